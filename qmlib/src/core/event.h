@@ -1,0 +1,44 @@
+// TEvent: one platform event as handed out by TPlatform::GetEvent and consumed by the game's
+// main loop and the window manager.
+#pragma once
+
+#include <cstdint>
+
+struct TEvent {
+    enum EType : int32_t {
+        kIdle = 1,
+        kCloseRequest = 3,
+        kQuit = 4,
+        kMouseDown = 5,
+        kOtherMouse = 6,
+        kMouseUp = 7,
+        kMouseMove = 8,
+        kMouseLeave = 9,
+        kKeyDown = 11,
+        kKeyUp = 12,
+        kChar = 13,
+        kUnicodeChar = 14,
+        kRedraw = 15,
+        kActivate = 18,
+        kFullscreenToggle = 19,
+    };
+    // Codes of type 6.
+    enum EOtherMouseCode : int32_t {
+        kRightUp = 0,
+        kRightDown = 1,
+        kMiddleUp = 2,
+        kMiddleDown = 3,
+        kWheelHorizontalPositive = 4,
+        kWheelHorizontalNegative = 5,
+        kWheelVerticalPositive = 6,
+        kWheelVerticalNegative = 7,
+    };
+    // Modifier bits.
+    enum EModifier : int32_t { kShift = 1, kControl = 2, kOption = 4 };
+
+    int32_t type = 0;
+    int32_t code = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t modifiers = 0;
+};

@@ -26,9 +26,10 @@ public:
     void Sleep(unsigned ms) override { sleeps.push_back(ms); }
     bool IsFullscreen() override { return fullscreen; }
     bool IsDisplayFullscreen() override { return displayFullscreen; }
-    void SetFullscreen(bool on) override {
+    bool SetFullscreen(bool on) override {
         calls.push_back(on ? "SetFullscreen(1)" : "SetFullscreen(0)");
         fullscreen = on;
+        return true;
     }
     void SwapDisplayMode() override { calls.push_back("SwapDisplayMode"); }
     void BringWindowToFront() override { calls.push_back("BringWindowToFront"); }

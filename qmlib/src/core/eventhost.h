@@ -25,7 +25,7 @@ public:
     // Display and cursor.
     virtual bool IsFullscreen() { return false; }          // the platform's full-screen state
     virtual bool IsDisplayFullscreen() { return false; }   // the display back end's mode
-    virtual void SetFullscreen(bool fullscreen) {}
+    virtual bool SetFullscreen(bool fullscreen) { return true; }
     virtual void SwapDisplayMode() {}
     virtual void BringWindowToFront() {}
     virtual void HideApplication() {}

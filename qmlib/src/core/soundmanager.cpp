@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+#include "clock.h"
+
 std::recursive_mutex SoundManagerMutex;
 
 namespace {
@@ -34,6 +36,7 @@ private:
 
 struct TSoundManager::TSoundManagerData {
     std::unique_ptr<SoundThread> thread;
+    TClock clock;
     bool initialised = false;
     bool shuttingDown = false;
     bool active = true;
@@ -54,6 +57,8 @@ bool TSoundManager::Init() {
     std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
     if (mData->initialised) return true;
     mData->thread = std::make_unique<SoundThread>();
+    mData->clock.Reset();
+    mData->clock.Start();
     mData->initialised = true;
     return true;
 }
@@ -100,3 +105,5 @@ void TSoundManager::AppActivate(bool active) {
 }
 
 bool TSoundManager::IsAppActive() const { return mData->active; }
+
+TClock* TSoundManager::GetClock() { return &mData->clock; }

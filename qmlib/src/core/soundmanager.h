@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+class TClock;
+
 // Guards the sound manager, its streams and every audio call. Recursive.
 extern std::recursive_mutex SoundManagerMutex;
 
@@ -46,6 +48,8 @@ public:
     // comes back. Nothing happens when the state does not change.
     void AppActivate(bool active);
     bool IsAppActive() const;
+    // The manager's clock, started by Init.
+    TClock* GetClock();
 
 private:
     struct TSoundManagerData;

@@ -1,12 +1,18 @@
 // The SDL2 window and its OpenGL context.
 #include "sdlwindow.h"
 
-TSdlWindow::~TSdlWindow() {
+#include <cstdio>
+#include <cstdlib>
+
+TSdlWindow::~TSdlWindow() { Destroy(); }
+
+void TSdlWindow::Destroy() {
     DestroyContext();
     if (mArrow) SDL_FreeCursor(mArrow);
     mArrow = nullptr;
     if (mWindow) SDL_DestroyWindow(mWindow);
     mWindow = nullptr;
+    mDisplaySwitched = false;
 }
 
 void TSdlWindow::DestroyContext() {
@@ -123,4 +129,10 @@ bool TSdlWindow::IsMouseInContent() const {
     SDL_GetMouseState(&x, &y);
     GetSize(&width, &height);
     return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+void qmContextError(char const* text, char const* file, int line) {
+    fprintf(stderr, "aglGetError %s in file %s at line %d\n", text ? text : "", file, line);
+    fflush(nullptr);
+    _Exit(-2);
 }

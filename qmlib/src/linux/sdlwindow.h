@@ -17,6 +17,8 @@ public:
     // profile) and makes a hidden window with a drawing area of width x height. False with
     // SDL's error text in SDL_GetError when it cannot be made.
     bool Create(unsigned width, unsigned height, char const* title);
+    // Destroys the context and the window.
+    void Destroy();
     bool IsOpen() const { return mWindow != nullptr; }
     uint32_t GetId() const;
     SDL_Window* GetSdlWindow() const { return mWindow; }
@@ -59,3 +61,7 @@ private:
     SDL_Cursor* mArrow = nullptr;
     bool mDisplaySwitched = false;
 };
+
+// Reports an error of the OpenGL set-up or teardown ("aglGetError " with the error text, the
+// source file and the line) on standard error and ends the process with exit status -2.
+[[noreturn]] void qmContextError(char const* text, char const* file, int line);

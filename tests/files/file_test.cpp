@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "file_fixture.h"
+#include "platform.h"
 #include "qmfile.h"
 
 namespace {
@@ -267,3 +268,13 @@ std::string BackEndName(::testing::TestParamInfo<int> const& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, LineReadingTest, ::testing::Values(0, 1, 2), BackEndName);
+
+TEST_F(FileSystemTest, HostedBuildScansOnlyTheAssets) {
+    WriteFile("assets/a.txt", "a");
+    WriteFile(mRoot + "/user/u.txt", "u");
+    TPlatform::SetConfig("activex", "1");
+    TFile::ScanForResources();
+    TPlatform::SetConfig("activex", "");
+    EXPECT_EQ(TFile::mResourceMap.count("a.txt"), 1u);
+    EXPECT_EQ(TFile::mResourceMap.count("user:u.txt"), 0u);
+}

@@ -1,14 +1,15 @@
 // TFile: resource names, their translation to locations, the resource scan and the handle.
 #include "file.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "debug.h"
 #include "diskfile.h"
 #include "flatfile.h"
 #include "memoryfile.h"
+#include "platform.h"
 #include "posixfiles.h"
 
 std::map<str, str> TFile::mResourceMap;
@@ -28,14 +29,6 @@ using TLock = std::lock_guard<std::recursive_mutex>;
 
 constexpr unsigned long kMaxMaskFileSize = 100000;
 
-void LogFileLine(char const* format, ...) __attribute__((format(printf, 1, 2)));
-void LogFileLine(char const* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    fputc('\n', stderr);
-}
 
 bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
@@ -64,7 +57,7 @@ bool LeavesRoot(str const& path) {
 bool RefuseEscape(str const& name, str const& rest) {
     if (!LeavesRoot(rest))
         return false;
-    LogFileLine("TFile: refused %s, its path leaves its folder", name.c_str());
+    WriteDbg("TFile: refused %s, its path leaves its folder", name.c_str());
     return true;
 }
 
@@ -214,6 +207,9 @@ void TFile::ScanForResources() {
     if (!mask.empty())
         InternalAddFileMask(mask.c_str(), true);
     ScanFolderForResources("assets", "");
+    // Hosted inside another application, the game keeps no files of its own.
+    if (TPlatform::GetConfig("activex", "") == "1")
+        return;
     if (!mUserDir.empty())
         ScanFolderForResources(mUserDir, "user:");
     if (!mCommonDir.empty())

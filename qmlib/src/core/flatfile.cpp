@@ -2,11 +2,11 @@
 #include "flatfile.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "debug.h"
 #include "posixfiles.h"
 
 std::vector<str> TFlatFile::mFlatFiles;
@@ -16,14 +16,6 @@ namespace {
 // Guards mFlatFiles: entries may be opened on a worker thread while a scan appends archives.
 std::mutex gFlatFilesLock;
 
-void LogArchiveLine(char const* format, ...) __attribute__((format(printf, 1, 2)));
-void LogArchiveLine(char const* format, ...) {
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    fputc('\n', stderr);
-}
 
 struct TArchiveEntry {
     str name;
@@ -91,12 +83,12 @@ void TFlatFile::ReadFlatFile(std::map<str, str>& resourceMap, str archiveName) {
         return;
     char magic[4];
     if (archive.Read(magic, 4) != 4 || memcmp(magic, "QMPK", 4) != 0) {
-        LogArchiveLine("TFlatFile: %s is not a QMPK archive", archiveName.c_str());
+        WriteDbg("TFlatFile: %s is not a QMPK archive", archiveName.c_str());
         return;
     }
     std::vector<TArchiveEntry> entries;
     if (!ReadTable(archive, &entries)) {
-        LogArchiveLine("TFlatFile: damaged archive table in %s, archive ignored",
+        WriteDbg("TFlatFile: damaged archive table in %s, archive ignored",
                        archiveName.c_str());
         return;
     }

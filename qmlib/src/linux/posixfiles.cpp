@@ -1,14 +1,14 @@
 // POSIX implementation of the file services the virtual file system needs.
 #include "posixfiles.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+
+#include "directorysearch.h"
 
 bool qmCanRead(str const& path) {
     return !path.empty() && access(path.c_str(), R_OK) == 0;
@@ -57,27 +57,13 @@ void qmRemoveFile(str const& path) {
     unlink(path.c_str());
 }
 
-static bool IsFolderEntry(str const& folder, dirent const* entry) {
-    if (entry->d_type == DT_DIR)
-        return true;
-    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK)
-        return false;
-    struct stat info;
-    str path = folder + "/" + entry->d_name;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::vector<TFolderEntry> qmListFolder(str const& path) {
     std::vector<TFolderEntry> entries;
-    DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return entries;
-    while (dirent* entry = readdir(dir)) {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-            continue;
-        entries.push_back({str(entry->d_name), IsFolderEntry(path, entry)});
-    }
-    closedir(dir);
+    TDirectorySearch search(path.c_str());
+    str name;
+    bool isFolder;
+    while (search.GetNextFile(&name, &isFolder))
+        entries.push_back({name, isFolder});
     std::sort(entries.begin(), entries.end(),
               [](TFolderEntry const& a, TFolderEntry const& b) { return a.name < b.name; });
     return entries;

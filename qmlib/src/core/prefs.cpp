@@ -45,14 +45,6 @@ str textOf(TBytes const& bytes) {
     return str(p, strnlen(p, bytes.size()));
 }
 
-bool readWholeFile(str const& name, eFileMode mode, TBytes* out) {
-    TFile file;
-    if (!file.Open(name, mode)) return false;
-    out->resize(file.Size());
-    out->resize(file.Read(out->data(), out->size()));
-    return true;
-}
-
 // Reads the chunks of a file held in memory, deciphering their payloads.
 class TChunkReader {
 public:
@@ -139,6 +131,14 @@ bool fileIsThere(str const& name) {
 
 // --- value sets ---
 
+bool TPrefs::TPrefsData::ReadWholeFile(str const& name, eFileMode mode, TBytes* out) {
+    TFile file;
+    if (!file.Open(name, mode)) return false;
+    out->resize(file.Size());
+    out->resize(file.Read(out->data(), out->size()));
+    return true;
+}
+
 TPrefs::TPrefsData::TValueSet* TPrefs::TPrefsData::Find(int user) {
     TUserList& list = Current();
     if (user < -1 || user + 1 >= static_cast<int>(list.size())) return nullptr;
@@ -159,7 +159,7 @@ void TPrefs::TPrefsData::ChooseInstallKey() {
     installKey = TPlatform::GetConfig(TPlatform::kInstallKey, kDefaultInstallKey);
     if (installKey.empty()) installKey = kDefaultInstallKey;
     TBytes text;
-    if (TFile::Exists(kInstallFile) && readWholeFile(kInstallFile, kFileReadText, &text)) {
+    if (TFile::Exists(kInstallFile) && ReadWholeFile(kInstallFile, kFileReadText, &text)) {
         if (text.empty())
             installFileEmpty = true;
         else
@@ -245,7 +245,7 @@ void TPrefs::DeleteUser(unsigned int user) {
 void TPrefs::LoadPrefs() {
     mData->ChooseInstallKey();
     TBytes file;
-    if (!readWholeFile(mData->fileName, kFileRead, &file)) {
+    if (!mData->ReadWholeFile(mData->fileName, kFileRead, &file)) {
         if (fileIsThere(mData->fileName)) {
             WriteDbg("TPrefs: %s exists but cannot be read; it is kept aside at the next save",
                      mData->fileName.c_str());

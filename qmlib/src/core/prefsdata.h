@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "encrypt.h"
+#include "filedata.h"
 #include "prefs.h"
 
 struct TPrefs::TPrefsData {
@@ -19,6 +20,8 @@ struct TPrefs::TPrefsData {
     TValueSet* Find(int user);
     // The set of a user, creating empty sets up to it; null for an index no reader accepts.
     TValueSet* Make(int user);
+    // Reads a whole resource; false when it cannot be opened.
+    static bool ReadWholeFile(str const& name, eFileMode mode, TBytes* out);
     // Reads "install.txt" into the install key (configured key otherwise), lower-cased.
     void ChooseInstallKey();
 

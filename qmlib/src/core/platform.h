@@ -49,4 +49,9 @@ public:
 
     // Milliseconds on a monotonic clock since the timer's zero point (see timer.h).
     static unsigned int Timer();
+
+    // Opens an http: or https: address in the user's browser; other addresses are refused.
+    static void OpenBrowser(char const* url);
+    // Four words of a unique identifier (qmGenerateGUID).
+    static void GenerateGUID(long* out);
 };

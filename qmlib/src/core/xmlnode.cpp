@@ -34,7 +34,7 @@ bool StartsWith(str const& text, char const* prefix) {
 }
 
 bool IsMarkup(str const& token, bool quoted, bool entityFirst, char const* mark) {
-    return !quoted && !entityFirst && token == mark;
+    return !quoted && !entityFirst && strcmp(token.c_str(), mark) == 0;
 }
 
 }  // namespace
@@ -50,17 +50,11 @@ TXmlNode* TXmlNode::OnOpenTag(str const& name) {
 
 void TXmlNode::OnEndTag(str const&) {}
 
-void TXmlNode::OnContent(str const& text, int length) {
-    // Text arrives word by word: grow the buffer geometrically.
-    unsigned int needed = static_cast<unsigned int>(mContentLength + length + 2);
-    if (needed > mContent.capacity())
-        mContent._reserve(needed * 2);
-    if (!mContent.empty()) {
-        mContent += ' ';
-        ++mContentLength;
-    }
-    mContent += text;
-    mContentLength += length;
+void TXmlNode::OnContent(str const& text, int) {
+    // Text arrives word by word; overlay appends at the known length and grows geometrically.
+    if (mContentLength > 0)
+        mContentLength = mContent.overlay(mContentLength, " ", 1, true);
+    mContentLength = mContent.overlay(mContentLength, text.c_str(), text.length(), true);
 }
 
 void TXmlNode::OnAttribute(str const& name, str const& value, bool quoted) {
@@ -189,7 +183,8 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closed) {
         OnEndTag(name.substr(1));
     } else {
         node = OnOpenTag(name);
-        withoutContents = name == "?xml" || name == "!DOCTYPE" || StartsWith(name, "!--");
+        withoutContents = strcmp(name.c_str(), "?xml") == 0 ||
+                          strcmp(name.c_str(), "!DOCTYPE") == 0 || StartsWith(name, "!--");
     }
     while (qmReadToken(source, &token, &quoted, &entityFirst, &length)) {
         if (IsMarkup(token, quoted, entityFirst, ">")) {

@@ -142,3 +142,35 @@ TEST_F(FrameTest, TopModalOnlyDrawsJustTheTop) {
     Idle(1000);
     EXPECT_EQ(drawn, (std::vector<TWindow*>{inDialog}));
 }
+
+namespace {
+
+class TTargetRenderer : public TRecordingRenderer {
+public:
+    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int mode) override {
+        calls.push_back("BeginRenderTarget" + std::to_string(mode));
+        return true;
+    }
+    void EndRenderTarget() override { calls.push_back("EndRenderTarget"); }
+    void CopyToTarget(std::shared_ptr<TTexture> const&) override { calls.push_back("CopyToTarget"); }
+};
+
+}  // namespace
+
+TEST_F(FrameTest, WithAScreenTargetTheScreenShowsTheCachedLayerAndEvent17ReleasesIt) {
+    TTargetRenderer targetRenderer;
+    TFrameRenderer::Set(&targetRenderer);
+    int texture = 0;
+    manager->SetScreenTarget(std::shared_ptr<TTexture>(reinterpret_cast<TTexture*>(&texture), [](TTexture*) {}));
+    TDrawProbe* onScreen = Probe(screen, TRect(0, 0, 10, 10));
+    TModalWindow* dialog = new TModalWindow();
+    manager->PushModal(dialog);
+    TDrawProbe* inDialog = Probe(dialog, TRect(0, 0, 10, 10));
+    Idle(1000);
+    EXPECT_EQ(targetRenderer.calls, (std::vector<std::string>{"BeginRenderTarget0", "EndRenderTarget", "BeginDraw",
+                                                              "CopyToTarget", "EndDraw"}));
+    EXPECT_EQ(drawn, (std::vector<TWindow*>{onScreen, inDialog}));  // the screen, then the live top
+    Send(17);
+    EXPECT_FALSE(manager->GetScreenTarget());
+    TFrameRenderer::Set(&renderer);
+}

@@ -1,5 +1,7 @@
 // The window manager fed with synthetic event streams: mouse capture, focus, keys, the modal
 // stack, messages and deferred destruction.
+#include <lua.hpp>
+
 #include "config.h"
 #include "platform.h"
 #include "windowfixture.h"
@@ -267,4 +269,19 @@ TEST_F(WindowManagerTest, PushedModalTakesItsParentsSizeAndPausesTheClockBelow) 
     EXPECT_EQ(manager->GetFocus(), dialog);
     EXPECT_EQ(script.tops.back(), dialog);
     EXPECT_EQ(script.types, (std::vector<std::string>{"XSellWindow"}));
+}
+
+TEST(WindowManagerScript, AttachingDefinesSetTopModalOnlyInTheScriptState) {
+    class TStateScript : public TRecordingScript {
+    public:
+        lua_State* GetLuaState() override { return L; }
+        lua_State* L = luaL_newstate();
+    } stateScript;
+    TWindowManager manager;
+    manager.AttachWindowScript(&stateScript);
+    ASSERT_EQ(luaL_dostring(stateScript.L, "SetTopModalOnly(true)"), 0);
+    EXPECT_TRUE(manager.GetTopModalOnly());
+    ASSERT_EQ(luaL_dostring(stateScript.L, "SetTopModalOnly(nil)"), 0);
+    EXPECT_FALSE(manager.GetTopModalOnly());
+    lua_close(stateScript.L);
 }

@@ -18,7 +18,6 @@ str TFile::mUserDir;
 str TFile::mCommonDir;
 str TFile::mDesktopDir;
 bool TFile::mEarlyView = false;
-void (*TFile::mRegisterFilesHook)() = nullptr;
 
 namespace {
 
@@ -200,8 +199,7 @@ bool TFile::Exists(str name) {
 }
 
 void TFile::ScanForResources() {
-    if (mRegisterFilesHook)
-        mRegisterFilesHook();
+    TPlatform::RegisterFiles();
     TLock lock(gFileSystemLock);
     str mask = ReadMaskFile(mEarlyView ? "earlyview.txt" : "final.txt");
     if (!mask.empty())

@@ -1,19 +1,42 @@
-// TWindowManagerHost: the instance in use. Until the platform object provides the default, the
-// game counts as in front with its display ready, there is no platform task list, and an exit
-// request is only logged.
+// TWindowManagerHost: the instance in use. The default asks the platform object; before there
+// is one (or after it is gone) the game counts as in front with its display ready, there is no
+// platform task list, and an exit request is only logged.
 #include "windowmanagerhost.h"
 
 #include "debug.h"
+#include "platform.h"
+#include "tasklist.h"
 
 namespace {
 
-class TStandaloneHost : public TWindowManagerHost {
+class TPlatformHost : public TWindowManagerHost {
 public:
-    bool IsForeground() override { return true; }
-    bool GetDisplayReady() override { return true; }
-    void RunPlatformTasks(TTask::ETaskContext) override {}
-    void AdoptPlatformTask(TTask*) override {}
-    void Exit(int code) override { WriteDbg("Exit(%d) requested without a platform", code); }
+    bool IsForeground() override {
+        TPlatform* platform = TPlatform::GetInstance();
+        return platform ? platform->IsForeground() : true;
+    }
+    bool GetDisplayReady() override {
+        TPlatform* platform = TPlatform::GetInstance();
+        return platform ? platform->GetDisplayReady() : true;
+    }
+    void RunPlatformTasks(TTask::ETaskContext context) override {
+        TPlatform* platform = TPlatform::GetInstance();
+        if (platform && platform->GetTaskList()) platform->GetTaskList()->DoAll(context);
+    }
+    void AdoptPlatformTask(TTask* task) override {
+        if (TPlatform* platform = TPlatform::GetInstance()) {
+            platform->AdoptTask(task);
+        } else {
+            WriteDbg("No platform task list to run a window script task");
+        }
+    }
+    void Exit(int code) override {
+        if (TPlatform* platform = TPlatform::GetInstance()) {
+            platform->Exit(code);
+        } else {
+            WriteDbg("Exit(%d) requested without a platform", code);
+        }
+    }
 };
 
 TWindowManagerHost* sHost = nullptr;
@@ -21,7 +44,7 @@ TWindowManagerHost* sHost = nullptr;
 }  // namespace
 
 TWindowManagerHost* TWindowManagerHost::Get() {
-    static TStandaloneHost sDefault;
+    static TPlatformHost sDefault;
     return sHost ? sHost : &sDefault;
 }
 

@@ -28,7 +28,6 @@ using TLock = std::lock_guard<std::recursive_mutex>;
 
 constexpr unsigned long kMaxMaskFileSize = 100000;
 
-
 bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "config.h"
+#include "encrypt.h"
 #include "platform.h"
 
 namespace {
@@ -19,7 +22,10 @@ protected:
         TPlatform::ClearConfig();
         TConfig::SetCheatDecoder(FakeDecode);
     }
-    void TearDown() override { TPlatform::ClearConfig(); }
+    void TearDown() override {
+        TPlatform::ClearConfig();
+        TConfig::SetCheatDecoder(nullptr);
+    }
 
     static bool Has(char const* key) { return TConfig::mConfigMap().count(str(key)) != 0; }
 };
@@ -104,6 +110,23 @@ TEST_F(ConfigTest, CheatCodeWithoutMachineIdentifierIsRefused) {
     TPlatform::SetConfig("cheatcode", "KDCBA");
     EXPECT_EQ(TPlatform::GetConfig("cheatmode", ""), "0");
     EXPECT_TRUE(Has("computerid"));
+}
+
+TEST_F(ConfigTest, RealCheatCodeIsTheMachineIdentifierUnderTheGameKey) {
+    TConfig::SetCheatDecoder(nullptr);
+    str const key = "Q2hlYXRLZXAA";
+    TEncrypt cipher(key);
+    char const id[] = "MACHINE@ID[]^_XY";
+    unsigned int size = cipher.EncryptBinary(id, sizeof id, nullptr, 0, true);
+    std::string code(size, '\0');
+    ASSERT_EQ(cipher.EncryptBinary(id, sizeof id, code.data(), size, true), 0u);
+    TPlatform::SetConfig("computerid", id);
+    TPlatform::SetConfig("cheatcode", code.c_str());
+    EXPECT_FALSE(Has("cheatmode"));  // no key yet
+    TPlatform::SetConfig("encryptionkey", key);
+    EXPECT_EQ(TPlatform::GetConfig("cheatmode", ""), "1");
+    TPlatform::SetConfig("encryptionkey", "b3RoZXJLZXAA");
+    EXPECT_EQ(TPlatform::GetConfig("cheatmode", ""), "0");
 }
 
 TEST_F(ConfigTest, CommandLineIsEveryArgumentWithABlank) {

@@ -1,9 +1,18 @@
 // TConfig: storage of the configuration map and its hooks.
 #include "config.h"
 
+#include "encrypt.h"
+
 namespace {
-TConfig::TCheatDecoder gCheatDecoder = nullptr;
+
+str DecryptWithGameKey(str const& key, str const& cheatCode) {
+    TEncrypt cipher(key);
+    return cipher.DecryptStr(cheatCode);
 }
+
+TConfig::TCheatDecoder gCheatDecoder = DecryptWithGameKey;
+
+}  // namespace
 
 bool TConfig::mLegacyLineWrap = false;
 
@@ -12,6 +21,8 @@ TConfig::TMap& TConfig::mConfigMap() {
     return map;
 }
 
-void TConfig::SetCheatDecoder(TCheatDecoder decoder) { gCheatDecoder = decoder; }
+void TConfig::SetCheatDecoder(TCheatDecoder decoder) {
+    gCheatDecoder = decoder ? decoder : DecryptWithGameKey;
+}
 
 TConfig::TCheatDecoder TConfig::GetCheatDecoder() { return gCheatDecoder; }

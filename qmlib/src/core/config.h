@@ -15,7 +15,8 @@ public:
     static TMap& mConfigMap();
 
     // Deciphers a cheat code with the game's key; the cheat-mode test compares the result with
-    // the machine identifier. The default uses TEncrypt; tests may put their own in its place.
+    // the machine identifier. The default uses TEncrypt; tests may put their own in its place
+    // (null restores the default).
     using TCheatDecoder = str (*)(str const& key, str const& cheatCode);
     static void SetCheatDecoder(TCheatDecoder decoder);
     static TCheatDecoder GetCheatDecoder();

@@ -1,0 +1,70 @@
+// POSIX implementation of the file services the virtual file system needs.
+#include "posixfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "directorysearch.h"
+
+bool qmCanRead(str const& path) {
+    return !path.empty() && access(path.c_str(), R_OK) == 0;
+}
+
+bool qmCanReadWrite(str const& path) {
+    return !path.empty() && access(path.c_str(), R_OK | W_OK) == 0;
+}
+
+bool qmIsFile(str const& path) {
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool qmMakeFolder(str const& path) {
+    if (mkdir(path.c_str(), 0700) == 0)
+        return true;
+    struct stat info;
+    return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+FILE* qmOpenTempBeside(str const& target, str* tempPath) {
+    str pattern = target + ".tmpXXXXXX";
+    std::vector<char> name(pattern.c_str(), pattern.c_str() + pattern.length() + 1);
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return nullptr;
+    FILE* stream = fdopen(fd, "w");
+    if (!stream) {
+        close(fd);
+        unlink(name.data());
+        return nullptr;
+    }
+    *tempPath = name.data();
+    return stream;
+}
+
+bool qmReplaceFile(str const& tempPath, str const& target) {
+    if (rename(tempPath.c_str(), target.c_str()) == 0)
+        return true;
+    unlink(tempPath.c_str());
+    return false;
+}
+
+void qmRemoveFile(str const& path) {
+    unlink(path.c_str());
+}
+
+std::vector<TFolderEntry> qmListFolder(str const& path) {
+    std::vector<TFolderEntry> entries;
+    TDirectorySearch search(path.c_str());
+    str name;
+    bool isFolder;
+    while (search.GetNextFile(&name, &isFolder))
+        entries.push_back({name, isFolder});
+    std::sort(entries.begin(), entries.end(),
+              [](TFolderEntry const& a, TFolderEntry const& b) { return a.name < b.name; });
+    return entries;
+}

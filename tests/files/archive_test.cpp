@@ -1,0 +1,167 @@
+#include <cstring>
+
+#include "file_fixture.h"
+#include "flatfile.h"
+#include "qmfile.h"
+
+TEST_F(FileSystemTest, ArchiveEntriesReadBackWholeBySeekAndByLine) {
+    std::string big(5000, 'x');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
+    PackEntries("assets/data.qmp", {{"Images/Logo.PNG", big},
+                                    {"text.txt", "one\r\ntwo\nthree"},
+                                    {"ten.bin", "0123456789"}});
+    TFile::ScanForResources();
+
+    EXPECT_EQ(ReadAll("images/logo.png"), big);
+    EXPECT_EQ(ReadAll("text.txt"), "one\r\ntwo\nthree");
+    EXPECT_EQ(ReadAll("text.txt", kFileReadText), "one\ntwo\nthree");
+
+    TFile file;
+    ASSERT_TRUE(file.Open("ten.bin", kFileRead));
+    char buffer[16] = {};
+    file.Seek(20, kSeekStart);
+    EXPECT_EQ(file.Tell(), 10);
+    file.Seek(-4, kSeekStart);  // before the start is clamped to the end as well
+    EXPECT_EQ(file.Tell(), 10);
+    file.Seek(4, kSeekStart);
+    EXPECT_EQ(file.Read(buffer, 16), 6u);  // cut at the entry's end
+    EXPECT_STREQ(buffer, "456789");
+    EXPECT_TRUE(file.AtEOF());
+    file.Seek(-1, kSeekEnd);
+    EXPECT_FALSE(file.AtEOF());
+    EXPECT_EQ(file.Read(buffer, 1), 1u);
+    EXPECT_EQ(buffer[0], '9');
+
+    TFile* lines = qm_open("text.txt", kFileReadText);
+    ASSERT_NE(lines, nullptr);
+    std::vector<std::string> got;
+    while (char* end = qm_gets(lines, buffer, sizeof buffer))
+        got.emplace_back(buffer, end - buffer);
+    qm_close(lines);
+    EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two\n", "three"}));
+}
+
+TEST_F(FileSystemTest, TextModeReadCountsStoredBytes) {
+    PackEntries("assets/data.qmp", {{"crlf.txt", "a\r\nb"}});
+    TFile::ScanForResources();
+    TFile file;
+    ASSERT_TRUE(file.Open("crlf.txt", kFileReadText));
+    char buffer[8];
+    EXPECT_EQ(file.Read(buffer, 8), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "a\nb");
+    EXPECT_EQ(file.Tell(), 4);
+}
+
+TEST_F(FileSystemTest, LaterArchiveWinsAndLooseFileBeatsEveryArchive) {
+    PackEntries("assets/a.qmp", {{"x.png", "from a"}, {"y.png", "archived"}, {"z.png", "za"}});
+    PackEntries("assets/b.qmp", {{"x.png", "from b"}});
+    WriteFile("assets/y.png", "loose");
+    TFile::ScanForResources();
+    EXPECT_EQ(ReadAll("x.png"), "from b");
+    EXPECT_EQ(ReadAll("y.png"), "loose");
+    EXPECT_EQ(ReadAll("z.png"), "za");
+    str location = TFile::TranslateResource("x.png", true);
+    int index = -1;
+    ASSERT_EQ(sscanf(location.c_str(), "@%d:", &index), 1);
+    EXPECT_EQ(TFlatFile::mFlatFiles.at(index), str("::assets/b.qmp"));
+    // Archive entries are read-only.
+    TFile file;
+    EXPECT_FALSE(file.Open("x.png", kFileWrite));
+}
+
+TEST_F(FileSystemTest, DamagedArchivesAreRefusedWhole) {
+    PackEntries(mRoot + "/good.qmp", {{"first.txt", "1111"}, {"second.txt", "22"}});
+    std::string good = ReadFile(mRoot + "/good.qmp");
+    // Table: magic (4), count (4), then "first.txt" entry: 1 + 9 + 4 + 4 bytes.
+    size_t firstOffsetAt = 8 + 1 + 9;
+    auto withInt = [&](size_t at, uint32_t value) {
+        std::string bytes = good;
+        memcpy(&bytes[at], &value, 4);
+        return bytes;
+    };
+    struct Case {
+        char const* what;
+        std::string bytes;
+    } const cases[] = {
+        {"empty file", ""},
+        {"wrong magic", "QMPX" + good.substr(4)},
+        {"cut in the table", good.substr(0, 20)},
+        {"cut in the data", good.substr(0, good.size() - 1)},
+        {"count beyond the file", withInt(4, 0x10000000)},
+        {"negative offset", withInt(firstOffsetAt, 0xfffffff0)},
+        {"offset past the end", withInt(firstOffsetAt, static_cast<uint32_t>(good.size()))},
+        {"length past the end", withInt(firstOffsetAt + 4, 0x7fffffff)},
+    };
+    for (auto const& c : cases) {
+        TFile::ShutDownFileSystem();
+        std::filesystem::remove_all("assets");
+        WriteFile("assets/bad.qmp", c.bytes);
+        size_t archives = TFlatFile::mFlatFiles.size();
+        TFile::ScanForResources();
+        EXPECT_FALSE(TFile::Exists("first.txt")) << c.what;
+        EXPECT_FALSE(TFile::Exists("second.txt")) << c.what;
+        EXPECT_EQ(TFlatFile::mFlatFiles.size(), archives) << c.what;
+        EXPECT_TRUE(TFile::Exists("bad.qmp")) << c.what;  // still a loose file
+    }
+    // A negative count means no entries, which is not damage.
+    TFile::ShutDownFileSystem();
+    WriteFile("assets/bad.qmp", withInt(4, 0xffffffff));
+    TFile::ScanForResources();
+    EXPECT_FALSE(TFile::Exists("first.txt"));
+}
+
+TEST_F(FileSystemTest, ArchiveShrunkAfterTheScanReadsWhatIsThere) {
+    PackEntries("assets/data.qmp", {{"entry.bin", "abcdef"}});
+    TFile::ScanForResources();
+    std::string bytes = ReadFile("assets/data.qmp");
+    WriteFile("assets/data.qmp", bytes.substr(0, bytes.size() - 2));
+    TFile file;
+    ASSERT_TRUE(file.Open("entry.bin", kFileRead));
+    char buffer[8];
+    EXPECT_EQ(file.Read(buffer, 8), 4u);  // the bytes really read, not the table's length
+    EXPECT_TRUE(file.AtEOF());
+}
+
+TEST_F(FileSystemTest, MemoryFilesReadAndUnregister) {
+    static char data[] = "a\r\nbc";
+    TFile::AddMemoryFile("Built/In.DAT", data, 5);
+    EXPECT_TRUE(TFile::Exists("built/in.dat"));
+    EXPECT_EQ(TFile::TranslateResource("built/in.dat", true)[0], '&');
+    TFile file;
+    ASSERT_TRUE(file.Open("built/in.dat", kFileRead));
+    char buffer[16];
+    file.Seek(3, kSeekStart);
+    EXPECT_EQ(file.Read(buffer, 16), 2u);
+    EXPECT_TRUE(file.AtEOF());
+    file.Seek(0, kSeekStart);
+    file.Unget();  // at the start there is nothing to step back over
+    EXPECT_EQ(file.Tell(), 0);
+    EXPECT_EQ(ReadAll("built/in.dat", kFileReadText), "a\nbc");
+    EXPECT_FALSE(file.Open("built/in.dat", kFileWrite));
+    TFile::AddMemoryFile("BUILT/IN.DAT", nullptr, 0);
+    EXPECT_FALSE(TFile::Exists("built/in.dat"));
+}
+
+TEST_F(FileSystemTest, UserFolderArchivesAreReadFromTheirOwnFolder) {
+    PackEntries(mRoot + "/user/extra.qmp", {{"bonus.txt", "bonus"}});
+    TFile::ScanForResources();
+    EXPECT_EQ(ReadAll("bonus.txt"), "bonus");
+}
+
+TEST_F(FileSystemTest, PackerTakesWholeFoldersUnderRelativeNames) {
+    WriteFile(mRoot + "/tree/Sub/File.TXT", "deep");
+    WriteFile(mRoot + "/tree/top.txt", "top");
+    WriteFile(mRoot + "/single.bin", "one");
+    Pack("assets/tree.qmp", {mRoot + "/tree", mRoot + "/single.bin"});
+    TFile::ScanForResources();
+    EXPECT_EQ(ReadAll("sub/file.txt"), "deep");
+    EXPECT_EQ(ReadAll("top.txt"), "top");
+    EXPECT_EQ(ReadAll("single.bin"), "one");
+    std::string tool = std::string(QM_TOOLS_BIN_DIR) + "/qmpack";
+    std::string longName(256, 'n');
+    std::string refused = "'" + tool + "' '" + mRoot + "/x.qmp' '" + longName + "=" + mRoot +
+                          "/single.bin' 2>/dev/null";
+    EXPECT_NE(std::system(refused.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(mRoot + "/x.qmp"));
+}

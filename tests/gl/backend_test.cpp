@@ -225,3 +225,31 @@ TEST_F(GLTest, OptionsReadBackAsStored) {
     renderer->SetOption("texture_rectangle", "0");
     EXPECT_TRUE(renderer->GetTextureSquareFlag());
 }
+
+TEST_F(GLTest, FillRectOutsideTheViewportFillsNothing) {
+    BeginFrame(kGrey);
+    renderer->PushViewport(TRect(100, 50, 200, 150));
+    renderer->FillRect(TURect(150, 150, 160, 160), TColor(1, 0, 0, 1));
+    renderer->PopViewport();
+    for (TPoint p : {TPoint(225, 175), TPoint(199, 149), TPoint(250, 200)})
+        EXPECT_TRUE(ColourNear(Pixel(p.x, p.y), 100, 150, 200)) << p.x << "," << p.y;
+    EndFrame();
+}
+
+// Lit vertices without lights take the ambient light model (white) times the material's ambient
+// colour (0.5 grey) that the display set-up chose.
+TEST_F(GLTest, LitVerticesAreLitByTheAmbientModelOfTheDisplaySetUp) {
+    BeginFrame(kGrey);
+    TLitVert verts[4];
+    float const xs[4] = {10, 30, 30, 10}, ys[4] = {10, 10, 30, 30};
+    for (int i = 0; i < 4; ++i) {
+        verts[i].pos = TVec3(xs[i], ys[i], 0);
+        verts[i].normal = TVec3(0, 0, 1);
+    }
+    renderer->SetTexture(nullptr);
+    renderer->SetBlendMode(TRenderer::kBlendOpaque);
+    renderer->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(verts, 4));
+    EXPECT_TRUE(ColourNear(Pixel(20, 20), 128, 128, 128));
+    EXPECT_TRUE(ColourNear(Pixel(31, 31), 100, 150, 200));
+    EndFrame();
+}

@@ -177,3 +177,17 @@ TEST_F(GLTest, TextureFillRectAndClearUseTheScratchSurface) {
     EXPECT_TRUE(ColourNear(Pixel(10, 10), 255, 0, 0));
     renderer->EndDraw(false);
 }
+
+// A simple image wider than the display lives in main memory; fills stay inside its pixels.
+TEST_F(GLTest, SoftwareSurfaceFillsAreKeptInsideThePixels) {
+    auto texture = std::make_shared<TTexture>();
+    TTextureData* surface = texture->GetTextureData();
+    surface->SetFlag(TTextureData::kSimple | TTextureData::kAlpha, true);
+    ASSERT_TRUE(surface->CreateSurface(700, 4, true));
+    EXPECT_TRUE(surface->HasFlag(TTextureData::kSoftware));
+    EXPECT_EQ(surface->mSurfaceWidth, 700u);
+    renderer->FillRect(TURect(-10, -10, 800, 2), TColor(1, 0, 0, 1), texture);
+    EXPECT_TRUE(ColourNear(Texel(*texture, 699, 1), 255, 0, 0));
+    EXPECT_TRUE(ColourNear(Texel(*texture, 0, 0), 255, 0, 0));
+    EXPECT_EQ(uint32_t(Texel(*texture, 0, 2)), 0u);
+}

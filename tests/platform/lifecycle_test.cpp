@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "file.h"
 #include "platformfixture.h"
+#include "systemcursor.h"
 #include "soundmanager.h"
 #include "task.h"
 #include "tasklist.h"
@@ -17,7 +20,8 @@ namespace {
 struct Seen {
     std::string commandLine, memoryMax, textureMemoryMax, downloadUrl, stringTest, cheatCode,
         computerId, gameName, version, utf8ModeInit;
-    bool sameInstance = false, soundStarted = false;
+    std::string userDir, commonDir, desktopDir, utf8Mode, publisher;
+    bool sameInstance = false, soundStarted = false, cursorRegistered = false, earlyView = false;
     std::vector<int32_t> events;
     std::vector<std::string> taskDestroyed;
 };
@@ -53,6 +57,13 @@ void ObservingMain(TPlatform* platform, char const* commandLine) {
     gSeen.gameName = Config("gamename");
     gSeen.version = Config("version");
     gSeen.utf8ModeInit = Config("utf8modeinit");
+    gSeen.userDir = TFile::mUserDir.c_str();
+    gSeen.commonDir = TFile::mCommonDir.c_str();
+    gSeen.desktopDir = TFile::mDesktopDir.c_str();
+    gSeen.utf8Mode = Config("utf8mode");
+    gSeen.publisher = Config("publisher");
+    gSeen.earlyView = TFile::mEarlyView;
+    gSeen.cursorRegistered = TFile::Exists("__systemcursor__.png");
     gSeen.soundStarted = platform->GetSoundManager() && platform->GetSoundManager()->IsInitialised();
     platform->AdoptTask(new WatchTask("task"));
     platform->AdoptTextureRefreshListener(new WatchTask("listener"));
@@ -63,6 +74,11 @@ protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         gSeen = Seen();
+        TFile::mEarlyView = false;
+    }
+    void WriteSettings(std::string const& body) {
+        std::filesystem::create_directories(mRoot + "/assets");
+        std::ofstream(mRoot + "/assets/settings.xml") << body;
     }
 };
 
@@ -155,6 +171,57 @@ TEST_F(Lifecycle, EscapingExceptionIsReportedAndTeardownStillRuns) {
     EXPECT_EQ(gSeen.taskDestroyed, (std::vector<std::string>{"task platform sound memorymax=100000000"}));
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
     EXPECT_EQ(Config("memorymax"), "<unset>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Lifecycle, SettingsFileOverridesTheCommandLineButNotTheFolders) {
+    WriteSettings(
+        "<?xml version=\"1.0\"?>\n<settings>\n  <memorymax>5</memorymax>\n"
+        "  <downloadurl>http://settings.test/</downloadurl>\n  <stringtest>0</stringtest>\n"
+        "  <utf8mode>1</utf8mode>\n  <gamename>fromsettings</gamename>\n"
+        "  <publisher>Pub</publisher>\n  <mac_fix_common_and_user_dirs>1</mac_fix_common_and_user_dirs>\n"
+        "  <earlyview>1</earlyview>\n</settings>\n<other><memorymax>7</memorymax></other>\n");
+    Run({"-url=http://cmdline.test/", "--stringtest"}, ObservingMain);
+    EXPECT_EQ(gSeen.memoryMax, "5");
+    EXPECT_EQ(gSeen.downloadUrl, "http://settings.test/");
+    EXPECT_EQ(gSeen.stringTest, "0");
+    EXPECT_EQ(gSeen.utf8Mode, "1");
+    EXPECT_EQ(gSeen.utf8ModeInit, "");  // copied before the settings file was read
+    EXPECT_EQ(gSeen.publisher, "Pub");
+    EXPECT_EQ(gSeen.gameName, "test_platform");
+    EXPECT_TRUE(gSeen.earlyView);
+    // The folders were chosen before the settings file was read.
+    EXPECT_EQ(gSeen.userDir, mRoot + "/data/test_platform");
+    EXPECT_EQ(gSeen.commonDir, mRoot + "/data/test_platform/common");
+    EXPECT_EQ(gSeen.desktopDir, mRoot + "/Desktop");
+}
+
+TEST_F(Lifecycle, DamagedOrMissingSettingsFileSetsNothing) {
+    WriteSettings("<settings><memorymax>5</memorymax");  // cut short: start-up still completes
+    Run({}, ObservingMain);
+    EXPECT_EQ(Trace().back(), "teardown:end");
+    EXPECT_EQ(gSeen.computerId.size(), 16u);
+    std::filesystem::remove(mRoot + "/assets/settings.xml");
+    Run({}, ObservingMain);
+    EXPECT_EQ(gSeen.memoryMax, "100000000");
+}
+
+TEST_F(Lifecycle, BuiltInCursorIsRegisteredAsAPng) {
+    Run({}, ObservingMain);
+    EXPECT_TRUE(gSeen.cursorRegistered);
+    std::vector<unsigned char> const& png = qmSystemCursorPng();
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+TEST_F(Lifecycle, DesktopFolderFollowsTheUserDirsFile) {
+    std::filesystem::create_directories(mRoot + "/.config");
+    std::ofstream(mRoot + "/.config/user-dirs.dirs") << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
+    Run({}, ObservingMain);
+    EXPECT_EQ(gSeen.desktopDir, mRoot + "/Schreibtisch");
 }
 
 }  // namespace

@@ -285,3 +285,50 @@ TEST(WindowManagerScript, AttachingDefinesSetTopModalOnlyInTheScriptState) {
     EXPECT_FALSE(manager.GetTopModalOnly());
     lua_close(stateScript.L);
 }
+
+TEST_F(WindowManagerTest, OverlaysAreAskedFirstWhenOverlayMouseIsOn) {
+    auto* below = static_cast<TProbe*>(AddChild(screen, TRect(0, 0, 100, 100), new TProbe()));
+    below->handles = true;
+    auto* overlay = new TProbe();
+    overlay->SetWindowSize(100, 100);
+    overlay->handles = true;
+    manager->GetOverlayWindows().push_back(overlay);
+    Send(TEvent::kMouseDown, 5, 5);  // off: overlays play no part in mouse routing
+    EXPECT_TRUE(overlay->log.empty());
+    TPlatform::SetConfig(TPlatform::kOverlayWindowMouseEvents, "1");
+    Send(TEvent::kMouseDown, 5, 5);
+    TPlatform::SetConfig(TPlatform::kOverlayWindowMouseEvents, "");
+    EXPECT_EQ(overlay->log, (std::vector<std::string>{"Down(5,5)"}));
+    EXPECT_EQ(below->log.size(), 1u);
+    EXPECT_EQ(manager->GetMouseWindow(), overlay);
+}
+
+TEST_F(WindowManagerTest, LeavingTheGameWindowReleasesEveryCapture) {
+    auto* a = static_cast<TTestButton*>(AddChild(screen, TRect(0, 0, 50, 50), new TTestButton()));
+    auto* b = static_cast<TTestButton*>(AddChild(screen, TRect(60, 0, 110, 50), new TTestButton()));
+    a->Listen();
+    b->Listen();
+    Send(TEvent::kMouseLeave);
+    EXPECT_EQ(a->leaves, 1);
+    EXPECT_EQ(b->leaves, 1);
+    EXPECT_TRUE(manager->GetMouseListeners().empty());
+}
+
+TEST_F(WindowManagerTest, AListenerThatOpensADialogEndsTheWalk) {
+    class TOpener : public TTestButton {
+    public:
+        bool OnMouseUp(TPoint const&) override {
+            TWindowManager::GetInstance()->PushModal(new TModalWindow());
+            return true;
+        }
+    };
+    auto* other = static_cast<TTestButton*>(AddChild(screen, TRect(0, 0, 50, 50), new TTestButton()));
+    auto* opener = static_cast<TOpener*>(AddChild(screen, TRect(0, 0, 50, 50), new TOpener()));
+    other->Listen();
+    opener->Listen();  // the newest listener is asked first
+    other->pressed = true;
+    Send(TEvent::kMouseUp, 10, 10);
+    EXPECT_NE(manager->GetTopModalWindow(), screen);
+    EXPECT_EQ(other->presses, 0);  // it only lost its capture to the new dialog
+    EXPECT_EQ(other->leaves, 1);
+}

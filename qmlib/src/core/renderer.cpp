@@ -158,6 +158,8 @@ void TRenderer::FillRect(TURect const& rect, TColor const& colour, std::shared_p
     moved.Offset(viewport.left, viewport.top);
     TRect fill;
     fill.Intersect(moved, viewport);
+    // A rectangle wholly outside the viewport intersects to an inverted one, which GL would fill.
+    if (fill.IsEmpty()) return;
     mHandler->FillRect(fill.left, fill.top, fill.right, fill.bottom, colour, nullptr);
 }
 

@@ -161,6 +161,9 @@ void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, TColor const& colo
     TColor c = colour;
     if (!HasFlag(kAlpha)) c.a = 1;
     if (mSoftwarePixels) {
+        // Kept inside the pixel block: a rectangle reaching past it would write beyond it.
+        x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+        x2 = std::min(x2, int(mSurfaceWidth)), y2 = std::min(y2, int(mSurfaceHeight));
         TColor32 fill(c);
         for (int y = y1; y < y2; ++y)
             for (int x = x1; x < x2; ++x) mSoftwarePixels[size_t(y) * mSurfaceWidth + size_t(x)] = fill;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "debug.h"
+#include "file.h"
 #include "lifecycletrace.h"
 #include "platform.h"
 #include "soundmanager.h"
@@ -55,9 +56,11 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     srand(static_cast<unsigned>(time(nullptr)));
     ChangeToResourceFolder();
     qmTraceLifecycle("data:scan");
-    // TFile::ScanForResources() goes here: the folders are still empty, so only the assets.
+    TFile::mRegisterFilesHook = TPlatform::RegisterFiles;
+    TFile::ScanForResources();
     mVersion = str();
-    // The window manager, the asset manager and the string table are made here, in that order.
+    // The window manager (new TWindowManager), the asset manager and the string table are
+    // made here, in that order.
     qmResetTimer();
     ChooseFolders();
     mVersion = QM_BUNDLE_VERSION;
@@ -68,6 +71,7 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
 TPlatformData::~TPlatformData() {
     qmTraceLifecycle("data:destroy");
     if (mWindow.IsOpen() && mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
+    // A window manager still present is deleted here.
     delete mSoundManager;
     mSoundManager = nullptr;
     mTaskList.DestroyAll();
@@ -157,7 +161,8 @@ void TPlatformData::ToggleHUD() {
 }
 
 void TPlatformData::InvalidateScreen() {
-    // TWindowManager::InvalidateScreen() goes here: a mouse move marks the screen for redrawing.
+    // The window manager's InvalidateScreen() goes here: a mouse move marks the screen for
+    // redrawing.
 }
 
 void TPlatformData::AppActivate(bool active) {

@@ -17,6 +17,7 @@
 #include "tasklist.h"
 
 class TSoundManager;
+class TWindowManager;
 
 class TPlatformData : public TEventHost {
 public:
@@ -86,6 +87,8 @@ public:
     str mVersion;
     TTaskList mTaskList;
     // The font cache and the text rasteriser of the graphics subsystem belong here.
+    TWindowManager* mWindowManager = nullptr;  // made by the window subsystem's start-up step
+    // The asset manager and the string table belong here.
     TSoundManager* mSoundManager = nullptr;
     float mViewportScale = 1.0f;
     bool mCursorShown = true;

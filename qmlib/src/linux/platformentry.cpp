@@ -5,13 +5,17 @@
 #include <cstdlib>
 
 #include "debug.h"
+#include "file.h"
 #include "lifecycletrace.h"
 #include "machineid.h"
 #include "platform.h"
 #include "platformdata.h"
 #include "quillmark.h"
 #include "soundmanager.h"
+#include "systemcursor.h"
 #include "tasklist.h"
+#include "windowmanagerhost.h"
+#include "xmlnode.h"
 
 TPlatform* TPlatform::mPlatform = nullptr;
 
@@ -22,6 +26,38 @@ char const kTextureMemoryMaxKey[] = "texturememorymax";
 char const kMemoryLimit[] = "100000000";
 char const kUtf8ModeInitKey[] = "utf8modeinit";
 char const kOrblintUnicodeKey[] = "OrblintUnicode";
+char const kSettingsFile[] = "::assets/settings.xml";
+char const kSettingsElement[] = "settings";
+char const kSystemCursorName[] = "__systemcursor__.png";
+
+// The window manager's view of the platform while one exists.
+class TPlatformWindowManagerHost : public TWindowManagerHost {
+public:
+    explicit TPlatformWindowManagerHost(TPlatform* platform) : mPlatform(platform) {}
+    bool IsForeground() override { return mPlatform->IsForeground(); }
+    bool GetDisplayReady() override { return mPlatform->GetDisplayReady(); }
+    void RunPlatformTasks(TTask::ETaskContext context) override { mPlatform->GetTaskList()->DoAll(context); }
+    void AdoptPlatformTask(TTask* task) override { mPlatform->AdoptTask(task); }
+    void Exit(int code) override { mPlatform->Exit(code); }
+
+private:
+    TPlatform* mPlatform;
+};
+
+TPlatformWindowManagerHost* gWindowManagerHost = nullptr;
+
+// Every child element of the settings file's "settings" element sets the key of its name to
+// its text, in document order. A missing or unreadable file sets nothing.
+void ApplySettingsFile() {
+    TXmlNode document;
+    if (!document.ParseFile(kSettingsFile)) return;
+    TXmlNode* settings = document.GetChild(kSettingsElement);
+    if (!settings) return;
+    settings->ResetChildren();
+    str name;
+    TXmlNode* child = nullptr;
+    while (settings->GetNextChild(&name, &child)) TPlatform::SetConfig(name, child->GetContent());
+}
 
 // Four words from three successive rand() results each, as the generator's seed.
 void SeedRandom(TRandom& random) {
@@ -111,17 +147,20 @@ TPlatform::TPlatform(TPlatformData* data) try {
     SetConfig(kUtf8ModeInitKey, GetConfig(kUTF8Mode, str()));
     mData = data;
     SeedRandom(mData->mRandom);
+    gWindowManagerHost = new TPlatformWindowManagerHost(this);
+    TWindowManagerHost::Set(gWindowManagerHost);
     // The window manager's script goes here: a new TWindowScript with a fresh Lua state, given
     // to the window manager with TWindowManager::AttachWindowScript.
     SetConfig(kComputerId, qmGetComputerId());
     qmTraceLifecycle("platform:settings");
-    // "::assets/settings.xml" goes here (TXmlNode::ParseFile): every child element of its
-    // "settings" element sets the key of its name to its text, in document order.
+    ApplySettingsFile();
     qmTraceLifecycle("platform:folders");
-    // The folders are published to the file system here: TFile::mUserDir, mCommonDir and
-    // mDesktopDir; then TFile::mEarlyView when IsEnabled(kEarlyView).
+    TFile::mUserDir = mData->mUserFolder;
+    TFile::mCommonDir = mData->mCommonFolder;
+    TFile::mDesktopDir = mData->mDesktopFolder;
+    if (IsEnabled(kEarlyView)) TFile::mEarlyView = true;
     qmTraceLifecycle("platform:scan");
-    // TFile::ScanForResources() goes here, with the folders and settings in place.
+    TFile::ScanForResources();
     qmTraceLifecycle("platform:strings");
     // The string tables go here: LoadStringTable("strings.xml") (on success
     // TWindowManager::EnableStringTable(true)), then every "user:" and then every "common:"
@@ -136,6 +175,9 @@ TPlatform::TPlatform(TPlatformData* data) try {
     qmTraceLifecycle("platform:end");
 } catch (...) {
     // A half-made platform is no platform; the entry deletes the platform data.
+    TWindowManagerHost::Set(nullptr);
+    delete gWindowManagerHost;
+    gWindowManagerHost = nullptr;
     mPlatform = nullptr;
     delete mTextureRefreshListeners;
     throw;
@@ -152,6 +194,9 @@ TPlatform::~TPlatform() {
     // The text rasteriser is deleted here, when one was made; then TRenderer::ShutDown().
     qmTraceLifecycle("teardown:renderer");
     mPlatform = nullptr;
+    TWindowManagerHost::Set(nullptr);
+    delete gWindowManagerHost;
+    gWindowManagerHost = nullptr;
     qmTraceLifecycle("teardown:game state");
     // The game-state store, the string table and the asset manager are deleted here.
     delete mData;
@@ -159,7 +204,7 @@ TPlatform::~TPlatform() {
     qmTraceLifecycle("teardown:config");
     ClearConfig();
     qmTraceLifecycle("teardown:files");
-    // TFile::ShutDownFileSystem() goes here.
+    TFile::ShutDownFileSystem();
     delete mTextureRefreshListeners;
     mTextureRefreshListeners = nullptr;
     qmTraceLifecycle("teardown:end");
@@ -167,7 +212,7 @@ TPlatform::~TPlatform() {
 
 void TPlatform::Exit(int code) { mData->Events().RequestQuit(); }
 
-TWindowManager* TPlatform::GetWindowManager() const { return nullptr; }  // the window manager's slot
+TWindowManager* TPlatform::GetWindowManager() const { return mData->mWindowManager; }
 TAssetManager* TPlatform::GetAssetManager() const { return nullptr; }    // the asset manager's slot
 TStringTable* TPlatform::GetStringTable() const { return nullptr; }      // the string table's slot
 TSoundManager* TPlatform::GetSoundManager() const { return mData->mSoundManager; }
@@ -187,8 +232,12 @@ bool TPlatform::InitSound() {
 }
 
 void TPlatform::RegisterFiles() {
-    // When TFile::Exists("__systemcursor__.png") is false, the built-in cursor image is
-    // registered here with TFile::AddMemoryFile.
+    if (TFile::Exists(kSystemCursorName)) return;
+    std::vector<unsigned char> const& png = qmSystemCursorPng();
+    if (png.empty()) return;
+    // The memory file system only reads the block.
+    TFile::AddMemoryFile(kSystemCursorName, const_cast<unsigned char*>(png.data()),
+                         static_cast<unsigned int>(png.size()));
 }
 
 void TPlatform::GetEvent(TEvent* event) { mData->GetEvent(event); }

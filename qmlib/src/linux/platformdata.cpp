@@ -56,7 +56,6 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     srand(static_cast<unsigned>(time(nullptr)));
     ChangeToResourceFolder();
     qmTraceLifecycle("data:scan");
-    TFile::mRegisterFilesHook = TPlatform::RegisterFiles;
     TFile::ScanForResources();
     mVersion = str();
     // The window manager (new TWindowManager), the asset manager and the string table are

@@ -1,32 +1,23 @@
-// Shared helpers of the Lua layer's tests: an in-memory file layer and a task clock.
+// Shared helper of the Lua layer's tests: script files as memory resources of the file layer.
 #pragma once
 
 #include <map>
 #include <string>
 
-#include "lualoader.h"
-#include "str.h"
+#include "file.h"
 
 // Resource files the loader sees while the fixture lives.
 class TMemoryScripts {
 public:
-    TMemoryScripts() { qmLuaSetResourceReader(Read); }
     ~TMemoryScripts() {
-        qmLuaSetResourceReader(nullptr);
-        Files().clear();
+        for (auto const& file : mFiles) TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
     }
-    void Add(std::string const& name, std::string const& text) { Files()[name] = text; }
-    void Remove(std::string const& name) { Files().erase(name); }
+    void Add(std::string const& name, std::string const& text) {
+        std::string& kept = mFiles[name];
+        kept = text;
+        TFile::AddMemoryFile(name.c_str(), kept.data(), static_cast<unsigned int>(kept.size()));
+    }
 
 private:
-    static std::map<std::string, std::string>& Files() {
-        static std::map<std::string, std::string> files;
-        return files;
-    }
-    static bool Read(str const& name, std::string* contents) {
-        auto found = Files().find(name.c_str());
-        if (found == Files().end()) return false;
-        if (contents) *contents = found->second;
-        return true;
-    }
+    std::map<std::string, std::string> mFiles;
 };

@@ -4,18 +4,25 @@
 
 #include <cstring>
 
+#include "file.h"
 #include "luadialect.h"
+#include "qmfile.h"
 
 namespace {
 
-TLuaResourceReader gResourceReader = nullptr;
-
-// Without a file layer of its own the loader finds nothing.
-bool ReadThroughFileLayer(str const& name, std::string* contents) { return false; }
+bool ReadThroughFileLayer(str const& name, std::string* contents) {
+    if (!contents) return TFile::Exists(name);
+    TFile* file = qm_open(name.c_str(), kFileRead);
+    if (!file) return false;
+    contents->clear();
+    char block[4096];
+    for (unsigned long n; (n = qm_read(file, block, sizeof block)) > 0;) contents->append(block, n);
+    qm_close(file);
+    return true;
+}
 
 bool ReadResource(str const& name, std::string* contents) {
-    if (name.empty()) return false;
-    return gResourceReader ? gResourceReader(name, contents) : ReadThroughFileLayer(name, contents);
+    return !name.empty() && ReadThroughFileLayer(name, contents);
 }
 
 bool IsPrecompiled(char const* buffer, size_t size) {
@@ -159,8 +166,6 @@ int qmLuaLoadFile(lua_State* L, str const& name) {
 bool qmLuaReadResource(str const& name, std::string& contents) { return ReadResource(name, &contents); }
 
 bool qmLuaResourceExists(str const& name) { return ReadResource(name, nullptr); }
-
-void qmLuaSetResourceReader(TLuaResourceReader reader) { gResourceReader = reader; }
 
 void qmLuaOpenLoaders(lua_State* L) {
     lua_register(L, "require", LuaRequire);

@@ -15,13 +15,9 @@ int qmLuaLoadBuffer(lua_State* L, char const* buffer, size_t size, char const* c
 // read pushes "cannot open <name>" and returns LUA_ERRFILE.
 int qmLuaLoadFile(lua_State* L, str const& name);
 
-// The file layer as the loader sees it: the whole content of a resource, or false.
+// The file layer (TFile) as the loader sees it: the whole content of a resource, or false.
 bool qmLuaReadResource(str const& name, std::string& contents);
 bool qmLuaResourceExists(str const& name);
-
-// Tests put a reader of their own in place of the file layer; null restores it.
-using TLuaResourceReader = bool (*)(str const& name, std::string* contents);
-void qmLuaSetResourceReader(TLuaResourceReader reader);
 
 // Sets the globals require, dofile, loadfile and loadstring to the engine's own versions:
 // require searches the templates of the global LUA_PATH ("?;?.lua" when it is not a string)

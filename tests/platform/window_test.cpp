@@ -8,6 +8,8 @@
 #include "platformdata.h"
 #include "platformfixture.h"
 #include "renderer.h"
+#include "screen.h"
+#include "windowmanager.h"
 
 namespace {
 
@@ -18,7 +20,9 @@ struct WindowSeen {
     unsigned char pixel[4] = {};
     unsigned char firstFrame[4] = {1, 1, 1, 1};
     unsigned char rendered[4] = {};
-    int depthBits = 0;  // the offscreen driver's surfaces have one buffer, so only depth
+    int depthBits = 0;
+    TRect screenRect;
+    bool screenInvalidByMove = false;  // the offscreen driver's surfaces have one buffer, so only depth
 };
 WindowSeen gWindow;
 
@@ -26,6 +30,10 @@ void WindowMain(TPlatform* platform, char const*) {
     platform->SetDisplay(320, 240, false);
     TPlatformData* data = platform->GetData();
     gWindow.open = data->mWindow.IsOpen();
+    TWindowManager* windowManager = platform->GetWindowManager();
+    ASSERT_NE(windowManager, nullptr);
+    ASSERT_NE(windowManager->GetScreen(), nullptr);
+    gWindow.screenRect = windowManager->GetScreen()->GetRect();
     gWindow.windowId = data->mWindow.GetId();
     bool fullscreen = true;
     platform->GetDisplay(&gWindow.width, &gWindow.height, &fullscreen);
@@ -78,7 +86,9 @@ TEST_F(Window, FirstSetDisplayOpensAWindowWhoseFramesClearAndSwap) {
     EXPECT_GE(gWindow.depthBits, 24);
     EXPECT_TRUE(gWindow.fullscreenAfterToggle);
     EXPECT_FALSE(gWindow.fullscreenAfterSecond);
-    EXPECT_EQ(gWindow.windowIdAfter, gWindow.windowId);  // a second call makes no new window
+    EXPECT_EQ(gWindow.windowIdAfter, gWindow.windowId);
+    EXPECT_EQ(gWindow.screenRect, TRect(0, 0, 320, 240));
+    EXPECT_TRUE(gWindow.screenInvalidByMove);  // a second call makes no new window
 }
 
 void TitledMain(TPlatform* platform, char const*) {

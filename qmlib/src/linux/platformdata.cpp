@@ -20,6 +20,7 @@
 #include "soundmanager.h"
 #include "timer.h"
 #include "userfolders.h"
+#include "windowmanager.h"
 
 #ifndef QM_BUNDLE_VERSION
 #define QM_BUNDLE_VERSION "1.0"
@@ -59,8 +60,8 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     qmTraceLifecycle("data:scan");
     TFile::ScanForResources();
     mVersion = str();
-    // The window manager (new TWindowManager), the asset manager and the string table are
-    // made here, in that order.
+    mWindowManager = new TWindowManager;
+    // The asset manager and the string table are made here, in that order.
     qmResetTimer();
     ChooseFolders();
     mVersion = QM_BUNDLE_VERSION;
@@ -73,7 +74,8 @@ TPlatformData::~TPlatformData() {
     qmTraceLifecycle("data:destroy");
     if (TDisplayHost::Get() == this) TDisplayHost::Set(nullptr);
     if (mWindow.IsOpen() && mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
-    // A window manager still present is deleted here.
+    delete mWindowManager;
+    mWindowManager = nullptr;
     delete mSoundManager;
     mSoundManager = nullptr;
     mTaskList.DestroyAll();
@@ -161,8 +163,7 @@ bool TPlatformData::IsFlashPlaying() { return gbFlashPlaying; }
 void TPlatformData::ToggleHUD() { TRenderer::GetInstance()->ToggleHUD(); }
 
 void TPlatformData::InvalidateScreen() {
-    // The window manager's InvalidateScreen() goes here: a mouse move marks the screen for
-    // redrawing.
+    if (mWindowManager) mWindowManager->InvalidateScreen();
 }
 
 void TPlatformData::AppActivate(bool active) {

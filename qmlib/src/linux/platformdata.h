@@ -93,7 +93,7 @@ public:
     str mVersion;
     TTaskList mTaskList;
     // The font cache and the text rasteriser of the graphics subsystem belong here.
-    TWindowManager* mWindowManager = nullptr;  // made by the window subsystem's start-up step
+    TWindowManager* mWindowManager = nullptr;
     // The asset manager and the string table belong here.
     TSoundManager* mSoundManager = nullptr;
     float mViewportScale = 1.0f;

@@ -7,7 +7,9 @@
 #include "platform.h"
 #include "platformdata.h"
 #include "renderer.h"
+#include "screen.h"
 #include "texture.h"
+#include "windowmanager.h"
 
 namespace {
 
@@ -25,8 +27,12 @@ void ReplaceClipping(unsigned width, unsigned height) {
 // --- TPlatform ---
 
 void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen) {
-    // When the window manager has no root window yet, a TScreen of width x height is made and
-    // handed to it (TWindowManager::SetScreen, TWindow::SetWindowSize) here.
+    TWindowManager* windowManager = mData->mWindowManager;
+    if (windowManager && !windowManager->GetScreen()) {
+        TScreen* screen = new TScreen;
+        windowManager->SetScreen(screen);
+        screen->SetWindowSize(width, height);
+    }
     mData->SetDisplay(width, height, fullscreen);
     ReplaceClipping(width, height);
 }

@@ -15,6 +15,7 @@
 #include "soundmanager.h"
 #include "systemcursor.h"
 #include "tasklist.h"
+#include "windowmanager.h"
 #include "windowmanagerhost.h"
 #include "xmlnode.h"
 
@@ -186,7 +187,8 @@ TPlatform::TPlatform(TPlatformData* data) try {
 
 TPlatform::~TPlatform() {
     qmTraceLifecycle("teardown:window manager");
-    // The window manager is deleted here.
+    delete mData->mWindowManager;
+    mData->mWindowManager = nullptr;
     qmTraceLifecycle("teardown:tasks");
     mData->mTaskList.DestroyAll();
     qmTraceLifecycle("teardown:sound");

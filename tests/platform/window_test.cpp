@@ -7,6 +7,7 @@
 
 #include "platformdata.h"
 #include "platformfixture.h"
+#include "renderer.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ struct WindowSeen {
     uint32_t windowId = 0, windowIdAfter = 0;
     unsigned width = 0, height = 0;
     unsigned char pixel[4] = {};
+    unsigned char firstFrame[4] = {1, 1, 1, 1};
+    unsigned char rendered[4] = {};
     int depthBits = 0;  // the offscreen driver's surfaces have one buffer, so only depth
 };
 WindowSeen gWindow;
@@ -26,6 +29,19 @@ void WindowMain(TPlatform* platform, char const*) {
     gWindow.windowId = data->mWindow.GetId();
     bool fullscreen = true;
     platform->GetDisplay(&gWindow.width, &gWindow.height, &fullscreen);
+
+    // The first SetDisplay drew one black frame; it is still in the single offscreen buffer.
+    ASSERT_TRUE(data->BeginDraw(false));
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gWindow.firstFrame);
+    data->EndDraw(false);
+
+    TRenderer* renderer = TRenderer::GetInstance();
+    ASSERT_TRUE(renderer->BeginDraw(false));
+    ASSERT_TRUE(renderer->Begin2d());
+    renderer->FillRect(TURect(TRect(0, 0, 320, 240)), TColor(1, 0, 0, 1));
+    renderer->End2d();
+    glReadPixels(300, 200, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gWindow.rendered);
+    renderer->EndDraw(true);
 
     ASSERT_TRUE(data->BeginDraw(false));
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
@@ -51,6 +67,11 @@ TEST_F(Window, FirstSetDisplayOpensAWindowWhoseFramesClearAndSwap) {
     EXPECT_TRUE(gWindow.open);
     EXPECT_EQ(gWindow.width, 320u);
     EXPECT_EQ(gWindow.height, 240u);
+    EXPECT_EQ(gWindow.firstFrame[0], 0);
+    EXPECT_EQ(gWindow.firstFrame[1], 0);
+    EXPECT_EQ(gWindow.firstFrame[2], 0);
+    EXPECT_EQ(gWindow.rendered[0], 255);
+    EXPECT_EQ(gWindow.rendered[1], 0);
     EXPECT_EQ(gWindow.pixel[0], 0);
     EXPECT_EQ(gWindow.pixel[1], 255);
     EXPECT_EQ(gWindow.pixel[2], 0);

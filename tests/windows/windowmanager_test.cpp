@@ -1,12 +1,12 @@
 // The window manager fed with synthetic event streams: mouse capture, focus, keys, the modal
 // stack, messages and deferred destruction.
-#include <lua.hpp>
+#include "luacompat.h"
 
 #include "config.h"
+#include "message.h"
 #include "platform.h"
 #include "windowfixture.h"
 
-extern int gLiveTestMessages;
 
 namespace {
 
@@ -56,6 +56,14 @@ public:
     void TakeFocusOnPress() { AddFlagBits(kTakesFocus); }
     bool handles = false;
     std::vector<std::string> log;
+};
+
+// Counts its own deletion.
+class TCountedMessage : public TMessage {
+public:
+    TCountedMessage(int* deleted) : TMessage(0, "nobody"), mDeleted(deleted) {}
+    ~TCountedMessage() override { ++*mDeleted; }
+    int* mDeleted;
 };
 
 class TRecordingHook : public TMessageHook {
@@ -195,13 +203,14 @@ TEST_F(WindowManagerTest, AWindowDestroyedWithQueuedMessagesIsNeverReached) {
 }
 
 TEST_F(WindowManagerTest, UndeliverableMessagesAreDeleted) {
-    int before = gLiveTestMessages;
+    int deleted = 0;
     manager->PopModal("_screen_");
     Send(TEvent::kIdle);  // destroys the screen; its kModalClosed waits with an empty stack
     EXPECT_EQ(manager->GetFocus(), nullptr);
-    manager->PostWindowMessage(NewWindowMessage(0, "nobody"));
+    manager->PostWindowMessage(new TCountedMessage(&deleted));
     manager->DispatchMessages();
-    EXPECT_EQ(gLiveTestMessages, before);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(manager->GetQueuedMessageCount(), 0u);
     EXPECT_TRUE(script.received.empty());
 }
 

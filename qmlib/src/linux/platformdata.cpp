@@ -14,6 +14,7 @@
 
 #include "debug.h"
 #include "file.h"
+#include "renderer.h"
 #include "lifecycletrace.h"
 #include "platform.h"
 #include "soundmanager.h"
@@ -64,11 +65,13 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     ChooseFolders();
     mVersion = QM_BUNDLE_VERSION;
     ResetDbg(mUserFolder.c_str());
+    TDisplayHost::Set(this);
     qmTraceLifecycle("data:end");
 }
 
 TPlatformData::~TPlatformData() {
     qmTraceLifecycle("data:destroy");
+    if (TDisplayHost::Get() == this) TDisplayHost::Set(nullptr);
     if (mWindow.IsOpen() && mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
     // A window manager still present is deleted here.
     delete mSoundManager;
@@ -155,9 +158,7 @@ void TPlatformData::ShowSystemCursorOutsideContent() {
 
 bool TPlatformData::IsFlashPlaying() { return gbFlashPlaying; }
 
-void TPlatformData::ToggleHUD() {
-    // TRenderer::ToggleHUD() goes here: it switches the renderer's statistics overlay.
-}
+void TPlatformData::ToggleHUD() { TRenderer::GetInstance()->ToggleHUD(); }
 
 void TPlatformData::InvalidateScreen() {
     // The window manager's InvalidateScreen() goes here: a mouse move marks the screen for

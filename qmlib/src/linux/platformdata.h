@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include "displayhost.h"
 #include "event.h"
 #include "eventhost.h"
 #include "eventpoll.h"
@@ -19,7 +20,7 @@
 class TSoundManager;
 class TWindowManager;
 
-class TPlatformData : public TEventHost {
+class TPlatformData : public TEventHost, public TDisplayHost {
 public:
     // The flag is ignored.
     TPlatformData(int argc, char** argv, bool flag);
@@ -46,11 +47,16 @@ public:
     void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
     void SetWindowTitle(str const& title);
     void ShowCursor(bool show);
-    bool BeginDraw(bool flag);
-    void EndDraw(bool flag);
-    void SwapBuffers();
     int GetViewPortScale(float* scale) const;
-    bool IsMouseInContent() const;
+
+    // TDisplayHost: the renderer's frames on this window.
+    bool BeginDraw(bool flag) override;
+    void EndDraw(bool flag) override;
+    void SwapBuffers() override;
+    TPoint GetMouse() override;
+    bool IsForeground() override { return mEvents.State().foreground; }
+    bool IsCursorShown() override { return mCursorShown; }
+    bool IsMouseInContent() override;
 
     // TEventHost on the real system.
     int32_t Modifiers() override;
@@ -102,13 +108,11 @@ private:
     void ChangeToResourceFolder();
     void ChooseFolders();
     void OpenContext();
-    void DrawFirstFrame();
+    void DrawFirstFrame(unsigned width, unsigned height);
 
     TEventPoll mEvents{*this};
     TSdlEventSource mSdlEvents;
     TFrameRateLog mFrameRateLog;
-    unsigned mDisplayWidth = 0;
-    unsigned mDisplayHeight = 0;
     bool mSdlStarted = false;
     bool mFrameRateChecked = false;
     bool mShowFrameRate = false;

@@ -3,12 +3,24 @@
 #include <cstdlib>
 
 #include "debug.h"
+#include "gldisplayhandler.h"
 #include "platform.h"
 #include "platformdata.h"
+#include "renderer.h"
+#include "texture.h"
 
 namespace {
+
 char const kShowFpsVariable[] = "TINDERLOFT_SHOWFPS";
+char const kHardwareCursorOption[] = "mac_use_hw_cursors";
+
+void ReplaceClipping(unsigned width, unsigned height) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->PopClippingRectangle();
+    renderer->SetClippingRectangle(TURect(TRect(0, 0, int32_t(width), int32_t(height))));
 }
+
+}  // namespace
 
 // --- TPlatform ---
 
@@ -16,7 +28,7 @@ void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen) {
     // When the window manager has no root window yet, a TScreen of width x height is made and
     // handed to it (TWindowManager::SetScreen, TWindow::SetWindowSize) here.
     mData->SetDisplay(width, height, fullscreen);
-    // The renderer's clipping rectangle becomes (0, 0, width, height) here (pop, then push).
+    ReplaceClipping(width, height);
 }
 
 bool TPlatform::SetFullscreen(bool fullscreen) { return mData->SetFullscreen(fullscreen); }
@@ -32,11 +44,11 @@ void TPlatform::CreateApplicationWindow() {}
 void TPlatform::SetWindowTitle(str const& title) { mData->SetWindowTitle(title); }
 
 void TPlatform::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware) {
-    // A hardware cursor is refused unless the display back end allows it ("mac_use_hw_cursors").
-    if (hardware) return;
+    TGLDisplayHandler* backEnd = TGLDisplayHandler::GetInstance();
+    if (hardware && backEnd->GetOption(kHardwareCursorOption) != "1") return;
     if (!image) return;
     mData->HideSystemCursorOverContent();
-    // TGLDisplayHandler::SetCursor(image, hotSpot) goes here: the back end draws the cursor.
+    backEnd->SetCursor(image, hotSpot, hardware);
 }
 
 void TPlatform::ShowCursor(bool show) { mData->ShowCursor(show); }
@@ -68,14 +80,12 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
     mWindow.Show();
     mWindow.WarpMouseToCentre();
     mFullscreen = fullscreen;
-    mDisplayWidth = width;
-    mDisplayHeight = height;
     OpenContext();
-    // TGLDisplayHandler::SetDisplay(width, height, fullscreen, false, false, false) goes here.
-    if (isNew) DrawFirstFrame();
-    // The first call sets the built-in cursor here:
+    TGLDisplayHandler::GetInstance()->SetDisplay(width, height, fullscreen, false, false, false);
+    if (isNew) DrawFirstFrame(width, height);
+    // The first call sets the built-in cursor here, once textures load from files:
     // SetCursor(TTexture::GetSimple("__systemcursor__.png"), TPoint(1, 1), false).
-    // The renderer's clipping rectangle becomes (0, 0, width, height) here.
+    ReplaceClipping(width, height);
     // The first call makes the text rasteriser here (TQmMiniVecDraw, then Calibrate()).
 }
 
@@ -89,10 +99,16 @@ void TPlatformData::OpenContext() {
 
 // One black frame so the window never shows stale contents; the game's cursor stays hidden
 // meanwhile.
-void TPlatformData::DrawFirstFrame() {
+void TPlatformData::DrawFirstFrame(unsigned width, unsigned height) {
     ShowCursor(false);
-    // Through the renderer: BeginDraw(false), Begin2d, FillRect((0, 0, width, height), black,
-    // no texture), End2d, EndDraw(true).
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (renderer->BeginDraw(false)) {
+        if (renderer->Begin2d()) {
+            renderer->FillRect(TURect(TRect(0, 0, int32_t(width), int32_t(height))), TColor(0, 0, 0, 0));
+            renderer->End2d();
+        }
+        renderer->EndDraw(true);
+    }
     ShowCursor(true);
 }
 
@@ -114,16 +130,15 @@ void TPlatformData::SwapDisplayMode() {
         return;
     }
     if (showWindow) mWindow.Hide();
-    mWindow.SetFullscreenMode(mDisplayWidth, mDisplayHeight);
+    unsigned width = 0, height = 0;
+    GetDisplay(&width, &height, nullptr);
+    mWindow.SetFullscreenMode(width, height);
     if (showWindow) mWindow.Show();
     HideSystemCursorOverContent();
 }
 
 void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const {
-    // The display back end's own size and mode (TGLDisplayHandler::GetDisplay) take over here.
-    *width = mDisplayWidth;
-    *height = mDisplayHeight;
-    *fullscreen = mFullscreen;
+    TGLDisplayHandler::GetInstance()->GetDisplay(width, height, fullscreen);
 }
 
 void TPlatformData::SetWindowTitle(str const& title) {
@@ -140,13 +155,12 @@ void TPlatformData::ShowCursor(bool show) {
 }
 
 bool TPlatformData::BeginDraw(bool flag) {
-    mWindow.MakeCurrent();
-    // TGLDisplayHandler::BeginDraw(flag) goes here and gives the result.
-    return mWindow.HasContext();
+    if (!mWindow.MakeCurrent()) return false;
+    return TGLDisplayHandler::GetInstance()->BeginDraw(flag);
 }
 
 void TPlatformData::EndDraw(bool flag) {
-    // TGLDisplayHandler::EndDraw(flag) goes here.
+    TGLDisplayHandler::GetInstance()->EndDraw(flag);
     if (!mFrameRateChecked) {
         mFrameRateChecked = true;
         mShowFrameRate = getenv(kShowFpsVariable) != nullptr;
@@ -162,4 +176,10 @@ int TPlatformData::GetViewPortScale(float* scale) const {
     return 0;
 }
 
-bool TPlatformData::IsMouseInContent() const { return mSdlStarted && mWindow.IsMouseInContent(); }
+bool TPlatformData::IsMouseInContent() { return mSdlStarted && mWindow.IsMouseInContent(); }
+
+TPoint TPlatformData::GetMouse() {
+    int32_t x = 0, y = 0;
+    MousePosition(&x, &y);
+    return TPoint(x, y);
+}

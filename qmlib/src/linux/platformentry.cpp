@@ -11,6 +11,7 @@
 #include "platform.h"
 #include "platformdata.h"
 #include "quillmark.h"
+#include "renderer.h"
 #include "soundmanager.h"
 #include "systemcursor.h"
 #include "tasklist.h"
@@ -85,7 +86,7 @@ void Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQ
            bool flag) {
     data = new TPlatformData(argc, argv, flag);
     platform = new TPlatform(data);
-    // TRenderer::GetInstance() goes here: it makes the renderer singleton.
+    TRenderer::GetInstance();
     data->mMainFunction = main;
     TPlatform::ApplyCheatArguments(argc, argv);
     data->mProcess = getpid();
@@ -191,8 +192,9 @@ TPlatform::~TPlatform() {
     qmTraceLifecycle("teardown:sound");
     delete mData->mSoundManager;
     mData->mSoundManager = nullptr;
-    // The text rasteriser is deleted here, when one was made; then TRenderer::ShutDown().
+    // The text rasteriser is deleted here, when one was made.
     qmTraceLifecycle("teardown:renderer");
+    TRenderer::ShutDown();
     mPlatform = nullptr;
     TWindowManagerHost::Set(nullptr);
     delete gWindowManagerHost;

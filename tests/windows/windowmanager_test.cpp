@@ -341,3 +341,35 @@ TEST_F(WindowManagerTest, AListenerThatOpensADialogEndsTheWalk) {
     EXPECT_EQ(other->presses, 0);  // it only lost its capture to the new dialog
     EXPECT_EQ(other->leaves, 1);
 }
+
+TEST_F(WindowManagerTest, HooksAndDefaultFocusGetTheMessageALuaPostCarries) {
+    class TStateScript : public TRecordingScript {
+    public:
+        lua_State* GetLuaState() override { return L; }
+        lua_State* L = luaL_newstate();
+    } stateScript;
+    manager->AttachWindowScript(&stateScript);
+    InstallMessageMetatable(stateScript.L);
+    TMessage* carried = CreateNamedMessage(0, "from lua");
+    LPCD::Push(stateScript.L, carried);  // Lua owns it now
+    auto* wrapper = new TLuaMessageWrapper(stateScript.L);
+    wrapper->mType = carried->mType;
+    wrapper->mName = carried->mName;
+
+    class TIdentityHook : public TMessageHook {
+    public:
+        explicit TIdentityHook(TMessage** seen) : mSeen(seen) {}
+        bool HandleMessage(TMessage* m) override {
+            *mSeen = m;
+            return true;
+        }
+        TMessage** mSeen;
+    };
+    TMessage* seen = nullptr;
+    manager->GetMessageHooks().push_back(new TIdentityHook(&seen));
+    manager->PostWindowMessage(wrapper);
+    manager->DispatchMessages();
+    EXPECT_EQ(seen, carried);
+    manager.reset();  // the wrapper is gone; the state still holds the carried message
+    lua_close(stateScript.L);
+}

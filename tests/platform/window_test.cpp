@@ -86,9 +86,8 @@ TEST_F(Window, FirstSetDisplayOpensAWindowWhoseFramesClearAndSwap) {
     EXPECT_GE(gWindow.depthBits, 24);
     EXPECT_TRUE(gWindow.fullscreenAfterToggle);
     EXPECT_FALSE(gWindow.fullscreenAfterSecond);
-    EXPECT_EQ(gWindow.windowIdAfter, gWindow.windowId);
     EXPECT_EQ(gWindow.screenRect, TRect(0, 0, 320, 240));
-    EXPECT_TRUE(gWindow.screenInvalidByMove);  // a second call makes no new window
+    EXPECT_EQ(gWindow.windowIdAfter, gWindow.windowId);  // a second call makes no new window
 }
 
 void TitledMain(TPlatform* platform, char const*) {

@@ -20,9 +20,8 @@ struct WindowSeen {
     unsigned char pixel[4] = {};
     unsigned char firstFrame[4] = {1, 1, 1, 1};
     unsigned char rendered[4] = {};
-    int depthBits = 0;
+    int depthBits = 0;  // the offscreen driver's surfaces have one buffer, so only depth is checked
     TRect screenRect;
-    bool screenInvalidByMove = false;  // the offscreen driver's surfaces have one buffer, so only depth
 };
 WindowSeen gWindow;
 

@@ -148,3 +148,20 @@ TEST_F(FileSystemTest, UserFolderArchivesAreReadFromTheirOwnFolder) {
     TFile::ScanForResources();
     EXPECT_EQ(ReadAll("bonus.txt"), "bonus");
 }
+
+TEST_F(FileSystemTest, PackerTakesWholeFoldersUnderRelativeNames) {
+    WriteFile(mRoot + "/tree/Sub/File.TXT", "deep");
+    WriteFile(mRoot + "/tree/top.txt", "top");
+    WriteFile(mRoot + "/single.bin", "one");
+    Pack("assets/tree.qmp", {mRoot + "/tree", mRoot + "/single.bin"});
+    TFile::ScanForResources();
+    EXPECT_EQ(ReadAll("sub/file.txt"), "deep");
+    EXPECT_EQ(ReadAll("top.txt"), "top");
+    EXPECT_EQ(ReadAll("single.bin"), "one");
+    std::string tool = std::string(QM_TOOLS_BIN_DIR) + "/qmpack";
+    std::string longName(256, 'n');
+    std::string refused = "'" + tool + "' '" + mRoot + "/x.qmp' '" + longName + "=" + mRoot +
+                          "/single.bin' 2>/dev/null";
+    EXPECT_NE(std::system(refused.c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(mRoot + "/x.qmp"));
+}

@@ -33,6 +33,16 @@ struct TEvent {
         kWheelVerticalPositive = 6,
         kWheelVerticalNegative = 7,
     };
+    // Key codes of type 11 and 12: the system's character codes of these keys. The function
+    // keys from F5 on also give kPaste.
+    static constexpr int32_t kLeft = 28;
+    static constexpr int32_t kRight = 29;
+    static constexpr int32_t kUp = 30;
+    static constexpr int32_t kDown = 31;
+    static constexpr int32_t kEnter = 13;
+    static constexpr int32_t kEscape = 27;
+    static constexpr int32_t kDelete = 127;
+    static constexpr int32_t kPaste = 0;
     // Modifier bits.
     enum EModifier : int32_t { kShift = 1, kControl = 2, kOption = 4 };
 

@@ -18,7 +18,6 @@ str TFile::mUserDir;
 str TFile::mCommonDir;
 str TFile::mDesktopDir;
 bool TFile::mEarlyView = false;
-void (*TFile::mRegisterFilesHook)() = nullptr;
 
 namespace {
 
@@ -28,7 +27,6 @@ std::recursive_mutex gFileSystemLock;
 using TLock = std::lock_guard<std::recursive_mutex>;
 
 constexpr unsigned long kMaxMaskFileSize = 100000;
-
 
 bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
@@ -200,8 +198,7 @@ bool TFile::Exists(str name) {
 }
 
 void TFile::ScanForResources() {
-    if (mRegisterFilesHook)
-        mRegisterFilesHook();
+    TPlatform::RegisterFiles();
     TLock lock(gFileSystemLock);
     str mask = ReadMaskFile(mEarlyView ? "earlyview.txt" : "final.txt");
     if (!mask.empty())

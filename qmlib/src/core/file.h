@@ -2,9 +2,9 @@
 // part is the virtual file system: the map from lower-cased resource names to locations (a disk
 // path, "@..." an archive entry, "&..." a memory block), filled by the resource scan.
 //
-// Start-up: the platform sets mUserDir, mCommonDir, mDesktopDir and mEarlyView, and may set
-// mRegisterFilesHook (its built-in memory files), then calls ScanForResources(). At shutdown it
-// calls ShutDownFileSystem().
+// Start-up: the platform sets mUserDir, mCommonDir, mDesktopDir and mEarlyView, then calls
+// ScanForResources(), which first has TPlatform::RegisterFiles() add the built-in memory files.
+// At shutdown the platform calls ShutDownFileSystem().
 #pragma once
 
 #include <map>
@@ -58,8 +58,6 @@ public:
     static str mCommonDir;
     static str mDesktopDir;
     static bool mEarlyView;
-    // Called first by every ScanForResources to register the platform's built-in memory files.
-    static void (*mRegisterFilesHook)();
 
 private:
     static str TranslateRootedName(str const& name, str const& rest, str const& root,

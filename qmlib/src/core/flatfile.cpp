@@ -16,7 +16,6 @@ namespace {
 // Guards mFlatFiles: entries may be opened on a worker thread while a scan appends archives.
 std::mutex gFlatFilesLock;
 
-
 struct TArchiveEntry {
     str name;
     long offset;

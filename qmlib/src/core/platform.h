@@ -3,7 +3,20 @@
 // command-line options the engine takes from it.
 #pragma once
 
+#include <memory>
+
+#include "event.h"
 #include "str.h"
+#include "vecmath.h"
+
+class TAssetManager;
+class TPlatformData;
+class TSoundManager;
+class TStringTable;
+class TTask;
+class TTaskList;
+class TTexture;
+class TWindowManager;
 
 class TPlatform {
 public:
@@ -54,4 +67,62 @@ public:
     static void OpenBrowser(char const* url);
     // Four words of a unique identifier (qmGenerateGUID).
     static void GenerateGUID(long* out);
+
+    // --- The platform object: start-up, shutdown and the services of the platform data. ---
+
+    // Takes ownership of the platform data and runs the start-up sequence.
+    explicit TPlatform(TPlatformData* data);
+    ~TPlatform();
+    TPlatform(TPlatform const&) = delete;
+    TPlatform& operator=(TPlatform const&) = delete;
+
+    // The one platform, or null before it is made and once teardown has begun.
+    static TPlatform* GetInstance() { return mPlatform; }
+
+    // Asks for the end of the program: the game's main loop receives one quit event. The code
+    // is not used.
+    void Exit(int code);
+
+    TPlatformData* GetData() const { return mData; }
+    TWindowManager* GetWindowManager() const;
+    TAssetManager* GetAssetManager() const;
+    TStringTable* GetStringTable() const;
+    TSoundManager* GetSoundManager() const;  // null before InitSound
+    TTaskList* GetTaskList() const;
+    int GetCursorMode() const;
+    bool IsForeground() const;
+    uint32_t Rand();
+
+    // The platform task list owns adopted tasks; OrphanTask hands one back.
+    void AdoptTask(TTask* task);
+    bool OrphanTask(TTask* task);
+    void AdoptTextureRefreshListener(TTask* task);
+    bool OrphanTextureRefreshListener(TTask* task);
+
+    // Creates the sound manager when there is none and starts it.
+    bool InitSound();
+    // Registers the built-in cursor image "__systemcursor__.png" unless a resource of that
+    // name exists.
+    static void RegisterFiles();
+
+    // One event for the game's main loop.
+    void GetEvent(TEvent* event);
+
+    // The application window and display.
+    void SetDisplay(unsigned width, unsigned height, bool fullscreen);
+    bool SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const;
+    void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
+    bool GetDisplayReady() const { return true; }
+    void CreateApplicationWindow();
+    void SetWindowTitle(str const& title);
+    void SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware);
+    void ShowCursor(bool show);
+    bool StringToClipboard(str const& text);
+    str StringFromClipboard();
+
+private:
+    static TPlatform* mPlatform;
+    TPlatformData* mData = nullptr;
+    TTaskList* mTextureRefreshListeners = nullptr;
 };

@@ -1,0 +1,12 @@
+// The engine entry. The game's main fills the configuration map and then hands control to
+// QuillmarkExec, which builds the platform, runs the game's main loop once and tears
+// everything down again before it returns.
+#pragma once
+
+class TPlatform;
+
+// The game's main loop: called once with the platform and the command line.
+using TQuillmarkMain = void (*)(TPlatform* platform, char const* commandLine);
+
+// The flag is handed to the platform data, which ignores it.
+void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag);

@@ -1,0 +1,84 @@
+// Builds the built-in arrow cursor as a PNG file (RGBA, 8 bits a channel) with zlib.
+#include "systemcursor.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// '#' outline, '.' fill, ' ' transparent; the tip at (1, 1).
+char const* const kArrow[] = {
+    "                ",
+    " #              ",
+    " ##             ",
+    " #.#            ",
+    " #..#           ",
+    " #...#          ",
+    " #....#         ",
+    " #.....#        ",
+    " #......#       ",
+    " #.......#      ",
+    " #........#     ",
+    " #.....#####    ",
+    " #..#..#        ",
+    " #.# #..#       ",
+    " ##  #..#       ",
+    " #    #..#      ",
+    "      #..#      ",
+    "       ##       ",
+};
+constexpr int kWidth = 16;
+constexpr int kHeight = sizeof kArrow / sizeof kArrow[0];
+
+void PutBigEndian(std::vector<unsigned char>& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+void PutChunk(std::vector<unsigned char>& out, char const* type, std::vector<unsigned char> const& data) {
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
+    PutBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+std::vector<unsigned char> Pixels() {
+    std::vector<unsigned char> raw;
+    for (int y = 0; y < kHeight; ++y) {
+        raw.push_back(0);  // no filter
+        for (int x = 0; x < kWidth; ++x) {
+            char c = kArrow[y][x];
+            unsigned char grey = c == '.' ? 255 : 0;
+            unsigned char alpha = c == ' ' ? 0 : 255;
+            raw.insert(raw.end(), {grey, grey, grey, alpha});
+        }
+    }
+    return raw;
+}
+
+std::vector<unsigned char> BuildPng() {
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    PutBigEndian(header, kWidth);
+    PutBigEndian(header, kHeight);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+    PutChunk(png, "IHDR", header);
+    std::vector<unsigned char> raw = Pixels();
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<unsigned char> packed(size);
+    if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) return {};
+    packed.resize(size);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace
+
+std::vector<unsigned char> const& qmSystemCursorPng() {
+    static std::vector<unsigned char> const png = BuildPng();
+    return png;
+}

@@ -1,0 +1,109 @@
+// Textures: a surface from the display back end, drawn as a quad through the renderer.
+#include "texture.h"
+
+#include <algorithm>
+
+#include "gldisplayhandler.h"
+#include "platform.h"
+#include "renderer.h"
+
+TTexture::TTexture() : mSurface(TGLDisplayHandler::GetInstance()->NewTextureData()) {}
+
+TTexture::~TTexture() { delete mSurface; }
+
+std::shared_ptr<TTexture> TTexture::Create(unsigned width, unsigned height, bool alpha) {
+    auto texture = std::make_shared<TTexture>();
+    texture->mSurface->SetFlag(TTextureData::kAlpha, alpha);
+    texture->mSurface->SetFlag(TTextureData::kRenderTarget, true);
+    if (!texture->mSurface->CreateSurface(width, height, true)) return nullptr;
+    return texture;
+}
+
+void TTexture::DrawSprite(float x, float y, float alpha, float scale, float angle, unsigned flags) {
+    if (!mSurface || !TRenderer::GetInstance()->In2d()) return;
+    TDrawSpec spec(TVec2(x, y), alpha, scale, flags);
+    spec.mMatrix.Rotate(angle);
+    DrawSprite(spec);
+}
+
+void TTexture::DrawSprite(TDrawSpec const& spec) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!mSurface || !renderer->In2d() || IsSimple()) return;
+    TRect src = (spec.mFlags & TDrawSpec::kUseSource)
+                    ? spec.mSource
+                    : TRect(0, 0, int32_t(mSurface->mWidth), int32_t(mSurface->mHeight));
+    float w = float(src.right - src.left), h = float(src.bottom - src.top);
+    TVec2 origin = (spec.mFlags & TDrawSpec::kCentreIsPivot)
+                       ? -spec.mCentre
+                       : TVec2((src.left - src.right) * 0.5f, (src.top - src.bottom) * 0.5f);
+    TVec2 corners[4] = {origin, origin + TVec2(w, 0), origin + TVec2(w, h), origin + TVec2(0, h)};
+    if (spec.mFlags & TDrawSpec::kMirrorY) {
+        std::swap(corners[0].y, corners[2].y);
+        std::swap(corners[1].y, corners[3].y);
+    }
+    if (spec.mFlags & TDrawSpec::kMirrorX) {
+        std::swap(corners[0].x, corners[1].x);
+        std::swap(corners[2].x, corners[3].x);
+    }
+    float sw = float(mSurface->mSurfaceWidth), sh = float(mSurface->mSurfaceHeight);
+    TVec2 uv[2] = {TVec2(src.left / sw, src.top / sh), TVec2(src.right / sw, src.bottom / sh)};
+    TTransformedLitVert verts[4];
+    CreateVertsFromRect(TVec2(0, 0), verts, corners, uv, spec.mMatrix, spec.mAlpha, spec.mColor);
+    if (IsCulled(verts)) return;
+    renderer->SetTexture(shared_from_this());
+    if (spec.mBlendMode != TDrawSpec::kKeepBlendMode)
+        renderer->SetBlendMode(TRenderer::EBlendMode(spec.mBlendMode));
+    renderer->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(verts, 4));
+}
+
+// With "softwaretextureculling" on, a quad wholly outside the clipping rectangle is dropped.
+bool TTexture::IsCulled(TTransformedLitVert const* verts) const {
+    if (TPlatform::GetConfig(TPlatform::kSoftwareTextureCulling, "").to_int() == 0) return false;
+    TRenderer* renderer = TRenderer::GetInstance();
+    TRect clip = renderer->GetClippingRectangle();
+    if (clip.right <= clip.left) return false;
+    TRect viewport;
+    renderer->GetViewport(&viewport);
+    clip.Offset(-viewport.left, -viewport.top);
+    float left = verts[0].pos.x, right = left, top = verts[0].pos.y, bottom = top;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, verts[i].pos.x);
+        right = std::max(right, verts[i].pos.x);
+        top = std::min(top, verts[i].pos.y);
+        bottom = std::max(bottom, verts[i].pos.y);
+    }
+    return left > clip.right || clip.left > right || top > clip.bottom || clip.top > bottom;
+}
+
+void TTexture::CopyPixels(int x, int y, TRect const* source, std::shared_ptr<TTexture> destination) {
+    if (!mSurface || TRenderer::GetInstance()->InDraw()) return;
+    if (!source) {
+        mSurface->CopyPixels(x, y, nullptr, destination);
+        return;
+    }
+    TRect limited(std::max(source->left, 0), std::max(source->top, 0),
+                  std::min(source->right, int32_t(mSurface->mWidth)),
+                  std::min(source->bottom, int32_t(mSurface->mHeight)));
+    mSurface->CopyPixels(x, y, &limited, destination);
+}
+
+unsigned TTexture::GetWidth() const { return mSurface ? mSurface->mWidth : 0; }
+unsigned TTexture::GetHeight() const { return mSurface ? mSurface->mHeight : 0; }
+
+bool TTexture::Lock(TColor32** pixels, unsigned* pitch) {
+    return mSurface && mSurface->Lock(pixels, pitch);
+}
+
+void TTexture::Unlock() {
+    if (mSurface) mSurface->Unlock();
+}
+
+bool TTexture::IsSimple() const { return mSurface && mSurface->HasFlag(TTextureData::kSimple); }
+bool TTexture::HasAlpha() const { return mSurface && mSurface->HasFlag(TTextureData::kAlpha); }
+
+TPoint TTexture::GetInternalSize() const {
+    if (!mSurface) return TPoint();
+    int32_t x = (int32_t(mSurface->mWidth) + 2 * mSurface->mOffsetX + 1) & ~1;
+    int32_t y = (int32_t(mSurface->mHeight) + 2 * mSurface->mOffsetY + 1) & ~1;
+    return TPoint(x, y);
+}

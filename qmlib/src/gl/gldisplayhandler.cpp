@@ -1,0 +1,633 @@
+// The OpenGL back end: display set-up, viewports, clipping, projections, blend, cull and texture
+// state, and the drawing of vertex sets and filled rectangles.
+#define GL_GLEXT_PROTOTYPES
+#include "gldisplayhandler.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "displayhost.h"
+#include "gltexturedata.h"
+#include "texture.h"
+#include "vertexset.h"
+
+TGLDisplayHandler* TGLDisplayHandler::mTheHandler = nullptr;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+GLenum PrimitiveFor(TRenderer::EDrawType type) {
+    static GLenum const kDrawTypes[7] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
+                                         GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
+    return (type >= 0 && type <= 6) ? kDrawTypes[type] : GL_POINTS;
+}
+
+// Colours of `count` vertices, `stride` bytes apart, as tightly packed red, green, blue, alpha.
+std::vector<uint8_t> MakeColorArray(uint8_t const* colours, unsigned stride, unsigned count) {
+    stride &= ~3u;
+    std::vector<uint8_t> rgba(size_t(count) * 4);
+    for (unsigned i = 0; i < count; ++i) {
+        TColor32 c = *reinterpret_cast<TColor32 const*>(colours + size_t(stride) * i);
+        rgba[i * 4 + 0] = c.Red();
+        rgba[i * 4 + 1] = c.Green();
+        rgba[i * 4 + 2] = c.Blue();
+        rgba[i * 4 + 3] = c.Alpha();
+    }
+    return rgba;
+}
+
+void SetMaterialColor(GLenum which, TColor const& c) {
+    GLfloat v[4] = {c.r, c.g, c.b, c.a};
+    glMaterialfv(GL_FRONT_AND_BACK, which, v);
+}
+
+}  // namespace
+
+TGLDisplayHandler* TGLDisplayHandler::GetInstance() {
+    if (!mTheHandler) TRenderer::GetInstance();
+    return mTheHandler;
+}
+
+TGLDisplayHandler* TGLDisplayHandler::CreateInstance() { return new TGLDisplayHandler(); }
+
+TGLDisplayHandler::TGLDisplayHandler() { mTheHandler = this; }
+
+TGLDisplayHandler::~TGLDisplayHandler() {
+    mRenderTarget.reset();
+    mCursor.reset();
+    if (mScratchFramebuffer) glDeleteFramebuffers(1, &mScratchFramebuffer);
+    if (mScratchRenderbuffer) glDeleteRenderbuffers(1, &mScratchRenderbuffer);
+    if (mWhiteTexture) glDeleteTextures(1, &mWhiteTexture);
+    // A later GetInstance must not reach a deleted handler.
+    if (mTheHandler == this) mTheHandler = nullptr;
+}
+
+void TGLDisplayHandler::SetDisplay(unsigned width, unsigned height, bool, bool, bool, bool) {
+    mOrthoFar = -1;
+    mOrthoNear = 1;
+    mDisplay = TGLViewport{0, 0, int32_t(width), int32_t(height)};
+    PushViewport(0, 0, int32_t(width), int32_t(height));
+    TMat4 identity;
+    SetWorldMatrix(&identity);
+    SetViewMatrix(&identity);
+    SetPerspectiveProjection(0.1f, 1000, 0.7853982f, 0);
+    GLfloat ambient[4] = {1, 1, 1, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    GLfloat localViewer = 1;
+    glLightModelfv(GL_LIGHT_MODEL_LOCAL_VIEWER, &localViewer);
+    TMaterial material{TColor(1, 1, 1, 1), TColor(0.5f, 0.5f, 0.5f, 1), TColor(1, 1, 1, 1),
+                       TColor(0, 0, 0, 1), 1};
+    SetMaterial(&material);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void TGLDisplayHandler::GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const {
+    if (width) *width = unsigned(mDisplay.width);
+    if (height) *height = unsigned(mDisplay.height);
+    if (fullscreen) *fullscreen = IsFullscreen();
+}
+
+bool TGLDisplayHandler::IsFullscreen() const { return TDisplayHost::Get()->IsFullscreen(); }
+
+// ---- Viewports and clipping ----
+
+void TGLDisplayHandler::PushViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    mViewportStack.push_back(TGLViewport{left, top, right - left, bottom - top});
+    SetViewport(left, top, right, bottom);
+}
+
+void TGLDisplayHandler::SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    mProjectionDirty = true;
+    mViewport = TGLViewport{left, top, right - left, bottom - top};
+    if (!mViewportStack.empty()) mViewportStack.back() = mViewport;
+    ApplyViewportRect(mViewport);
+}
+
+// The GL viewport of an engine viewport clamped to the display; an empty one leaves it alone.
+void TGLDisplayHandler::ApplyViewportRect(TGLViewport const& v) {
+    int32_t l = std::max(v.x, 0), t = std::max(v.y, 0);
+    int32_t r = std::min(v.x + v.width, mDisplay.width), b = std::min(v.y + v.height, mDisplay.height);
+    int32_t w = r - l, h = b - t;
+    if (w <= 0 || h <= 0) return;
+    if (mRenderTarget)
+        glViewport(l, mDisplay.height - int32_t(mRenderTarget->GetHeight()) + t, w, h);
+    else
+        glViewport(l, mDisplay.height - t - h, w, h);
+}
+
+void TGLDisplayHandler::PopViewport() {
+    if (mViewportStack.empty()) return;
+    mViewportStack.pop_back();
+    if (mViewportStack.empty()) return;
+    TGLViewport v = mViewportStack.back();
+    SetViewport(v.x, v.y, v.x + v.width, v.y + v.height);
+}
+
+void TGLDisplayHandler::GetViewport(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const {
+    *left = mViewport.x;
+    *top = mViewport.y;
+    *right = mViewport.x + mViewport.width;
+    *bottom = mViewport.y + mViewport.height;
+}
+
+void TGLDisplayHandler::SetClipRectangle(TURect const& rect) {
+    mProjectionDirty = true;
+    mClipRect = rect;
+    SetScissorBox(rect);
+}
+
+// An inverted rectangle gives an empty box, which clips everything away.
+void TGLDisplayHandler::SetScissorBox(TRect const& r) {
+    int32_t w = std::max(r.right - r.left, 0), h = std::max(r.bottom - r.top, 0);
+    if (mRenderTarget)
+        glScissor(r.left, mDisplay.height - int32_t(mRenderTarget->GetHeight()) + r.top, w, h);
+    else
+        glScissor(r.left, mDisplay.height - r.top - h, w, h);
+}
+
+TRect TGLDisplayHandler::ViewportRect() const {
+    return TRect(mViewport.x, mViewport.y, mViewport.x + mViewport.width, mViewport.y + mViewport.height);
+}
+
+TRect TGLDisplayHandler::DisplayRect() const {
+    return TRect(mDisplay.x, mDisplay.y, mDisplay.x + mDisplay.width, mDisplay.y + mDisplay.height);
+}
+
+TRect TGLDisplayHandler::VisibleViewport() const {
+    TRect visible;
+    visible.Intersect(ViewportRect(), DisplayRect());
+    return visible;
+}
+
+// ---- Projections ----
+
+// A 2-D projection in which a point is a pixel offset from the viewport's top-left corner, over
+// the visible part of the viewport (the GL viewport); y runs upwards in a render target.
+void TGLDisplayHandler::LoadOrtho(TRect const& visible) {
+    float offX = mViewport.x < 0 ? float(-mViewport.x) : 0.0f;
+    float offY = mViewport.y < 0 ? float(-mViewport.y) : 0.0f;
+    float w = float(visible.right - visible.left), h = float(visible.bottom - visible.top);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (offX + w != offX && offY + h != offY) {
+        if (mRenderTarget)
+            glOrtho(offX, offX + w, offY, offY + h, mOrthoNear, mOrthoFar);
+        else
+            glOrtho(offX, offX + w, offY + h, offY, mOrthoNear, mOrthoFar);
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
+// The clipping rectangle is left to the scissor box: narrowing the projection to it would
+// stretch the drawing over the whole GL viewport.
+void TGLDisplayHandler::ApplyOrthogonalProjection() {
+    LoadOrtho(VisibleViewport());
+    mProjectionDirty = false;
+}
+
+void TGLDisplayHandler::LoadModelView() {
+    TMat4 p = mWorld * mView;
+    if (m3dState) {
+        p.RotateY(kPi);
+        p.Scale(1, 1, -1);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(&p[0][0]);
+}
+
+void TGLDisplayHandler::SetWorldMatrix(TMat4 const* m) {
+    mWorld = *m;
+    LoadModelView();
+}
+
+void TGLDisplayHandler::SetViewMatrix(TMat4 const* m) {
+    mView = *m;
+    LoadModelView();
+}
+
+void TGLDisplayHandler::SetProjectionMatrix(TMat4 const* m) {
+    mProjection = *m;
+    TMat4 p = *m;
+    if (mRenderTarget) {
+        p.Scale(-1, -1, 1);
+    } else {
+        p[2][0] = -p[2][0];
+        p.Scale(-1, 1, 1);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(&p[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    mProjectionDirty = true;
+}
+
+void TGLDisplayHandler::SetPerspectiveProjection(float nearZ, float farZ, float fov, float aspect) {
+    TRect v = ViewportRect();
+    TRect r;
+    r.Intersect(VisibleViewport(), mClipRect);
+    // Before a clipping rectangle exists nothing is visible; the whole viewport stands in, so
+    // the projection never divides by an empty height.
+    if (r.IsEmpty()) r = v;
+    if (v.IsEmpty()) return;
+    float ratio = aspect != 0 ? 1 / aspect : float(r.Width()) / float(r.Height());
+    float s = float(r.Height()) / float(v.Height());
+    if (s != 1) fov = 2 * std::atan(s * std::tan(fov / 2));
+    float vw = float(v.Width()), vh = float(v.Height());
+    TVec2 offset((r.left - v.left) / vw + (r.right - v.right) / vw,
+                 (r.top - v.top) / vh + (r.bottom - v.bottom) / vh);
+    TMat4 m;
+    m.OffsetPerspective(nearZ, farZ, fov, ratio, offset);
+    SetProjectionMatrix(&m);
+}
+
+// ---- State brackets ----
+
+bool TGLDisplayHandler::Begin2d() {
+    glDisable(GL_DEPTH_TEST);
+    mDepthTest = false;
+    glDepthMask(GL_FALSE);
+    mDepthWrite = false;
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    mBlendMode = TRenderer::kBlendNormal;
+    mFilter = 1;
+    mWrapU = mWrapV = 0;
+    m3dState = false;
+    TMat4 identity;
+    mWorld = identity;
+    mView = identity;
+    LoadModelView();
+    mProjectionDirty = true;
+    return true;
+}
+
+void TGLDisplayHandler::End2d() {
+    m3dState = false;
+    TMat4 identity;
+    mWorld = identity;
+    mView = identity;
+    LoadModelView();
+}
+
+bool TGLDisplayHandler::Begin3d() {
+    m3dState = true;
+    mBlendMode = TRenderer::kBlendNormal;
+    mFilter = mWrapU = mWrapV = 1;
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_DEPTH_TEST);
+    mDepthTest = true;
+    glDepthMask(GL_TRUE);
+    mDepthWrite = true;
+    glEnable(GL_CULL_FACE);
+    SetCullMode(TRenderer::kCullCW);
+    TMat4 projection = mProjection;
+    SetProjectionMatrix(&projection);
+    return true;
+}
+
+void TGLDisplayHandler::End3d() { glPopAttrib(); }
+
+// ---- Blend, cull and texture state ----
+
+bool TGLDisplayHandler::InAlphaTarget() const {
+    return mRenderTarget && mRenderTargetMode == TRenderer::kTargetCoverage;
+}
+
+void TGLDisplayHandler::ApplyBlendMode() {
+    bool alphaTarget = InAlphaTarget();
+    switch (mBlendMode) {
+    case TRenderer::kBlendNormal:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, alphaTarget ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case TRenderer::kBlendOpaque:
+        glDisable(GL_BLEND);
+        break;
+    case TRenderer::kBlendAdditiveAlpha:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    case TRenderer::kBlendSubtractive:
+        glEnable(GL_BLEND);
+        if (alphaTarget)
+            glBlendFunc(GL_ONE, GL_ONE);
+        else
+            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+        break;
+    case TRenderer::kBlendMultiplicative:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+        break;
+    default:
+        break;
+    }
+}
+
+void TGLDisplayHandler::SetCullMode(TRenderer::ECullMode mode) {
+    mCullMode = mode;
+    switch (mode) {
+    case TRenderer::kCullNone:
+        glDisable(GL_CULL_FACE);
+        break;
+    case TRenderer::kCullCCW:
+        glEnable(GL_CULL_FACE);
+        glFrontFace(mRenderTarget ? GL_CW : GL_CCW);
+        break;
+    case TRenderer::kCullCW:
+        glEnable(GL_CULL_FACE);
+        glFrontFace(mRenderTarget ? GL_CCW : GL_CW);
+        break;
+    default:
+        break;
+    }
+}
+
+void TGLDisplayHandler::SetTexture(std::shared_ptr<TTexture> texture) {
+    mCurrentTextureData =
+        texture ? dynamic_cast<TGLTextureData*>(texture->GetTextureData()) : nullptr;
+}
+
+void TGLDisplayHandler::ApplyFilteringMode(bool linearMag, bool mipmapped) {
+    if (mFilter == 0) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else if (mFilter == 1) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
+    }
+}
+
+void TGLDisplayHandler::ApplyTextureMapMode() {
+    static GLint const kWrapModes[3] = {GL_CLAMP_TO_EDGE, GL_REPEAT, GL_MIRRORED_REPEAT};
+    if (mWrapU >= 0 && mWrapU <= 2) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapModes[mWrapU]);
+    if (mWrapV >= 0 && mWrapV <= 2) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapModes[mWrapV]);
+}
+
+// Untextured drawing in an alpha target runs through the texture combiner, which needs a
+// complete texture bound: a white texel of the back end's own.
+void TGLDisplayHandler::BindWhiteTexture() {
+    if (!mWhiteTexture) {
+        glGenTextures(1, &mWhiteTexture);
+        glBindTexture(GL_TEXTURE_2D, mWhiteTexture);
+        uint32_t white = 0xffffffffu;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    }
+    glBindTexture(GL_TEXTURE_2D, mWhiteTexture);
+}
+
+// ---- Lighting and material ----
+
+void TGLDisplayHandler::SetMaterial(TMaterial const* m) {
+    TColor black(0, 0, 0, 1);
+    SetMaterialColor(GL_DIFFUSE, m ? m->diffuse : black);
+    SetMaterialColor(GL_AMBIENT, m ? m->ambient : black);
+    SetMaterialColor(GL_SPECULAR, m ? m->specular : black);
+    SetMaterialColor(GL_EMISSION, m ? m->emissive : black);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m ? m->power : 0.0f);
+}
+
+void TGLDisplayHandler::ApplyLighting() {
+    glEnable(GL_LIGHTING);
+    for (int i = 0; i < 4; ++i) {
+        if (mLights[i])
+            glEnable(GL_LIGHT0 + i);
+        else
+            glDisable(GL_LIGHT0 + i);
+    }
+}
+
+// ---- Drawing ----
+
+void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const& set) {
+    DrawArrays(type, set, nullptr, 0);
+}
+
+void TGLDisplayHandler::DrawIndexedVertices(TRenderer::EDrawType type, TVertexSet const& set,
+                                            uint16_t const* indices, int32_t count) {
+    DrawArrays(type, set, indices, count);
+}
+
+void TGLDisplayHandler::DrawPrimitives(unsigned primitive, unsigned vertexCount,
+                                       uint16_t const* indices, int32_t count) {
+    if (indices)
+        glDrawElements(primitive, count, GL_UNSIGNED_SHORT, indices);
+    else
+        glDrawArrays(primitive, 0, GLsizei(vertexCount));
+}
+
+// With indices the primitives come from glDrawElements, otherwise from the array in order.
+void TGLDisplayHandler::DrawArrays(TRenderer::EDrawType type, TVertexSet const& set,
+                                   uint16_t const* indices, int32_t count) {
+    GLenum primitive = PrimitiveFor(type);
+    ApplyBlendMode();
+    bool untexturedCoverage = false;
+    bool textured = type != TRenderer::kDrawPoints && type != TRenderer::kDrawLines &&
+                    type != TRenderer::kDrawLineStrip && mCurrentTextureData;
+    if (textured) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, mCurrentTextureData->GetTextureName());
+        ApplyFilteringMode(true, mCurrentTextureData->HasFlag(TTextureData::kMipmap));
+        ApplyTextureMapMode();
+    } else if (InAlphaTarget()) {
+        BindWhiteTexture();
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+        glEnable(GL_TEXTURE_2D);
+        untexturedCoverage = true;
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (mProjectionDirty && set.GetKind() != TVertexSet::kPreScaled && TRenderer::GetInstance()->In2d())
+        ApplyOrthogonalProjection();
+
+    auto const* bytes = static_cast<uint8_t const*>(set.GetVerts());
+    switch (set.GetKind()) {
+    case TVertexSet::kLit:
+        ApplyLighting();
+        if (indices) glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 32, bytes);
+        glTexCoordPointer(2, GL_FLOAT, 32, bytes + 24);
+        glNormalPointer(GL_FLOAT, 32, bytes + 12);
+        DrawPrimitives(primitive, set.GetCount(), indices, count);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        break;
+    case TVertexSet::kColored:
+        DrawColoredVerts(set, primitive, indices, count);
+        break;
+    case TVertexSet::kTransformed:
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        LoadOrtho(VisibleViewport());
+        DrawColoredVerts(set, primitive, indices, count);
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        break;
+    case TVertexSet::kPreScaled:
+        DrawPreScaled(set, primitive, indices, count);
+        break;
+    default:
+        break;
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (untexturedCoverage) glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+}
+
+// Positions, texture coordinates and diffuse colours of the 32-byte coloured layout, unlit.
+void TGLDisplayHandler::DrawColoredVerts(TVertexSet const& set, unsigned primitive,
+                                         uint16_t const* indices, int32_t count) {
+    auto const* bytes = static_cast<uint8_t const*>(set.GetVerts());
+    std::vector<uint8_t> colours = MakeColorArray(bytes + 16, 32, set.GetCount());
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 32, bytes);
+    glTexCoordPointer(2, GL_FLOAT, 32, bytes + 24);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
+    DrawPrimitives(primitive, set.GetCount(), indices, count);
+    glDisableClientState(GL_COLOR_ARRAY);
+}
+
+// Pixels of the whole target, cut to the viewport and the clipping rectangle by the scissor.
+void TGLDisplayHandler::DrawPreScaled(TVertexSet const& set, unsigned primitive,
+                                      uint16_t const* indices, int32_t count) {
+    TRect s;
+    s.Intersect(ViewportRect(), mClipRect);
+    SetScissorBox(s);
+    int32_t w = mRenderTarget ? int32_t(mRenderTarget->GetWidth()) : mDisplay.width;
+    int32_t h = mRenderTarget ? int32_t(mRenderTarget->GetHeight()) : mDisplay.height;
+    PushViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    if (mRenderTarget)
+        glOrtho(0, w, 0, h, mOrthoNear, mOrthoFar);
+    else
+        glOrtho(0, w, h, 0, mOrthoNear, mOrthoFar);
+    glMatrixMode(GL_MODELVIEW);
+    DrawColoredVerts(set, primitive, indices, count);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    PopViewport();
+    SetClipRectangle(mClipRect);
+}
+
+void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                 TColor const& colour, std::shared_ptr<TTexture> target) {
+    if (target) {
+        if (auto* surface = dynamic_cast<TGLTextureData*>(target->GetTextureData()))
+            surface->FillRect(left, top, right, bottom, colour, mAvoidFillRect16);
+        return;
+    }
+    bool alphaTarget = InAlphaTarget();
+    TRenderer::EBlendMode before = mBlendMode;
+    if (alphaTarget) {
+        BindWhiteTexture();
+        glEnable(GL_TEXTURE_2D);
+        mBlendMode = TRenderer::kBlendNormal;
+        ApplyBlendMode();
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    if (mRenderTarget) {
+        int32_t w = int32_t(mRenderTarget->GetWidth()), h = int32_t(mRenderTarget->GetHeight());
+        glOrtho(mDisplay.x, mDisplay.x + w, mDisplay.y + h, mDisplay.y, mOrthoNear, mOrthoFar);
+        PushViewport(0, 0, w, h);
+        if (alphaTarget) glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_REPLACE);
+        glColor4f(colour.r, colour.g, colour.b, colour.a);
+        glRecti(left, h - bottom, right, h - top);
+        PopViewport();
+    } else {
+        int32_t h = mDisplay.height;
+        glOrtho(mDisplay.x, mDisplay.x + mDisplay.width, mDisplay.y, mDisplay.y + h, mOrthoNear,
+                mOrthoFar);
+        PushViewport(0, 0, mDisplay.width, h);
+        glColor4f(colour.r, colour.g, colour.b, colour.a);
+        glRecti(left, h - top, right, h - bottom);
+        PopViewport();
+    }
+    if (alphaTarget) {
+        mBlendMode = before;
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+TTextureData* TGLDisplayHandler::NewTextureData() { return new TGLTextureData(); }
+
+// ---- Options ----
+
+void TGLDisplayHandler::SetOption(str const& key, str const& value) {
+    if (key == "texture_rectangle")
+        mSquareOnly = value.to_int() == 0;
+    else if (key == "avoid_fillrect_if_16bit")
+        mAvoidFillRect16 = value == "true";
+    else if (key == "mac_use_hw_cursors")
+        mHardwareCursors = value == "1";
+}
+
+str TGLDisplayHandler::GetOption(str const& key) const {
+    if (key == "texture_rectangle") return mSquareOnly ? "0" : "1";
+    if (key == "avoid_fillrect_if_16bit") return mAvoidFillRect16 ? "true" : "false";
+    if (key == "mac_use_hw_cursors") return mHardwareCursors ? "1" : "0";
+    return str();
+}
+
+// ---- Scratch surface and read-back ----
+
+void TGLDisplayHandler::BindScratchSurface(unsigned width, unsigned height) {
+    if (!mScratchFramebuffer) {
+        glGenFramebuffers(1, &mScratchFramebuffer);
+        glGenRenderbuffers(1, &mScratchRenderbuffer);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, mScratchFramebuffer);
+    if (width > mScratchWidth || height > mScratchHeight) {
+        mScratchWidth = std::max(width, mScratchWidth);
+        mScratchHeight = std::max(height, mScratchHeight);
+        glBindRenderbuffer(GL_RENDERBUFFER, mScratchRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(mScratchWidth), GLsizei(mScratchHeight));
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  mScratchRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+}
+
+void TGLDisplayHandler::ReleaseScratchSurface() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ApplyViewportRect(mViewport);
+}
+
+void TGLDisplayHandler::ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const {
+    int32_t w = std::max(rect.Width(), 0), h = std::max(rect.Height(), 0);
+    std::vector<TColor32> bottomUp(size_t(w) * h);
+    pixels->assign(size_t(w) * h, TColor32());
+    if (w == 0 || h == 0) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(rect.left, mDisplay.height - rect.bottom, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                 bottomUp.data());
+    for (int32_t row = 0; row < h; ++row)
+        std::copy_n(bottomUp.begin() + size_t(h - 1 - row) * w, w, pixels->begin() + size_t(row) * w);
+}

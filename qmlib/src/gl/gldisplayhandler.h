@@ -1,0 +1,181 @@
+// TGLDisplayHandler: the OpenGL back end of the renderer. It turns the renderer's calls into
+// OpenGL 1.x fixed-function calls: display set-up, viewports and clipping, projections, blend and
+// cull modes, texture state, vertex sets and filled rectangles, frames, render targets (drawn in
+// the back buffer and copied into their texture), frame capture and the drawn cursor.
+// Engine coordinates have y downwards from the top-left; every GL rectangle converts with the
+// display height. This header includes no GL header.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "frameratering.h"
+#include "renderer.h"
+#include "str.h"
+#include "vecmath.h"
+
+class TTexture;
+class TVertexSet;
+class TGLTextureData;
+class TTextureData;
+
+struct TGLViewport {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+struct TMaterial {
+    TColor diffuse, ambient, specular, emissive;
+    float power = 0;
+};
+
+struct TLight {
+    int32_t type = 0;
+    TColor diffuse, specular, ambient;
+    TVec3 position, direction;
+};
+
+class TGLDisplayHandler {
+public:
+    static TGLDisplayHandler* GetInstance();
+    static TGLDisplayHandler* CreateInstance();
+    ~TGLDisplayHandler();
+    TGLDisplayHandler(TGLDisplayHandler const&) = delete;
+    TGLDisplayHandler& operator=(TGLDisplayHandler const&) = delete;
+
+    // Display set-up; called each time the platform makes or changes the display.
+    void SetDisplay(unsigned width, unsigned height, bool fullscreen = false, bool = false,
+                    bool = false, bool = false);
+    void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
+    bool IsFullscreen() const;
+    void RebuildDisplay() {}
+
+    void PushViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void PopViewport();
+    void GetViewport(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
+    void SetClipRectangle(TURect const& rect);
+
+    bool Begin2d();
+    void End2d();
+    bool Begin3d();
+    void End3d();
+
+    void SetWorldMatrix(TMat4 const* m);
+    void SetViewMatrix(TMat4 const* m);
+    void SetProjectionMatrix(TMat4 const* m);
+    void SetPerspectiveProjection(float nearZ, float farZ, float fov, float aspect);
+    void ApplyOrthogonalProjection();
+
+    void SetBlendMode(TRenderer::EBlendMode mode) { mBlendMode = mode; }
+    TRenderer::EBlendMode GetBlendMode() const { return mBlendMode; }
+    void ApplyBlendMode();
+    void SetCullMode(TRenderer::ECullMode mode);
+
+    void SetTexture(std::shared_ptr<TTexture> texture);
+    // The surface bound by the next textured draw; the texture copies set it for one draw.
+    void SetCurrentTextureData(TGLTextureData* data) { mCurrentTextureData = data; }
+    TGLTextureData* GetCurrentTextureData() const { return mCurrentTextureData; }
+    void ApplyFilteringMode(bool linearMag, bool mipmapped);
+    void ApplyTextureMapMode();
+    void SetFilter(int32_t filter) { mFilter = filter; }
+    void SetWrap(int32_t wrapU, int32_t wrapV) { mWrapU = wrapU; mWrapV = wrapV; }
+
+    void SetMaterial(TMaterial const* material);
+    void ApplyLighting();
+
+    void DrawVertices(TRenderer::EDrawType type, TVertexSet const& set);
+    void DrawIndexedVertices(TRenderer::EDrawType type, TVertexSet const& set,
+                             uint16_t const* indices, int32_t count);
+    void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, TColor const& colour,
+                  std::shared_ptr<TTexture> target);
+
+    TTextureData* NewTextureData();
+    bool GetTextureSquareFlag() const { return mSquareOnly; }
+    bool IsSquareOnly() const { return mSquareOnly; }
+    bool RenderTargetIsScreen() const { return !mRenderTarget; }
+    bool InAlphaTarget() const;
+
+    void SetOption(str const& key, str const& value);
+    str GetOption(str const& key) const;
+
+    // Frames, render targets, capture and cursor.
+    bool BeginDraw(bool copyFront);
+    void EndDraw(bool present);
+    void PostEndDraw(bool present);
+    bool BeginRenderTarget(std::shared_ptr<TTexture> texture, TRenderer::ERenderTargetMode mode);
+    void EndRenderTarget();
+    void SetCursor(std::shared_ptr<TTexture> texture, TPoint hotSpot, bool hardware);
+    void DrawCursor() const;
+    TPoint GetMouse() const;
+
+    // A framebuffer object of the back end's own, at least width x height, that the texture
+    // surfaces draw into and copy from where a scratch surface is needed (Mesa has no auxiliary
+    // colour buffers). Binding sets the GL viewport to its top-left width x height; releasing
+    // goes back to the window's buffers and the current viewport.
+    void BindScratchSurface(unsigned width, unsigned height);
+    void ReleaseScratchSurface();
+
+    // Reads back-buffer pixels of an engine rectangle (y downwards), row by row from the top.
+    void ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const;
+
+private:
+    TGLDisplayHandler();
+    void ApplyViewportRect(TGLViewport const& v);
+    void LoadModelView();
+    TRect ViewportRect() const;
+    TRect DisplayRect() const;
+    TRect VisibleViewport() const;
+    void LoadOrtho(TRect const& visible);
+    void ClearDepth();
+    void DrawArrays(TRenderer::EDrawType type, TVertexSet const& set, uint16_t const* indices,
+                    int32_t count);
+    void SetVertexArrays(TVertexSet const& set);
+    void DrawPrimitives(unsigned primitive, unsigned vertexCount, uint16_t const* indices,
+                        int32_t count);
+    void DrawColoredVerts(TVertexSet const& set, unsigned primitive, uint16_t const* indices,
+                          int32_t count);
+    void DrawPreScaled(TVertexSet const& set, unsigned primitive, uint16_t const* indices,
+                       int32_t count);
+    void SetScissorBox(TRect const& r);
+    void BindWhiteTexture();
+    void FillOpaqueAlpha(TTexture& texture);
+    void CopyBackAlpha(TTexture& texture);
+    void LogFrameRate();
+
+    static TGLDisplayHandler* mTheHandler;
+
+    std::vector<TGLViewport> mViewportStack;
+    TGLViewport mViewport{0, 0, 320, 240};
+    TGLViewport mDisplay{0, 0, 320, 240};
+    TGLTextureData* mCurrentTextureData = nullptr;
+    std::shared_ptr<TTexture> mCursor;
+    TPoint mHotSpot;
+    float mOrthoFar = -1, mOrthoNear = 1;
+    TRenderer::ECullMode mCullMode = TRenderer::kCullNone;
+    TMat4 mWorld, mView, mProjection;
+    bool mSquareOnly = true;
+    TRenderer::EBlendMode mBlendMode = TRenderer::kBlendNormal;
+    int32_t mFilter = 1;
+    int32_t mWrapU = 0, mWrapV = 0;
+    TLight* mLights[4] = {};
+    TURect mClipRect;
+    std::shared_ptr<TTexture> mRenderTarget;
+    TRenderer::ERenderTargetMode mRenderTargetMode = TRenderer::kTargetOpaque;
+    bool mProjectionDirty = true;
+    bool m3dState = true;
+    bool mDepthWrite = false;
+    bool mDepthTest = false;
+    bool mAvoidFillRect16 = false;
+    bool mHardwareCursors = false;
+
+    // Frame-rate log of EndDraw, on when "TINDERLOFT_SHOWFPS" exists (looked up once).
+    int mShowFps = -1;
+    TFrameRateRing mFpsRing;
+    uint32_t mLastFpsLog = 0;
+
+    // GL objects of the back end's own.
+    unsigned mScratchFramebuffer = 0, mScratchRenderbuffer = 0;
+    unsigned mScratchWidth = 0, mScratchHeight = 0;
+    unsigned mWhiteTexture = 0;
+};

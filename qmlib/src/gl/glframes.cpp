@@ -1,0 +1,217 @@
+// The OpenGL back end's frames: beginning, ending and presenting a frame with the optional frame
+// capture, render targets drawn in the top-left of the back buffer and copied into their texture,
+// and the drawn cursor.
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "debug.h"
+#include "displayhost.h"
+#include "gldisplayhandler.h"
+#include "gltexturedata.h"
+#include "platform.h"
+#include "texture.h"
+#include "vertexset.h"
+
+namespace {
+
+TGLTextureData* SurfaceOf(TTexture const& texture) {
+    return dynamic_cast<TGLTextureData*>(texture.GetTextureData());
+}
+
+// Turns a texture's rows upside down in place; false when it cannot be locked.
+bool FlipRows(TTexture& texture) {
+    TColor32* pixels = nullptr;
+    unsigned pitch = 0;
+    if (!texture.Lock(&pixels, &pitch)) return false;
+    unsigned w = texture.GetWidth(), h = texture.GetHeight();
+    for (unsigned y = 0; y < h / 2; ++y)
+        std::swap_ranges(pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + w,
+                         pixels + size_t(h - 1 - y) * pitch);
+    texture.Unlock();
+    return true;
+}
+
+}  // namespace
+
+void TGLDisplayHandler::ClearDepth() {
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthMask(mDepthWrite ? GL_TRUE : GL_FALSE);
+}
+
+bool TGLDisplayHandler::BeginDraw(bool copyFront) {
+    if (copyFront) {
+        // The copy runs through the fragment stages: nothing may blend, texture or cut it.
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_SCISSOR_TEST);
+        glReadBuffer(GL_FRONT);
+        glDrawBuffer(GL_BACK);
+        glWindowPos2i(mDisplay.x, mDisplay.y);
+        glCopyPixels(mDisplay.x, mDisplay.y, mDisplay.width, mDisplay.height, GL_COLOR);
+        glReadBuffer(GL_BACK);
+        glDrawBuffer(GL_BACK);
+        glPopAttrib();
+    }
+    ClearDepth();
+    return true;
+}
+
+void TGLDisplayHandler::LogFrameRate() {
+    if (mShowFps < 0) mShowFps = std::getenv("TINDERLOFT_SHOWFPS") ? 1 : 0;
+    if (!mShowFps) return;
+    uint32_t now = TPlatform::Timer();
+    if (mFpsRing.Add(now) && now - mLastFpsLog > 1000) {
+        mLastFpsLog = now;
+        WriteDbg("fps: %f", double(mFpsRing.Rate()));
+    }
+}
+
+void TGLDisplayHandler::EndDraw(bool present) {
+    LogFrameRate();
+    if (!present) {
+        glFlush();
+        return;
+    }
+    TDisplayHost* host = TDisplayHost::Get();
+    if (host->IsForeground() && host->IsCursorShown() && host->IsMouseInContent()) {
+        TRenderer* renderer = TRenderer::GetInstance();
+        bool began = renderer->Begin2d();
+        DrawCursor();
+        if (began) renderer->End2d();
+    }
+}
+
+// A pending capture takes the top-left of the finished frame (bottom row first, opaque) and
+// turns it the right way up in the texture itself, so the frame about to be shown stays as drawn.
+void TGLDisplayHandler::PostEndDraw(bool present) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (std::shared_ptr<TTexture> capture = renderer->GetCaptureTexture()) {
+        if (renderer->BeginRenderTarget(capture, TRenderer::kTargetOpaque)) {
+            renderer->EndRenderTarget();
+            if (FlipRows(*capture)) renderer->SetCaptureTexture(nullptr);
+        }
+    }
+    if (present) TDisplayHost::Get()->SwapBuffers();
+}
+
+bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TTexture> texture,
+                                          TRenderer::ERenderTargetMode mode) {
+    mRenderTarget = texture;
+    mRenderTargetMode = mode;
+    PushViewport(0, 0, int32_t(texture->GetWidth()), int32_t(texture->GetHeight()));
+    if (mode != TRenderer::kTargetCoverage) {
+        ClearDepth();
+        if (mode == TRenderer::kTargetFromImageOpaque || mode == TRenderer::kTargetFromImage)
+            texture->GetTextureData()->CopyPixels(0, 0, nullptr, nullptr);
+    } else {
+        // Each drawn pixel carries vertex alpha x texel alpha in its colour channels and alpha
+        // 1; the additive blending of an alpha target sums the coverage.
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_PRIMARY_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE1_RGB, GL_TEXTURE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_ALPHA);
+        GLfloat white[4] = {1, 1, 1, 1};
+        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, white);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_ALPHA, GL_CONSTANT);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDepthMask(mDepthWrite ? GL_TRUE : GL_FALSE);
+    }
+    SetClipRectangle(mClipRect);
+    return true;
+}
+
+void TGLDisplayHandler::EndRenderTarget() {
+    if (!mRenderTarget) {
+        WriteDbg("EndRenderTarget called without a render target");
+        return;
+    }
+    TTexture& target = *mRenderTarget;
+    int32_t w = int32_t(target.GetWidth()), h = int32_t(target.GetHeight());
+    switch (mRenderTargetMode) {
+    case TRenderer::kTargetOpaque:
+    case TRenderer::kTargetKeepAlpha:
+    case TRenderer::kTargetFromImageOpaque:
+    case TRenderer::kTargetFromImage:
+        if (TGLTextureData* surface = SurfaceOf(target)) {
+            glBindTexture(GL_TEXTURE_2D, surface->GetTextureName());
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, mDisplay.height - h, w, h);
+        }
+        if (mRenderTargetMode == TRenderer::kTargetOpaque ||
+            mRenderTargetMode == TRenderer::kTargetFromImageOpaque)
+            FillOpaqueAlpha(target);
+        break;
+    case TRenderer::kTargetCoverage:
+        CopyBackAlpha(target);
+        break;
+    default:
+        break;
+    }
+    mRenderTarget.reset();
+    if (mRenderTargetMode == TRenderer::kTargetCoverage)
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    SetClipRectangle(mClipRect);
+    PopViewport();
+}
+
+void TGLDisplayHandler::FillOpaqueAlpha(TTexture& texture) {
+    TColor32* pixels = nullptr;
+    unsigned pitch = 0;
+    if (!texture.HasAlpha() || !texture.Lock(&pixels, &pitch)) return;
+    unsigned w = texture.GetWidth(), h = texture.GetHeight();
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x) pixels[size_t(y) * pitch + x].SetAlpha(255);
+    texture.Unlock();
+}
+
+// Row 0 of the read-back is the bottom of the drawing area, which is the target's top row.
+void TGLDisplayHandler::CopyBackAlpha(TTexture& texture) {
+    if (!texture.HasAlpha()) return;
+    unsigned w = texture.GetWidth(), h = texture.GetHeight();
+    std::vector<uint8_t> buffer(size_t(w) * h * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, mDisplay.height - int32_t(h), GLsizei(w), GLsizei(h), GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, buffer.data());
+    TColor32* pixels = nullptr;
+    unsigned pitch = 0;
+    if (!texture.Lock(&pixels, &pitch)) return;
+    for (unsigned y = 0; y < h; ++y)
+        for (unsigned x = 0; x < w; ++x)
+            pixels[size_t(y) * pitch + x].SetAlpha(buffer[(size_t(y) * w + x) * 4]);
+    texture.Unlock();
+}
+
+void TGLDisplayHandler::SetCursor(std::shared_ptr<TTexture> texture, TPoint hotSpot, bool) {
+    if (texture && !mHardwareCursors) {
+        if (TGLTextureData* surface = SurfaceOf(*texture)) surface->ProcessColor();
+    }
+    mCursor = texture;
+    mHotSpot = hotSpot;
+}
+
+void TGLDisplayHandler::DrawCursor() const {
+    if (!mCursor) return;
+    TPoint m = GetMouse();
+    TDrawSpec spec(TVec2(float(m.x - mHotSpot.x + 1), float(m.y - mHotSpot.y + 1)), 1, 1,
+                   TDrawSpec::kCentreIsPivot);
+    TTextureData* surface = mCursor->GetTextureData();
+    bool simple = surface && surface->HasFlag(TTextureData::kSimple);
+    if (surface) surface->SetFlag(TTextureData::kSimple, false);
+    mCursor->DrawSprite(spec);
+    if (surface) surface->SetFlag(TTextureData::kSimple, simple);
+}
+
+TPoint TGLDisplayHandler::GetMouse() const { return TDisplayHost::Get()->GetMouse(); }

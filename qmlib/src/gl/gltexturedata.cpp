@@ -1,0 +1,296 @@
+// OpenGL texture surfaces: making, filling, locking, clearing, filling rectangles, colour keying
+// and copying.
+#define GL_GLEXT_PROTOTYPES
+#include "gltexturedata.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "debug.h"
+#include "gldisplayhandler.h"
+#include "renderer.h"
+#include "texture.h"
+#include "vertexset.h"
+
+namespace {
+
+unsigned NextPowerOfTwo(unsigned v) {
+    unsigned p = 1;
+    while (p < v && p < 0x80000000u) p <<= 1;
+    return p;
+}
+
+bool IsPowerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
+
+TGLDisplayHandler* Handler() { return TGLDisplayHandler::GetInstance(); }
+
+}  // namespace
+
+TGLTextureData::~TGLTextureData() {
+    if (mSoftwarePixels)
+        delete[] mSoftwarePixels;
+    else if (mTextureName != kNoTexture)
+        glDeleteTextures(1, &mTextureName);
+    delete[] mLockBuffer;
+}
+
+bool TGLTextureData::CreateSurface(unsigned width, unsigned height, bool clear) {
+    unsigned displayWidth = 0;
+    Handler()->GetDisplay(&displayWidth, nullptr, nullptr);
+    if (displayWidth < width && HasFlag(kSimple)) SetFlag(kSoftware, true);
+    mWidth = width;
+    mHeight = height;
+    if (HasFlag(kSoftware)) {
+        mSurfaceWidth = width;
+        mSurfaceHeight = height;
+        mOffsetX = mOffsetY = 0;
+        delete[] mSoftwarePixels;
+        mSoftwarePixels = new TColor32[size_t(width) * height];
+        if (clear) Clear();
+        return true;
+    }
+    if (Handler()->IsSquareOnly()) {
+        unsigned side = (width == height && IsPowerOfTwo(width))
+                            ? width
+                            : std::max(NextPowerOfTwo(width), NextPowerOfTwo(height));
+        mSurfaceWidth = mSurfaceHeight = side;
+    } else {
+        mSurfaceWidth = NextPowerOfTwo(width);
+        mSurfaceHeight = NextPowerOfTwo(height);
+    }
+    mOffsetX = int32_t((mSurfaceWidth - width) / 2);
+    mOffsetY = int32_t((mSurfaceHeight - height) / 2);
+    if (mTextureName == kNoTexture) glGenTextures(1, &mTextureName);
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, HasFlag(kAlpha) ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    if (glGetError() != GL_NO_ERROR) return false;
+    if (clear) Clear();
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    return true;
+}
+
+bool TGLTextureData::FillSurface(unsigned width, unsigned height, TColor32* pixels) {
+    if (mSoftwarePixels) {
+        unsigned rows = std::min(height, mSurfaceHeight), cols = std::min(width, mSurfaceWidth);
+        for (unsigned y = 0; y < rows; ++y)
+            std::copy_n(pixels + size_t(y) * width, cols, mSoftwarePixels + size_t(y) * mSurfaceWidth);
+        return true;
+    }
+    if (HasFlag(kMipmap)) {
+        if (mTextureName != kNoTexture) glDeleteTextures(1, &mTextureName);
+        glGenTextures(1, &mTextureName);
+        glBindTexture(GL_TEXTURE_2D, mTextureName);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, GLint(width), GLint(height), GL_BGRA,
+                          GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return true;
+    }
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
+                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    return true;
+}
+
+bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
+    if (!pixels || !pitch) return false;
+    if (mSoftwarePixels) {
+        *pitch = mSurfaceWidth;
+        *pixels = mSoftwarePixels;
+        return true;
+    }
+    if (mTextureName == kNoTexture) return false;
+    if (!mLockBuffer) mLockBuffer = new TColor32[size_t(mSurfaceWidth) * mSurfaceHeight];
+    glFinish();
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mLockBuffer);
+    *pitch = mSurfaceWidth;
+    *pixels = mLockBuffer;
+    glFinish();
+    return true;
+}
+
+void TGLTextureData::Unlock() {
+    TColor32* pixels = mSoftwarePixels ? mSoftwarePixels : mLockBuffer;
+    if (!HasFlag(kAlpha) && pixels) {
+        for (unsigned y = 0; y < mHeight; ++y)
+            for (unsigned x = 0; x < mWidth; ++x) pixels[size_t(y) * mSurfaceWidth + x].SetAlpha(255);
+    }
+    if (!mSoftwarePixels && mLockBuffer) {
+        glFinish();
+        glBindTexture(GL_TEXTURE_2D, mTextureName);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
+                     GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mLockBuffer);
+        glFinish();
+    }
+}
+
+// The scratch surface is cleared without the scissor, which would leave part of it as it was.
+void TGLTextureData::Clear() {
+    if (mSoftwarePixels) {
+        std::memset(static_cast<void*>(mSoftwarePixels), 0,
+                    size_t(mSurfaceWidth) * mSurfaceHeight * sizeof(TColor32));
+        return;
+    }
+    if (mTextureName == kNoTexture) return;
+    Handler()->BindScratchSurface(mSurfaceWidth, mSurfaceHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0);
+    glEnable(GL_SCISSOR_TEST);
+    Handler()->ReleaseScratchSurface();
+}
+
+void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, TColor const& colour, bool) {
+    TColor c = colour;
+    if (!HasFlag(kAlpha)) c.a = 1;
+    if (mSoftwarePixels) {
+        // Kept inside the pixel block: a rectangle reaching past it would write beyond it.
+        x1 = std::max(x1, 0), y1 = std::max(y1, 0);
+        x2 = std::min(x2, int(mSurfaceWidth)), y2 = std::min(y2, int(mSurfaceHeight));
+        TColor32 fill(c);
+        for (int y = y1; y < y2; ++y)
+            for (int x = x1; x < x2; ++x) mSoftwarePixels[size_t(y) * mSurfaceWidth + size_t(x)] = fill;
+        return;
+    }
+    if (mTextureName == kNoTexture || x2 <= x1 || y2 <= y1) return;
+    unsigned displayWidth = 0, displayHeight = 0;
+    Handler()->GetDisplay(&displayWidth, &displayHeight, nullptr);
+    unsigned w = std::max(displayWidth, mSurfaceWidth), h = std::max(displayHeight, mSurfaceHeight);
+    glDisable(GL_SCISSOR_TEST);
+    Handler()->BindScratchSurface(w, h);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(c.r, c.g, c.b, c.a);
+    glRecti(x1, y1, x2, y2);
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x1, y1, x1, y1, x2 - x1, y2 - y1);
+    Handler()->ReleaseScratchSurface();
+    glEnable(GL_SCISSOR_TEST);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void TGLTextureData::ProcessColor() {
+    if (mColorProcessed) return;
+    SetFlag(kAlpha, true);
+    mColorProcessed = true;
+    TColor32* pixels = nullptr;
+    unsigned pitch = 0;
+    if (!Lock(&pixels, &pitch)) return;
+    size_t count = size_t(mSurfaceWidth) * mSurfaceHeight;
+    for (size_t i = 0; i < count; ++i) {
+        TColor32& p = pixels[i];
+        if (p.Blue() == 255 && p.Green() == 0 && p.Red() == 255)
+            p = TColor32(0u);
+        else
+            p.SetAlpha(255);
+    }
+    Unlock();
+}
+
+// A straight copy without blending; copies from or into software surfaces are not made here.
+void TGLTextureData::CopyPixels(int x, int y, TRect const* source, std::shared_ptr<TTexture> destination) {
+    TRect rect = source ? *source : TRect(0, 0, int32_t(mWidth), int32_t(mHeight));
+    TGLTextureData* target = destination ? dynamic_cast<TGLTextureData*>(destination->GetTextureData()) : nullptr;
+    if (destination && (!target || target->IsSoftware())) return;
+    if (mSoftwarePixels) {
+        WriteDbg("TGLTextureData::CopyPixels: copies from a software surface are not supported");
+        return;
+    }
+    if (destination)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
+    TGLDisplayHandler* handler = Handler();
+    TRenderer::EBlendMode before = handler->GetBlendMode();
+    handler->SetBlendMode(TRenderer::kBlendOpaque);
+    glDisable(GL_BLEND);
+    if (destination)
+        DrawVV(x, y, rect, destination);
+    else
+        Draw(x, y, &rect, true);
+    handler->SetBlendMode(before);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void TGLTextureData::DrawVV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination) {
+    auto* target = static_cast<TGLTextureData*>(destination->GetTextureData());
+    unsigned displayWidth = 0, displayHeight = 0;
+    Handler()->GetDisplay(&displayWidth, &displayHeight, nullptr);
+    Handler()->BindScratchSurface(displayWidth, displayHeight);
+    Draw(0, 0, &source, false);
+    glFinish();
+    glBindTexture(GL_TEXTURE_2D, target->GetTextureName());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 0, 0, source.Width(), source.Height());
+    Handler()->ReleaseScratchSurface();
+}
+
+// Drawn in the back end's own 2-D state; the copy's opaque blend mode survives that state's
+// reset of the blend mode, so the copy never blends.
+void TGLTextureData::Draw(int x, int y, TRect const* source, bool toScreen) {
+    TGLDisplayHandler* handler = Handler();
+    TRenderer* renderer = TRenderer::GetInstance();
+    bool was2d = renderer->In2d(), was3d = renderer->In3d();
+    TRenderer::EBlendMode blend = handler->GetBlendMode();
+    if (was3d) handler->End3d();
+    if (!was2d) handler->Begin2d();
+    handler->SetBlendMode(blend);
+    handler->ApplyBlendMode();
+    unsigned displayWidth = 0, displayHeight = 0;
+    handler->GetDisplay(&displayWidth, &displayHeight, nullptr);
+    float H = float(displayHeight);
+    float w = float(source->Width()), h = float(source->Height());
+    TVec2 corners[4];
+    if (toScreen && handler->RenderTargetIsScreen()) {
+        corners[0] = TVec2(0, H - h), corners[1] = TVec2(w, H - h);
+        corners[2] = TVec2(w, H), corners[3] = TVec2(0, H);
+    } else if (toScreen) {
+        corners[0] = TVec2(0, 0), corners[1] = TVec2(w, 0), corners[2] = TVec2(w, h), corners[3] = TVec2(0, h);
+    } else {
+        corners[0] = TVec2(0, H), corners[1] = TVec2(w, H);
+        corners[2] = TVec2(w, H - h), corners[3] = TVec2(0, H - h);
+    }
+    float sw = float(mSurfaceWidth), sh = float(mSurfaceHeight);
+    TVec2 uv[2] = {TVec2(source->left / sw, source->top / sh), TVec2(source->right / sw, source->bottom / sh)};
+    TTransformedLitVert verts[4];
+    CreateVertsFromRect(TVec2(float(x), float(y)), verts, corners, uv, TMat3(), 1.0f, TColor(1, 1, 1, 1));
+    handler->PushViewport(0, 0, int32_t(displayWidth), int32_t(displayHeight));
+    TURect clip(0, 0, int32_t(displayWidth), int32_t(displayHeight));
+    clip.Check();
+    renderer->PushClippingRectangle(clip);
+    TGLTextureData* previous = handler->GetCurrentTextureData();
+    handler->SetCurrentTextureData(this);
+    handler->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(verts, 4));
+    handler->SetCurrentTextureData(previous);
+    renderer->PopClippingRectangle();
+    if (!was2d) handler->End2d();
+    if (was3d) handler->Begin3d();
+    handler->PopViewport();
+}

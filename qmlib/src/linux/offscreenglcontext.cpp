@@ -1,0 +1,66 @@
+// A hidden SDL window with an OpenGL compatibility context, for drawing without a display.
+#include "offscreenglcontext.h"
+
+#include <SDL2/SDL.h>
+
+#include "debug.h"
+#include "gldisplayhandler.h"
+
+TOffscreenGLContext::~TOffscreenGLContext() { Destroy(); }
+
+bool TOffscreenGLContext::Create(unsigned width, unsigned height) {
+    Destroy();
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            WriteDbg("TOffscreenGLContext: SDL video init failed: %s", SDL_GetError());
+            return false;
+        }
+        mOwnsVideo = true;
+    }
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    mWindow = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               int(width), int(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!mWindow) {
+        WriteDbg("TOffscreenGLContext: no window: %s", SDL_GetError());
+        Destroy();
+        return false;
+    }
+    mContext = SDL_GL_CreateContext(mWindow);
+    if (!mContext) {
+        WriteDbg("TOffscreenGLContext: no GL context: %s", SDL_GetError());
+        Destroy();
+        return false;
+    }
+    MakeCurrent();
+    return true;
+}
+
+void TOffscreenGLContext::MakeCurrent() {
+    if (mContext) SDL_GL_MakeCurrent(mWindow, mContext);
+}
+
+bool TOffscreenGLContext::BeginDraw(bool copyFront) {
+    MakeCurrent();
+    return TGLDisplayHandler::GetInstance()->BeginDraw(copyFront);
+}
+
+void TOffscreenGLContext::SwapBuffers() {
+    if (mWindow) SDL_GL_SwapWindow(mWindow);
+}
+
+void TOffscreenGLContext::Destroy() {
+    if (TDisplayHost::Get() == this) TDisplayHost::Set(nullptr);
+    if (mContext) SDL_GL_DeleteContext(mContext);
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    mContext = nullptr;
+    mWindow = nullptr;
+    if (mOwnsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    mOwnsVideo = false;
+}

@@ -1,0 +1,180 @@
+// The platform data's construction, folders and events on Linux and SDL2.
+#include "platformdata.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include "debug.h"
+#include "file.h"
+#include "renderer.h"
+#include "lifecycletrace.h"
+#include "platform.h"
+#include "soundmanager.h"
+#include "timer.h"
+#include "userfolders.h"
+
+#ifndef QM_BUNDLE_VERSION
+#define QM_BUNDLE_VERSION "1.0"
+#endif
+
+namespace {
+
+char const kFallbackBundleName[] = "quillmark";
+char const kFixFoldersKey[] = "mac_fix_common_and_user_dirs";
+
+bool IsFolder(std::string const& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ExecutablePath(char** argv) {
+    char buffer[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0) return std::string(buffer, static_cast<size_t>(n));
+    return (argv && argv[0]) ? argv[0] : std::string();
+}
+
+}  // namespace
+
+TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
+    qmTraceLifecycle("data:begin");
+    mCommandLine = TPlatform::BuildCommandLine(argc, argv);
+    FindBundle(argv);
+
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    mSdlStarted = SDL_Init(SDL_INIT_VIDEO) == 0;
+    if (!mSdlStarted) WriteDbg("SDL_Init failed: %s", SDL_GetError());
+
+    srand(static_cast<unsigned>(time(nullptr)));
+    ChangeToResourceFolder();
+    qmTraceLifecycle("data:scan");
+    TFile::ScanForResources();
+    mVersion = str();
+    // The window manager (new TWindowManager), the asset manager and the string table are
+    // made here, in that order.
+    qmResetTimer();
+    ChooseFolders();
+    mVersion = QM_BUNDLE_VERSION;
+    ResetDbg(mUserFolder.c_str());
+    TDisplayHost::Set(this);
+    qmTraceLifecycle("data:end");
+}
+
+TPlatformData::~TPlatformData() {
+    qmTraceLifecycle("data:destroy");
+    if (TDisplayHost::Get() == this) TDisplayHost::Set(nullptr);
+    if (mWindow.IsOpen() && mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
+    // A window manager still present is deleted here.
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    mTaskList.DestroyAll();
+    mWindow.Destroy();
+    if (mSdlStarted) SDL_Quit();
+}
+
+void TPlatformData::FindBundle(char** argv) {
+    std::string exe = ExecutablePath(argv);
+    size_t slash = exe.rfind('/');
+    mBundlePath = slash == std::string::npos ? "." : exe.substr(0, slash == 0 ? 1 : slash).c_str();
+    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
+    mBundleName = name.empty() ? kFallbackBundleName : name.c_str();
+}
+
+// The resource folder is the one that holds "assets": the program's own folder when the assets
+// lie beside it; otherwise the working folder stays as it was.
+void TPlatformData::ChangeToResourceFolder() {
+    std::string bundle = mBundlePath.c_str();
+    if (IsFolder(bundle + "/assets") && chdir(bundle.c_str()) != 0)
+        WriteDbg("Cannot change to the resource folder %s", bundle.c_str());
+}
+
+void TPlatformData::ChooseFolders() {
+    bool fixed = !TPlatform::GetConfig(kFixFoldersKey, str()).empty();
+    str gameName = TPlatform::GetConfig(TPlatform::kGameName, str());
+    str gameFolderName = (fixed && !gameName.empty()) ? gameName : mBundleName;
+    TUserFolders folders = qmFindUserFolders(gameFolderName);
+    mCommonFolder = folders.common;
+    mDesktopFolder = folders.desktop;
+    mUserFolder = folders.user;
+    mGameFolderName = gameFolderName;
+}
+
+str TPlatformData::GetProductName() const {
+    std::string name = mBundleName.c_str();
+    for (char& c : name) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return str(name.c_str());
+}
+
+void TPlatformData::SetKeyboardMode(TEventTranslator::EKeyboardMode mode) {
+    mEvents.Translator().SetKeyboardMode(mode);
+    if (!mSdlStarted) return;
+    if (mode == TEventTranslator::kRaw8Bit)
+        SDL_StopTextInput();
+    else
+        SDL_StartTextInput();
+}
+
+int32_t TPlatformData::Modifiers() {
+    return mSdlStarted ? TSdlEventSource::ModifierBits(SDL_GetModState()) : 0;
+}
+
+void TPlatformData::MousePosition(int32_t* x, int32_t* y) {
+    *x = *y = 0;
+    if (mSdlStarted) SDL_GetMouseState(x, y);
+}
+
+TEventHost::EWaitResult TPlatformData::WaitSystemEvent(unsigned timeoutMs, TSystemEvent* event) {
+    return mSdlEvents.Wait(timeoutMs, event);
+}
+
+void TPlatformData::Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+void TPlatformData::BringWindowToFront() {
+    // Raising a window that already has the keyboard would only repeat the request.
+    SDL_Window* window = mWindow.GetSdlWindow();
+    if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)) mWindow.Raise();
+}
+
+void TPlatformData::HideApplication() { mWindow.Minimize(); }
+
+void TPlatformData::HideSystemCursorOverContent() {
+    if (mSdlStarted && TSdlWindow::IsSystemCursorVisible() && IsMouseInContent())
+        TSdlWindow::SetSystemCursorVisible(false);
+}
+
+void TPlatformData::ShowSystemCursorOutsideContent() {
+    if (mSdlStarted && !TSdlWindow::IsSystemCursorVisible() && !IsMouseInContent())
+        TSdlWindow::SetSystemCursorVisible(true);
+}
+
+bool TPlatformData::IsFlashPlaying() { return gbFlashPlaying; }
+
+void TPlatformData::ToggleHUD() { TRenderer::GetInstance()->ToggleHUD(); }
+
+void TPlatformData::InvalidateScreen() {
+    // The window manager's InvalidateScreen() goes here: a mouse move marks the screen for
+    // redrawing.
+}
+
+void TPlatformData::AppActivate(bool active) {
+    if (mSoundManager) mSoundManager->AppActivate(active);
+}
+
+void TPlatformData::NotifyCloseRequested() {
+    // When the window manager has a script: TWindowScript::CloseRequested() goes here.
+}
+
+void TPlatformData::RunIdleTasks() { mTaskList.DoAll(TTask::kIdleContext); }
+
+void TPlatformData::HandleSoundNotifications() {
+    if (mSoundManager) mSoundManager->HandleNotifications();
+}

@@ -1,0 +1,119 @@
+// TPlatformData: the operating-system side of TPlatform on Linux and SDL2: the folders, the
+// event poll and its system event source, the application window with its OpenGL context, the
+// platform task list and the managers the platform owns.
+#pragma once
+
+#include <sys/types.h>
+
+#include "displayhost.h"
+#include "event.h"
+#include "eventhost.h"
+#include "eventpoll.h"
+#include "frameratelog.h"
+#include "quillmark.h"
+#include "random.h"
+#include "sdleventsource.h"
+#include "sdlwindow.h"
+#include "str.h"
+#include "tasklist.h"
+
+class TSoundManager;
+class TWindowManager;
+
+class TPlatformData : public TEventHost, public TDisplayHost {
+public:
+    // The flag is ignored.
+    TPlatformData(int argc, char** argv, bool flag);
+    ~TPlatformData() override;
+    TPlatformData(TPlatformData const&) = delete;
+    TPlatformData& operator=(TPlatformData const&) = delete;
+
+    // Kept for the start-up sequence; nothing needs doing.
+    void Init() {}
+    // The program's name in lower case, and its version.
+    str GetProductName() const;
+    str GetVersion() const { return mVersion; }
+
+    // Events (TEventPoll).
+    void GetEvent(TEvent* event) { mEvents.GetEvent(event); }
+    TEventPoll& Events() { return mEvents; }
+    // Chooses the keyboard mode and whether SDL delivers typed text.
+    void SetKeyboardMode(TEventTranslator::EKeyboardMode mode);
+
+    // The window and display.
+    void SetDisplay(unsigned width, unsigned height, bool fullscreen);
+    bool SetFullscreen(bool fullscreen) override;
+    void SwapDisplayMode() override;
+    void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
+    void SetWindowTitle(str const& title);
+    void ShowCursor(bool show);
+    int GetViewPortScale(float* scale) const;
+
+    // TDisplayHost: the renderer's frames on this window.
+    bool BeginDraw(bool flag) override;
+    void EndDraw(bool flag) override;
+    void SwapBuffers() override;
+    TPoint GetMouse() override;
+    bool IsForeground() override { return mEvents.State().foreground; }
+    bool IsCursorShown() override { return mCursorShown; }
+    bool IsMouseInContent() override;
+
+    // TEventHost on the real system.
+    int32_t Modifiers() override;
+    void MousePosition(int32_t* x, int32_t* y) override;
+    EWaitResult WaitSystemEvent(unsigned timeoutMs, TSystemEvent* event) override;
+    void Sleep(unsigned ms) override;
+    bool IsFullscreen() override { return mFullscreen; }
+    bool IsDisplayFullscreen() override { return mFullscreen; }
+    void BringWindowToFront() override;
+    void HideApplication() override;
+    void BuildMouseTracker() override {}
+    void HideSystemCursorOverContent() override;
+    void ShowSystemCursorOutsideContent() override;
+    void SetArrowCursor() override { mWindow.SetArrowCursor(); }
+    bool IsFlashPlaying() override;
+    void ToggleHUD() override;
+    void InvalidateScreen() override;
+    void AppActivate(bool active) override;
+    void NotifyCloseRequested() override;
+    void RunIdleTasks() override;
+    void HandleSoundNotifications() override;
+
+    // Members, in the order the platform relies on.
+    TRandom mRandom;
+    TSdlWindow mWindow;
+    TQuillmarkMain mMainFunction = nullptr;
+    str mCommandLine;
+    pid_t mProcess = 0;
+    str mBundlePath;
+    str mBundleName;
+    str mUserFolder;
+    str mCommonFolder;
+    str mDesktopFolder;
+    str mVersion;
+    TTaskList mTaskList;
+    // The font cache and the text rasteriser of the graphics subsystem belong here.
+    TWindowManager* mWindowManager = nullptr;  // made by the window subsystem's start-up step
+    // The asset manager and the string table belong here.
+    TSoundManager* mSoundManager = nullptr;
+    float mViewportScale = 1.0f;
+    bool mCursorShown = true;
+    bool mFullscreen = false;
+    int mVirtualScreen = 0;
+    int mCursorMode = 0;
+    str mGameFolderName;
+
+private:
+    void FindBundle(char** argv);
+    void ChangeToResourceFolder();
+    void ChooseFolders();
+    void OpenContext();
+    void DrawFirstFrame(unsigned width, unsigned height);
+
+    TEventPoll mEvents{*this};
+    TSdlEventSource mSdlEvents;
+    TFrameRateLog mFrameRateLog;
+    bool mSdlStarted = false;
+    bool mFrameRateChecked = false;
+    bool mShowFrameRate = false;
+};

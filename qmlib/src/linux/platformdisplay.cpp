@@ -1,0 +1,185 @@
+// The application window, display and cursor: TPlatform's display calls and the platform data's
+// side of them on SDL2.
+#include <cstdlib>
+
+#include "debug.h"
+#include "gldisplayhandler.h"
+#include "platform.h"
+#include "platformdata.h"
+#include "renderer.h"
+#include "texture.h"
+
+namespace {
+
+char const kShowFpsVariable[] = "TINDERLOFT_SHOWFPS";
+char const kHardwareCursorOption[] = "mac_use_hw_cursors";
+
+void ReplaceClipping(unsigned width, unsigned height) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->PopClippingRectangle();
+    renderer->SetClippingRectangle(TURect(TRect(0, 0, int32_t(width), int32_t(height))));
+}
+
+}  // namespace
+
+// --- TPlatform ---
+
+void TPlatform::SetDisplay(unsigned width, unsigned height, bool fullscreen) {
+    // When the window manager has no root window yet, a TScreen of width x height is made and
+    // handed to it (TWindowManager::SetScreen, TWindow::SetWindowSize) here.
+    mData->SetDisplay(width, height, fullscreen);
+    ReplaceClipping(width, height);
+}
+
+bool TPlatform::SetFullscreen(bool fullscreen) { return mData->SetFullscreen(fullscreen); }
+bool TPlatform::IsFullscreen() const { return mData->mFullscreen; }
+
+void TPlatform::GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const {
+    mData->GetDisplay(width, height, fullscreen);
+}
+
+// The window is made by the first SetDisplay; nothing to do here.
+void TPlatform::CreateApplicationWindow() {}
+
+void TPlatform::SetWindowTitle(str const& title) { mData->SetWindowTitle(title); }
+
+void TPlatform::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware) {
+    TGLDisplayHandler* backEnd = TGLDisplayHandler::GetInstance();
+    if (hardware && backEnd->GetOption(kHardwareCursorOption) != "1") return;
+    if (!image) return;
+    mData->HideSystemCursorOverContent();
+    backEnd->SetCursor(image, hotSpot, hardware);
+}
+
+void TPlatform::ShowCursor(bool show) { mData->ShowCursor(show); }
+
+bool TPlatform::StringToClipboard(str const& text) { return false; }
+str TPlatform::StringFromClipboard() { return str(); }
+
+// --- TPlatformData ---
+
+void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen) {
+    bool isNew = !mWindow.IsOpen();
+    if (isNew) {
+        HideSystemCursorOverContent();
+        if (!mWindow.Create(width, height, mGameFolderName.c_str()))
+            qmContextError(SDL_GetError(), __FILE__, __LINE__);
+        mSdlEvents.SetGameWindowId(mWindow.GetId());
+    }
+    // SDL has no display fades: the switch happens without one.
+    if (mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
+    if (fullscreen) {
+        if (!mWindow.SetFullscreenMode(width, height))
+            WriteDbg("Cannot switch the display to %ux%u: %s", width, height, SDL_GetError());
+        HideSystemCursorOverContent();
+        mWindow.Raise();
+    } else {
+        mWindow.SetWindowed(width, height);
+        if (isNew) mWindow.Raise();
+    }
+    mWindow.Show();
+    mWindow.WarpMouseToCentre();
+    mFullscreen = fullscreen;
+    OpenContext();
+    TGLDisplayHandler::GetInstance()->SetDisplay(width, height, fullscreen, false, false, false);
+    if (isNew) DrawFirstFrame(width, height);
+    // The first call sets the built-in cursor here, once textures load from files:
+    // SetCursor(TTexture::GetSimple("__systemcursor__.png"), TPoint(1, 1), false).
+    ReplaceClipping(width, height);
+    // The first call makes the text rasteriser here (TQmMiniVecDraw, then Calibrate()).
+}
+
+void TPlatformData::OpenContext() {
+    if (!mWindow.CreateContext()) qmContextError(SDL_GetError(), __FILE__, __LINE__);
+    if (!mWindow.MakeCurrent()) qmContextError(SDL_GetError(), __FILE__, __LINE__);
+    // A driver without retrace control still draws; only the pacing differs.
+    if (!mWindow.SetSwapInterval(1)) WriteDbg("No swap interval: %s", SDL_GetError());
+    mVirtualScreen = 0;
+}
+
+// One black frame so the window never shows stale contents; the game's cursor stays hidden
+// meanwhile.
+void TPlatformData::DrawFirstFrame(unsigned width, unsigned height) {
+    ShowCursor(false);
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (renderer->BeginDraw(false)) {
+        if (renderer->Begin2d()) {
+            renderer->FillRect(TURect(TRect(0, 0, int32_t(width), int32_t(height))), TColor(0, 0, 0, 0));
+            renderer->End2d();
+        }
+        renderer->EndDraw(true);
+    }
+    ShowCursor(true);
+}
+
+bool TPlatformData::SetFullscreen(bool fullscreen) {
+    unsigned width = 0, height = 0;
+    bool current = false;
+    GetDisplay(&width, &height, &current);
+    if (current == fullscreen) return true;
+    SetDisplay(width, height, fullscreen);
+    return true;
+}
+
+void TPlatformData::SwapDisplayMode() {
+    if (!mFullscreen) return;
+    bool showWindow = !gbFlashPlaying;
+    if (mWindow.IsDisplaySwitched()) {
+        mWindow.RestoreDesktopMode();
+        if (showWindow) mWindow.Hide();
+        return;
+    }
+    if (showWindow) mWindow.Hide();
+    unsigned width = 0, height = 0;
+    GetDisplay(&width, &height, nullptr);
+    mWindow.SetFullscreenMode(width, height);
+    if (showWindow) mWindow.Show();
+    HideSystemCursorOverContent();
+}
+
+void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const {
+    TGLDisplayHandler::GetInstance()->GetDisplay(width, height, fullscreen);
+}
+
+void TPlatformData::SetWindowTitle(str const& title) {
+    mGameFolderName = title;
+    mWindow.SetTitle(title.c_str());
+}
+
+void TPlatformData::ShowCursor(bool show) {
+    mCursorShown = show;
+    if (show)
+        ShowSystemCursorOutsideContent();
+    else
+        HideSystemCursorOverContent();
+}
+
+bool TPlatformData::BeginDraw(bool flag) {
+    if (!mWindow.MakeCurrent()) return false;
+    return TGLDisplayHandler::GetInstance()->BeginDraw(flag);
+}
+
+void TPlatformData::EndDraw(bool flag) {
+    TGLDisplayHandler::GetInstance()->EndDraw(flag);
+    if (!mFrameRateChecked) {
+        mFrameRateChecked = true;
+        mShowFrameRate = getenv(kShowFpsVariable) != nullptr;
+    }
+    double fps = 0;
+    if (mShowFrameRate && mFrameRateLog.Frame(TPlatform::Timer(), &fps)) WriteDbg("fps: %f", fps);
+}
+
+void TPlatformData::SwapBuffers() { mWindow.Swap(); }
+
+int TPlatformData::GetViewPortScale(float* scale) const {
+    *scale = mViewportScale;
+    return 0;
+}
+
+bool TPlatformData::IsMouseInContent() { return mSdlStarted && mWindow.IsMouseInContent(); }
+
+TPoint TPlatformData::GetMouse() {
+    int32_t x = 0, y = 0;
+    MousePosition(&x, &y);
+    return TPoint(x, y);
+}

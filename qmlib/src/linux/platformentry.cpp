@@ -1,0 +1,245 @@
+// The engine entry QuillmarkExec, TPlatform's start-up and teardown, and its small accessors.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "debug.h"
+#include "file.h"
+#include "lifecycletrace.h"
+#include "machineid.h"
+#include "platform.h"
+#include "platformdata.h"
+#include "quillmark.h"
+#include "renderer.h"
+#include "soundmanager.h"
+#include "systemcursor.h"
+#include "tasklist.h"
+#include "windowmanagerhost.h"
+#include "xmlnode.h"
+
+TPlatform* TPlatform::mPlatform = nullptr;
+
+namespace {
+
+char const kMemoryMaxKey[] = "memorymax";
+char const kTextureMemoryMaxKey[] = "texturememorymax";
+char const kMemoryLimit[] = "100000000";
+char const kUtf8ModeInitKey[] = "utf8modeinit";
+char const kOrblintUnicodeKey[] = "OrblintUnicode";
+char const kSettingsFile[] = "::assets/settings.xml";
+char const kSettingsElement[] = "settings";
+char const kSystemCursorName[] = "__systemcursor__.png";
+
+// The window manager's view of the platform while one exists.
+class TPlatformWindowManagerHost : public TWindowManagerHost {
+public:
+    explicit TPlatformWindowManagerHost(TPlatform* platform) : mPlatform(platform) {}
+    bool IsForeground() override { return mPlatform->IsForeground(); }
+    bool GetDisplayReady() override { return mPlatform->GetDisplayReady(); }
+    void RunPlatformTasks(TTask::ETaskContext context) override { mPlatform->GetTaskList()->DoAll(context); }
+    void AdoptPlatformTask(TTask* task) override { mPlatform->AdoptTask(task); }
+    void Exit(int code) override { mPlatform->Exit(code); }
+
+private:
+    TPlatform* mPlatform;
+};
+
+TPlatformWindowManagerHost* gWindowManagerHost = nullptr;
+
+// Every child element of the settings file's "settings" element sets the key of its name to
+// its text, in document order. A missing or unreadable file sets nothing.
+void ApplySettingsFile() {
+    TXmlNode document;
+    if (!document.ParseFile(kSettingsFile)) return;
+    TXmlNode* settings = document.GetChild(kSettingsElement);
+    if (!settings) return;
+    settings->ResetChildren();
+    str name;
+    TXmlNode* child = nullptr;
+    while (settings->GetNextChild(&name, &child)) TPlatform::SetConfig(name, child->GetContent());
+}
+
+// Four words from three successive rand() results each, as the generator's seed.
+void SeedRandom(TRandom& random) {
+    unsigned long words[4];
+    for (unsigned long& word : words) {
+        uint32_t a = static_cast<uint32_t>(rand());
+        uint32_t b = static_cast<uint32_t>(rand());
+        uint32_t c = static_cast<uint32_t>(rand());
+        word = static_cast<uint32_t>(a * b * 8u + (c >> 3));
+    }
+    random.SeedArray(words, 4);
+}
+
+void ChooseKeyboardMode(TPlatformData* data) {
+    str orblint = TPlatform::GetConfig(kOrblintUnicodeKey, str());
+    bool utf8 = TPlatform::GetConfig(TPlatform::kUTF8Mode, str()).to_int() != 0;
+    if (!orblint.empty() || utf8) {
+        gbOrblintUnicode = !orblint.empty();
+        gbQMUnicode = utf8;
+    }
+    data->SetKeyboardMode(TEventTranslator::ModeFromFlags(gbOrblintUnicode, gbQMUnicode));
+}
+
+void Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQuillmarkMain main,
+           bool flag) {
+    data = new TPlatformData(argc, argv, flag);
+    platform = new TPlatform(data);
+    TRenderer::GetInstance();
+    data->mMainFunction = main;
+    TPlatform::ApplyCheatArguments(argc, argv);
+    data->mProcess = getpid();
+    // The display back end's RebuildDisplay() (an empty operation) goes here.
+    data->HideSystemCursorOverContent();
+    // SDL delivers the application, window, quit and display events to the event poll itself,
+    // so no handlers are installed; only the keyboard mode is chosen.
+    ChooseKeyboardMode(data);
+    platform->CreateApplicationWindow();
+    platform->InitSound();
+    qmTraceLifecycle("exec:main");
+}
+
+// Tears down whatever start-up made, in the platform's order.
+void TearDown(TPlatformData*& data, TPlatform*& platform) {
+    if (platform) {
+        TPlatform* doomed = platform;
+        platform = nullptr;
+        data = nullptr;  // owned by the platform
+        delete doomed;
+    } else if (data) {
+        TPlatformData* doomed = data;
+        data = nullptr;
+        delete doomed;
+        TPlatform::ClearConfig();
+    }
+}
+
+}  // namespace
+
+void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag) {
+    TPlatformData* data = nullptr;
+    TPlatform* platform = nullptr;
+    try {
+        Start(data, platform, argc, argv, main, flag);
+        if (main) main(platform, data->mCommandLine.c_str());
+        qmTraceLifecycle("exec:main returned");
+        TearDown(data, platform);
+    } catch (...) {
+        fprintf(stderr, "Unhandled exception\n");
+        // The sound thread must be stopped and the files closed before the process goes on,
+        // so teardown still runs.
+        try {
+            TearDown(data, platform);
+        } catch (...) {
+            fprintf(stderr, "Unhandled exception\n");
+        }
+    }
+}
+
+TPlatform::TPlatform(TPlatformData* data) try {
+    mTextureRefreshListeners = new TTaskList;
+    // The JPEG-2000 decoder needs no library-wide start.
+    mPlatform = this;
+    qmTraceLifecycle("platform:begin");
+    SetConfig(kMemoryMaxKey, kMemoryLimit);
+    SetConfig(kTextureMemoryMaxKey, kMemoryLimit);
+    ApplyCommandLineOptions(data->mCommandLine);
+    SetConfig(kUtf8ModeInitKey, GetConfig(kUTF8Mode, str()));
+    mData = data;
+    SeedRandom(mData->mRandom);
+    gWindowManagerHost = new TPlatformWindowManagerHost(this);
+    TWindowManagerHost::Set(gWindowManagerHost);
+    // The window manager's script goes here: a new TWindowScript with a fresh Lua state, given
+    // to the window manager with TWindowManager::AttachWindowScript.
+    SetConfig(kComputerId, qmGetComputerId());
+    qmTraceLifecycle("platform:settings");
+    ApplySettingsFile();
+    qmTraceLifecycle("platform:folders");
+    TFile::mUserDir = mData->mUserFolder;
+    TFile::mCommonDir = mData->mCommonFolder;
+    TFile::mDesktopDir = mData->mDesktopFolder;
+    if (IsEnabled(kEarlyView)) TFile::mEarlyView = true;
+    qmTraceLifecycle("platform:scan");
+    TFile::ScanForResources();
+    qmTraceLifecycle("platform:strings");
+    // The string tables go here: LoadStringTable("strings.xml") (on success
+    // TWindowManager::EnableStringTable(true)), then every "user:" and then every "common:"
+    // resource whose name after the prefix begins with "string" and contains ".xml" is merged.
+    str product = mData->GetProductName();
+    mData->Init();
+    WriteDbg("%s, version %s.", product.c_str(), mData->GetVersion().c_str());
+    SetConfig(kGameName, product);
+    SetConfig(kGameVersion, mData->GetVersion());
+    // TOggDataSource::Register() goes here: ".ogg" sound files become playable.
+    // TGameState::GetInstance() goes here: it makes the game-state store.
+    qmTraceLifecycle("platform:end");
+} catch (...) {
+    // A half-made platform is no platform; the entry deletes the platform data.
+    TWindowManagerHost::Set(nullptr);
+    delete gWindowManagerHost;
+    gWindowManagerHost = nullptr;
+    mPlatform = nullptr;
+    delete mTextureRefreshListeners;
+    throw;
+}
+
+TPlatform::~TPlatform() {
+    qmTraceLifecycle("teardown:window manager");
+    // The window manager is deleted here.
+    qmTraceLifecycle("teardown:tasks");
+    mData->mTaskList.DestroyAll();
+    qmTraceLifecycle("teardown:sound");
+    delete mData->mSoundManager;
+    mData->mSoundManager = nullptr;
+    // The text rasteriser is deleted here, when one was made.
+    qmTraceLifecycle("teardown:renderer");
+    TRenderer::ShutDown();
+    mPlatform = nullptr;
+    TWindowManagerHost::Set(nullptr);
+    delete gWindowManagerHost;
+    gWindowManagerHost = nullptr;
+    qmTraceLifecycle("teardown:game state");
+    // The game-state store, the string table and the asset manager are deleted here.
+    delete mData;
+    mData = nullptr;
+    qmTraceLifecycle("teardown:config");
+    ClearConfig();
+    qmTraceLifecycle("teardown:files");
+    TFile::ShutDownFileSystem();
+    delete mTextureRefreshListeners;
+    mTextureRefreshListeners = nullptr;
+    qmTraceLifecycle("teardown:end");
+}
+
+void TPlatform::Exit(int code) { mData->Events().RequestQuit(); }
+
+TWindowManager* TPlatform::GetWindowManager() const { return mData->mWindowManager; }
+TAssetManager* TPlatform::GetAssetManager() const { return nullptr; }    // the asset manager's slot
+TStringTable* TPlatform::GetStringTable() const { return nullptr; }      // the string table's slot
+TSoundManager* TPlatform::GetSoundManager() const { return mData->mSoundManager; }
+TTaskList* TPlatform::GetTaskList() const { return &mData->mTaskList; }
+int TPlatform::GetCursorMode() const { return mData->mCursorMode; }
+bool TPlatform::IsForeground() const { return mData->Events().State().foreground; }
+uint32_t TPlatform::Rand() { return mData->mRandom.Rand32(); }
+
+void TPlatform::AdoptTask(TTask* task) { mData->mTaskList.AdoptTask(task); }
+bool TPlatform::OrphanTask(TTask* task) { return mData->mTaskList.OrphanTask(task); }
+void TPlatform::AdoptTextureRefreshListener(TTask* task) { mTextureRefreshListeners->AdoptTask(task); }
+bool TPlatform::OrphanTextureRefreshListener(TTask* task) { return mTextureRefreshListeners->OrphanTask(task); }
+
+bool TPlatform::InitSound() {
+    if (!mData->mSoundManager) mData->mSoundManager = new TSoundManager;
+    return mData->mSoundManager->Init();
+}
+
+void TPlatform::RegisterFiles() {
+    if (TFile::Exists(kSystemCursorName)) return;
+    std::vector<unsigned char> const& png = qmSystemCursorPng();
+    if (png.empty()) return;
+    // The memory file system only reads the block.
+    TFile::AddMemoryFile(kSystemCursorName, const_cast<unsigned char*>(png.data()),
+                         static_cast<unsigned int>(png.size()));
+}
+
+void TPlatform::GetEvent(TEvent* event) { mData->GetEvent(event); }

@@ -1,0 +1,224 @@
+// Reading SDL events and converting them into neutral system events.
+#include "sdleventsource.h"
+
+namespace {
+
+struct TFunctionKey {
+    SDL_Keycode sym;
+    int32_t keyNumber;
+};
+
+// The key numbers the function keys carry, F1 to F15.
+constexpr TFunctionKey kFunctionKeys[] = {
+    {SDLK_F1, TSystemEvent::kKeyF1}, {SDLK_F2, TSystemEvent::kKeyF2}, {SDLK_F3, TSystemEvent::kKeyF3},
+    {SDLK_F4, TSystemEvent::kKeyF4}, {SDLK_F5, 96}, {SDLK_F6, 97}, {SDLK_F7, 98}, {SDLK_F8, 100},
+    {SDLK_F9, 101}, {SDLK_F10, 109}, {SDLK_F11, 103}, {SDLK_F12, 111}, {SDLK_F13, 105},
+    {SDLK_F14, 107}, {SDLK_F15, 113},
+};
+
+bool IsModifierKey(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
+        case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
+        case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK: case SDLK_MODE:
+            return true;
+        default: return false;
+    }
+}
+
+// Keys whose character is not their SDL key code.
+uint8_t SpecialKeyCharacter(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LEFT: return 28;
+        case SDLK_RIGHT: return 29;
+        case SDLK_UP: return 30;
+        case SDLK_DOWN: return 31;
+        case SDLK_HOME: return 1;
+        case SDLK_END: return 4;
+        case SDLK_INSERT: return 5;
+        case SDLK_PAGEUP: return 11;
+        case SDLK_PAGEDOWN: return 12;
+        case SDLK_KP_ENTER: return 13;
+        case SDLK_KP_DIVIDE: return '/';
+        case SDLK_KP_MULTIPLY: return '*';
+        case SDLK_KP_MINUS: return '-';
+        case SDLK_KP_PLUS: return '+';
+        case SDLK_KP_PERIOD: return '.';
+        case SDLK_KP_EQUALS: return '=';
+        case SDLK_KP_0: return '0';
+        default:
+            if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return static_cast<uint8_t>('1' + (sym - SDLK_KP_1));
+            return 0;
+    }
+}
+
+int32_t ButtonNumber(uint8_t sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return TSystemEvent::kButtonLeft;
+        case SDL_BUTTON_RIGHT: return TSystemEvent::kButtonRight;
+        case SDL_BUTTON_MIDDLE: return TSystemEvent::kButtonMiddle;
+        default: return sdlButton;
+    }
+}
+
+TSystemEvent AtMouse(int32_t kind) {
+    TSystemEvent e;
+    e.kind = kind;
+    SDL_GetMouseState(&e.x, &e.y);
+    return e;
+}
+
+void ConvertKey(SDL_KeyboardEvent const& key, std::deque<TSystemEvent>& out) {
+    if (IsModifierKey(key.keysym.sym)) {
+        out.push_back(AtMouse(TSystemEvent::kModifiersChanged));
+        return;
+    }
+    int32_t kind = key.type == SDL_KEYUP ? TSystemEvent::kKeyUp
+                   : key.repeat           ? TSystemEvent::kKeyRepeat
+                                          : TSystemEvent::kKeyDown;
+    TSystemEvent e = AtMouse(kind);
+    e.character = TSdlEventSource::KeyCharacter(key.keysym);
+    e.keyNumber = TSdlEventSource::KeyNumber(key.keysym);
+    out.push_back(e);
+}
+
+void ConvertWheel(SDL_MouseWheelEvent const& wheel, std::deque<TSystemEvent>& out) {
+    int sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    TSystemEvent e = AtMouse(TSystemEvent::kMouseWheel);
+    if (wheel.y != 0 || wheel.x == 0) {
+        e.wheelAxis = TSystemEvent::kAxisY;
+        e.wheelDelta = wheel.y * sign;
+        out.push_back(e);
+    }
+    if (wheel.x != 0) {
+        e.wheelAxis = TSystemEvent::kAxisX;
+        e.wheelDelta = wheel.x * sign;
+        out.push_back(e);
+    }
+}
+
+// Typed text arrives as UTF-8; it goes on as UTF-16 code units, one record each.
+void ConvertText(char const* text, std::deque<TSystemEvent>& out) {
+    size_t before = out.size();
+    for (char const* p = text; *p;) {
+        unsigned char lead = static_cast<unsigned char>(*p);
+        int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+        uint32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
+        ++p;
+        bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4);
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) {
+                valid = false;
+                break;
+            }
+            code = (code << 6) | (static_cast<unsigned char>(*p) & 0x3F);
+        }
+        if (!valid || code > 0x10FFFF) continue;  // damaged text is skipped
+        TSystemEvent e;
+        e.kind = TSystemEvent::kTextInput;
+        if (code >= 0x10000) {
+            e.textUnit = static_cast<uint16_t>(0xD800 + ((code - 0x10000) >> 10));
+            out.push_back(e);
+            e.textUnit = static_cast<uint16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            e.textUnit = static_cast<uint16_t>(code);
+        }
+        out.push_back(e);
+    }
+    if (out.size() == before) out.push_back(TSystemEvent{TSystemEvent::kOther});
+}
+
+int32_t WindowEventKind(uint8_t windowEvent) {
+    switch (windowEvent) {
+        case SDL_WINDOWEVENT_ENTER: return TSystemEvent::kMouseEntered;
+        case SDL_WINDOWEVENT_LEAVE: return TSystemEvent::kMouseExited;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return TSystemEvent::kAppActivated;
+        case SDL_WINDOWEVENT_FOCUS_LOST: return TSystemEvent::kAppDeactivated;
+        case SDL_WINDOWEVENT_HIDDEN: return TSystemEvent::kAppHidden;
+        case SDL_WINDOWEVENT_SHOWN: return TSystemEvent::kAppShown;
+        case SDL_WINDOWEVENT_MINIMIZED: return TSystemEvent::kWindowCollapsed;
+        case SDL_WINDOWEVENT_RESTORED: return TSystemEvent::kWindowExpanded;
+        case SDL_WINDOWEVENT_CLOSE: return TSystemEvent::kWindowClose;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: return TSystemEvent::kWindowBoundsChanged;
+        default: return TSystemEvent::kOther;
+    }
+}
+
+void ConvertWindow(SDL_WindowEvent const& window, uint32_t gameWindowId, std::deque<TSystemEvent>& out) {
+    int32_t kind = WindowEventKind(window.event);
+    bool mouse = kind == TSystemEvent::kMouseEntered || kind == TSystemEvent::kMouseExited;
+    TSystemEvent e = mouse ? AtMouse(kind) : TSystemEvent{kind};
+    e.forGameWindow = window.windowID == gameWindowId;
+    out.push_back(e);
+}
+
+TSystemEvent MouseButton(SDL_MouseButtonEvent const& button) {
+    TSystemEvent e;
+    e.kind = button.type == SDL_MOUSEBUTTONDOWN ? TSystemEvent::kMouseDown : TSystemEvent::kMouseUp;
+    e.button = ButtonNumber(button.button);
+    e.x = button.x;
+    e.y = button.y;
+    return e;
+}
+
+}  // namespace
+
+int32_t TSdlEventSource::ModifierBits(SDL_Keymod mod) {
+    int32_t bits = 0;
+    if (mod & KMOD_LSHIFT) bits |= 1;
+    if (mod & KMOD_LCTRL) bits |= 2;
+    if (mod & KMOD_LALT) bits |= 4;
+    return bits;
+}
+
+uint8_t TSdlEventSource::KeyCharacter(SDL_Keysym const& key) {
+    for (TFunctionKey const& f : kFunctionKeys)
+        if (f.sym == key.sym) return TSystemEvent::kFunctionKeyChar;
+    if (uint8_t special = SpecialKeyCharacter(key.sym)) return special;
+    if (key.sym <= 0 || key.sym > 255) return 0;
+    uint8_t c = static_cast<uint8_t>(key.sym);
+    bool upper = ((key.mod & KMOD_SHIFT) != 0) != ((key.mod & KMOD_CAPS) != 0);
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
+    return c;
+}
+
+int32_t TSdlEventSource::KeyNumber(SDL_Keysym const& key) {
+    for (TFunctionKey const& f : kFunctionKeys)
+        if (f.sym == key.sym) return f.keyNumber;
+    return key.scancode;
+}
+
+void TSdlEventSource::Convert(SDL_Event const& sdl, uint32_t gameWindowId, std::deque<TSystemEvent>& out) {
+    switch (sdl.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: ConvertKey(sdl.key, out); break;
+        case SDL_TEXTINPUT: ConvertText(sdl.text.text, out); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: out.push_back(MouseButton(sdl.button)); break;
+        case SDL_MOUSEMOTION: {
+            TSystemEvent e;
+            e.kind = sdl.motion.state ? TSystemEvent::kMouseDragged : TSystemEvent::kMouseMoved;
+            e.x = sdl.motion.x;
+            e.y = sdl.motion.y;
+            out.push_back(e);
+            break;
+        }
+        case SDL_MOUSEWHEEL: ConvertWheel(sdl.wheel, out); break;
+        case SDL_WINDOWEVENT: ConvertWindow(sdl.window, gameWindowId, out); break;
+        case SDL_QUIT: out.push_back(TSystemEvent{TSystemEvent::kQuitRequest}); break;
+        default: out.push_back(TSystemEvent{TSystemEvent::kOther}); break;
+    }
+}
+
+TEventHost::EWaitResult TSdlEventSource::Wait(unsigned timeoutMs, TSystemEvent* event) {
+    if (mPending.empty()) {
+        if (!SDL_WasInit(SDL_INIT_EVENTS)) return TEventHost::kWaitFailed;
+        SDL_Event sdl;
+        if (!SDL_WaitEventTimeout(&sdl, static_cast<int>(timeoutMs))) return TEventHost::kTimedOut;
+        Convert(sdl, mGameWindowId, mPending);
+    }
+    *event = mPending.front();
+    mPending.pop_front();
+    return TEventHost::kGotEvent;
+}

@@ -1,0 +1,34 @@
+// TSdlEventSource: the system event source on SDL2. It reads SDL events and hands them out one
+// neutral TSystemEvent at a time; an SDL event that stands for several (typed text of several
+// characters, a wheel turned on both axes) is split and the rest kept for the next wait.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+
+#include "eventhost.h"
+#include "systemevent.h"
+
+class TSdlEventSource {
+public:
+    // Events about the window with this SDL id are the game window's.
+    void SetGameWindowId(uint32_t id) { mGameWindowId = id; }
+
+    TEventHost::EWaitResult Wait(unsigned timeoutMs, TSystemEvent* event);
+
+    // The neutral records for one SDL event, appended in the order they happened. Always at
+    // least one: an event that means nothing here gives kOther.
+    static void Convert(SDL_Event const& sdl, uint32_t gameWindowId, std::deque<TSystemEvent>& out);
+
+    // The live keyboard state as TEvent modifier bits (left-hand Shift, Control and Alt).
+    static int32_t ModifierBits(SDL_Keymod mod);
+    // The 8-bit character and key number a key gives, as the keyboard events carry them.
+    static uint8_t KeyCharacter(SDL_Keysym const& key);
+    static int32_t KeyNumber(SDL_Keysym const& key);
+
+private:
+    std::deque<TSystemEvent> mPending;
+    uint32_t mGameWindowId = 0;
+};

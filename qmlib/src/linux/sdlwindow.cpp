@@ -1,0 +1,138 @@
+// The SDL2 window and its OpenGL context.
+#include "sdlwindow.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+TSdlWindow::~TSdlWindow() { Destroy(); }
+
+void TSdlWindow::Destroy() {
+    DestroyContext();
+    if (mArrow) SDL_FreeCursor(mArrow);
+    mArrow = nullptr;
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    mWindow = nullptr;
+    mDisplaySwitched = false;
+}
+
+void TSdlWindow::DestroyContext() {
+    if (!mContext) return;
+    SDL_GL_MakeCurrent(mWindow, nullptr);
+    SDL_GL_DeleteContext(mContext);
+    mContext = nullptr;
+}
+
+bool TSdlWindow::Create(unsigned width, unsigned height, char const* title) {
+    if (mWindow) return true;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    mWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               static_cast<int>(width), static_cast<int>(height),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    return mWindow != nullptr;
+}
+
+uint32_t TSdlWindow::GetId() const { return mWindow ? SDL_GetWindowID(mWindow) : 0; }
+
+void TSdlWindow::SetTitle(char const* utf8Title) {
+    if (mWindow) SDL_SetWindowTitle(mWindow, utf8Title ? utf8Title : "");
+}
+
+void TSdlWindow::SetWindowed(unsigned width, unsigned height) {
+    if (!mWindow) return;
+    SDL_SetWindowFullscreen(mWindow, 0);
+    SDL_SetWindowSize(mWindow, static_cast<int>(width), static_cast<int>(height));
+    SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    mDisplaySwitched = false;
+}
+
+bool TSdlWindow::SetFullscreenMode(unsigned width, unsigned height) {
+    if (!mWindow) return false;
+    SDL_DisplayMode wanted{};
+    wanted.w = static_cast<int>(width);
+    wanted.h = static_cast<int>(height);
+    SDL_DisplayMode closest{};
+    int display = SDL_GetWindowDisplayIndex(mWindow);
+    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest))
+        SDL_SetWindowDisplayMode(mWindow, &closest);
+    SDL_SetWindowSize(mWindow, static_cast<int>(width), static_cast<int>(height));
+    SDL_SetWindowPosition(mWindow, 0, 0);
+    mDisplaySwitched = SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) == 0;
+    return mDisplaySwitched;
+}
+
+void TSdlWindow::RestoreDesktopMode() {
+    if (mWindow) SDL_SetWindowFullscreen(mWindow, 0);
+    mDisplaySwitched = false;
+}
+
+void TSdlWindow::Show() {
+    if (mWindow) SDL_ShowWindow(mWindow);
+}
+
+void TSdlWindow::Hide() {
+    if (mWindow) SDL_HideWindow(mWindow);
+}
+
+void TSdlWindow::Raise() {
+    if (mWindow) SDL_RaiseWindow(mWindow);
+}
+
+void TSdlWindow::Minimize() {
+    if (mWindow) SDL_MinimizeWindow(mWindow);
+}
+
+void TSdlWindow::WarpMouseToCentre() {
+    if (!mWindow) return;
+    int width = 0, height = 0;
+    GetSize(&width, &height);
+    SDL_WarpMouseInWindow(mWindow, width / 2, height / 2);
+}
+
+void TSdlWindow::GetSize(int* width, int* height) const {
+    *width = *height = 0;
+    if (mWindow) SDL_GetWindowSize(mWindow, width, height);
+}
+
+bool TSdlWindow::CreateContext() {
+    if (mContext) return true;
+    if (!mWindow) return false;
+    mContext = SDL_GL_CreateContext(mWindow);
+    return mContext != nullptr;
+}
+
+bool TSdlWindow::MakeCurrent() { return mContext && SDL_GL_MakeCurrent(mWindow, mContext) == 0; }
+
+bool TSdlWindow::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }
+
+void TSdlWindow::Swap() {
+    if (mContext) SDL_GL_SwapWindow(mWindow);
+}
+
+bool TSdlWindow::IsSystemCursorVisible() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+void TSdlWindow::SetSystemCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void TSdlWindow::SetArrowCursor() {
+    if (!mArrow) mArrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (mArrow) SDL_SetCursor(mArrow);
+}
+
+bool TSdlWindow::IsMouseInContent() const {
+    if (!mWindow || SDL_GetMouseFocus() != mWindow) return false;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetMouseState(&x, &y);
+    GetSize(&width, &height);
+    return x >= 0 && y >= 0 && x < width && y < height;
+}
+
+void qmContextError(char const* text, char const* file, int line) {
+    fprintf(stderr, "aglGetError %s in file %s at line %d\n", text ? text : "", file, line);
+    fflush(nullptr);
+    _Exit(-2);
+}

@@ -1,0 +1,67 @@
+// TSdlWindow: the game's one SDL2 window with its OpenGL context: creation, window and
+// full-screen modes, the system cursor, the title and buffer swaps.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+class TSdlWindow {
+public:
+    TSdlWindow() = default;
+    TSdlWindow(TSdlWindow const&) = delete;
+    TSdlWindow& operator=(TSdlWindow const&) = delete;
+    ~TSdlWindow();
+
+    // Chooses the pixel format (RGBA 8-8-8-8, double-buffered, a depth buffer, compatibility
+    // profile) and makes a hidden window with a drawing area of width x height. False with
+    // SDL's error text in SDL_GetError when it cannot be made.
+    bool Create(unsigned width, unsigned height, char const* title);
+    // Destroys the context and the window.
+    void Destroy();
+    bool IsOpen() const { return mWindow != nullptr; }
+    uint32_t GetId() const;
+    SDL_Window* GetSdlWindow() const { return mWindow; }
+
+    void SetTitle(char const* utf8Title);
+    // Window mode: the drawing area gets the size and the window is centred on its display.
+    void SetWindowed(unsigned width, unsigned height);
+    // Full screen at the game's resolution; false when the display cannot be switched.
+    bool SetFullscreenMode(unsigned width, unsigned height);
+    // Gives the desktop its own display mode back, as when a full-screen game is hidden.
+    void RestoreDesktopMode();
+    bool IsDisplaySwitched() const { return mDisplaySwitched; }
+
+    void Show();
+    void Hide();
+    void Raise();
+    void Minimize();
+    void WarpMouseToCentre();
+    void GetSize(int* width, int* height) const;
+
+    // The OpenGL context, made once and kept; false with SDL's error text when it fails.
+    bool CreateContext();
+    bool HasContext() const { return mContext != nullptr; }
+    bool MakeCurrent();
+    // Waits for the vertical retrace on swaps where the driver can; false when it cannot.
+    bool SetSwapInterval(int interval);
+    void Swap();
+
+    // The system cursor and where the mouse is.
+    static bool IsSystemCursorVisible();
+    static void SetSystemCursorVisible(bool visible);
+    void SetArrowCursor();
+    bool IsMouseInContent() const;
+
+private:
+    void DestroyContext();
+
+    SDL_Window* mWindow = nullptr;
+    SDL_GLContext mContext = nullptr;
+    SDL_Cursor* mArrow = nullptr;
+    bool mDisplaySwitched = false;
+};
+
+// Reports an error of the OpenGL set-up or teardown ("aglGetError " with the error text, the
+// source file and the line) on standard error and ends the process with exit status -2.
+[[noreturn]] void qmContextError(char const* text, char const* file, int line);

@@ -1,0 +1,162 @@
+// SDL events become neutral system events, and through the real SDL queue become the game's
+// records.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+#include "platformdata.h"
+#include "platformfixture.h"
+#include "sdleventsource.h"
+
+namespace {
+
+std::deque<TSystemEvent> Convert(SDL_Event const& e, uint32_t gameWindow = 7) {
+    std::deque<TSystemEvent> out;
+    TSdlEventSource::Convert(e, gameWindow, out);
+    return out;
+}
+
+SDL_Event Button(uint32_t type, uint8_t button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+TEST(SdlEventSource, ButtonsAreNumberedLeftRightMiddle) {
+    struct Case { uint8_t sdl; int32_t button; };
+    for (Case c : {Case{SDL_BUTTON_LEFT, 1}, Case{SDL_BUTTON_RIGHT, 2}, Case{SDL_BUTTON_MIDDLE, 3},
+                   Case{SDL_BUTTON_X1, 4}}) {
+        auto out = Convert(Button(SDL_MOUSEBUTTONUP, c.sdl, 12, 34));
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].kind, TSystemEvent::kMouseUp);
+        EXPECT_EQ(out[0].button, c.button);
+        EXPECT_EQ(out[0].x, 12);
+        EXPECT_EQ(out[0].y, 34);
+    }
+}
+
+TEST(SdlEventSource, TextBecomesUtf16UnitsOneEach) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    strcpy(e.text.text, "a\xc3\xa9\xf0\x9f\x98\x80");  // a, e acute, U+1F600
+    auto out = Convert(e);
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0].textUnit, 'a');
+    EXPECT_EQ(out[1].textUnit, 0xE9);
+    EXPECT_EQ(out[2].textUnit, 0xD83D);
+    EXPECT_EQ(out[3].textUnit, 0xDE00);
+    // Damaged text is skipped and still gives one record.
+    strcpy(e.text.text, "\xff\xc3");
+    out = Convert(e);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].kind, TSystemEvent::kOther);
+}
+
+TEST(SdlEventSource, WheelOnBothAxesGivesTwoEvents) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.x = -1;
+    e.wheel.y = 2;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    auto out = Convert(e);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].wheelAxis, TSystemEvent::kAxisY);
+    EXPECT_EQ(out[0].wheelDelta, -2);
+    EXPECT_EQ(out[1].wheelAxis, TSystemEvent::kAxisX);
+    EXPECT_EQ(out[1].wheelDelta, 1);
+}
+
+TEST(SdlEventSource, KeysCarryTheirCharacterAndKeyNumber) {
+    struct Case { SDL_Keycode sym; uint16_t mod; uint8_t character; int32_t keyNumber; };
+    for (Case c : {Case{SDLK_a, 0, 'a', -1}, Case{SDLK_a, KMOD_LSHIFT, 'A', -1},
+                   Case{SDLK_a, KMOD_CAPS | KMOD_LSHIFT, 'a', -1}, Case{SDLK_RETURN, 0, 13, -1},
+                   Case{SDLK_ESCAPE, 0, 27, -1}, Case{SDLK_DELETE, 0, 127, -1},
+                   Case{SDLK_LEFT, 0, 28, -1}, Case{SDLK_DOWN, 0, 31, -1},
+                   Case{SDLK_F1, 0, 16, 122}, Case{SDLK_F2, 0, 16, 120}, Case{SDLK_F3, 0, 16, 99},
+                   Case{SDLK_F4, 0, 16, 118}, Case{SDLK_F5, 0, 16, 96}}) {
+        SDL_Keysym key{};
+        key.sym = c.sym;
+        key.mod = c.mod;
+        EXPECT_EQ(TSdlEventSource::KeyCharacter(key), c.character) << c.sym;
+        if (c.keyNumber >= 0) {
+            EXPECT_EQ(TSdlEventSource::KeyNumber(key), c.keyNumber) << c.sym;
+        }
+    }
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LCTRL;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kModifiersChanged);
+    e.key.keysym.sym = SDLK_b;
+    e.key.repeat = 1;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kKeyRepeat);
+}
+
+TEST(SdlEventSource, LeftHandModifiersOnly) {
+    EXPECT_EQ(TSdlEventSource::ModifierBits(KMOD_LSHIFT), 1);
+    EXPECT_EQ(TSdlEventSource::ModifierBits(KMOD_LCTRL), 2);
+    EXPECT_EQ(TSdlEventSource::ModifierBits(KMOD_LALT), 4);
+    EXPECT_EQ(TSdlEventSource::ModifierBits(SDL_Keymod(KMOD_RSHIFT | KMOD_RCTRL | KMOD_RALT | KMOD_LGUI)), 0);
+}
+
+TEST(SdlEventSource, WindowEventsKnowTheirWindow) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = 7;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kWindowClose);
+    EXPECT_TRUE(Convert(e)[0].forGameWindow);
+    e.window.windowID = 8;
+    EXPECT_FALSE(Convert(e)[0].forGameWindow);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kAppDeactivated);
+    e.type = SDL_QUIT;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kQuitRequest);
+}
+
+// Through SDL's own queue: a click, and a close button together with a quit signal.
+std::vector<TEvent> gRecords;
+
+void PushingMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(64, 48, false);
+    TEvent e;
+    // The window's own events (shown, the pointer moved to its centre) are not looked at.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event down = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6);
+    SDL_Event up = Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 7, 8);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = platform->GetData()->mWindow.GetId();
+    SDL_PushEvent(&close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    for (int i = 0; i < 9; ++i) {
+        platform->GetEvent(&e);
+        gRecords.push_back(e);
+    }
+}
+
+using SdlQueue = PlatformFixture;
+
+TEST_F(SdlQueue, ClickAndCloseRequestsComeThroughSdl) {
+    gRecords.clear();
+    Run({}, PushingMain);
+    std::vector<int32_t> types;
+    for (TEvent const& e : gRecords) types.push_back(e.type);
+    // down, up, its move, the close box (idle, then the request), the quit signal (idle, then
+    // its own request), then nothing more.
+    EXPECT_EQ(types, (std::vector<int32_t>{5, 7, 8, 1, 3, 1, 3, 1, 1}));
+    EXPECT_EQ(gRecords[0].x, 5);
+    EXPECT_EQ(gRecords[2].x, 7);
+    EXPECT_EQ(gRecords[2].y, 8);
+}
+
+}  // namespace

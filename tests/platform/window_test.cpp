@@ -1,0 +1,113 @@
+// The application window: made by the first SetDisplay with an OpenGL context that draws,
+// switched between window and full screen, and the fatal report when no context can be made.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platformdata.h"
+#include "platformfixture.h"
+#include "renderer.h"
+
+namespace {
+
+struct WindowSeen {
+    bool open = false, fullscreenAfterToggle = false, fullscreenAfterSecond = true;
+    uint32_t windowId = 0, windowIdAfter = 0;
+    unsigned width = 0, height = 0;
+    unsigned char pixel[4] = {};
+    unsigned char firstFrame[4] = {1, 1, 1, 1};
+    unsigned char rendered[4] = {};
+    int depthBits = 0;  // the offscreen driver's surfaces have one buffer, so only depth
+};
+WindowSeen gWindow;
+
+void WindowMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(320, 240, false);
+    TPlatformData* data = platform->GetData();
+    gWindow.open = data->mWindow.IsOpen();
+    gWindow.windowId = data->mWindow.GetId();
+    bool fullscreen = true;
+    platform->GetDisplay(&gWindow.width, &gWindow.height, &fullscreen);
+
+    // The first SetDisplay drew one black frame; it is still in the single offscreen buffer.
+    ASSERT_TRUE(data->BeginDraw(false));
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gWindow.firstFrame);
+    data->EndDraw(false);
+
+    TRenderer* renderer = TRenderer::GetInstance();
+    ASSERT_TRUE(renderer->BeginDraw(false));
+    ASSERT_TRUE(renderer->Begin2d());
+    renderer->FillRect(TURect(TRect(0, 0, 320, 240)), TColor(1, 0, 0, 1));
+    renderer->End2d();
+    glReadPixels(300, 200, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gWindow.rendered);
+    renderer->EndDraw(true);
+
+    ASSERT_TRUE(data->BeginDraw(false));
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gWindow.pixel);
+    data->EndDraw(true);
+    data->SwapBuffers();
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &gWindow.depthBits);
+
+    EXPECT_TRUE(platform->SetFullscreen(true));
+    gWindow.fullscreenAfterToggle = platform->IsFullscreen();
+    EXPECT_TRUE(platform->SetFullscreen(false));
+    gWindow.fullscreenAfterSecond = platform->IsFullscreen();
+    platform->SetDisplay(320, 240, false);
+    gWindow.windowIdAfter = data->mWindow.GetId();
+}
+
+using Window = PlatformFixture;
+
+TEST_F(Window, FirstSetDisplayOpensAWindowWhoseFramesClearAndSwap) {
+    Run({}, WindowMain);
+    EXPECT_TRUE(gWindow.open);
+    EXPECT_EQ(gWindow.width, 320u);
+    EXPECT_EQ(gWindow.height, 240u);
+    EXPECT_EQ(gWindow.firstFrame[0], 0);
+    EXPECT_EQ(gWindow.firstFrame[1], 0);
+    EXPECT_EQ(gWindow.firstFrame[2], 0);
+    EXPECT_EQ(gWindow.rendered[0], 255);
+    EXPECT_EQ(gWindow.rendered[1], 0);
+    EXPECT_EQ(gWindow.pixel[0], 0);
+    EXPECT_EQ(gWindow.pixel[1], 255);
+    EXPECT_EQ(gWindow.pixel[2], 0);
+    EXPECT_GE(gWindow.depthBits, 24);
+    EXPECT_TRUE(gWindow.fullscreenAfterToggle);
+    EXPECT_FALSE(gWindow.fullscreenAfterSecond);
+    EXPECT_EQ(gWindow.windowIdAfter, gWindow.windowId);  // a second call makes no new window
+}
+
+void TitledMain(TPlatform* platform, char const*) {
+    platform->SetWindowTitle("Tinderloft \xc3\xa9");
+    platform->SetDisplay(64, 48, false);
+    EXPECT_STREQ(SDL_GetWindowTitle(platform->GetData()->mWindow.GetSdlWindow()), "Tinderloft \xc3\xa9");
+    platform->SetWindowTitle("Second");
+    EXPECT_STREQ(SDL_GetWindowTitle(platform->GetData()->mWindow.GetSdlWindow()), "Second");
+    EXPECT_FALSE(platform->StringToClipboard("text"));
+    EXPECT_TRUE(platform->StringFromClipboard().empty());
+    EXPECT_EQ(platform->GetCursorMode(), 0);
+    platform->ShowCursor(false);
+    EXPECT_FALSE(platform->GetData()->mCursorShown);
+    platform->ShowCursor(true);
+    EXPECT_TRUE(platform->GetData()->mCursorShown);
+}
+
+TEST_F(Window, TitleIsSetBeforeAndAfterTheWindowExists) { Run({}, TitledMain); }
+
+void NoContextMain(TPlatform* platform, char const*) { platform->SetDisplay(64, 48, false); }
+
+TEST_F(Window, NoContextEndsTheProcessWithMinusTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            Run({}, NoContextMain);
+        },
+        testing::ExitedWithCode(254), "aglGetError .+ in file .+platformdisplay.cpp at line [0-9]+");
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// Stand-ins for what the window system draws and asks through: a renderer that records its
+// calls, a platform host with an injected clock, a script that records what reaches it, and a
+// fixture that builds a window manager with a screen on them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framerenderer.h"
+#include "modalwindow.h"
+#include "screen.h"
+#include "timer.h"
+#include "window.h"
+#include "windowmanager.h"
+#include "windowmanagerhost.h"
+#include "windowmessage.h"
+#include "windowscriptlink.h"
+
+class TRecordingRenderer : public TFrameRenderer {
+public:
+    bool BeginDraw(bool) override { calls.push_back("BeginDraw"); return beginSucceeds; }
+    void EndDraw(bool) override { calls.push_back("EndDraw"); ++frames; }
+    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int) override { return false; }
+    void EndRenderTarget() override {}
+    void PushViewport(TRect const& r) override { viewports.push_back(r); }
+    void PopViewport() override { viewports.pop_back(); }
+    void GetViewport(TRect* r) override { *r = viewports.empty() ? display : viewports.back(); }
+    void PushClippingRectangle(TURect const& r) override { clips.push_back(r); }
+    void PopClippingRectangle() override { if (clips.size() > 1) clips.pop_back(); }
+    TURect GetClippingRectangle() override { return clips.empty() ? TURect() : clips.back(); }
+    void FillRect(TURect const& r, TColor const&) override { fills.push_back(r); }
+    void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
+
+    TRect display{0, 0, 800, 600};
+    bool beginSucceeds = true;
+    int frames = 0;
+    std::vector<std::string> calls;
+    std::vector<TRect> viewports;
+    std::vector<TURect> clips{TURect(0, 0, 800, 600)};
+    std::vector<TURect> fills;
+};
+
+class TTestHost : public TWindowManagerHost {
+public:
+    bool IsForeground() override { return foreground; }
+    bool GetDisplayReady() override { return true; }
+    void RunPlatformTasks(TTask::ETaskContext) override {}
+    void AdoptPlatformTask(TTask*) override {}
+    void Exit(int code) override { exits.push_back(code); }
+    bool foreground = true;
+    std::vector<int> exits;
+};
+
+// What reached the window script: message type and name, in order.
+class TRecordingScript : public TWindowScriptLink {
+public:
+    void AddWindowType(str const& name, intptr_t) override { types.push_back(name.c_str()); }
+    bool EnableStringTable(bool) override { return false; }
+    void PushWindow(TWindow*) override {}
+    void PopWindow() override {}
+    void NewModalWindow(TWindow* top) override { tops.push_back(top); }
+    bool OnMessage(TMessage* message, TLuaFunction*) override;
+    void Resume() override {}
+    void DoLuaString(str const&) override {}
+    lua_State* GetLuaState() override { return nullptr; }
+    TTask* GetTask() override { return nullptr; }
+
+    std::vector<std::string> received;  // "type:name"
+    std::vector<std::string> types;
+    std::vector<TWindow*> tops;
+};
+
+// The platform clock the window manager reads, moved by the tests.
+extern uint32_t gTestNow;
+uint32_t TestClock();
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A child window of the given rectangle adopted by parent.
+    static TWindow* AddChild(TWindow* parent, TRect r, TWindow* child = nullptr);
+    void Send(int32_t type, int32_t x = 0, int32_t y = 0, int32_t code = 0, int32_t modifiers = 0);
+
+    TRecordingRenderer renderer;
+    TTestHost host;
+    TRecordingScript script;
+    std::unique_ptr<TWindowManager> manager;
+    TScreen* screen = nullptr;
+};
+
+std::string Describe(TMessage* message);

@@ -82,6 +82,19 @@ TEST_F(FrameTest, AnOpaqueFullScreenModalHidesTheScreen) {
     EXPECT_EQ(drawn, (std::vector<TWindow*>{onScreen}));
 }
 
+TEST_F(FrameTest, AnOpaqueBackgroundInsideAPanelLeavesWithThePanel) {
+    TDrawProbe* onScreen = Probe(screen, TRect(0, 0, 100, 100));
+    TModalWindow* dialog = new TModalWindow();
+    manager->PushModal(dialog);
+    TWindow* panel = AddChild(dialog, TRect(0, 0, 800, 600));
+    Probe(panel, TRect(0, 0, 800, 600))->MakeOpaque();
+    EXPECT_TRUE(dialog->GetFlags() & TWindow::kOpaque);
+    dialog->DestroyAllChildren();
+    EXPECT_FALSE(dialog->GetFlags() & TWindow::kOpaque);
+    Idle(1000);
+    EXPECT_EQ(drawn, (std::vector<TWindow*>{onScreen}));
+}
+
 TEST_F(FrameTest, ChildrenDrawOldestFirstAndHiddenOnesNot) {
     TDrawProbe* a = Probe(screen, TRect(0, 0, 10, 10));
     TDrawProbe* b = Probe(screen, TRect(0, 0, 10, 10));

@@ -1,12 +1,12 @@
 // The window manager fed with synthetic event streams: mouse capture, focus, keys, the modal
 // stack, messages and deferred destruction.
-#include <lua.hpp>
+#include "luacompat.h"
 
 #include "config.h"
+#include "message.h"
 #include "platform.h"
 #include "windowfixture.h"
 
-extern int gLiveTestMessages;
 
 namespace {
 
@@ -56,6 +56,14 @@ public:
     void TakeFocusOnPress() { AddFlagBits(kTakesFocus); }
     bool handles = false;
     std::vector<std::string> log;
+};
+
+// Counts its own deletion.
+class TCountedMessage : public TMessage {
+public:
+    TCountedMessage(int* deleted) : TMessage(0, "nobody"), mDeleted(deleted) {}
+    ~TCountedMessage() override { ++*mDeleted; }
+    int* mDeleted;
 };
 
 class TRecordingHook : public TMessageHook {
@@ -195,13 +203,14 @@ TEST_F(WindowManagerTest, AWindowDestroyedWithQueuedMessagesIsNeverReached) {
 }
 
 TEST_F(WindowManagerTest, UndeliverableMessagesAreDeleted) {
-    int before = gLiveTestMessages;
+    int deleted = 0;
     manager->PopModal("_screen_");
     Send(TEvent::kIdle);  // destroys the screen; its kModalClosed waits with an empty stack
     EXPECT_EQ(manager->GetFocus(), nullptr);
-    manager->PostWindowMessage(NewWindowMessage(0, "nobody"));
+    manager->PostWindowMessage(new TCountedMessage(&deleted));
     manager->DispatchMessages();
-    EXPECT_EQ(gLiveTestMessages, before);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(manager->GetQueuedMessageCount(), 0u);
     EXPECT_TRUE(script.received.empty());
 }
 
@@ -331,4 +340,36 @@ TEST_F(WindowManagerTest, AListenerThatOpensADialogEndsTheWalk) {
     EXPECT_NE(manager->GetTopModalWindow(), screen);
     EXPECT_EQ(other->presses, 0);  // it only lost its capture to the new dialog
     EXPECT_EQ(other->leaves, 1);
+}
+
+TEST_F(WindowManagerTest, HooksAndDefaultFocusGetTheMessageALuaPostCarries) {
+    class TStateScript : public TRecordingScript {
+    public:
+        lua_State* GetLuaState() override { return L; }
+        lua_State* L = luaL_newstate();
+    } stateScript;
+    manager->AttachWindowScript(&stateScript);
+    InstallMessageMetatable(stateScript.L);
+    TMessage* carried = CreateNamedMessage(0, "from lua");
+    LPCD::Push(stateScript.L, carried);  // Lua owns it now
+    auto* wrapper = new TLuaMessageWrapper(stateScript.L);
+    wrapper->mType = carried->mType;
+    wrapper->mName = carried->mName;
+
+    class TIdentityHook : public TMessageHook {
+    public:
+        explicit TIdentityHook(TMessage** seen) : mSeen(seen) {}
+        bool HandleMessage(TMessage* m) override {
+            *mSeen = m;
+            return true;
+        }
+        TMessage** mSeen;
+    };
+    TMessage* seen = nullptr;
+    manager->GetMessageHooks().push_back(new TIdentityHook(&seen));
+    manager->PostWindowMessage(wrapper);
+    manager->DispatchMessages();
+    EXPECT_EQ(seen, carried);
+    manager.reset();  // the wrapper is gone; the state still holds the carried message
+    lua_close(stateScript.L);
 }

@@ -3,33 +3,29 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "clock.h"
+#include "thread.h"
 
-std::recursive_mutex SoundManagerMutex;
+TMutex SoundManagerMutex;
 
 namespace {
 
 // The sound thread: services every playing stream, then sleeps 200 microseconds, until stopped.
-class SoundThread {
+class SoundThread : public TThread {
 public:
-    SoundThread() : mThread([this] { Run(); }) {}
-    ~SoundThread() {
-        mStop = true;
-        mThread.join();
-    }
+    ~SoundThread() override { StopTask(); }
 
-private:
-    void Run() {
-        while (!mStop) {
+protected:
+    void Task(std::atomic<bool>* stop) override {
+        while (!*stop) {
             // Streams refill, loop, chain and finish here once the sound subsystem attaches them.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
-
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
 };
 
 }  // namespace
@@ -49,14 +45,15 @@ TSoundManager::TSoundManager() : mData(std::make_unique<TSoundManagerData>()) {}
 
 TSoundManager::~TSoundManager() {
     mData->thread.reset();
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     mData->shuttingDown = true;
 }
 
 bool TSoundManager::Init() {
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     if (mData->initialised) return true;
     mData->thread = std::make_unique<SoundThread>();
+    mData->thread->StartTask();
     mData->clock.Reset();
     mData->clock.Start();
     mData->initialised = true;
@@ -67,29 +64,29 @@ bool TSoundManager::IsInitialised() const { return mData->initialised; }
 bool TSoundManager::IsShuttingDown() const { return mData->shuttingDown; }
 
 float TSoundManager::GetVolume(int group) {
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     auto it = mData->groupVolumes.find(group);
     return it == mData->groupVolumes.end() ? mData->masterVolume : mData->masterVolume * it->second;
 }
 
 void TSoundManager::SetVolume(float volume) {
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     mData->masterVolume = volume;
     // Playing streams take the new volume here once the sound subsystem attaches them.
 }
 
 void TSoundManager::SetGroupVolume(int group, float volume) {
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     mData->groupVolumes[group] = volume;
 }
 
 void TSoundManager::QueueCompletion(std::weak_ptr<TSoundCallBack> callback) {
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     mData->completions.push_back(std::move(callback));
 }
 
 void TSoundManager::HandleNotifications() {
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     // A completion action may finish another sound; those wait for the next pass.
     std::vector<std::weak_ptr<TSoundCallBack>> due;
     due.swap(mData->completions);
@@ -98,7 +95,7 @@ void TSoundManager::HandleNotifications() {
 }
 
 void TSoundManager::AppActivate(bool active) {
-    std::lock_guard<std::recursive_mutex> lock(SoundManagerMutex);
+    TSoundManagerLock lock;
     if (mData->active == active) return;
     mData->active = active;
     // Streams pause and resume here once the sound subsystem attaches them.

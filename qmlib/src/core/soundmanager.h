@@ -3,15 +3,23 @@
 // the main thread from the event poll. Playback streams are attached by the sound subsystem.
 #pragma once
 
-#include <map>
 #include <memory>
-#include <mutex>
-#include <vector>
+
+#include "mutex.h"
 
 class TClock;
 
 // Guards the sound manager, its streams and every audio call. Recursive.
-extern std::recursive_mutex SoundManagerMutex;
+extern TMutex SoundManagerMutex;
+
+// Holds SoundManagerMutex for its scope.
+class TSoundManagerLock {
+public:
+    TSoundManagerLock() { SoundManagerMutex.Lock(); }
+    ~TSoundManagerLock() { SoundManagerMutex.Unlock(); }
+    TSoundManagerLock(TSoundManagerLock const&) = delete;
+    TSoundManagerLock& operator=(TSoundManagerLock const&) = delete;
+};
 
 // The action a sound runs when it has finished; called on the main thread only.
 class TSoundCallBack {

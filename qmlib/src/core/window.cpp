@@ -99,8 +99,14 @@ void TWindow::OrphanChild(TWindow* child) {
         mChildren.erase(it);
         InvalidateScreen();
     }
-    if (TModalWindow* modal = child->FindParentModal()) modal->SetOpaqueChild(child, false);
+    // The whole subtree leaves the modal layer: an opaque grandchild must not keep it opaque.
+    if (TModalWindow* modal = child->FindParentModal()) UnregisterOpaque(modal, child);
     child->mParent = nullptr;
+}
+
+void TWindow::UnregisterOpaque(TModalWindow* modal, TWindow* window) {
+    modal->SetOpaqueChild(window, false);
+    for (TWindow* grandchild : window->mChildren) UnregisterOpaque(modal, grandchild);
 }
 
 void TWindow::DestroyAllChildren() {

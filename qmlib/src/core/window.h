@@ -161,6 +161,7 @@ protected:
 private:
     void UpdateOpaqueRegistration(unsigned int refWidth, unsigned int refHeight);
     bool PassEventOn(TEvent const* e, bool focusSet);
+    static void UnregisterOpaque(TModalWindow* modal, TWindow* window);
 
     TWindow* mParent = nullptr;
     TChildList mChildren;

@@ -1,5 +1,5 @@
 // TWindowManager: the Lua globals the manager adds to its window script's state.
-#include <lua.hpp>
+#include "luacompat.h"
 
 #include "windowmanager.h"
 #include "windowscriptlink.h"

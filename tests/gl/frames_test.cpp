@@ -191,3 +191,42 @@ TEST_F(GLTest, SoftwareSurfaceFillsAreKeptInsideThePixels) {
     EXPECT_TRUE(ColourNear(Texel(*texture, 0, 0), 255, 0, 0));
     EXPECT_EQ(uint32_t(Texel(*texture, 0, 2)), 0u);
 }
+
+// One triangle turning clockwise on screen: culling treats it alike on screen and in a render
+// target, although render targets are drawn upside down.
+TEST_F(GLTest, CullModesKeepTheirSenseInRenderTargets) {
+    struct Case {
+        TRenderer::ECullMode mode;
+        bool drawn;
+    } const cases[] = {
+        {TRenderer::kCullNone, true},
+        {TRenderer::kCullCCW, false},
+        {TRenderer::kCullCW, true},
+    };
+    auto drawTriangle = [this](TRenderer::ECullMode mode) {
+        renderer->FillRect(TURect(0, 0, 64, 64), TColor(0, 0, 0, 1));
+        renderer->SetCullMode(mode);
+        TTransformedLitVert tri[3];
+        tri[0].pos = TVec3(10, 10, 0);
+        tri[1].pos = TVec3(40, 10, 0);
+        tri[2].pos = TVec3(10, 40, 0);
+        for (auto& v : tri) v.diffuse = kRed;
+        renderer->SetTexture(nullptr);
+        renderer->DrawVertices(TRenderer::kDrawTriangles, TVertexSet(tri, 3));
+        renderer->SetCullMode(TRenderer::kCullNone);
+    };
+    for (auto const& c : cases) {
+        BeginFrame(TColor(0, 0, 0, 1));
+        drawTriangle(c.mode);
+        EXPECT_EQ(Pixel(15, 15).Red() > 200, c.drawn) << "screen, cull mode " << c.mode;
+        EndFrame();
+
+        auto target = TTexture::Create(64, 64, true);
+        ASSERT_TRUE(renderer->BeginRenderTarget(target, TRenderer::kTargetOpaque));
+        ASSERT_TRUE(renderer->Begin2d());
+        drawTriangle(c.mode);
+        renderer->End2d();
+        renderer->EndRenderTarget();
+        EXPECT_EQ(Texel(*target, 15, 15).Red() > 200, c.drawn) << "target, cull mode " << c.mode;
+    }
+}

@@ -78,6 +78,38 @@ TEST(LuaDialect, TranslatedChunksComputeTheDialectsResults) {
     for (TDialectCase const& c : kCases) EXPECT_EQ(RunChunk(c.source), c.result) << c.what;
 }
 
+// Plain Lua using the whole grammar: with one shift added, the parser must take all of it and
+// the chunk must compute what it computes untranslated.
+char const* const kWholeGrammar = R"LUA(
+local a, b = 1, 2; local c
+local t = { 1, 2; x = 3, ["y"] = 4, [5] = { nested = true }, f = function(...) return select('#', ...) end, }
+function t.g(self, v) return v end
+function t:h(v) return self.x + v end
+local function fact(n) if n <= 1 then return 1 elseif n == 2 then return 2 else return n * fact(n - 1) end end
+local s = [==[ long ]] string ]==] .. [[two]] .. 'q\'s' .. "d\"q" --[[ comment ]] -- line
+local u = #t + -a ^ 2 ^ 1 + (not nil and 1 or 0) + 2 % 3 / 1 * 4 - 1
+local v = "a" .. "b" .. "c"
+local w = 0
+for i = 10, 1, -3 do w = w + i end
+for k, val in pairs({ 7 }) do w = w + val end
+while w > 100 do w = w - 1 end
+repeat w = w + 1 until w > 30
+do local inner = 1 w = w + inner end
+local obj = setmetatable({}, { __index = function(_, k) return k end })
+local m = t:h(1) + t.g(t, 2) + t.f(1, 2, 3) + fact(5)
+local call = tostring { 1 } and type "x"
+local vf = function(...) local n = select('#', ...) return n end
+result = table.concat({ a, b, tostring(c), t[5].nested and "y" or "n", s, u, v, w, obj.key, m, vf(1, nil, 3) }, ",")
+return
+)LUA";
+
+TEST(LuaDialect, WholeGrammarPassesThroughTheParser) {
+    std::string plain = RunChunk(kWholeGrammar);
+    EXPECT_EQ(plain.find("error"), std::string::npos) << plain;
+    std::string withShift = std::string("local __unused = 1 << 1") + kWholeGrammar;
+    EXPECT_EQ(RunChunk(withShift), plain);
+}
+
 TEST(LuaDialect, PlainSourcePassesUnchanged) {
     std::string out, error;
     char const* plain = "local a = 1 < 2 and 3 > 2 -- << not here\nprint(L)";

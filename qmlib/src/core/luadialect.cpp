@@ -12,6 +12,7 @@
 #include "luadialect.h"
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "luacompat.h"
@@ -213,7 +214,7 @@ private:
 // Binary operator priorities as (left, right): Lua's own, with the shifts between the
 // comparisons and concatenation.
 struct TBinaryPriority {
-    char const* op;
+    std::string_view op;
     int left;
     int right;
 };
@@ -270,12 +271,11 @@ private:
         size_t from = t.wide ? t.start + 1 : t.start;
         return std::string(mSrc + from, t.end - from);
     }
-    bool Is(TToken const& t, char const* text) const {
-        if (t.kind != kTokName && t.kind != kTokOp) return false;
-        size_t n = strlen(text);
-        return t.end - t.start == n && memcmp(mSrc + t.start, text, n) == 0;
+    std::string_view View(TToken const& t) const { return std::string_view(mSrc + t.start, t.end - t.start); }
+    bool Is(TToken const& t, std::string_view text) const {
+        return (t.kind == kTokName || t.kind == kTokOp) && View(t) == text;
     }
-    bool Check(char const* text) const { return Is(Cur(), text); }
+    bool Check(std::string_view text) const { return Is(Cur(), text); }
     void Next() {
         if (mPos + 1 < mTok.size()) mPos++;
     }
@@ -298,16 +298,16 @@ private:
               std::to_string(openLine) + ")");
     }
 
-    static bool IsKeyword(std::string const& s) {
-        static char const* const kKeywords[] = {
+    static bool IsKeyword(std::string_view s) {
+        static constexpr std::string_view kKeywords[] = {
             "and", "break", "do", "else", "elseif", "end", "false", "for", "function", "if", "in",
             "local", "nil", "not", "or", "repeat", "return", "then", "true", "until", "while"};
-        for (char const* k : kKeywords) {
+        for (std::string_view k : kKeywords) {
             if (s == k) return true;
         }
         return false;
     }
-    bool IsNameToken(TToken const& t) const { return t.kind == kTokName && !IsKeyword(Text(t)); }
+    bool IsNameToken(TToken const& t) const { return t.kind == kTokName && !IsKeyword(View(t)); }
     void ExpectName() {
         if (!IsNameToken(Cur())) Error("<name> expected");
         Next();
@@ -481,8 +481,10 @@ private:
 
     TBinaryPriority const* BinaryOperator() const {
         if (Cur().kind != kTokOp && Cur().kind != kTokName) return nullptr;
+        std::string_view text = View(Cur());
+        if (text.size() > 3) return nullptr;
         for (TBinaryPriority const& p : kBinaryPriorities) {
-            if (Check(p.op)) return &p;
+            if (text == p.op) return &p;
         }
         return nullptr;
     }
@@ -496,8 +498,7 @@ private:
             SimpleExpr();
         }
         for (TBinaryPriority const* op = BinaryOperator(); op && op->left > limit; op = BinaryOperator()) {
-            bool shift = op->op[0] == '<' && op->op[1] == '<';
-            shift = shift || (op->op[0] == '>' && op->op[1] == '>');
+            bool shift = op->op == "<<" || op->op == ">>";
             if (shift) {
                 // The operands so far become the first argument; wrapping later operators go outside.
                 char const* name = op->op[0] == '<' ? kLuaShiftLeftName : kLuaShiftRightName;
@@ -642,6 +643,7 @@ std::string LuaChunkId(char const* chunkName) {
 ELuaDialect TranslateLuaDialect(char const* source, size_t size, char const* chunkName,
                                 std::string& output, std::string& error) {
     std::vector<TToken> tokens;
+    tokens.reserve(size / 4 + 16);
     TLexer lexer(source, size);
     if (!lexer.Run(tokens)) {
         // Lua reports the same error itself unless the dialect was used before it.

@@ -82,7 +82,6 @@ TScript::TScript(lua_State* L) : TAnimTask(nullptr), mState(L) {
     if (!mState) {
         mState = luaL_newstate();
         mOwnsState = true;
-        qmLuaRecordMainThread(mState);
         lua_pushlightuserdata(mState, &gScriptKey);
         lua_pushlightuserdata(mState, this);
         lua_rawset(mState, LUA_REGISTRYINDEX);
@@ -113,6 +112,7 @@ TScript* TScript::FromState(lua_State* L) {
 
 void TScript::LuaInit() {
     lua_State* L = mState;
+    if (qmLuaMainThread(L) == L && IsMainThread(L)) qmLuaRecordMainThread(L);
     OpenLibrary(L, luaopen_base, "");
     OpenLibrary(L, luaopen_string, LUA_STRLIBNAME);
     OpenLibrary(L, luaopen_table, LUA_TABLIBNAME);

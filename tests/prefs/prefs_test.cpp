@@ -246,3 +246,63 @@ TEST_F(PrefsTest, InterruptedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(prefs.GetStr("name", "", 0), str("Ann"));
     EXPECT_EQ(prefs.GetStr("save", "-", 0), str("-"));
 }
+
+namespace {
+std::string const kLegacyStore =
+    "<>\n    <install\n        qminstallkey=\"Unknown\">\n        <global\n            volume=\"5\">\n"
+    "        </global>\n        <player\n            name=\"Ann\"\n            level=\"3\">\n"
+    "        </player>\n    </install>\n    <install\n        qminstallkey=\"other\">\n"
+    "        <global\n            name=\"Zed\">\n        </global>\n    </install>\n</>\n";
+
+int32_t legacyChecksum(std::string const& text) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        sum ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i]))) << (8 * (i % 4));
+    return static_cast<int32_t>(sum);
+}
+
+std::string legacyFile(std::string const& store, int32_t checksum) {
+    TEncrypt cipher(BuildEncryptionKey());
+    std::string coded(cipher.EncryptBinary(store.data(), store.size(), nullptr, 0, true), '\0');
+    cipher.EncryptBinary(store.data(), store.size(), coded.data(), coded.size(), true);
+    coded.pop_back();  // the NUL
+    return "<>\n    <data1\n        data=\"" + coded + "\">\n    </data1>\n    <data2\n        data=\"" +
+           std::to_string(checksum) + "\">\n    </data2>\n</>\n";
+}
+}  // namespace
+
+TEST_F(PrefsTest, LegacyFileIsReadAndRewrittenAsChunks) {
+    writeFile(prefsPath(), legacyFile(kLegacyStore, legacyChecksum(kLegacyStore)));
+    {
+        TPrefs prefs(true);
+        EXPECT_EQ(prefs.GetInt("volume", 0, -1), 5);
+        EXPECT_EQ(prefs.GetStr("name", "", 0), str("Ann"));
+        EXPECT_EQ(prefs.GetInt("level", 0, 0), 3);
+        EXPECT_EQ(prefs.GetNumUsers(), 1);
+    }
+    EXPECT_EQ(fileBytes(prefsPath()).substr(0, 4), "IKEY");
+    EXPECT_FALSE(std::filesystem::exists(prefsPath() + ".damaged"));
+    setInstallFile("Other");
+    TPrefs other(true);
+    EXPECT_EQ(other.GetStr("name", "", -1), str("Zed"));
+}
+
+TEST_F(PrefsTest, LegacyFileWithoutKeyIsTheStoreItself) {
+    TPlatform::SetConfig(TPlatform::kEncryptionKey, "");
+    writeFile(prefsPath(), kLegacyStore);
+    setInstallFile("");  // adopts the first installation's key
+    TPrefs prefs(true);
+    EXPECT_EQ(prefs.GetInstallKey(), str("unknown"));
+    EXPECT_EQ(prefs.GetStr("name", "", 0), str("Ann"));
+}
+
+TEST_F(PrefsTest, LegacyFileFailingItsCheckIsKeptAside) {
+    std::string file = legacyFile(kLegacyStore, legacyChecksum(kLegacyStore) ^ 1);
+    writeFile(prefsPath(), file);
+    {
+        TPrefs prefs(true);
+        EXPECT_EQ(prefs.GetNumUsers(), 0);
+    }
+    EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), file);
+    EXPECT_EQ(fileBytes(prefsPath()).substr(0, 4), "IKEY");
+}

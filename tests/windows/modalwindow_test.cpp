@@ -149,3 +149,25 @@ TEST_F(ModalWindowTest, WindowAnimationsRunOnTheLayersClockUntilTheyStop) {
     dialog->DoModalProcess(TTask::kIdleContext);
     EXPECT_EQ(dialog->GetTaskList()->Count(), 0);
 }
+
+TEST_F(ModalWindowTest, TheDefaultFocusWindowIsOfferedWhatTheDialogDeclined) {
+    class TTaker : public TWindow {
+    public:
+        bool OnMessage(TMessage* m) override {
+            taken.push_back(Describe(m));
+            return GetMessageType(m) == 3;
+        }
+        std::vector<std::string> taken;
+    };
+    auto* taker = static_cast<TTaker*>(AddChild(dialog, TRect(0, 0, 10, 10), new TTaker()));
+    TWindow* button = AddChild(dialog, TRect(0, 0, 10, 10));
+    dialog->SetDefaultFocus(taker);
+    manager->SetFocusWindow(nullptr);  // untargeted messages then start at the top modal
+    TMessage* press = NewWindowMessage(3, "ok");
+    SetMessageTarget(press, button);
+    manager->PostWindowMessage(press);
+    manager->PostWindowMessage(NewWindowMessage(0, "other"));
+    manager->DispatchMessages();
+    EXPECT_EQ(taker->taken, (std::vector<std::string>{"3:ok", "0:other"}));
+    EXPECT_EQ(script.received, (std::vector<std::string>{"0:other"}));
+}

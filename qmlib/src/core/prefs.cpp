@@ -353,11 +353,3 @@ void TPrefs::SavePrefs() {
         WriteDbg("TPrefs: writing %s failed; the previous file is left as it was", mData->fileName.c_str());
     file.Close();
 }
-
-// The older XML form is read once the XML reader is available; until then such a file is kept
-// aside at the next save rather than overwritten.
-void TPrefs::LoadXMLPrefs() {
-    WriteDbg("TPrefs: %s is in the old XML form, which this build cannot read yet; it is moved "
-             "aside at the next save", mData->fileName.c_str());
-    mData->damaged = true;
-}

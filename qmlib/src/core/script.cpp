@@ -308,6 +308,7 @@ void TScript::ReleaseRunThread() {
 int TScript::Resume(int n) {
     lua_State* L = mState;
     DeleteDeferredTables();
+    if (n > lua_gettop(L)) n = lua_gettop(L);
     int status;
     if (mRunThread) {
         lua_xmove(L, mRunThread, n);
@@ -318,7 +319,7 @@ int TScript::Resume(int n) {
         if (lua_gettop(L) > n && lua_isfunction(L, -(n + 1))) {
             status = StartCoroutine(n);
         } else {
-            lua_pop(L, n < lua_gettop(L) ? n : lua_gettop(L));
+            lua_pop(L, n);
             lua_pushstring(L, "cannot resume dead coroutine");
             status = LUA_ERRRUN;
         }

@@ -253,3 +253,24 @@ TEST_F(GLTest, LitVerticesAreLitByTheAmbientModelOfTheDisplaySetUp) {
     EXPECT_TRUE(ColourNear(Pixel(31, 31), 100, 150, 200));
     EndFrame();
 }
+
+// The display set-up's perspective projection is made before any clipping rectangle exists; it
+// must still be a usable projection, with the camera looking down +z at the screen's centre.
+TEST_F(GLTest, DisplayPerspectiveDrawsAThreeDimensionalTriangleAtTheCentre) {
+    BeginFrame(kGrey);
+    renderer->End2d();
+    handler->Begin3d();
+    handler->SetCullMode(TRenderer::kCullNone);
+    handler->SetBlendMode(TRenderer::kBlendOpaque);
+    TColoredVert tri[3];
+    tri[0].pos = TVec3(-1, -1, 10);
+    tri[1].pos = TVec3(1, -1, 10);
+    tri[2].pos = TVec3(0, 1, 10);
+    for (auto& v : tri) v.diffuse = kRed;
+    renderer->SetTexture(nullptr);
+    handler->DrawVertices(TRenderer::kDrawTriangles, TVertexSet(tri, 3));
+    handler->End3d();
+    EXPECT_TRUE(ColourNear(Pixel(kWidth / 2, kHeight / 2), 255, 0, 0));
+    EXPECT_TRUE(ColourNear(Pixel(5, 5), 100, 150, 200));
+    renderer->EndDraw(false);
+}

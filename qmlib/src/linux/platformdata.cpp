@@ -15,6 +15,7 @@
 #include "debug.h"
 #include "file.h"
 #include "renderer.h"
+#include "stringtable.h"
 #include "lifecycletrace.h"
 #include "platform.h"
 #include "soundmanager.h"
@@ -61,7 +62,8 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     TFile::ScanForResources();
     mVersion = str();
     mWindowManager = new TWindowManager;
-    // The asset manager and the string table are made here, in that order.
+    // The asset manager is made here, between the window manager and the string table.
+    mStringTable = new TStringTable;
     qmResetTimer();
     ChooseFolders();
     mVersion = QM_BUNDLE_VERSION;
@@ -76,6 +78,8 @@ TPlatformData::~TPlatformData() {
     if (mWindow.IsOpen() && mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
     delete mWindowManager;
     mWindowManager = nullptr;
+    delete mStringTable;
+    mStringTable = nullptr;
     delete mSoundManager;
     mSoundManager = nullptr;
     mTaskList.DestroyAll();

@@ -18,6 +18,7 @@
 #include "tasklist.h"
 
 class TSoundManager;
+class TStringTable;
 class TWindowManager;
 
 class TPlatformData : public TEventHost, public TDisplayHost {
@@ -94,8 +95,9 @@ public:
     TTaskList mTaskList;
     // The font cache and the text rasteriser of the graphics subsystem belong here.
     TWindowManager* mWindowManager = nullptr;
-    // The asset manager and the string table belong here.
+    // The asset manager belongs here.
     TSoundManager* mSoundManager = nullptr;
+    TStringTable* mStringTable = nullptr;
     float mViewportScale = 1.0f;
     bool mCursorShown = true;
     bool mFullscreen = false;

@@ -2,6 +2,7 @@
 // records.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <deque>
 
@@ -157,6 +158,30 @@ TEST_F(SdlQueue, ClickAndCloseRequestsComeThroughSdl) {
     EXPECT_EQ(gRecords[0].x, 5);
     EXPECT_EQ(gRecords[2].x, 7);
     EXPECT_EQ(gRecords[2].y, 8);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> gTypes;
+
+void SignalledMain(TPlatform* platform, char const*) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    raise(SIGTERM);  // SDL turns it into a quit request
+    TEvent e;
+    for (int i = 0; i < 20; ++i) {
+        platform->GetEvent(&e);
+        gTypes.push_back(e.type);
+    }
+}
+
+TEST_F(SdlQueue, TerminationSignalIsOneCloseRequest) {
+    gTypes.clear();
+    Run({}, SignalledMain);
+    EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kCloseRequest), 1);
+    EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kQuit), 0);
 }
 
 }  // namespace

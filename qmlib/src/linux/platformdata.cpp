@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
 #include "renderer.h"
@@ -62,7 +63,7 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     TFile::ScanForResources();
     mVersion = str();
     mWindowManager = new TWindowManager;
-    // The asset manager is made here, between the window manager and the string table.
+    mAssetManager = new TAssetManager;
     mStringTable = new TStringTable;
     qmResetTimer();
     ChooseFolders();
@@ -80,6 +81,8 @@ TPlatformData::~TPlatformData() {
     mWindowManager = nullptr;
     delete mStringTable;
     mStringTable = nullptr;
+    delete mAssetManager;
+    mAssetManager = nullptr;
     delete mSoundManager;
     mSoundManager = nullptr;
     mTaskList.DestroyAll();

@@ -127,19 +127,17 @@ bool TPlatformData::SetFullscreen(bool fullscreen) {
     return true;
 }
 
+// A hidden full-screen game is a minimised window here, so the window itself is neither hidden
+// nor shown: hiding it would leave the user no way to bring it back.
 void TPlatformData::SwapDisplayMode() {
     if (!mFullscreen) return;
-    bool showWindow = !gbFlashPlaying;
     if (mWindow.IsDisplaySwitched()) {
         mWindow.RestoreDesktopMode();
-        if (showWindow) mWindow.Hide();
         return;
     }
-    if (showWindow) mWindow.Hide();
     unsigned width = 0, height = 0;
     GetDisplay(&width, &height, nullptr);
     mWindow.SetFullscreenMode(width, height);
-    if (showWindow) mWindow.Show();
     HideSystemCursorOverContent();
 }
 

@@ -114,6 +114,18 @@ TEST(SdlEventSource, WindowEventsKnowTheirWindow) {
     EXPECT_FALSE(Convert(e)[0].forGameWindow);
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kAppDeactivated);
+    e.window.event = SDL_WINDOWEVENT_SHOWN;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kOther);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    auto minimised = Convert(e);
+    ASSERT_EQ(minimised.size(), 2u);
+    EXPECT_EQ(minimised[0].kind, TSystemEvent::kWindowCollapsed);
+    EXPECT_EQ(minimised[1].kind, TSystemEvent::kAppHidden);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    auto restored = Convert(e);
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0].kind, TSystemEvent::kAppShown);
+    EXPECT_EQ(restored[1].kind, TSystemEvent::kWindowExpanded);
     e.type = SDL_QUIT;
     EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kQuitRequest);
 }

@@ -12,6 +12,7 @@
 #include "platformfixture.h"
 #include "systemcursor.h"
 #include "soundmanager.h"
+#include "stringtable.h"
 #include "task.h"
 #include "tasklist.h"
 
@@ -22,6 +23,7 @@ struct Seen {
         computerId, gameName, version, utf8ModeInit;
     std::string userDir, commonDir, desktopDir, utf8Mode, publisher;
     bool sameInstance = false, soundStarted = false, cursorRegistered = false, earlyView = false;
+    std::string title, extra, mine;
     std::vector<int32_t> events;
     std::vector<std::string> taskDestroyed;
 };
@@ -64,6 +66,11 @@ void ObservingMain(TPlatform* platform, char const* commandLine) {
     gSeen.publisher = Config("publisher");
     gSeen.earlyView = TFile::mEarlyView;
     gSeen.cursorRegistered = TFile::Exists("__systemcursor__.png");
+    if (TStringTable* table = platform->GetStringTable()) {
+        gSeen.title = table->GetString("windowtitle").c_str();
+        gSeen.extra = table->GetString("extra").c_str();
+        gSeen.mine = table->GetString("mine").c_str();
+    }
     gSeen.soundStarted = platform->GetSoundManager() && platform->GetSoundManager()->IsInitialised();
     platform->AdoptTask(new WatchTask("task"));
     platform->AdoptTextureRefreshListener(new WatchTask("listener"));
@@ -222,6 +229,28 @@ TEST_F(Lifecycle, DesktopFolderFollowsTheUserDirsFile) {
     std::ofstream(mRoot + "/.config/user-dirs.dirs") << "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n";
     Run({}, ObservingMain);
     EXPECT_EQ(gSeen.desktopDir, mRoot + "/Schreibtisch");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Sheet(std::string const& label, std::string const& text) {
+    auto cell = [](std::string const& v) { return "<Cell><Data ss:Type=\"String\">" + v + "</Data></Cell>"; };
+    return "<Workbook><Worksheet><Table><Row>" + cell("LABEL") + cell("TEXT") + "</Row><Row>" +
+           cell(label) + cell(text) + "</Row></Table></Worksheet></Workbook>";
+}
+
+TEST_F(Lifecycle, StringTablesLoadAndTheUsersMatchingFilesMerge) {
+    std::filesystem::create_directories(mRoot + "/assets");
+    std::ofstream(mRoot + "/assets/strings.xml") << Sheet("windowtitle", "Tinderloft");
+    std::filesystem::create_directories(mRoot + "/data/test_platform");
+    std::ofstream(mRoot + "/data/test_platform/strings_extra.xml") << Sheet("extra", "merged");
+    std::ofstream(mRoot + "/data/test_platform/mystrings.xml") << Sheet("mine", "not merged");
+    Run({}, ObservingMain);
+    EXPECT_EQ(gSeen.title, "Tinderloft");
+    EXPECT_EQ(gSeen.extra, "merged");
+    EXPECT_EQ(gSeen.mine, "#####");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // records.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <deque>
 
@@ -113,6 +114,18 @@ TEST(SdlEventSource, WindowEventsKnowTheirWindow) {
     EXPECT_FALSE(Convert(e)[0].forGameWindow);
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kAppDeactivated);
+    e.window.event = SDL_WINDOWEVENT_SHOWN;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kOther);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    auto minimised = Convert(e);
+    ASSERT_EQ(minimised.size(), 2u);
+    EXPECT_EQ(minimised[0].kind, TSystemEvent::kWindowCollapsed);
+    EXPECT_EQ(minimised[1].kind, TSystemEvent::kAppHidden);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    auto restored = Convert(e);
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0].kind, TSystemEvent::kAppShown);
+    EXPECT_EQ(restored[1].kind, TSystemEvent::kWindowExpanded);
     e.type = SDL_QUIT;
     EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kQuitRequest);
 }
@@ -157,6 +170,83 @@ TEST_F(SdlQueue, ClickAndCloseRequestsComeThroughSdl) {
     EXPECT_EQ(gRecords[0].x, 5);
     EXPECT_EQ(gRecords[2].x, 7);
     EXPECT_EQ(gRecords[2].y, 8);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> gTypes;
+
+void SignalledMain(TPlatform* platform, char const*) {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    raise(SIGTERM);  // SDL turns it into a quit request
+    TEvent e;
+    for (int i = 0; i < 20; ++i) {
+        platform->GetEvent(&e);
+        gTypes.push_back(e.type);
+    }
+}
+
+TEST_F(SdlQueue, TerminationSignalIsOneCloseRequest) {
+    gTypes.clear();
+    Run({}, SignalledMain);
+    EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kCloseRequest), 1);
+    EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kQuit), 0);
+}
+
+}  // namespace
+
+#include "windowmanager.h"
+#include "windowscriptlink.h"
+
+namespace {
+
+class CountingScript : public TWindowScriptLink {
+public:
+    void AddWindowType(str const&, intptr_t) override {}
+    bool EnableStringTable(bool) override { return false; }
+    void PushWindow(TWindow*) override {}
+    void PopWindow() override {}
+    void NewModalWindow(TWindow*) override {}
+    bool OnMessage(TMessage*, TLuaFunction*) override { return false; }
+    void Resume() override {}
+    void DoLuaString(str const&) override {}
+    lua_State* GetLuaState() override { return nullptr; }
+    TTask* GetTask() override { return nullptr; }
+    void CloseRequested() override { ++closeRequests; }
+    int closeRequests = 0;
+};
+
+CountingScript* gScript = nullptr;
+std::vector<int32_t> gCloseTypes;
+
+void CloseBoxMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(64, 48, false);
+    platform->GetWindowManager()->AttachWindowScript(gScript);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = platform->GetData()->mWindow.GetId();
+    SDL_PushEvent(&close);
+    TEvent e;
+    for (int i = 0; i < 4; ++i) {
+        platform->GetEvent(&e);
+        gCloseTypes.push_back(e.type);
+    }
+    platform->GetWindowManager()->AttachWindowScript(nullptr);
+}
+
+TEST_F(SdlQueue, CloseBoxTellsTheWindowScriptOnceBeforeTheCloseEvent) {
+    CountingScript script;
+    gScript = &script;
+    gCloseTypes.clear();
+    Run({}, CloseBoxMain);
+    EXPECT_EQ(gCloseTypes, (std::vector<int32_t>{1, 3, 1, 1}));
+    EXPECT_EQ(script.closeRequests, 1);
 }
 
 }  // namespace

@@ -12,15 +12,18 @@
 #include <string>
 #include <thread>
 
+#include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
 #include "renderer.h"
+#include "stringtable.h"
 #include "lifecycletrace.h"
 #include "platform.h"
 #include "soundmanager.h"
 #include "timer.h"
 #include "userfolders.h"
 #include "windowmanager.h"
+#include "windowscriptlink.h"
 
 #ifndef QM_BUNDLE_VERSION
 #define QM_BUNDLE_VERSION "1.0"
@@ -61,7 +64,8 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     TFile::ScanForResources();
     mVersion = str();
     mWindowManager = new TWindowManager;
-    // The asset manager and the string table are made here, in that order.
+    mAssetManager = new TAssetManager;
+    mStringTable = new TStringTable;
     qmResetTimer();
     ChooseFolders();
     mVersion = QM_BUNDLE_VERSION;
@@ -76,6 +80,10 @@ TPlatformData::~TPlatformData() {
     if (mWindow.IsOpen() && mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
     delete mWindowManager;
     mWindowManager = nullptr;
+    delete mStringTable;
+    mStringTable = nullptr;
+    delete mAssetManager;
+    mAssetManager = nullptr;
     delete mSoundManager;
     mSoundManager = nullptr;
     mTaskList.DestroyAll();
@@ -171,7 +179,7 @@ void TPlatformData::AppActivate(bool active) {
 }
 
 void TPlatformData::NotifyCloseRequested() {
-    // When the window manager has a script: TWindowScript::CloseRequested() goes here.
+    if (mWindowManager && mWindowManager->GetScript()) mWindowManager->GetScript()->CloseRequested();
 }
 
 void TPlatformData::RunIdleTasks() { mTaskList.DoAll(TTask::kIdleContext); }

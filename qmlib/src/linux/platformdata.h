@@ -17,7 +17,9 @@
 #include "str.h"
 #include "tasklist.h"
 
+class TAssetManager;
 class TSoundManager;
+class TStringTable;
 class TWindowManager;
 
 class TPlatformData : public TEventHost, public TDisplayHost {
@@ -94,8 +96,9 @@ public:
     TTaskList mTaskList;
     // The font cache and the text rasteriser of the graphics subsystem belong here.
     TWindowManager* mWindowManager = nullptr;
-    // The asset manager and the string table belong here.
+    TAssetManager* mAssetManager = nullptr;
     TSoundManager* mSoundManager = nullptr;
+    TStringTable* mStringTable = nullptr;
     float mViewportScale = 1.0f;
     bool mCursorShown = true;
     bool mFullscreen = false;

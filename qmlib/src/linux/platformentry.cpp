@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
 #include "lifecycletrace.h"
@@ -13,6 +14,7 @@
 #include "quillmark.h"
 #include "renderer.h"
 #include "soundmanager.h"
+#include "stringtable.h"
 #include "systemcursor.h"
 #include "tasklist.h"
 #include "windowmanager.h"
@@ -164,9 +166,9 @@ TPlatform::TPlatform(TPlatformData* data) try {
     qmTraceLifecycle("platform:scan");
     TFile::ScanForResources();
     qmTraceLifecycle("platform:strings");
-    // The string tables go here: LoadStringTable("strings.xml") (on success
-    // TWindowManager::EnableStringTable(true)), then every "user:" and then every "common:"
-    // resource whose name after the prefix begins with "string" and contains ".xml" is merged.
+    // "strings.xml", then the user's and then the common string tables.
+    if (LoadStartupStringTables(*mData->mStringTable) && mData->mWindowManager)
+        mData->mWindowManager->EnableStringTable(true);
     str product = mData->GetProductName();
     mData->Init();
     WriteDbg("%s, version %s.", product.c_str(), mData->GetVersion().c_str());
@@ -202,7 +204,11 @@ TPlatform::~TPlatform() {
     delete gWindowManagerHost;
     gWindowManagerHost = nullptr;
     qmTraceLifecycle("teardown:game state");
-    // The game-state store, the string table and the asset manager are deleted here.
+    // The game-state store is deleted here.
+    delete mData->mStringTable;
+    mData->mStringTable = nullptr;
+    delete mData->mAssetManager;
+    mData->mAssetManager = nullptr;
     delete mData;
     mData = nullptr;
     qmTraceLifecycle("teardown:config");
@@ -217,8 +223,8 @@ TPlatform::~TPlatform() {
 void TPlatform::Exit(int code) { mData->Events().RequestQuit(); }
 
 TWindowManager* TPlatform::GetWindowManager() const { return mData->mWindowManager; }
-TAssetManager* TPlatform::GetAssetManager() const { return nullptr; }    // the asset manager's slot
-TStringTable* TPlatform::GetStringTable() const { return nullptr; }      // the string table's slot
+TAssetManager* TPlatform::GetAssetManager() const { return mData->mAssetManager; }
+TStringTable* TPlatform::GetStringTable() const { return mData->mStringTable; }
 TSoundManager* TPlatform::GetSoundManager() const { return mData->mSoundManager; }
 TTaskList* TPlatform::GetTaskList() const { return &mData->mTaskList; }
 int TPlatform::GetCursorMode() const { return mData->mCursorMode; }

@@ -134,10 +134,6 @@ int32_t WindowEventKind(uint8_t windowEvent) {
         case SDL_WINDOWEVENT_LEAVE: return TSystemEvent::kMouseExited;
         case SDL_WINDOWEVENT_FOCUS_GAINED: return TSystemEvent::kAppActivated;
         case SDL_WINDOWEVENT_FOCUS_LOST: return TSystemEvent::kAppDeactivated;
-        case SDL_WINDOWEVENT_HIDDEN: return TSystemEvent::kAppHidden;
-        case SDL_WINDOWEVENT_SHOWN: return TSystemEvent::kAppShown;
-        case SDL_WINDOWEVENT_MINIMIZED: return TSystemEvent::kWindowCollapsed;
-        case SDL_WINDOWEVENT_RESTORED: return TSystemEvent::kWindowExpanded;
         case SDL_WINDOWEVENT_CLOSE: return TSystemEvent::kWindowClose;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: return TSystemEvent::kWindowBoundsChanged;
@@ -146,11 +142,26 @@ int32_t WindowEventKind(uint8_t windowEvent) {
 }
 
 void ConvertWindow(SDL_WindowEvent const& window, uint32_t gameWindowId, std::deque<TSystemEvent>& out) {
-    int32_t kind = WindowEventKind(window.event);
-    bool mouse = kind == TSystemEvent::kMouseEntered || kind == TSystemEvent::kMouseExited;
-    TSystemEvent e = mouse ? AtMouse(kind) : TSystemEvent{kind};
-    e.forGameWindow = window.windowID == gameWindowId;
-    out.push_back(e);
+    bool game = window.windowID == gameWindowId;
+    auto push = [&](int32_t kind) {
+        bool mouse = kind == TSystemEvent::kMouseEntered || kind == TSystemEvent::kMouseExited;
+        TSystemEvent e = mouse ? AtMouse(kind) : TSystemEvent{kind};
+        e.forGameWindow = game;
+        out.push_back(e);
+    };
+    // The game window is the application's only window: minimising it both collapses the
+    // window and hides the application (a full-screen game then gives the desktop its display
+    // mode back), and restoring it does both in reverse. Shown and hidden notices follow the
+    // platform's own calls and mean nothing here.
+    if (window.event == SDL_WINDOWEVENT_MINIMIZED) {
+        push(TSystemEvent::kWindowCollapsed);
+        push(TSystemEvent::kAppHidden);
+    } else if (window.event == SDL_WINDOWEVENT_RESTORED) {
+        push(TSystemEvent::kAppShown);
+        push(TSystemEvent::kWindowExpanded);
+    } else {
+        push(WindowEventKind(window.event));
+    }
 }
 
 TSystemEvent MouseButton(SDL_MouseButtonEvent const& button) {

@@ -20,6 +20,9 @@ public:
     // Attaches a callback (null detaches) and a next sound (empty for none) through the sound
     // being played; nothing when that sound is gone.
     void SetCompleteAction(TSoundCallBack* callBack, std::shared_ptr<TSound> const& next);
+    // The sound being played, read under the sound lock (a chained playback changes it on the
+    // sound thread).
+    std::shared_ptr<TSound> GetSound();
 
     // The stream playing this instance; null once it is gone.
     TSoundStream* mStream;

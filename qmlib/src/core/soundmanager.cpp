@@ -143,6 +143,11 @@ void TSoundManager::StopStreamDelayed(std::shared_ptr<TSoundStream> const& strea
     if (EraseFirst(mData->mStreams, stream)) mData->mDelayedStops.push_back(stream);
 }
 
+void TSoundManager::AdoptDelayedStop(std::shared_ptr<TSoundStream> const& stream) {
+    SoundManagerMutex lock;
+    mData->mDelayedStops.push_back(stream);
+}
+
 void TSoundManager::HandleNotifications() {
     SoundManagerMutex lock;
     Release(mData->mDelayedStops);

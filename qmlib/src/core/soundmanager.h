@@ -56,6 +56,8 @@ public:
     void StopStream(std::shared_ptr<TSoundStream> const& stream);
     // Keeps the stream alive until the next main-thread pass.
     void StopStreamDelayed(std::shared_ptr<TSoundStream> const& stream);
+    // Adds a stream that was never registered to the delay-stopped streams.
+    void AdoptDelayedStop(std::shared_ptr<TSoundStream> const& stream);
 
     // The main-thread pass, run after every event poll.
     void HandleNotifications();

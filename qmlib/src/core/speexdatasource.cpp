@@ -214,8 +214,8 @@ void TSpeexDataSource::ProcessHeader(ogg_packet* packet) {
             callback.callback_id = SPEEX_INBAND_STEREO;
             callback.func = speex_std_stereo_request_handler;
             callback.data = mStereo;
-            callback.reserved1 = 0;
-            callback.reserved2 = nullptr;
+            callback.reserved1 = nullptr;
+            callback.reserved2 = 0;
             speex_decoder_ctl(mDecoder, SPEEX_SET_HANDLER, &callback);
         }
         mExtraHeaders = header->extra_headers;

@@ -64,6 +64,8 @@ private:
     int mBufferFree[2] = {1, 1};
     unsigned mBuffers[2] = {kNone, kNone};
     unsigned mSource = kNone;
+    int mBufferChannels[2] = {0, 0};  // the format each queued buffer was filled with
+    int mBufferRate[2] = {0, 0};
     int mLastChannels = 0;
     int mLastRate = 0;
 };

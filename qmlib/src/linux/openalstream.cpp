@@ -92,10 +92,16 @@ void TSoundStreamData::UnqueueProcessed() {
     }
 }
 
-// False when the spooler had no more data; format and rate are read anew for every buffer,
-// because a chained spooler may bring others.
+// False when the spooler had no more data, or when this buffer must wait. Format and rate
+// are read anew for every buffer, because a chained spooler may bring others; a source only
+// takes buffers of one format in its queue, so a buffer of a new format waits until the
+// buffer of the old one has played (it would otherwise be refused and never come free).
 bool TSoundStreamData::FillBuffer(int index) {
     TSoundDataSource* source = mSpooler ? mSpooler->GetSource().get() : nullptr;
+    int other = 1 - index;
+    if (source && !mBufferFree[other] &&
+        (mBufferChannels[other] != source->GetChannels() || mBufferRate[other] != source->GetBitRate()))
+        return false;
     unsigned written = 0;
     if (source) mSpooler->StreamToBuffer(kBufferBytes, sOpenALBuffer, &written, mLoop);
     if (written == 0) {
@@ -110,6 +116,8 @@ bool TSoundStreamData::FillBuffer(int index) {
     alSourceQueueBuffers(mSource, 1, &buffer);
     CheckError();
     mBufferFree[index] = 0;
+    mBufferChannels[index] = mLastChannels;
+    mBufferRate[index] = mLastRate;
     return true;
 }
 

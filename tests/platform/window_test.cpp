@@ -9,6 +9,8 @@
 #include "platformfixture.h"
 #include "renderer.h"
 #include "screen.h"
+#include "systemcursor.h"
+#include "texture.h"
 #include "windowmanager.h"
 
 namespace {
@@ -116,6 +118,37 @@ TEST_F(Window, NoContextEndsTheProcessWithMinusTwo) {
             Run({}, NoContextMain);
         },
         testing::ExitedWithCode(254), "aglGetError .+ in file .+platformdisplay.cpp at line [0-9]+");
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t gCursorPixels[3] = {};
+unsigned gCursorSize[2] = {};
+
+void CursorMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(64, 48, false);
+    std::shared_ptr<TTexture> cursor = qmSystemCursorTexture();
+    ASSERT_TRUE(cursor);
+    gCursorSize[0] = cursor->GetWidth();
+    gCursorSize[1] = cursor->GetHeight();
+    TColor32* pixels = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(cursor->Lock(&pixels, &pitch));
+    gCursorPixels[0] = pixels[0];              // (0, 0): outside the arrow
+    gCursorPixels[1] = pixels[pitch + 1];      // (1, 1): the tip, outline
+    gCursorPixels[2] = pixels[5 * pitch + 3];  // (3, 5): inside, fill
+    cursor->Unlock();
+}
+
+TEST_F(Window, BuiltInCursorIsAnArrowWithItsTipAtOneOne) {
+    Run({}, CursorMain);
+    EXPECT_EQ(gCursorSize[0], unsigned(qmSystemCursorWidth()));
+    EXPECT_EQ(gCursorSize[1], unsigned(qmSystemCursorHeight()));
+    EXPECT_EQ(gCursorPixels[0] >> 24, 0u);
+    EXPECT_EQ(gCursorPixels[1], 0xFF000000u);
+    EXPECT_EQ(gCursorPixels[2], 0xFFFFFFFFu);
 }
 
 }  // namespace

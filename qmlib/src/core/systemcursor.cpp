@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "texture.h"
+
 namespace {
 
 // '#' outline, '.' fill, ' ' transparent; the tip at (1, 1).
@@ -45,15 +47,16 @@ void PutChunk(std::vector<unsigned char>& out, char const* type, std::vector<uns
     PutBigEndian(out, static_cast<uint32_t>(crc));
 }
 
+unsigned char Grey(char c) { return c == '.' ? 255 : 0; }
+unsigned char Alpha(char c) { return c == ' ' ? 0 : 255; }
+
 std::vector<unsigned char> Pixels() {
     std::vector<unsigned char> raw;
     for (int y = 0; y < kHeight; ++y) {
         raw.push_back(0);  // no filter
         for (int x = 0; x < kWidth; ++x) {
             char c = kArrow[y][x];
-            unsigned char grey = c == '.' ? 255 : 0;
-            unsigned char alpha = c == ' ' ? 0 : 255;
-            raw.insert(raw.end(), {grey, grey, grey, alpha});
+            raw.insert(raw.end(), {Grey(c), Grey(c), Grey(c), Alpha(c)});
         }
     }
     return raw;
@@ -81,4 +84,31 @@ std::vector<unsigned char> BuildPng() {
 std::vector<unsigned char> const& qmSystemCursorPng() {
     static std::vector<unsigned char> const png = BuildPng();
     return png;
+}
+
+int qmSystemCursorWidth() { return kWidth; }
+int qmSystemCursorHeight() { return kHeight; }
+
+std::vector<uint32_t> qmSystemCursorPixels() {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            char c = kArrow[y][x];
+            uint32_t grey = Grey(c);
+            pixels.push_back(uint32_t(Alpha(c)) << 24 | grey << 16 | grey << 8 | grey);
+        }
+    }
+    return pixels;
+}
+
+std::shared_ptr<TTexture> qmSystemCursorTexture() {
+    std::shared_ptr<TTexture> texture = TTexture::Create(kWidth, kHeight, true);
+    TColor32* target = nullptr;
+    unsigned pitch = 0;
+    if (!texture || !texture->Lock(&target, &pitch)) return {};
+    std::vector<uint32_t> pixels = qmSystemCursorPixels();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) target[y * pitch + x] = TColor32(pixels[y * kWidth + x]);
+    texture->Unlock();
+    return texture;
 }

@@ -11,6 +11,16 @@ TTexture::TTexture() : mSurface(TGLDisplayHandler::GetInstance()->NewTextureData
 
 TTexture::~TTexture() { delete mSurface; }
 
+QM_ASSET_CLASS_ID(TTexture)
+
+void TTexture::Release() {
+    if (mSurface) mSurface->Release();
+}
+
+void TTexture::Restore() {
+    if (mSurface) mSurface->Restore();
+}
+
 std::shared_ptr<TTexture> TTexture::Create(unsigned width, unsigned height, bool alpha) {
     auto texture = std::make_shared<TTexture>();
     texture->mSurface->SetFlag(TTextureData::kAlpha, alpha);
@@ -50,7 +60,7 @@ void TTexture::DrawSprite(TDrawSpec const& spec) {
     TTransformedLitVert verts[4];
     CreateVertsFromRect(TVec2(0, 0), verts, corners, uv, spec.mMatrix, spec.mAlpha, spec.mColor);
     if (IsCulled(verts)) return;
-    renderer->SetTexture(shared_from_this());
+    renderer->SetTexture(std::static_pointer_cast<TTexture>(shared_from_this()));
     if (spec.mBlendMode != TDrawSpec::kKeepBlendMode)
         renderer->SetBlendMode(TRenderer::EBlendMode(spec.mBlendMode));
     renderer->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(verts, 4));

@@ -5,16 +5,21 @@
 
 #include <memory>
 
+#include "asset.h"
 #include "drawspec.h"
 #include "texturedata.h"
 #include "vertexset.h"
 
-class TTexture : public std::enable_shared_from_this<TTexture> {
+class TTexture : public TAsset {
 public:
     TTexture();
-    virtual ~TTexture();
-    TTexture(TTexture const&) = delete;
-    TTexture& operator=(TTexture const&) = delete;
+    ~TTexture() override;
+
+    static int ClassId();
+    char const* GetTypeName() const override { return "TTexture"; }
+    bool IsKindOf(int id) const override { return id == ClassId() || id == TAsset::ClassId(); }
+    void Release() override;
+    void Restore() override;
 
     // A new blank texture to draw into, cleared; empty when the surface cannot be made.
     static std::shared_ptr<TTexture> Create(unsigned width, unsigned height, bool alpha);

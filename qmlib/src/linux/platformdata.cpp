@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
 #include "renderer.h"
@@ -22,6 +23,7 @@
 #include "timer.h"
 #include "userfolders.h"
 #include "windowmanager.h"
+#include "windowscriptlink.h"
 
 #ifndef QM_BUNDLE_VERSION
 #define QM_BUNDLE_VERSION "1.0"
@@ -62,7 +64,7 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     TFile::ScanForResources();
     mVersion = str();
     mWindowManager = new TWindowManager;
-    // The asset manager is made here, between the window manager and the string table.
+    mAssetManager = new TAssetManager;
     mStringTable = new TStringTable;
     qmResetTimer();
     ChooseFolders();
@@ -80,6 +82,8 @@ TPlatformData::~TPlatformData() {
     mWindowManager = nullptr;
     delete mStringTable;
     mStringTable = nullptr;
+    delete mAssetManager;
+    mAssetManager = nullptr;
     delete mSoundManager;
     mSoundManager = nullptr;
     mTaskList.DestroyAll();
@@ -175,7 +179,7 @@ void TPlatformData::AppActivate(bool active) {
 }
 
 void TPlatformData::NotifyCloseRequested() {
-    // When the window manager has a script: TWindowScript::CloseRequested() goes here.
+    if (mWindowManager && mWindowManager->GetScript()) mWindowManager->GetScript()->CloseRequested();
 }
 
 void TPlatformData::RunIdleTasks() { mTaskList.DoAll(TTask::kIdleContext); }

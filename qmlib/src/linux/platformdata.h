@@ -17,6 +17,7 @@
 #include "str.h"
 #include "tasklist.h"
 
+class TAssetManager;
 class TSoundManager;
 class TStringTable;
 class TWindowManager;
@@ -95,7 +96,7 @@ public:
     TTaskList mTaskList;
     // The font cache and the text rasteriser of the graphics subsystem belong here.
     TWindowManager* mWindowManager = nullptr;
-    // The asset manager belongs here.
+    TAssetManager* mAssetManager = nullptr;
     TSoundManager* mSoundManager = nullptr;
     TStringTable* mStringTable = nullptr;
     float mViewportScale = 1.0f;

@@ -8,6 +8,7 @@
 #include "platformdata.h"
 #include "renderer.h"
 #include "screen.h"
+#include "systemcursor.h"
 #include "texture.h"
 #include "windowmanager.h"
 
@@ -89,8 +90,10 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
     OpenContext();
     TGLDisplayHandler::GetInstance()->SetDisplay(width, height, fullscreen, false, false, false);
     if (isNew) DrawFirstFrame(width, height);
-    // The first call sets the built-in cursor here, once textures load from files:
-    // SetCursor(TTexture::GetSimple("__systemcursor__.png"), TPoint(1, 1), false).
+    // The built-in cursor; once textures load from files it is the registered
+    // "__systemcursor__.png" (TTexture::GetSimple), the same image.
+    if (isNew && TPlatform::GetInstance())
+        TPlatform::GetInstance()->SetCursor(qmSystemCursorTexture(), TPoint(1, 1), false);
     ReplaceClipping(width, height);
     // The first call makes the text rasteriser here (TQmMiniVecDraw, then Calibrate()).
 }

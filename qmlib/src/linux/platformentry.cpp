@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
 #include "lifecycletrace.h"
@@ -206,7 +207,8 @@ TPlatform::~TPlatform() {
     // The game-state store is deleted here.
     delete mData->mStringTable;
     mData->mStringTable = nullptr;
-    // The asset manager is deleted here.
+    delete mData->mAssetManager;
+    mData->mAssetManager = nullptr;
     delete mData;
     mData = nullptr;
     qmTraceLifecycle("teardown:config");
@@ -221,7 +223,7 @@ TPlatform::~TPlatform() {
 void TPlatform::Exit(int code) { mData->Events().RequestQuit(); }
 
 TWindowManager* TPlatform::GetWindowManager() const { return mData->mWindowManager; }
-TAssetManager* TPlatform::GetAssetManager() const { return nullptr; }    // the asset manager's slot
+TAssetManager* TPlatform::GetAssetManager() const { return mData->mAssetManager; }
 TStringTable* TPlatform::GetStringTable() const { return mData->mStringTable; }
 TSoundManager* TPlatform::GetSoundManager() const { return mData->mSoundManager; }
 TTaskList* TPlatform::GetTaskList() const { return &mData->mTaskList; }

@@ -143,7 +143,7 @@ bool TWindowScript::OnMessage(TMessage* message, TLuaFunction* command) {
             command->Push();
             values = 2;
         }
-        if (TScript::Resume(values) != 0) mWaitState = kResumeFailed;
+        if (ResumeWaiting(values) != 0) mWaitState = kResumeFailed;
         return true;
     }
     // Suspended in a plain yield: the code is not waiting for messages.
@@ -152,13 +152,20 @@ bool TWindowScript::OnMessage(TMessage* message, TLuaFunction* command) {
     return false;
 }
 
+// Code that ends or fails while it runs leaves nothing for the task to resume.
+int TWindowScript::ResumeWaiting(int values) {
+    int status = TScript::Resume(values);
+    if (!CoroutineActive()) Pause();
+    return status;
+}
+
 bool TWindowScript::InjectFunction() {
     lua_State* L = GetState();
     lua_pushnil(L);
     lua_insert(L, -2);
     // The waiting code has taken the function once it was resumed with it, whether or not it
     // then failed; answering false would make the caller run the function a second time.
-    if (TScript::Resume(2) != 0) mWaitState = kResumeFailed;
+    if (ResumeWaiting(2) != 0) mWaitState = kResumeFailed;
     return true;
 }
 

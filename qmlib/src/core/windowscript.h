@@ -61,6 +61,7 @@ private:
     void RegisterGlobals();
     void RegisterWindowTypes();
     bool InitWindowFromTable(TWindow* window, TLuaTable* table);
+    int ResumeWaiting(int values);
     void PushMessageValue(TMessage* message);
     void QueueInLua(char const* slot, char const* code);
     void ReleaseMessage(TMessage* message);

@@ -45,7 +45,7 @@ public:
     // on top of the state's stack; the window becomes the current parent.
     bool InitWindow(TWindow* window);
     // Stops and deletes a movie that plays.
-    void CloseRequested();
+    void CloseRequested() override;
 
     TWindow* GetCurrentParent() const { return mParents.empty() ? nullptr : mParents.back(); }
     size_t GetParentDepth() const { return mParents.size(); }

@@ -34,4 +34,6 @@ public:
     virtual lua_State* GetLuaState() = 0;
     // The task that resumes the script's coroutine; the platform task list adopts it.
     virtual TTask* GetTask() = 0;
+    // The player asked to close the application: a movie that plays is stopped.
+    virtual void CloseRequested() {}
 };

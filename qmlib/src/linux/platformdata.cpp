@@ -23,6 +23,7 @@
 #include "timer.h"
 #include "userfolders.h"
 #include "windowmanager.h"
+#include "windowscriptlink.h"
 
 #ifndef QM_BUNDLE_VERSION
 #define QM_BUNDLE_VERSION "1.0"
@@ -178,7 +179,7 @@ void TPlatformData::AppActivate(bool active) {
 }
 
 void TPlatformData::NotifyCloseRequested() {
-    // When the window manager has a script: TWindowScript::CloseRequested() goes here.
+    if (mWindowManager && mWindowManager->GetScript()) mWindowManager->GetScript()->CloseRequested();
 }
 
 void TPlatformData::RunIdleTasks() { mTaskList.DoAll(TTask::kIdleContext); }

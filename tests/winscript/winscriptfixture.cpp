@@ -45,6 +45,8 @@ void WinScriptTest::RunDriver(std::string const& code) {
     ASSERT_TRUE(script->RunScript("driver.lua"));
 }
 
+void WinScriptTest::Lua(std::string const& code) { EXPECT_TRUE(script->TScript::DoLuaString(code.c_str())); }
+
 void WinScriptTest::Idle(uint32_t advanceMs) {
     gWinScriptNow += advanceMs;
     host.tasks.DoAll(TTask::kIdleContext);

@@ -77,6 +77,8 @@ protected:
     void AddFile(std::string const& name, std::string const& text);
     // Runs a driver file whose chunk returns the dialog code's function.
     void RunDriver(std::string const& code);
+    // Runs source text the way engine code does: injected into the dialog code when it waits.
+    void Lua(std::string const& code);
     // One turn of the game's loop with nothing happening: platform tasks, then an idle event.
     void Idle(uint32_t advanceMs = 1);
     void Send(int32_t type, int32_t x = 0, int32_t y = 0, int32_t code = 0);
@@ -98,3 +100,21 @@ protected:
 
 // Time of the injected platform clock.
 extern uint32_t gWinScriptNow;
+
+// Pictures and texts as plain windows: a picture is a window named by the button ("image%d")
+// that remembers its texture; a text is a window whose text is kept here.
+class TPlainWidgets : public TWidgetAccess {
+public:
+    intptr_t ImageClassId() override { return TWindow::ClassId(); }
+    intptr_t TextClassId() override { return TWindow::ClassId(); }
+    bool IsText(TWindow* window) override { return window->GetName() == "label" || window->GetName() == "caption"; }
+    str GetText(TWindow* window) override { return texts[window]; }
+    void SetText(TWindow* window, str const& text) override { texts[window] = text; }
+    TWindow* NewLayerImage(std::shared_ptr<TTexture> const&, float, str const& name, unsigned, bool) override {
+        TWindow* image = new TWindow();
+        image->SetName(name);
+        image->SetWindowSize(30, 20);
+        return image;
+    }
+    std::map<TWindow*, str> texts;
+};

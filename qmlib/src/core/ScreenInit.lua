@@ -77,9 +77,12 @@ end
 function DoWindow( window )
 	window.beginGroup = gBeginGroup
 	gBeginGroup = 0
-	GenericCreate( window )
-	MakeDialog( window )
-	PopWindow()
+	-- A window of a type that creates nothing has no commands to run: they would rename and
+	-- fill the window it was meant to go into.
+	if GenericCreate( window ) then
+		MakeDialog( window )
+		PopWindow()
+	end
 end
 
 function DoDialogCommand( i, cmd )

@@ -335,7 +335,7 @@ void TButton::Init(TWindowStyle& style) {
     bool isDefault = style.GetBool("default", false);
     bool cancel = style.GetBool("cancel", false);
     if (style.GetBool("on", false)) SetOn(true);
-    if (beginGroup) SetFlags(GetFlags() | kBeginGroup);
+    if (beginGroup) AddFlagBits(kBeginGroup);
     SetButtonFlag(kSendToParent, sendToParent);
     SetButtonFlag(kClose, close);
     SetButtonFlag(kDefault, isDefault);

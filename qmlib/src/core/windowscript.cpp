@@ -194,11 +194,13 @@ int TWindowScript::CreateCustomWindow(lua_State* L) {
     str typeName = TWindowStyle(table).GetString("typename", "");
     auto it = mWindowTypes.find(typeName);
     if (it == mWindowTypes.end()) it = mWindowTypes.emplace(typeName, 0).first;
+    bool created = false;
     if (it->second != 0) {
-        if (TWindow* window = TWindow::CreateFromId(it->second)) InitWindowFromTable(window, table);
+        if (TWindow* window = TWindow::CreateFromId(it->second)) created = InitWindowFromTable(window, table);
     }
     delete table;
-    return 0;
+    lua_pushboolean(L, created);
+    return 1;
 }
 
 bool TWindowScript::InitWindow(TWindow* window) {

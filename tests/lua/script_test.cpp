@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "assetmanager.h"
 #include "luaobject.h"
 #include "luatest.h"
 #include "script.h"
@@ -246,6 +247,7 @@ TEST_F(ScriptTest, DumpTableGoesToDebugOut) {
 }
 
 TEST_F(ScriptTest, CompiledFilesAreSharedAndAFailedCompileIsTriedAgain) {
+    TAssetManager registry;
     mFiles.Add("shared.lua", "return 1");
     str error;
     std::shared_ptr<TScriptCode> first = TScriptCode::Get("shared.lua", "", &error);
@@ -258,7 +260,15 @@ TEST_F(ScriptTest, CompiledFilesAreSharedAndAFailedCompileIsTriedAgain) {
     EXPECT_FALSE(TScriptCode::Get("later.lua", "", &error));
     EXPECT_NE(std::string(error.c_str()).find("later.lua:1:"), std::string::npos) << error.c_str();
     mFiles.Add("later.lua", "x = 1");
-    EXPECT_TRUE(TScriptCode::Get("later.lua", "", nullptr));
+    std::shared_ptr<TScriptCode> later = TScriptCode::Get("later.lua", "", nullptr);
+    EXPECT_TRUE(later);
+    EXPECT_EQ(AssetCast<TScriptCode>(registry.GetAsset("later.lua")), later);
+
+    // A script runs its compiled file from the registry.
+    TScript script;
+    ASSERT_TRUE(script.RunScript("later.lua"));
+    EXPECT_EQ(Number(script, "x"), 1);
+    EXPECT_TRUE(first->IsKindOf(TAsset::ClassId()));
 }
 
 TEST_F(ScriptTest, RequireDofileAndLoadfileReadThroughTheFileLayer) {

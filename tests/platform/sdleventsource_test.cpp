@@ -197,3 +197,56 @@ TEST_F(SdlQueue, TerminationSignalIsOneCloseRequest) {
 }
 
 }  // namespace
+
+#include "windowmanager.h"
+#include "windowscriptlink.h"
+
+namespace {
+
+class CountingScript : public TWindowScriptLink {
+public:
+    void AddWindowType(str const&, intptr_t) override {}
+    bool EnableStringTable(bool) override { return false; }
+    void PushWindow(TWindow*) override {}
+    void PopWindow() override {}
+    void NewModalWindow(TWindow*) override {}
+    bool OnMessage(TMessage*, TLuaFunction*) override { return false; }
+    void Resume() override {}
+    void DoLuaString(str const&) override {}
+    lua_State* GetLuaState() override { return nullptr; }
+    TTask* GetTask() override { return nullptr; }
+    void CloseRequested() override { ++closeRequests; }
+    int closeRequests = 0;
+};
+
+CountingScript* gScript = nullptr;
+std::vector<int32_t> gCloseTypes;
+
+void CloseBoxMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(64, 48, false);
+    platform->GetWindowManager()->AttachWindowScript(gScript);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = platform->GetData()->mWindow.GetId();
+    SDL_PushEvent(&close);
+    TEvent e;
+    for (int i = 0; i < 4; ++i) {
+        platform->GetEvent(&e);
+        gCloseTypes.push_back(e.type);
+    }
+    platform->GetWindowManager()->AttachWindowScript(nullptr);
+}
+
+TEST_F(SdlQueue, CloseBoxTellsTheWindowScriptOnceBeforeTheCloseEvent) {
+    CountingScript script;
+    gScript = &script;
+    gCloseTypes.clear();
+    Run({}, CloseBoxMain);
+    EXPECT_EQ(gCloseTypes, (std::vector<int32_t>{1, 3, 1, 1}));
+    EXPECT_EQ(script.closeRequests, 1);
+}
+
+}  // namespace

@@ -1,25 +1,13 @@
-// TScriptCode: compiling Lua files in a separate state and caching the dumped chunks by file name.
+// TScriptCode: compiling Lua files in a separate state; the dumped chunks are registered with
+// the asset registry under the file name exactly as requested.
 #include "scriptcode.h"
 
-#include <map>
 #include <string>
 
+#include "assetmanager.h"
 #include "lualoader.h"
 
 namespace {
-
-// The cache of compiled files, by the file name exactly as requested. It holds no chunk alive.
-std::map<str, std::weak_ptr<TScriptCode>>& CodeCache() {
-    static std::map<str, std::weak_ptr<TScriptCode>> cache;
-    return cache;
-}
-
-std::shared_ptr<TScriptCode> FindCachedCode(str const& file) {
-    auto found = CodeCache().find(file);
-    return found == CodeCache().end() ? nullptr : found->second.lock();
-}
-
-void CacheCode(str const& file, std::shared_ptr<TScriptCode> const& code) { CodeCache()[file] = code; }
 
 std::shared_ptr<TScriptCode> Compile(str const& file, str* error) {
     lua_State* L = luaL_newstate();
@@ -39,13 +27,16 @@ std::shared_ptr<TScriptCode> Compile(str const& file, str* error) {
 
 TScriptCode::TScriptCode(char const* bytes, int length) : mChunk(bytes, static_cast<unsigned long>(length)), mLength(length) {}
 
-int TScriptCode::ClassId() { return static_cast<int>(reinterpret_cast<intptr_t>(&TScriptCode::ClassId)); }
+QM_ASSET_CLASS_ID(TScriptCode)
 
 std::shared_ptr<TScriptCode> TScriptCode::Get(str const& file, str const& path, str* error) {
     if (file.empty()) return nullptr;
-    std::shared_ptr<TScriptCode> code = FindCachedCode(file);
-    if (code && code->IsKindOf(ClassId())) return code;
-    code = Compile(file, error);
-    CacheCode(file, code);
+    TAssetManager* registry = TAssetManager::GetInstance();
+    if (registry) {
+        std::shared_ptr<TScriptCode> cached = AssetCast<TScriptCode>(registry->GetAsset(file));
+        if (cached) return cached;
+    }
+    std::shared_ptr<TScriptCode> code = Compile(file, error);
+    if (registry) registry->AddAsset(file, code);
     return code;
 }

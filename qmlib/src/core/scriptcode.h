@@ -1,21 +1,24 @@
-// TScriptCode: the compiled chunk of one Lua file, shared by handle so that each file is compiled
-// once while anybody holds it. A failed compile is not remembered: the next request compiles again.
+// TScriptCode: the compiled chunk of one Lua file, an asset registered under the file name so
+// that each file is compiled once while anybody holds it. A failed compile is not remembered: the
+// next request compiles again.
 #pragma once
 
 #include <memory>
 
+#include "asset.h"
 #include "str.h"
 
-class TScriptCode {
+class TScriptCode : public TAsset {
 public:
     TScriptCode(char const* bytes, int length);
-    virtual ~TScriptCode() = default;
+    ~TScriptCode() override = default;
 
     static int ClassId();
-    virtual char const* GetTypeName() const { return "TScriptCode"; }
-    virtual bool IsKindOf(int id) const { return id == ClassId(); }
+    char const* GetTypeName() const override { return "TScriptCode"; }
+    bool IsKindOf(int id) const override { return id == ClassId() || TAsset::IsKindOf(id); }
 
-    // The compiled chunk of a Lua file (a resource name), from the cache or compiled now. Empty
+    // The compiled chunk of a Lua file (a resource name), from the asset registry or compiled now
+    // (without a registry every request compiles). Empty
     // for an empty name or a failed compile; then *error, when given, receives Lua's message.
     // The search path (default "assets/?;../?;?") does not change which file is compiled.
     static std::shared_ptr<TScriptCode> Get(str const& file, str const& path, str* error);

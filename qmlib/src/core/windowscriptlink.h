@@ -34,6 +34,7 @@ public:
     virtual lua_State* GetLuaState() = 0;
     // The task that resumes the script's coroutine; the platform task list adopts it.
     virtual TTask* GetTask() = 0;
-    // The player asked to close the application: a movie that plays is stopped.
+    // The user asked to close the game (close box, quit request); the event poll tells the
+    // script before it hands out the close event.
     virtual void CloseRequested() {}
 };

@@ -2,14 +2,27 @@
 #include "texture.h"
 
 #include <algorithm>
+#include <cinttypes>
 
+#include "assetmanager.h"
+#include "debug.h"
 #include "gldisplayhandler.h"
 #include "platform.h"
 #include "renderer.h"
 
 TTexture::TTexture() : mSurface(TGLDisplayHandler::GetInstance()->NewTextureData()) {}
 
-TTexture::~TTexture() { delete mSurface; }
+// A texture not made from a file is registered under its address; its entry goes with it.
+TTexture::~TTexture() {
+    TAssetManager* registry = TAssetManager::GetInstance();
+    if (mSurface && mSurface->mName.empty() && registry) registry->RemoveAsset(AddressHandle());
+    delete mSurface;
+}
+
+// The whole address: two textures never share a handle, whatever the pointer width.
+str TTexture::AddressHandle() const {
+    return str::getFormatted("%" PRIxPTR ":tex:r", reinterpret_cast<uintptr_t>(this));
+}
 
 QM_ASSET_CLASS_ID(TTexture)
 
@@ -21,8 +34,61 @@ void TTexture::Restore() {
     if (mSurface) mSurface->Restore();
 }
 
-std::shared_ptr<TTexture> TTexture::Create(unsigned width, unsigned height, bool alpha) {
+std::shared_ptr<TTexture> TTexture::InternalGet(str const& handle) {
+    TAssetManager* registry = TAssetManager::GetInstance();
+    return registry ? AssetCast<TTexture>(registry->GetAsset(handle)) : nullptr;
+}
+
+std::shared_ptr<TTexture> TTexture::InternalNew(str& handle) {
     auto texture = std::make_shared<TTexture>();
+    if (handle.empty()) handle = texture->AddressHandle();
+    if (TAssetManager* registry = TAssetManager::GetInstance()) registry->AddAsset(handle, texture);
+    return texture;
+}
+
+// A failed load leaves an expired registry entry, which the next successful load replaces.
+std::shared_ptr<TTexture> TTexture::LoadNew(str handle, str const& file, char const* alpha, uint32_t setFlags,
+                                            uint32_t clearFlags) {
+    std::shared_ptr<TTexture> texture = InternalNew(handle);
+    TTextureData* surface = texture->mSurface;
+    surface->SetFlag(setFlags, true);
+    surface->SetFlag(clearFlags, false);
+    if (surface->LoadFile(file.c_str(), alpha)) return texture;
+    WriteDbg("TTexture: Failed to load %s", file.c_str());
+    return nullptr;
+}
+
+std::shared_ptr<TTexture> TTexture::Get(str name, unsigned flags) {
+    bool alpha = flags & kGetForceAlpha, mipmap = flags & kGetMipmap;
+    str handle = TTextureData::TextureHandle(name, alpha, mipmap, false);
+    if (std::shared_ptr<TTexture> found = InternalGet(handle)) return found;
+    uint32_t set = mipmap ? uint32_t(TTextureData::kMipmap) : 0u, clear = 0;
+    if (alpha)
+        set |= TTextureData::kAlpha;
+    else if (flags & kGetForceOpaque)
+        clear |= TTextureData::kAlpha;
+    else
+        set |= TTextureData::kAlphaFromImage;
+    return LoadNew(handle, name, nullptr, set, clear);
+}
+
+std::shared_ptr<TTexture> TTexture::GetMerged(str colour, str alpha, unsigned flags) {
+    bool mipmap = flags & kGetMipmap;
+    str handle = TTextureData::TextureHandle(colour, alpha, mipmap, false);
+    if (std::shared_ptr<TTexture> found = InternalGet(handle)) return found;
+    uint32_t set = TTextureData::kAlpha | (mipmap ? uint32_t(TTextureData::kMipmap) : 0u);
+    return LoadNew(handle, colour, alpha.c_str(), set, 0);
+}
+
+std::shared_ptr<TTexture> TTexture::GetSimple(str name) {
+    str handle = TTextureData::TextureHandle(name, false, false, true);
+    if (std::shared_ptr<TTexture> found = InternalGet(handle)) return found;
+    return LoadNew(handle, name, nullptr, TTextureData::kSimple | TTextureData::kAlphaFromImage, 0);
+}
+
+std::shared_ptr<TTexture> TTexture::Create(unsigned width, unsigned height, bool alpha) {
+    str handle;
+    std::shared_ptr<TTexture> texture = InternalNew(handle);
     texture->mSurface->SetFlag(TTextureData::kAlpha, alpha);
     texture->mSurface->SetFlag(TTextureData::kRenderTarget, true);
     if (!texture->mSurface->CreateSurface(width, height, true)) return nullptr;
@@ -110,6 +176,8 @@ void TTexture::Unlock() {
 
 bool TTexture::IsSimple() const { return mSurface && mSurface->HasFlag(TTextureData::kSimple); }
 bool TTexture::HasAlpha() const { return mSurface && mSurface->HasFlag(TTextureData::kAlpha); }
+
+str TTexture::GetName() const { return mSurface ? mSurface->mName + "." + mSurface->mAlphaName : str("."); }
 
 TPoint TTexture::GetInternalSize() const {
     if (!mSurface) return TPoint();

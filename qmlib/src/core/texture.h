@@ -21,8 +21,23 @@ public:
     void Release() override;
     void Restore() override;
 
-    // A new blank texture to draw into, cleared; empty when the surface cannot be made.
+    enum EGetFlags : unsigned { kGetMipmap = 1, kGetForceAlpha = 2, kGetForceOpaque = 4 };
+
+    // The texture for one image file, from the registry or loaded now; empty when it cannot be
+    // loaded. Without kGetForceAlpha or kGetForceOpaque the alpha channel follows the image.
+    static std::shared_ptr<TTexture> Get(str name, unsigned flags);
+    // Colour from one file, alpha from the red channel of another; flag 1 mipmaps.
+    static std::shared_ptr<TTexture> GetMerged(str colour, str alpha, unsigned flags);
+    // A texture that is never drawn as a sprite (read through Lock), alpha from the image.
+    static std::shared_ptr<TTexture> GetSimple(str name);
+    // A new blank texture to draw into, cleared; empty when the surface cannot be made. It does
+    // not depend on the renderer's state.
     static std::shared_ptr<TTexture> Create(unsigned width, unsigned height, bool alpha);
+    // The texture registered under the handle, or empty.
+    static std::shared_ptr<TTexture> InternalGet(str const& handle);
+    // A new texture registered under the handle; an empty handle first becomes the texture's
+    // own address handle ("<hex address>:tex:r").
+    static std::shared_ptr<TTexture> InternalNew(str& handle);
 
     virtual void DrawSprite(float x, float y, float alpha, float scale, float angle, unsigned flags);
     virtual void DrawSprite(TDrawSpec const& spec);
@@ -36,11 +51,17 @@ public:
     bool HasAlpha() const;
     // The padded size of the image on its surface.
     TPoint GetInternalSize() const;
+    // The surface's name, ".", and its alpha name.
+    str GetName() const;
+    void MarkMemoryUsed() {}
 
     TTextureData* GetTextureData() const { return mSurface; }
 
 private:
     bool IsCulled(TTransformedLitVert const* verts) const;
+    str AddressHandle() const;
+    static std::shared_ptr<TTexture> LoadNew(str handle, str const& file, char const* alpha, uint32_t setFlags,
+                                             uint32_t clearFlags);
 
     TTextureData* mSurface = nullptr;  // owned
 };

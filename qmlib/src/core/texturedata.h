@@ -24,6 +24,17 @@ public:
 
     virtual ~TTextureData() = default;
 
+    // Registry handles: the name with every backslash turned to "/", then ":a", ":m", ":s" for the
+    // options that are on, then ":tex"; a merged texture's colour and alpha names joined by ":".
+    static str TextureHandle(str name, bool alpha, bool mipmap, bool simple);
+    static str TextureHandle(str const& colour, str const& alpha, bool mipmap, bool simple);
+
+    // Fills the surface from an image file, with a separate alpha image when `alpha` names one
+    // (null or empty for none). Options after the name's last "?" ("slow", "simple", "alpha",
+    // "mipmap") set flags; a name without extension tries ".png", ".jpg" and ".jp2". The surface's
+    // flags must be set before. False, with the surface left without pixels, when it fails.
+    bool LoadFile(char const* file, char const* alpha);
+
     virtual void Release() = 0;
     virtual void Restore() = 0;
     // Loads rows of `width` pixels, `height` rows, into the surface.

@@ -94,6 +94,7 @@ public:
     bool GetTextureSquareFlag() const { return mSquareOnly; }
     bool IsSquareOnly() const { return mSquareOnly; }
     bool RenderTargetIsScreen() const { return !mRenderTarget; }
+    std::shared_ptr<TTexture> const& GetRenderTarget() const { return mRenderTarget; }
     bool InAlphaTarget() const;
 
     void SetOption(str const& key, str const& value);

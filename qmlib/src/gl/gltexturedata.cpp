@@ -215,15 +215,11 @@ void TGLTextureData::ProcessColor() {
     Unlock();
 }
 
-// A straight copy without blending; copies from or into software surfaces are not made here.
+// A straight copy without blending. Copies into a software surface are not made.
 void TGLTextureData::CopyPixels(int x, int y, TRect const* source, std::shared_ptr<TTexture> destination) {
     TRect rect = source ? *source : TRect(0, 0, int32_t(mWidth), int32_t(mHeight));
     TGLTextureData* target = destination ? dynamic_cast<TGLTextureData*>(destination->GetTextureData()) : nullptr;
     if (destination && (!target || target->IsSoftware())) return;
-    if (mSoftwarePixels) {
-        WriteDbg("TGLTextureData::CopyPixels: copies from a software surface are not supported");
-        return;
-    }
     if (destination)
         glDisable(GL_SCISSOR_TEST);
     else
@@ -232,12 +228,79 @@ void TGLTextureData::CopyPixels(int x, int y, TRect const* source, std::shared_p
     TRenderer::EBlendMode before = handler->GetBlendMode();
     handler->SetBlendMode(TRenderer::kBlendOpaque);
     glDisable(GL_BLEND);
-    if (destination)
+    if (mSoftwarePixels && destination)
+        DrawSV(x, y, rect, destination);
+    else if (mSoftwarePixels)
+        DrawSFB(x, y, rect);
+    else if (destination)
         DrawVV(x, y, rect, destination);
     else
         Draw(x, y, &rect, true);
     handler->SetBlendMode(before);
     glEnable(GL_SCISSOR_TEST);
+}
+
+// A rectangle that reaches outside the software pixels would read beyond them.
+TRect TGLTextureData::WithinPixelBlock(TRect const& source) const {
+    TRect inside;
+    inside.Intersect(source, TRect(0, 0, int32_t(mSurfaceWidth), int32_t(mSurfaceHeight)));
+    return inside;
+}
+
+// The software pixels of the source go to (x, y) of the current drawing target, cut to the
+// viewport and the scissor box. The rows run down the engine's y axis, which is upwards in a
+// render target and downwards on the screen.
+void TGLTextureData::DrawSFB(int x, int y, TRect const& source) {
+    TRect src = WithinPixelBlock(source);
+    TGLDisplayHandler* handler = Handler();
+    int32_t vl, vt, vr, vb;
+    handler->GetViewport(&vl, &vt, &vr, &vb);
+    TRect placed(x, y, x + src.Width(), y + src.Height()), shown;
+    shown.Intersect(placed, TRect(0, 0, vr - vl, vb - vt));
+    if (shown.right <= shown.left || shown.bottom <= shown.top) return;
+    unsigned displayWidth = 0, displayHeight = 0;
+    handler->GetDisplay(&displayWidth, &displayHeight, nullptr);
+    std::shared_ptr<TTexture> const& renderTarget = handler->GetRenderTarget();
+    int32_t windowX = vl + shown.left, windowY;
+    if (renderTarget)
+        windowY = int32_t(displayHeight) - int32_t(renderTarget->GetHeight()) + vt + shown.top;
+    else
+        windowY = int32_t(displayHeight) - (vt + shown.top);
+    glPushAttrib(GL_ENABLE_BIT | GL_PIXEL_MODE_BIT | GL_CURRENT_BIT);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(mSurfaceWidth));
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, src.left + shown.left - x);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, src.top + shown.top - y);
+    glWindowPos2i(windowX, windowY);
+    glPixelZoom(1.0f, renderTarget ? 1.0f : -1.0f);
+    glDrawPixels(shown.Width(), shown.Height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mSoftwarePixels);
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+// The software pixels of the source replace texels of the destination from (x, y), as far as
+// the destination's image reaches.
+void TGLTextureData::DrawSV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination) {
+    auto* target = static_cast<TGLTextureData*>(destination->GetTextureData());
+    TRect src = WithinPixelBlock(source), placed(x, y, x + src.Width(), y + src.Height()), covered;
+    covered.Intersect(placed, TRect(0, 0, int32_t(target->mWidth), int32_t(target->mHeight)));
+    if (covered.right <= covered.left || covered.bottom <= covered.top) return;
+    glBindTexture(GL_TEXTURE_2D, target->GetTextureName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(mSurfaceWidth));
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, covered.left - x + src.left);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, covered.top - y + src.top);
+    glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, covered.left, covered.top, covered.Width(), covered.Height(), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, mSoftwarePixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
 void TGLTextureData::DrawVV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination) {
@@ -253,7 +316,9 @@ void TGLTextureData::DrawVV(int x, int y, TRect const& source, std::shared_ptr<T
 }
 
 // Drawn in the back end's own 2-D state; the copy's opaque blend mode survives that state's
-// reset of the blend mode, so the copy never blends.
+// reset of the blend mode, so the copy never blends. The source lands at (x, y) the right way
+// up: in the y-down space of the screen and of render targets alike, and flipped into the
+// bottom rows of the scratch surface, whose rows a texture copy reads upwards.
 void TGLTextureData::Draw(int x, int y, TRect const* source, bool toScreen) {
     TGLDisplayHandler* handler = Handler();
     TRenderer* renderer = TRenderer::GetInstance();
@@ -268,10 +333,7 @@ void TGLTextureData::Draw(int x, int y, TRect const* source, bool toScreen) {
     float H = float(displayHeight);
     float w = float(source->Width()), h = float(source->Height());
     TVec2 corners[4];
-    if (toScreen && handler->RenderTargetIsScreen()) {
-        corners[0] = TVec2(0, H - h), corners[1] = TVec2(w, H - h);
-        corners[2] = TVec2(w, H), corners[3] = TVec2(0, H);
-    } else if (toScreen) {
+    if (toScreen) {
         corners[0] = TVec2(0, 0), corners[1] = TVec2(w, 0), corners[2] = TVec2(w, h), corners[3] = TVec2(0, h);
     } else {
         corners[0] = TVec2(0, H), corners[1] = TVec2(w, H);

@@ -37,7 +37,10 @@ public:
     void Draw(int x, int y, TRect const* source, bool toScreen);
 
 private:
+    void DrawSFB(int x, int y, TRect const& source);
+    void DrawSV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination);
     void DrawVV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination);
+    TRect WithinPixelBlock(TRect const& source) const;
 
     uint32_t mTextureName = kNoTexture;
     TColor32* mLockBuffer = nullptr;      // owned

@@ -9,6 +9,7 @@
 #include "file.h"
 #include "lifecycletrace.h"
 #include "machineid.h"
+#include "oggdatasource.h"
 #include "platform.h"
 #include "platformdata.h"
 #include "quillmark.h"
@@ -174,7 +175,8 @@ TPlatform::TPlatform(TPlatformData* data) try {
     WriteDbg("%s, version %s.", product.c_str(), mData->GetVersion().c_str());
     SetConfig(kGameName, product);
     SetConfig(kGameVersion, mData->GetVersion());
-    // TOggDataSource::Register() goes here: ".ogg" sound files become playable.
+    // ".ogg" sound files become playable.
+    TOggDataSource::Register();
     // TGameState::GetInstance() goes here: it makes the game-state store.
     qmTraceLifecycle("platform:end");
 } catch (...) {

@@ -9,6 +9,7 @@
 #include "file.h"
 #include "lifecycletrace.h"
 #include "machineid.h"
+#include "minivecdraw.h"
 #include "oggdatasource.h"
 #include "platform.h"
 #include "platformdata.h"
@@ -198,7 +199,11 @@ TPlatform::~TPlatform() {
     qmTraceLifecycle("teardown:sound");
     delete mData->mSoundManager;
     mData->mSoundManager = nullptr;
-    // The text rasteriser is deleted here, when one was made.
+    if (mData->mRasteriser) {
+        if (TQmMiniVecDraw::GetShared() == mData->mRasteriser) TQmMiniVecDraw::SetShared(nullptr);
+        delete mData->mRasteriser;
+        mData->mRasteriser = nullptr;
+    }
     qmTraceLifecycle("teardown:renderer");
     TRenderer::ShutDown();
     mPlatform = nullptr;

@@ -8,6 +8,8 @@
 #include "platformdata.h"
 #include "platformfixture.h"
 #include "renderer.h"
+#include "fontdata.h"
+#include "minivecdraw.h"
 #include "screen.h"
 #include "systemcursor.h"
 #include "texture.h"
@@ -126,9 +128,16 @@ namespace {
 
 uint32_t gCursorPixels[3] = {};
 unsigned gCursorSize[2] = {};
+bool gPngLoads = false, gRasteriserKept = false, gFontCacheShared = false;
 
 void CursorMain(TPlatform* platform, char const*) {
     platform->SetDisplay(64, 48, false);
+    TQmMiniVecDraw* rasteriser = TQmMiniVecDraw::GetShared();
+    platform->SetDisplay(64, 48, false);
+    gRasteriserKept = rasteriser && rasteriser == TQmMiniVecDraw::GetShared() &&
+                      rasteriser == platform->GetData()->mRasteriser;
+    gFontCacheShared = TFontData::GetShared() == &platform->GetData()->mFontData;
+    gPngLoads = TTexture::GetSimple("__systemcursor__.png") != nullptr;
     std::shared_ptr<TTexture> cursor = qmSystemCursorTexture();
     ASSERT_TRUE(cursor);
     gCursorSize[0] = cursor->GetWidth();
@@ -142,8 +151,12 @@ void CursorMain(TPlatform* platform, char const*) {
     cursor->Unlock();
 }
 
-TEST_F(Window, BuiltInCursorIsAnArrowWithItsTipAtOneOne) {
+TEST_F(Window, FirstSetDisplayMakesTheRasteriserAndTheCursorImageLoads) {
     Run({}, CursorMain);
+    EXPECT_TRUE(gRasteriserKept);
+    EXPECT_TRUE(gFontCacheShared);
+    EXPECT_TRUE(gPngLoads);
+    EXPECT_EQ(TQmMiniVecDraw::GetShared(), nullptr);  // gone with the platform
     EXPECT_EQ(gCursorSize[0], unsigned(qmSystemCursorWidth()));
     EXPECT_EQ(gCursorSize[1], unsigned(qmSystemCursorHeight()));
     EXPECT_EQ(gCursorPixels[0] >> 24, 0u);

@@ -1,32 +1,20 @@
-// TSoundManager: the engine's sound manager as the platform sees it. It owns the sound thread,
-// the master and group volumes and the completion actions of finished sounds, which it runs on
-// the main thread from the event poll. Playback streams are attached by the sound subsystem.
+// TSoundManager: the program's one sound manager, owned by the platform. It keeps the live
+// streams, the master volume and one volume per sound group, the user pause and the system
+// pause of the application's activation, kills by group, and runs the two notification
+// passes: the sound thread's, which keeps every stream fed and detects ends, and the main
+// thread's after every event poll, which releases finished and delay-stopped streams (their
+// completion actions run there) and reports hand-overs of chained sounds.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
-#include "mutex.h"
+#include "clock.h"
+#include "soundmutex.h"
 
-class TClock;
-
-// Guards the sound manager, its streams and every audio call. Recursive.
-extern TMutex SoundManagerMutex;
-
-// Holds SoundManagerMutex for its scope.
-class TSoundManagerLock {
-public:
-    TSoundManagerLock() { SoundManagerMutex.Lock(); }
-    ~TSoundManagerLock() { SoundManagerMutex.Unlock(); }
-    TSoundManagerLock(TSoundManagerLock const&) = delete;
-    TSoundManagerLock& operator=(TSoundManagerLock const&) = delete;
-};
-
-// The action a sound runs when it has finished; called on the main thread only.
-class TSoundCallBack {
-public:
-    virtual ~TSoundCallBack() = default;
-    virtual void OnComplete() = 0;
-};
+class TSoundStream;
+struct TSoundManagerData;
 
 class TSoundManager {
 public:
@@ -35,31 +23,57 @@ public:
     TSoundManager(TSoundManager const&) = delete;
     TSoundManager& operator=(TSoundManager const&) = delete;
 
+    // The live manager (the platform's), or null before sound was started and after it ended.
+    static TSoundManager* GetInstance() { return mInstance; }
+
     // Starts the sound thread the first time; always true.
     bool Init();
-    bool IsInitialised() const;
-    bool IsShuttingDown() const;
+    bool IsInitialised() const { return mInitialized; }
+    bool IsShuttingDown() const { return mShuttingDown; }
+    bool IsAppActive() const { return mActive; }
+    // Whether an audio device was opened; without one sound stays off.
+    bool HasOutput() const;
+    // The manager's clock, started by Init.
+    TClock* GetClock() { return &mClock; }
 
     // The master volume times the group's own volume (the master alone for a group without
-    // one), 0 to 1.
+    // one); not clamped.
     float GetVolume(int group);
+    // Stores the master volume unchanged and refreshes every stream's gain.
     void SetVolume(float volume);
-    void SetGroupVolume(int group, float volume);
+    void SetTypeVolume(int group, float volume);
+    void UpdateAllVolumes();
+    void SetStreamVolume(std::shared_ptr<TSoundStream> const& stream);
 
-    // Runs, on the calling thread, the completion action of every finished sound whose action
-    // still exists.
-    void HandleNotifications();
-    // Called by a stream when its sound has finished; any thread.
-    void QueueCompletion(std::weak_ptr<TSoundCallBack> callback);
-
-    // Pauses every stream when the application goes to the background, resumes them when it
-    // comes back. Nothing happens when the state does not change.
+    // User pause or resume of one group, or of every group with -1.
+    void PauseAllSounds(bool pause, int group);
+    // System pause of everything while the application is inactive.
     void AppActivate(bool active);
-    bool IsAppActive() const;
-    // The manager's clock, started by Init.
-    TClock* GetClock();
+    // Stops every live stream of one group, or all with -1; delay-stopped ones are left alone.
+    void KillAllSounds(int group);
+
+    void RegisterStream(TSoundStream* stream);
+    void StopStream(std::shared_ptr<TSoundStream> const& stream);
+    // Keeps the stream alive until the next main-thread pass.
+    void StopStreamDelayed(std::shared_ptr<TSoundStream> const& stream);
+    // Adds a stream that was never registered to the delay-stopped streams.
+    void AdoptDelayedStop(std::shared_ptr<TSoundStream> const& stream);
+
+    // The main-thread pass, run after every event poll.
+    void HandleNotifications();
+    // The sound-thread pass.
+    void InternalHandleNotifications();
+
+    // Copies of the stream lists, for diagnostics and tests.
+    std::vector<std::shared_ptr<TSoundStream>> GetStreams();
+    std::vector<std::shared_ptr<TSoundStream>> GetDelayedStops();
 
 private:
-    struct TSoundManagerData;
-    std::unique_ptr<TSoundManagerData> mData;
+    static TSoundManager* mInstance;
+
+    TSoundManagerData* mData;
+    std::atomic<bool> mInitialized{false};
+    bool mShuttingDown = false;
+    bool mActive = true;
+    TClock mClock;
 };

@@ -15,6 +15,7 @@
 #include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
+#include "minivecdraw.h"
 #include "renderer.h"
 #include "stringtable.h"
 #include "lifecycletrace.h"
@@ -71,12 +72,17 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     mVersion = QM_BUNDLE_VERSION;
     ResetDbg(mUserFolder.c_str());
     TDisplayHost::Set(this);
+    TFontData::SetShared(&mFontData);
     qmTraceLifecycle("data:end");
 }
 
 TPlatformData::~TPlatformData() {
     qmTraceLifecycle("data:destroy");
     if (TDisplayHost::Get() == this) TDisplayHost::Set(nullptr);
+    if (TFontData::GetShared() == &mFontData) TFontData::SetShared(nullptr);
+    if (mRasteriser && TQmMiniVecDraw::GetShared() == mRasteriser) TQmMiniVecDraw::SetShared(nullptr);
+    delete mRasteriser;
+    mRasteriser = nullptr;
     if (mWindow.IsOpen() && mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
     delete mWindowManager;
     mWindowManager = nullptr;

@@ -7,6 +7,7 @@
 
 #include "displayhost.h"
 #include "event.h"
+#include "fontdata.h"
 #include "eventhost.h"
 #include "eventpoll.h"
 #include "frameratelog.h"
@@ -18,6 +19,7 @@
 #include "tasklist.h"
 
 class TAssetManager;
+class TQmMiniVecDraw;
 class TSoundManager;
 class TStringTable;
 class TWindowManager;
@@ -94,7 +96,8 @@ public:
     str mDesktopFolder;
     str mVersion;
     TTaskList mTaskList;
-    // The font cache and the text rasteriser of the graphics subsystem belong here.
+    TFontData mFontData;                   // the vector fonts by file name
+    TQmMiniVecDraw* mRasteriser = nullptr;  // made by the first SetDisplay
     TWindowManager* mWindowManager = nullptr;
     TAssetManager* mAssetManager = nullptr;
     TSoundManager* mSoundManager = nullptr;
@@ -112,6 +115,7 @@ private:
     void ChooseFolders();
     void OpenContext();
     void DrawFirstFrame(unsigned width, unsigned height);
+    void SetBuiltInCursor();
 
     TEventPoll mEvents{*this};
     TSdlEventSource mSdlEvents;

@@ -4,6 +4,7 @@
 
 #include "debug.h"
 #include "gldisplayhandler.h"
+#include "minivecdraw.h"
 #include "platform.h"
 #include "platformdata.h"
 #include "renderer.h"
@@ -16,6 +17,7 @@ namespace {
 
 char const kShowFpsVariable[] = "TINDERLOFT_SHOWFPS";
 char const kHardwareCursorOption[] = "mac_use_hw_cursors";
+char const kSystemCursorName[] = "__systemcursor__.png";
 
 void ReplaceClipping(unsigned width, unsigned height) {
     TRenderer* renderer = TRenderer::GetInstance();
@@ -90,12 +92,13 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
     OpenContext();
     TGLDisplayHandler::GetInstance()->SetDisplay(width, height, fullscreen, false, false, false);
     if (isNew) DrawFirstFrame(width, height);
-    // The built-in cursor; once textures load from files it is the registered
-    // "__systemcursor__.png" (TTexture::GetSimple), the same image.
-    if (isNew && TPlatform::GetInstance())
-        TPlatform::GetInstance()->SetCursor(qmSystemCursorTexture(), TPoint(1, 1), false);
+    if (isNew) SetBuiltInCursor();
     ReplaceClipping(width, height);
-    // The first call makes the text rasteriser here (TQmMiniVecDraw, then Calibrate()).
+    if (!mRasteriser) {
+        mRasteriser = new TQmMiniVecDraw;
+        mRasteriser->Calibrate();
+        TQmMiniVecDraw::SetShared(mRasteriser);
+    }
 }
 
 void TPlatformData::OpenContext() {
@@ -119,6 +122,16 @@ void TPlatformData::DrawFirstFrame(unsigned width, unsigned height) {
         renderer->EndDraw(true);
     }
     ShowCursor(true);
+}
+
+// The registered "__systemcursor__.png"; made straight from its pixels when the image cannot be
+// loaded as a file.
+void TPlatformData::SetBuiltInCursor() {
+    TPlatform* platform = TPlatform::GetInstance();
+    if (!platform) return;
+    std::shared_ptr<TTexture> cursor = TTexture::GetSimple(kSystemCursorName);
+    if (!cursor) cursor = qmSystemCursorTexture();
+    platform->SetCursor(cursor, TPoint(1, 1), false);
 }
 
 bool TPlatformData::SetFullscreen(bool fullscreen) {

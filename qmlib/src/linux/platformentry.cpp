@@ -9,6 +9,8 @@
 #include "file.h"
 #include "lifecycletrace.h"
 #include "machineid.h"
+#include "minivecdraw.h"
+#include "oggdatasource.h"
 #include "platform.h"
 #include "platformdata.h"
 #include "quillmark.h"
@@ -174,7 +176,8 @@ TPlatform::TPlatform(TPlatformData* data) try {
     WriteDbg("%s, version %s.", product.c_str(), mData->GetVersion().c_str());
     SetConfig(kGameName, product);
     SetConfig(kGameVersion, mData->GetVersion());
-    // TOggDataSource::Register() goes here: ".ogg" sound files become playable.
+    // ".ogg" sound files become playable.
+    TOggDataSource::Register();
     // TGameState::GetInstance() goes here: it makes the game-state store.
     qmTraceLifecycle("platform:end");
 } catch (...) {
@@ -196,7 +199,11 @@ TPlatform::~TPlatform() {
     qmTraceLifecycle("teardown:sound");
     delete mData->mSoundManager;
     mData->mSoundManager = nullptr;
-    // The text rasteriser is deleted here, when one was made.
+    if (mData->mRasteriser) {
+        if (TQmMiniVecDraw::GetShared() == mData->mRasteriser) TQmMiniVecDraw::SetShared(nullptr);
+        delete mData->mRasteriser;
+        mData->mRasteriser = nullptr;
+    }
     qmTraceLifecycle("teardown:renderer");
     TRenderer::ShutDown();
     mPlatform = nullptr;

@@ -1,0 +1,27 @@
+// The sound subsystem's two global locks, each a recursive TMutex taken for the life of a scope
+// object. SoundManagerMutex (the sound lock) guards the sound manager, every stream and spooler
+// and every audio call; TLockSoundMutex (the decoder lock) guards the reads of the shared Ogg
+// and in-memory data sources. Where both are needed the sound lock is taken first.
+#pragma once
+
+#include "mutex.h"
+
+class SoundManagerMutex {
+public:
+    SoundManagerMutex() { mMutex.Lock(-1); }
+    ~SoundManagerMutex() { mMutex.Unlock(); }
+    SoundManagerMutex(SoundManagerMutex const&) = delete;
+    SoundManagerMutex& operator=(SoundManagerMutex const&) = delete;
+
+    static TMutex mMutex;
+};
+
+class TLockSoundMutex {
+public:
+    TLockSoundMutex() { mMutex.Lock(-1); }
+    ~TLockSoundMutex() { mMutex.Unlock(); }
+    TLockSoundMutex(TLockSoundMutex const&) = delete;
+    TLockSoundMutex& operator=(TLockSoundMutex const&) = delete;
+
+    static TMutex mMutex;
+};

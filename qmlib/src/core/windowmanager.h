@@ -14,6 +14,7 @@
 #include "vecmath.h"
 #include "window.h"
 
+class TDialog;
 class TModalWindow;
 class TScreen;
 class TMessage;
@@ -67,6 +68,8 @@ public:
     void SetScreen(TScreen* screen);
     void _PopModal();
     void PopModal(str const& nameOrId);
+    // Pushes a new dialog built by the script file, showing the body and title texts.
+    TDialog* DisplayDialog(str const& script, str const& body, str const& title, str const& name);
 
     // Focus.
     TWindow* GetFocus() const { return mFocus; }

@@ -20,6 +20,7 @@
 #include "systemcursor.h"
 #include "tasklist.h"
 #include "windowmanager.h"
+#include "windowscript.h"
 #include "windowmanagerhost.h"
 #include "xmlnode.h"
 
@@ -155,8 +156,9 @@ TPlatform::TPlatform(TPlatformData* data) try {
     SeedRandom(mData->mRandom);
     gWindowManagerHost = new TPlatformWindowManagerHost(this);
     TWindowManagerHost::Set(gWindowManagerHost);
-    // The window manager's script goes here: a new TWindowScript with a fresh Lua state, given
-    // to the window manager with TWindowManager::AttachWindowScript.
+    // The window manager's script, on a fresh Lua state; the platform task list it is handed to
+    // owns it and deletes it in teardown, after the window manager.
+    if (mData->mWindowManager) mData->mWindowManager->AttachWindowScript(new TWindowScript());
     SetConfig(kComputerId, qmGetComputerId());
     qmTraceLifecycle("platform:settings");
     ApplySettingsFile();

@@ -215,3 +215,60 @@ TEST(ParticleMachine, PushRefusesValuesPastTheStack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records where the machine put the running instruction's operands.
+struct TProbe : TParticleFunction {
+    int base = -1, count = -1, top = -1;
+    unsigned char GetReturnSize(int, unsigned char const*) override { return 0; }
+    bool Process(TParticleState&, TParticleMachineState& machine) override {
+        base = machine.mBase;
+        count = machine.mArgCount;
+        top = machine.mTop;
+        return true;
+    }
+};
+
+TLuaParticleSystem::PInstruction Instruction(std::shared_ptr<TParticleFunction> op, unsigned char count) {
+    TLuaParticleSystem::PInstruction instruction;
+    instruction.mOperation = std::move(op);
+    instruction.mCount = count;
+    return instruction;
+}
+
+TEST(ParticleMachine, OperandsAreTheTopValuesAndResultsStayForLaterInstructions) {
+    auto probe = std::make_shared<TProbe>();
+    TLuaParticleSystem::TProgram program = {
+        Instruction(std::make_shared<FGetParticleParam>(ParticleMember(2, 2)), 0),
+        Instruction(std::make_shared<FPush<float>>(1.0f), 0),
+        Instruction(std::shared_ptr<TParticleFunction>(FAddDynamicCreate()), 2),
+        Instruction(probe, 1),
+    };
+    TOperationRun run;
+    run.floats[2] = 3;
+    run.floats[3] = 4;
+    TLuaParticleSystem::RunProgram(program, run.particle, run.machine);
+    EXPECT_EQ(probe->base, 0);
+    EXPECT_EQ(probe->count, 1);
+    EXPECT_EQ(probe->top, 1);
+    // A one-float b is read as long as a: its second float is the stack's next float.
+    EXPECT_EQ(run.Result(), (TValues{4, 4}));
+    EXPECT_TRUE(run.particle.mAlive);
+}
+
+TEST(ParticleMachine, AnInstructionWantingMoreOperandsThanTheStackHoldsKeepsThePreviousOnes) {
+    auto probe = std::make_shared<TProbe>();
+    TLuaParticleSystem::TProgram program = {
+        Instruction(std::make_shared<FPush<float>>(1.0f), 0),
+        Instruction(std::make_shared<FPush<float>>(2.0f), 0),
+        Instruction(std::shared_ptr<TParticleFunction>(FAddDynamicCreate()), 2),
+        Instruction(probe, 3),
+    };
+    TOperationRun run;
+    TLuaParticleSystem::RunProgram(program, run.particle, run.machine);
+    EXPECT_EQ(probe->base, 1);
+    EXPECT_EQ(probe->count, 2);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The 2-D particle renderer: its shared buffers, the quads it writes and what reaches the screen.
 #include "../gl/glfixture.h"
+#include "../textures/imagefiles.h"
 #include "particlerenderer2d.h"
 #include "particletest.h"
 
@@ -165,6 +166,33 @@ TEST_F(ParticleRendererTest, SystemDrawsItsDescriptionThroughItsOwnRenderer) {
     EXPECT_TRUE(ColourNear(Pixel(70, 30), 0, 255, 0));
     EXPECT_TRUE(ColourNear(Pixel(80, 30), 0, 0, 0));
     EndFrame();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleRendererTest, DescriptionTextureIsFoundBesideTheDescriptionFile) {
+    TPlatform::SetConfig("lpsonescript", "0");
+    std::string image = WritePng(12, 6, [](int, int) { return TRgba{255, 255, 0, 255}; });
+    std::string description = "SetNumParticles(2) SetTexture('p.png') pPosition:Init(Vec2(30, 30))";
+    TFile::AddMemoryFile("fx/b/p.png", image.data(), static_cast<unsigned>(image.size()));
+    TFile::AddMemoryFile("fx/b/yellow.lua", description.data(), static_cast<unsigned>(description.size()));
+    {
+        T2dParticleRenderer renderer;
+        TLuaParticleSystem system(&renderer);
+        ASSERT_TRUE(system.Init("fx/b/yellow.lua"));
+        EXPECT_FLOAT_EQ(renderer.GetQuadSize().x, 12);
+        EXPECT_FLOAT_EQ(renderer.GetQuadSize().y, 6);
+        system.CreateParticles(1);
+        BeginFrame(TColor(0, 0, 0, 1));
+        system.Draw(TVec3(0, 0, 0));
+        EXPECT_TRUE(ColourNear(Pixel(25, 28), 255, 255, 0));
+        EXPECT_TRUE(ColourNear(Pixel(25, 33), 0, 0, 0));
+        EndFrame();
+    }
+    TFile::AddMemoryFile("fx/b/p.png", nullptr, 0);
+    TFile::AddMemoryFile("fx/b/yellow.lua", nullptr, 0);
 }
 
 }  // namespace

@@ -36,11 +36,12 @@ int gRandomCount = 0;
 // In a shared script the globals call the system whose script, description or step runs now.
 TLuaParticleSystem* gSharedBound = nullptr;
 
-std::shared_ptr<TTexture> NoTexture(str const& name) {
-    WriteDbg("Texture asset not found: %s (auto load set to %s)", name.c_str(), "true");
-    return nullptr;
+// The image of that resource name loaded as a texture, or found again when loaded before.
+std::shared_ptr<TTexture> FindImageTexture(str const& name) {
+    if (name.empty() || !TFile::Exists(name)) return nullptr;
+    return TTexture::Get(name, 0);
 }
-TLuaParticleSystem::TTextureFinder gTextureFinder = &NoTexture;
+TLuaParticleSystem::TTextureFinder gTextureFinder = &FindImageTexture;
 
 char const kUnboundMessage[] = "Particle script function %s called with no particle system";
 
@@ -161,7 +162,7 @@ TLuaParticleSystem::PInstruction& TLuaParticleSystem::PInstruction::operator=(PI
     return *this;
 }
 
-void TLuaParticleSystem::SetTextureFinder(TTextureFinder finder) { gTextureFinder = finder ? finder : &NoTexture; }
+void TLuaParticleSystem::SetTextureFinder(TTextureFinder finder) { gTextureFinder = finder ? finder : &FindImageTexture; }
 
 TRandom* TLuaParticleSystem::GetRandom() {
     // Operations run without a system (tests, tools) still get a generator.
@@ -417,7 +418,10 @@ int TLuaParticleSystem::GetParticleMemberParts(lua_State* L) {
 void TLuaParticleSystem::SetTexture(str const& name) {
     std::shared_ptr<TTexture> texture = gTextureFinder(name);
     if (!texture) texture = gTextureFinder(mFolder + name);
-    if (texture) mRenderer->SetTexture(texture);
+    if (texture)
+        mRenderer->SetTexture(texture);
+    else
+        WriteDbg("Texture asset not found: %s", name.c_str());
 }
 
 void TLuaParticleSystem::SetRendererOption1(char const* name, float a) { SetRendererOption4(name, a, 0, 0, 0); }

@@ -36,7 +36,8 @@ public:
     };
     using TProgram = std::vector<PInstruction>;
 
-    // Finds a texture by resource name; the system's SetTexture goes through it.
+    // Finds a texture by resource name; the system's SetTexture goes through it. The default
+    // loads the image file of that name (null restores it).
     using TTextureFinder = std::shared_ptr<TTexture> (*)(str const& name);
     static void SetTextureFinder(TTextureFinder finder);
 

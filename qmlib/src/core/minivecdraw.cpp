@@ -43,7 +43,7 @@ bool TQmMiniVecDraw::TKey::operator==(TKey const& o) const {
 }
 
 TQmMiniVecDraw::TQmMiniVecDraw() {
-    for (TTransformedLitVert& v : mVerts) {
+    for (TPreScaledTransformedLitVert& v : mVerts) {
         v.pos = TVec3(0, 0, 0.1f);
         v.rhw = 0.5f;
     }
@@ -434,7 +434,7 @@ bool TQmMiniVecDraw::CoverageIsClear() const {
 
 void TQmMiniVecDraw::EmitLine(int x0, int x1, int y, TColor32 colour) {
     if (mVertCount + 2 > kBatchVerts) Flush();
-    TTransformedLitVert* v = mVerts + mVertCount;
+    TPreScaledTransformedLitVert* v = mVerts + mVertCount;
     v[0].pos = TVec3(float(x0) + mSpanStartX, float(y) + mSpanY, 0.1f);
     v[1].pos = TVec3(float(x1) + mSpanEndX, float(y) + mSpanY, 0.1f);
     v[0].diffuse = v[1].diffuse = colour;
@@ -455,7 +455,7 @@ void TQmMiniVecDraw::Flush() {
 void TQmMiniVecDraw::WritePixels() {
     int const width = int(mTargetWidth), height = int(mTargetHeight);
     for (int i = 0; i + 1 < mVertCount; i += 2) {
-        TTransformedLitVert const& from = mVerts[i];
+        TPreScaledTransformedLitVert const& from = mVerts[i];
         int const y = int(from.pos.y - mSpanY);
         if (y < 0 || y >= height) continue;
         int x0 = int(from.pos.x - mSpanStartX);

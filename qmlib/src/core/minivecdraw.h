@@ -106,8 +106,9 @@ private:
     void WritePixels();
     static int TierOf(int colour);
 
-    // Batch of lines for the renderer or the pixel writer.
-    TTransformedLitVert mVerts[kBatchVerts];
+    // Batch of lines for the renderer or the pixel writer, in pixels of the whole target, so
+    // that the text drawing adds the viewport's corner to viewport positions.
+    TPreScaledTransformedLitVert mVerts[kBatchVerts];
     TVertexSet mVertexSet{mVerts, kBatchVerts};
     int mVertCount = 0;
 

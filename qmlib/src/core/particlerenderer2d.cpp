@@ -140,7 +140,7 @@ void T2dParticleRenderer::GrowBuffers(unsigned slotCount, unsigned vertsPerParti
 }
 
 void T2dParticleRenderer::MakeFrameQuad(TTransformedLitVert* verts, float const* p, TVec3 const& origin,
-                                        float opacity, bool indexed) {
+                                        float opacity, bool indexed, bool aligned) {
     TPoint internal = mTexture->GetInternalSize();
     float W = static_cast<float>(internal.x), H = static_cast<float>(internal.y);
     int frame = static_cast<int>(p[9]);
@@ -148,7 +148,7 @@ void T2dParticleRenderer::MakeFrameQuad(TTransformedLitVert* verts, float const*
     TVec2 reg;
     if (!sFrameLookup(*mTexture, frame, &rect, &reg)) rect = TRect();
     TVec2 corners[2] = {TVec2(rect.left / W, rect.top / H), TVec2(rect.right / W, rect.bottom / H)};
-    if (TPlatform::GetConfig(TPlatform::kAdjustAnimatedParticles, "0").to_int() == 0) {
+    if (!aligned) {
         MakeQuad(verts, p, origin, corners, opacity, indexed);
         return;
     }
@@ -180,13 +180,14 @@ void T2dParticleRenderer::Draw(TVec3 const& position, float opacity, std::list<f
     TRect probe;
     TVec2 probeReg;
     bool animated = mTexture && sFrameLookup(*mTexture, 0, &probe, &probeReg);
+    bool aligned = animated && TPlatform::GetConfig(TPlatform::kAdjustAnimatedParticles, "0").to_int() != 0;
     unsigned written = 0;
     for (float const* p : particles) {
         // A list longer than the slot count is cut at the buffer's end.
         if (written + vertsPerParticle > mVertBufferSize) break;
         TTransformedLitVert* verts = mVertBuffer + written;
         if (animated)
-            MakeFrameQuad(verts, p, origin, opacity, indexed);
+            MakeFrameQuad(verts, p, origin, opacity, indexed, aligned);
         else
             MakeQuad(verts, p, origin, nullptr, opacity, indexed);
         written += vertsPerParticle;

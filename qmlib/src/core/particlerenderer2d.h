@@ -55,9 +55,10 @@ private:
     void MakeQuad(TTransformedLitVert* verts, float const* p, TVec3 const& origin, TVec2 const* corners,
                   float opacity, bool indexed);
     void GrowBuffers(unsigned slotCount, unsigned vertsPerParticle);
-    // Writes one particle of an animated texture with its frame's texture corners.
+    // Writes one particle of an animated texture with its frame's texture corners; aligned
+    // keeps frames of different sizes on frame 0's registration point ("animatedparticles").
     void MakeFrameQuad(TTransformedLitVert* verts, float const* p, TVec3 const& origin, float opacity,
-                       bool indexed);
+                       bool indexed, bool aligned);
     void DrawBuffer(unsigned written, unsigned vertsPerParticle);
 
     uint32_t mBlendMode = 0;

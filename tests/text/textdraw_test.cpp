@@ -1,0 +1,154 @@
+// Drawing laid-out text: clipping, scrolling, link highlight, bold and outlines, underline,
+// cursor, scale, and the screen. The test font's glyphs are boxes 4 pixels wide and 8 high at
+// size 20, standing on a baseline 15.75 pixels below the line's top, from x = 1.5.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fontbuilder.h"
+#include "fontdata.h"
+#include "textglfixture.h"
+#include "textgraphic.h"
+
+namespace {
+
+struct TTextDeleter {
+    void operator()(TTextGraphic* t) const { TTextGraphic::Destroy(t); }
+};
+using TText = std::unique_ptr<TTextGraphic, TTextDeleter>;
+
+class TextDraw : public TextGLTest {
+protected:
+    void SetUp() override {
+        TextGLTest::SetUp();
+        RegisterFontFile("test.mvec", BuildFontImage(LayoutGlyphs()));
+        TFontData::SetShared(&cache);
+    }
+    void TearDown() override {
+        TFontData::SetShared(nullptr);
+        TextGLTest::TearDown();
+    }
+
+    static TText Make(char const* text) {
+        return TText(TTextGraphic::Create(text, 200, 200, 0, "test.mvec", 20, TColor(1, 1, 1, 1)));
+    }
+    // Draws into a fresh black texture and returns it.
+    std::shared_ptr<TTexture> Render(TTextGraphic& text, TVec2 pos = TVec2(0, 0), unsigned clip = 200,
+                                     float scale = 1.0f) {
+        auto texture = Solid(64, 80, TColor32(0, 0, 0, 255));
+        text.Draw(pos, clip, scale, 0, 1.0f, texture);
+        return texture;
+    }
+    static bool Lit(TTexture& t, int x, int y) { return Texel(t, x, y).Red() > 100 || Texel(t, x, y).Blue() > 100; }
+
+    TFontData cache;
+};
+
+}  // namespace
+
+TEST_F(TextDraw, LinesBelowTheClipHeightAreNotDrawn) {
+    TText t = Make("a\nb\nc");
+    auto all = Render(*t);
+    EXPECT_TRUE(Lit(*all, 3, 12));
+    EXPECT_TRUE(Lit(*all, 3, 32));
+    EXPECT_TRUE(Lit(*all, 3, 52));
+    EXPECT_FALSE(Lit(*all, 7, 12));
+    auto clipped = Render(*t, TVec2(0, 0), 45);
+    EXPECT_TRUE(Lit(*clipped, 3, 32));
+    EXPECT_FALSE(Lit(*clipped, 3, 52));
+}
+
+TEST_F(TextDraw, ScrollStartsAtItsLineAndLiftsByItsFraction) {
+    TText t = Make("a\nb\nc");
+    t->SetScroll(1.5f);
+    auto texture = Render(*t);
+    EXPECT_TRUE(Lit(*texture, 3, 3));  // "b", lifted by 10 pixels
+    EXPECT_FALSE(Lit(*texture, 3, 12));
+    EXPECT_TRUE(Lit(*texture, 3, 22));  // "c"
+    EXPECT_FALSE(Lit(*texture, 3, 42));
+    t->SetScroll(3.0f);
+    auto empty = Render(*t);
+    EXPECT_FALSE(Lit(*empty, 3, 3));
+}
+
+TEST_F(TextDraw, OnlyTheHighlightedLinkTakesItsColour) {
+    TText t = Make("<a id='k' color='ff0000'>a</a>");
+    TColor32 plain = Texel(*Render(*t), 3, 12);
+    EXPECT_EQ(plain.Green(), 255);
+    t->SetHighlight("k");
+    TColor32 lit = Texel(*Render(*t), 3, 12);
+    EXPECT_EQ(lit.Red(), 255);
+    EXPECT_EQ(lit.Green(), 0);
+    t->SetHighlight("other");
+    EXPECT_EQ(Texel(*Render(*t), 3, 12).Green(), 255);
+}
+
+TEST_F(TextDraw, BoldWidensTheGlyphAndAnOutlineSurroundsIt) {
+    TText plain = Make("a");
+    TText bold = Make("<b>a");
+    TText outlined = Make("<outline color='0000ff' size='2'><b>a");
+    auto p = Render(*plain, TVec2(10, 10)), b = Render(*bold, TVec2(10, 10)),
+         o = Render(*outlined, TVec2(10, 10));
+    // The glyph spans x 11.5 to 15.5 and y 17.75 to 25.75.
+    EXPECT_LT(Texel(*p, 11, 22).Red(), 200);
+    EXPECT_GT(Texel(*b, 11, 22).Red(), Texel(*p, 11, 22).Red());  // the bold ring, in the text colour
+    EXPECT_EQ(Texel(*b, 11, 22).Blue(), Texel(*b, 11, 22).Red());
+    EXPECT_EQ(Texel(*b, 9, 22).Red(), 0);
+    // The outline moves the line right by its size: the glyph spans 13.5 to 17.5, inside a
+    // ring of 2 + bold width.
+    EXPECT_EQ(Texel(*o, 12, 22).Blue(), 255);
+    EXPECT_EQ(Texel(*o, 12, 22).Red(), 0);
+    EXPECT_EQ(Texel(*o, 18, 22).Blue(), 255);
+    EXPECT_EQ(Texel(*o, 15, 22).Red(), 255);  // the glyph itself on top
+    EXPECT_EQ(Texel(*o, 10, 22).Blue(), 0);
+}
+
+TEST_F(TextDraw, UnderlinesSpanTheRunsAdvance) {
+    TText plain = Make("abc");
+    TText underlined = Make("<u>abc</u>");
+    TText italic = Make("<u><i>abc</i></u>");
+    auto p = Render(*plain), u = Render(*underlined), i = Render(*italic);
+    // Baseline 15.75: the bar lies from 17.75 to 18.5, x from 1.5 to 13.5.
+    EXPECT_FALSE(Lit(*p, 8, 18));
+    EXPECT_TRUE(Lit(*u, 8, 18));
+    EXPECT_TRUE(Lit(*u, 2, 18));
+    EXPECT_TRUE(Lit(*u, 12, 18));
+    EXPECT_FALSE(Lit(*u, 14, 18));
+    EXPECT_FALSE(Lit(*u, 8, 20));
+    // Italic glyphs lean, the bar does not; it starts after the italic shift (descent / 3).
+    EXPECT_TRUE(Lit(*i, 8, 18));
+    EXPECT_FALSE(Lit(*i, 1, 18));
+}
+
+TEST_F(TextDraw, TheCursorIsABarAtThePen) {
+    TText plain = Make("ab");
+    TText cursor = Make("ab<cursor>");
+    // The bar spans the font's ascent above the baseline, above the glyphs' tops at 7.75.
+    EXPECT_FALSE(Lit(*Render(*plain), 9, 5));
+    EXPECT_GT(Texel(*Render(*cursor), 9, 5).Red(), 0);
+    EXPECT_EQ(Texel(*Render(*cursor), 12, 5).Red(), 0);
+}
+
+TEST_F(TextDraw, ScaleMultipliesSizesAndPositions) {
+    TText t = Make("a\nb");
+    auto once = Render(*t), twice = Render(*t, TVec2(0, 0), 200, 2.0f), none = Render(*t, TVec2(0, 0), 200, -1.0f);
+    EXPECT_FALSE(Lit(*once, 9, 20));
+    EXPECT_TRUE(Lit(*twice, 9, 20));   // 'a' spans x 3 to 11, y 15.5 to 31.5
+    EXPECT_TRUE(Lit(*twice, 9, 60));   // 'b' 40 pixels lower
+    EXPECT_FALSE(Lit(*twice, 9, 40));
+    for (TColor32 c : Texels(*none)) ASSERT_EQ(c.Red(), 0);
+}
+
+TEST_F(TextDraw, DrawsOnTheScreenInsideTheViewport) {
+    TText t = Make("a");
+    BeginFrame(TColor(0, 0, 0, 1));
+    t->Draw(TRect(20, 20, 120, 60), 1.0f, 0, 1.0f);
+    renderer->PushViewport(TRect(100, 100, 200, 200));
+    t->Draw(TVec2(0, 0), 40, 1.0f, 0, 0.5f);
+    renderer->PopViewport();
+    EndFrame();
+    EXPECT_EQ(Pixel(23, 32).Red(), 255);
+    EXPECT_EQ(Pixel(27, 32).Red(), 0);
+    EXPECT_NEAR(Pixel(103, 112).Red(), 127, 2);
+
+}

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "debug.h"
 #include "file.h"
@@ -390,7 +391,14 @@ void TLuaParticleSystem::SetNumParticles(int count) {
     mParticleBuffer = nullptr;
     if (count < 0) count = 0;
     mSlotFloats = mFloatsPerParticle;
-    mParticleBuffer = new float[static_cast<size_t>(count) * mSlotFloats + 1]();
+    // Rows are cleared when a particle is spawned into them.
+    mParticleBuffer = new (std::nothrow) float[static_cast<size_t>(count) * mSlotFloats + 1];
+    if (!mParticleBuffer) {
+        WriteDbg("SetNumParticles: no memory for %d particles of %d floats; the system has no slots", count,
+                 mSlotFloats);
+        mCollection->Reset();
+        return;
+    }
     mCollection->InitNumParticles(count, mSlotFloats, mParticleBuffer);
 }
 

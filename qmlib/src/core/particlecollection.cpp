@@ -2,6 +2,7 @@
 #include "particlecollection.h"
 
 #include <cstddef>
+#include <new>
 
 TParticleCollection::~TParticleCollection() { Reset(); }
 
@@ -19,8 +20,9 @@ void TParticleCollection::InitNumParticles(int count, int floatsPerParticle, flo
         mStorage = buffer;
         mBorrowed = true;
     } else {
-        mStorage = new float[static_cast<std::size_t>(count) * floatsPerParticle + 1]();
+        mStorage = new (std::nothrow) float[static_cast<std::size_t>(count) * floatsPerParticle + 1]();
         mBorrowed = false;
+        if (!mStorage) count = 0;
     }
     mSlotCount = count;
     for (int i = 0; i < count; ++i) mFree.push_front(mStorage + static_cast<std::size_t>(i) * floatsPerParticle);

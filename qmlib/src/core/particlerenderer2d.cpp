@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+
+#include "debug.h"
 
 #include "platform.h"
 #include "renderer.h"
@@ -114,10 +117,18 @@ void T2dParticleRenderer::MakeQuad2duv(TTransformedLitVert* verts, float const* 
 }
 
 void T2dParticleRenderer::GrowBuffers(unsigned slotCount, unsigned vertsPerParticle) {
-    unsigned size = vertsPerParticle * slotCount * 2;
+    unsigned long long wanted = 2ull * vertsPerParticle * slotCount;
     delete[] mVertBuffer;
-    mVertBuffer = new TTransformedLitVert[size];
-    mVertBufferSize = size;
+    delete[] mIndices;
+    mIndices = nullptr;
+    mIndexCount = 0;
+    mVertBuffer = wanted <= 0xffffffffull ? new (std::nothrow) TTransformedLitVert[wanted] : nullptr;
+    mVertBufferSize = mVertBuffer ? static_cast<unsigned>(wanted) : 0;
+    if (!mVertBuffer) {
+        WriteDbg("T2dParticleRenderer: no memory for the vertices of %u particles", slotCount);
+        return;
+    }
+    unsigned size = mVertBufferSize;
     TTexCorner const* tex = vertsPerParticle == 4 ? sOffsetsI : sOffsetsVI;
     for (unsigned k = 0; k < size; ++k) {
         TTransformedLitVert& v = mVertBuffer[k];
@@ -126,14 +137,15 @@ void T2dParticleRenderer::GrowBuffers(unsigned slotCount, unsigned vertsPerParti
         TTexCorner t = tex[k % vertsPerParticle];
         v.uv = TVec2(static_cast<float>(t.i), static_cast<float>(t.j));
     }
-    delete[] mIndices;
-    mIndices = nullptr;
-    mIndexCount = 0;
     if (vertsPerParticle != 4) return;
     // Indices past 16384 quads would wrap; batches start again at index 0.
-    unsigned quads = std::min(slotCount * 2, kMaxQuadsPerDraw);
+    unsigned quads = std::min(mVertBufferSize / 4, kMaxQuadsPerDraw);
     mIndexCount = quads * 6;
-    mIndices = new uint16_t[mIndexCount];
+    mIndices = new (std::nothrow) uint16_t[mIndexCount];
+    if (!mIndices) {
+        mIndexCount = 0;
+        return;
+    }
     static unsigned const kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
     for (unsigned q = 0; q < quads; ++q)
         for (unsigned k = 0; k < 6; ++k) mIndices[q * 6 + k] = static_cast<uint16_t>(4 * q + kQuadIndices[k]);
@@ -171,7 +183,7 @@ void T2dParticleRenderer::Draw(TVec3 const& position, float opacity, std::list<f
     if (slotCount <= 0) return;
     bool indexed = !mBrokenIndexedVerts;
     unsigned vertsPerParticle = indexed ? 4 : 6;
-    if (static_cast<unsigned>(slotCount) * vertsPerParticle > mVertBufferSize)
+    if (static_cast<unsigned long long>(slotCount) * vertsPerParticle > mVertBufferSize)
         GrowBuffers(static_cast<unsigned>(slotCount), vertsPerParticle);
     TRenderer* renderer = TRenderer::GetInstance();
     renderer->SetTexture(mTexture);
@@ -197,6 +209,7 @@ void T2dParticleRenderer::Draw(TVec3 const& position, float opacity, std::list<f
 }
 
 void T2dParticleRenderer::DrawBuffer(unsigned written, unsigned vertsPerParticle) {
+    if (written == 0) return;
     TRenderer* renderer = TRenderer::GetInstance();
     if (vertsPerParticle != 4) {
         renderer->DrawVertices(TRenderer::kDrawTriangles, TVertexSet(mVertBuffer, written));

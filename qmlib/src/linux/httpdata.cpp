@@ -1,0 +1,251 @@
+// THttpData on libcurl's multi interface: every live transfer is an easy handle on one shared
+// multi handle, which exists while at least one transfer does. A turn performs what the sockets
+// have ready, so the transfers advance only while someone polls, as cooperative threads did.
+#include "httpdata.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "debug.h"
+#include "file.h"
+
+namespace {
+constexpr char kUserAgent[] = "qmlib/Mac";
+// Larger results would overflow the 32-bit counters; such a transfer fails instead.
+constexpr unsigned long kMaxResult = 0x7fffffffUL;
+
+unsigned gTurnWait = 10;
+}  // namespace
+
+struct THttpData::TTransfer {
+    std::string url;
+    std::string outFile;
+    std::string args;
+    CURL* easy = nullptr;
+    std::unique_ptr<TFile> file;
+    unsigned long received = 0;
+    std::vector<char> buffer;  // its size is the capacity; empty for a transfer into a file
+    bool stop = false;
+    bool post = false;
+    bool writeFailed = false;
+    int status = kRunning;
+};
+
+// The multi handle and the transfers that exist. Made with the first transfer; removed when
+// the last one is freed outside a turn, or at the end of the turn that freed it.
+class THttpPump {
+public:
+    static THttpPump* Get() {
+        if (!sPump) sPump = new THttpPump;
+        return sPump;
+    }
+    static THttpPump* Existing() { return sPump; }
+
+    CURLM* Multi() const { return mMulti; }
+    int Count() const { return static_cast<int>(mLive.size()); }
+    void Enter(THttpData* transfer) { mLive.insert(transfer); }
+
+    static void Leave(THttpData* transfer) {
+        if (!sPump) return;
+        sPump->mLive.erase(transfer);
+        DropWhenIdle();
+    }
+
+    void RunTurn() {
+        mInTurn = true;
+        Perform();
+        std::vector<THttpData*> ended;
+        for (THttpData* transfer : mLive)
+            if (transfer->mTransfer->stop && transfer->mTransfer->status != THttpData::kRunning)
+                ended.push_back(transfer);
+        for (THttpData* transfer : ended) delete transfer;
+        mInTurn = false;
+        DropWhenIdle();
+    }
+
+private:
+    THttpPump() {
+        static bool const sLibraryReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (sLibraryReady) mMulti = curl_multi_init();
+        if (!mMulti) WriteDbg("HTTP: the transfer library could not be started");
+    }
+    ~THttpPump() {
+        if (mMulti) curl_multi_cleanup(mMulti);
+    }
+
+    static void DropWhenIdle() {
+        if (sPump && sPump->mLive.empty() && !sPump->mInTurn) {
+            delete sPump;
+            sPump = nullptr;
+        }
+    }
+
+    void Perform() {
+        if (!mMulti) return;
+        int running = 0;
+        curl_multi_perform(mMulti, &running);
+        if (running > 0 && gTurnWait > 0) {
+            curl_multi_poll(mMulti, nullptr, 0, static_cast<int>(gTurnWait), nullptr);
+            curl_multi_perform(mMulti, &running);
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(mMulti, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            void* owner = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+            if (owner) static_cast<THttpData*>(owner)->Finish(message->data.result);
+        }
+    }
+
+    static THttpPump* sPump;
+    CURLM* mMulti = nullptr;
+    std::set<THttpData*> mLive;
+    bool mInTurn = false;
+};
+
+THttpPump* THttpPump::sPump = nullptr;
+
+namespace {
+using TReceiver = size_t (*)(char*, size_t, size_t, void*);
+
+// A POST carries the arguments as its form body; a GET appends them to the address.
+CURL* MakeRequest(std::string const& url, std::string const& args, bool post, void* owner,
+                  TReceiver receive) {
+    CURL* easy = curl_easy_init();
+    if (!easy) return nullptr;
+    std::string address = post ? url : url + args;
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, owner);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, owner);
+    if (post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(args.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, args.c_str());
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    return easy;
+}
+}  // namespace
+
+THttpData::THttpData(char const* url, char const* outFile, char const* args, bool post)
+    : mTransfer(std::make_unique<TTransfer>()) {
+    TTransfer& t = *mTransfer;
+    t.url = url ? url : "";
+    t.outFile = outFile ? outFile : "";
+    t.args = args ? args : "";
+    t.post = post;
+    THttpPump* pump = THttpPump::Get();
+    pump->Enter(this);
+
+    t.easy = pump->Multi() ? MakeRequest(t.url, t.args, t.post, this, &THttpData::Receive) : nullptr;
+    bool started = t.easy != nullptr;
+    if (!t.outFile.empty()) {
+        t.file = std::make_unique<TFile>();
+        if (!t.file->Open(t.outFile.c_str(), kFileWrite)) {
+            WriteDbg("HTTP: the output file %s could not be opened", t.outFile.c_str());
+            t.file.reset();
+            t.status = started ? kFileNotOpened : kFailed;
+            EndTransfer();
+            return;
+        }
+    } else {
+        t.buffer.assign(1, '\0');
+    }
+    if (!started || curl_multi_add_handle(pump->Multi(), t.easy) != CURLM_OK) {
+        t.status = kFailed;
+        EndTransfer();
+    }
+}
+
+THttpData::~THttpData() {
+    EndTransfer();
+    THttpPump::Leave(this);
+}
+
+// Hands the easy handle back and closes the output file; the status stays as set.
+void THttpData::EndTransfer() {
+    TTransfer& t = *mTransfer;
+    if (t.easy) {
+        if (THttpPump* pump = THttpPump::Existing(); pump && pump->Multi())
+            curl_multi_remove_handle(pump->Multi(), t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    if (t.file) t.file->Close();
+    t.file.reset();
+}
+
+void THttpData::Finish(int result) {
+    TTransfer& t = *mTransfer;
+    bool ok = result == CURLE_OK && !t.writeFailed;
+    if (result != CURLE_OK && !t.writeFailed)
+        WriteDbg("HTTP: transfer failed: %s", curl_easy_strerror(static_cast<CURLcode>(result)));
+    t.status = ok ? kDone : kFailed;
+    EndTransfer();
+}
+
+size_t THttpData::Receive(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<THttpData*>(self);
+    TTransfer& t = *transfer->mTransfer;
+    size_t length = size * count;
+    bool written = t.file ? t.file->Write(data, length) == length
+                          : transfer->WriteToBuffer(data, length);
+    if (!written) {
+        WriteDbg("HTTP: received data could not be stored, transfer ended");
+        t.writeFailed = true;
+        return 0;  // makes the library end the transfer with an error
+    }
+    t.received += length;
+    return length;
+}
+
+void THttpData::YieldTo() {
+    if (THttpPump* pump = THttpPump::Existing()) pump->RunTurn();
+}
+
+void THttpData::LetGo() {
+    mTransfer->stop = true;
+    if (mTransfer->status != kRunning) {
+        delete this;
+        return;
+    }
+    YieldTo();
+}
+
+int THttpData::GetStatus() const { return mTransfer->status; }
+
+char const* THttpData::GetBuffer() const {
+    return mTransfer->buffer.empty() ? nullptr : mTransfer->buffer.data();
+}
+
+unsigned long THttpData::GetReceived() const { return mTransfer->received; }
+
+bool THttpData::WriteToBuffer(char const* data, unsigned long length) {
+    TTransfer& t = *mTransfer;
+    if (t.buffer.empty() || length > kMaxResult - t.received - 1) return false;
+    unsigned long need = t.received + length + 1;
+    if (need > t.buffer.size()) {
+        unsigned long capacity = t.buffer.size();
+        while (capacity < need) capacity *= 2;
+        t.buffer.resize(capacity);
+    }
+    std::memcpy(t.buffer.data() + t.received, data, length);
+    t.buffer[t.received + length] = '\0';
+    return true;
+}
+
+void THttpData::SetTurnWait(unsigned milliseconds) { gTurnWait = milliseconds; }
+
+int THttpData::LiveTransfers() {
+    THttpPump* pump = THttpPump::Existing();
+    return pump ? pump->Count() : 0;
+}

@@ -1,0 +1,140 @@
+// The hiscore file: its layout, what a round trip keeps, and how damaged or foreign files are
+// ignored without being lost.
+#include "hiscorefixture.h"
+
+TEST_F(HiscoreTest, EmptyStateIsTheDeclarationAlone) {
+    auto service = Make();
+    service->SavePreferences();
+    EXPECT_EQ(ReadBytes().size(), 32u);
+    EXPECT_EQ(FileText(), "<?xml version=\"1.0\"?>\n");
+}
+
+TEST_F(HiscoreTest, FileTextFollowsTheLayout) {
+    {
+        auto service = Make();
+        service->LogScore(50, true, nullptr, nullptr);
+        service->KeepMedal("star", TQmHiscores::kMedalPerGame, "");
+    }
+    std::string text = FileText();
+    std::string guid = text.substr(text.find("guid=\"") + 6, 32);
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\"?>\n"
+              "<score\n    name=\"Easy\">\n"
+              "    <row\n        rank=\"1\"\n        score=\"50\"\n        submit=\"0\"\n"
+              "        guid=\"" + guid + "\"\n        name=\"Ann\"\n        version=\"1.2\">\n"
+              "    </row>\n</score>\n"
+              "<medals\n    user=\"Ann\">\n"
+              "    <medal\n        medalname=\"star\"\n        type=\"game\"\n        mode=\"Easy\"\n"
+              "        gameData=\"\"\n        submit=\"0\">\n    </medal>\n</medals>\n");
+}
+
+TEST_F(HiscoreTest, RoundTripKeepsScoresMedalsAndAccounts) {
+    {
+        auto service = Make();
+        service->LogScore(50, false, "data & <more>", "<extra/>");
+        service->SetProperty(TQmHiscores::kPlayerName, "Bob");
+        service->LogScore(80, false, nullptr, nullptr);
+        service->KeepMedal("gold", TQmHiscores::kMedalPerMode, "x\"y");
+        service->SetProperty(TQmHiscores::kGameMode, "Hard");
+        service->LogScore(7, false, nullptr, nullptr);
+    }
+    auto service = Make();
+    EXPECT_EQ(Scores(*service), (std::vector<int>{80, 50}));
+    EXPECT_EQ(Ranks(*service), (std::vector<int>{1, 2}));
+    EXPECT_EQ(GameData(*service, 1), "data & <more>");
+    service->SetProperty(TQmHiscores::kGameMode, "Hard");
+    EXPECT_EQ(Scores(*service), (std::vector<int>{7}));
+    service->SetProperty(TQmHiscores::kPlayerName, "Bob");
+    str name, mode, data;
+    TQmHiscores::EMedalType type = TQmHiscores::kMedalPerGame;
+    ASSERT_TRUE(service->GetEarnedMedalInfo(0, &name, &type, &mode, &data));
+    EXPECT_STREQ(name.c_str(), "gold");
+    EXPECT_EQ(type, TQmHiscores::kMedalPerMode);
+    EXPECT_STREQ(mode.c_str(), "Easy");
+    EXPECT_STREQ(data.c_str(), "x\"y");
+}
+
+TEST_F(HiscoreTest, ElementsAreReadInAnyOrderAndTheLaterTableWins) {
+    WriteBytes(SealedFile(
+        "<?xml version=\"1.0\"?>\n"
+        "<medals user=\"Ann\"><medal medalname=\"m\" type=\"game\" mode=\"Easy\" gameData=\"\" submit=\"1\"></medal></medals>"
+        "<score name=\"Easy\"><row rank=\"1\" score=\"10\" submit=\"0\" name=\"Ann\"></row></score>"
+        "<user player=\"Ann\" name=\"ann1\" pass=\"pw1\"></user>"
+        "<score name=\"Easy\"><other/><row rank=\"1\" score=\"99\" submit=\"2\" name=\"Ann\"></row>"
+        "<row score=\"12abc\"></row></score>"
+        "<score name=\"Empty\"></score>"
+        "<user player=\"Ann\" name=\"ann2\" pass=\"pw2\"></user>"
+        "<medals user=\"\"><medal medalname=\"lost\"></medal></medals>"));
+    auto service = Make();
+    EXPECT_EQ(Scores(*service), (std::vector<int>{99, 12}));
+    EXPECT_EQ(Ranks(*service), (std::vector<int>{1, 0}));
+    EXPECT_FALSE(service->GetUserBestScore(TQmHiscores::kBestUnsubmitted, nullptr, nullptr, nullptr, 0));
+    str account, password;
+    ASSERT_TRUE(service->GetRememberedUserInfo(&account, &password));
+    EXPECT_STREQ(account.c_str(), "ann2");
+    EXPECT_STREQ(password.c_str(), "pw2");
+    EXPECT_EQ(service->GetNumMedalsEarned(), 1);
+    EXPECT_EQ(service->GetNumMedalsToSubmit(), 0);
+    service->SetProperty(TQmHiscores::kGameMode, "Empty");
+    EXPECT_EQ(service->GetScoreCount(true), 0);
+}
+
+TEST_F(HiscoreTest, ForeignTableOfMoreThanFiveHundredRowsIsCut) {
+    std::string xml = "<?xml version=\"1.0\"?>\n<score name=\"Easy\">";
+    for (int i = 0; i < 520; ++i)
+        xml += "<row rank=\"" + std::to_string(i + 1) + "\" score=\"" + std::to_string(10000 - i) + "\" name=\"P\"></row>";
+    xml += "</score>";
+    WriteBytes(SealedFile(xml));
+    auto service = Make();
+    EXPECT_EQ(service->GetScoreCount(true), 500);
+    service->LogScore(20000, false, nullptr, nullptr);
+    EXPECT_EQ(service->GetScoreCount(true), 500);
+    EXPECT_EQ(Scores(*service).front(), 20000);
+}
+
+struct DamageCase {
+    char const* what;
+    int offsetFromEnd;  // the byte changed, counted back from the end of the file
+};
+
+class HiscoreDamageTest : public HiscoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(HiscoreDamageTest, DamagedFileIsIgnoredAndKeptAside) {
+    {
+        auto service = Make();
+        service->LogScore(50, true, nullptr, nullptr);
+    }
+    std::string bytes = ReadBytes();
+    bytes[bytes.size() - GetParam().offsetFromEnd] ^= 0x20;
+    WriteBytes(bytes);
+
+    testing::internal::CaptureStderr();
+    auto service = Make();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("HiScores: Checksum did not match! Ignoring saved score data."), std::string::npos);
+    EXPECT_EQ(service->GetScoreCount(true), 0);
+
+    service->LogScore(60, true, nullptr, nullptr);
+    std::ifstream aside(FilePath() + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), bytes);
+    EXPECT_EQ(Make()->GetScoreCount(true), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, HiscoreDamageTest,
+                         ::testing::Values(DamageCase{"first block", 20}, DamageCase{"checksum", 3}),
+                         [](auto const& info) { return std::string(info.param.what == std::string("checksum") ? "Checksum" : "FirstBlock"); });
+
+TEST_F(HiscoreTest, FileUnderAnotherKeyIsIgnored) {
+    WriteBytes(SealedFile("<?xml version=\"1.0\"?>\n<score name=\"Easy\"><row score=\"5\"></row></score>",
+                          "OtherKeyAAAA"));
+    auto service = Make();
+    EXPECT_EQ(service->GetScoreCount(true), 0);
+}
+
+TEST_F(HiscoreTest, TinyFileIsIgnoredSilently) {
+    WriteBytes("12345678");
+    testing::internal::CaptureStderr();
+    auto service = Make();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(service->GetScoreCount(true), 0);
+}

@@ -1,0 +1,237 @@
+// The HTTP client: argument escaping and separators, and transfers against a server on
+// 127.0.0.1 that the test starts.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "file.h"
+#include "httpdata.h"
+#include "simplehttp.h"
+#include "testhttpserver.h"
+
+namespace {
+// Polls until the transfer ends; the bound only keeps a broken build from hanging.
+int PollUntilEnded(TSimpleHttp& http, int maxPolls = 3000) {
+    int status = http.GetStatus();
+    for (int i = 0; i < maxPolls && status == TSimpleHttp::kRunning; ++i) status = http.GetStatus();
+    return status;
+}
+
+class HttpEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            unsetenv(name);
+    }
+};
+::testing::Environment* const gHttpEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HttpEnvironment);
+}  // namespace
+
+struct EscapeCase {
+    char const* value;
+    char const* sent;
+};
+
+class HttpEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(HttpEscapeTest, ValueIsSentAsTheServerExpects) {
+    TSimpleHttp http;
+    http.Init("http://127.0.0.1/", true);
+    http.AddArg("k", GetParam().value);
+    EXPECT_EQ(std::string(http.GetArguments().c_str()), std::string("k=") + GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HttpEscapeTest,
+    ::testing::Values(EscapeCase{"a b&c", "a%20b%26c"},
+                      EscapeCase{"~*!'()-._", "~*!'()-._"},
+                      EscapeCase{"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
+                      EscapeCase{"q+/w==", "q%2B%2Fw%3D%3D"},
+                      EscapeCase{"\"#$%,:;<>?@[\\]^`{|}", "%22%23%24%25%2C%3A%3B%3C%3E%3F%40%5B%5C%5D%5E%60%7B%7C%7D"},
+                      EscapeCase{"tab\there\x7F", "tab\there\x7F"},
+                      EscapeCase{nullptr, ""}));
+
+TEST(SimpleHttp, SeparatorsDependOnTheMethodAndTheKeyIsNotEscaped) {
+    TSimpleHttp http;
+    http.Init("http://127.0.0.1/", false);
+    http.AddArg("a b", "1");
+    http.AddArg("n", 42);
+    EXPECT_STREQ(http.GetArguments().c_str(), "?a b=1&n=42");
+
+    http.Init("http://127.0.0.1/", true);
+    EXPECT_STREQ(http.GetArguments().c_str(), "");
+    http.AddArg("x", "1");
+    http.AddArg("y", -3);
+    EXPECT_STREQ(http.GetArguments().c_str(), "x=1&y=-3");
+}
+
+TEST(SimpleHttp, NothingStartedReportsFailureAndNoContents) {
+    TSimpleHttp http;
+    EXPECT_EQ(http.GetStatus(), TSimpleHttp::kFailed);
+    EXPECT_EQ(http.GetContents(), nullptr);
+    http.Init("http://127.0.0.1/", true);
+    EXPECT_EQ(http.GetStatus(), TSimpleHttp::kFailed);
+}
+
+TEST(SimpleHttp, PostSendsTheFormBodyAndKeepsTheReply) {
+    TestHttpServer server(1, "<hiscore>reply</hiscore>");
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true);
+    http.AddArg("lang", "en");
+    http.AddArg("game", "a b");
+    http.DoRequest(0);
+    ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+    EXPECT_STREQ(http.GetContents(), "<hiscore>reply</hiscore>");
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/go/hiscore");
+    EXPECT_EQ(requests[0].body, "lang=en&game=a%20b");
+    EXPECT_NE(requests[0].headers.find("User-Agent: qmlib/Mac"), std::string::npos);
+    EXPECT_NE(requests[0].headers.find("application/x-www-form-urlencoded"), std::string::npos);
+}
+
+TEST(SimpleHttp, GetAppendsTheArgumentsToTheAddress) {
+    TestHttpServer server(1, "ok");
+    TSimpleHttp http;
+    http.Init(server.url("/list").c_str(), false);
+    http.AddArg("a", "1 2");
+    http.AddArg("b", "x");
+    http.DoRequest(0);
+    ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/list?a=1%202&b=x");
+}
+
+TEST(SimpleHttp, EmptyBodyIsDoneWithAnEmptyText) {
+    TestHttpServer server(1, "");
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true);
+    http.DoRequest(0);
+    ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+    ASSERT_NE(http.GetContents(), nullptr);
+    EXPECT_STREQ(http.GetContents(), "");
+}
+
+TEST(SimpleHttp, LargeBodyArrivesWhole) {
+    std::string body;
+    for (int i = 0; body.size() < 300000; ++i) body += std::to_string(i) + ",";
+    TestHttpServer server(1, body);
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true);
+    http.DoRequest(0);
+    ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+    EXPECT_EQ(std::string(http.GetContents()), body);
+}
+
+TEST(SimpleHttp, RefusedConnectionFails) {
+    TSimpleHttp http;
+    http.Init(TestHttpServer::RefusingUrl().c_str(), true);
+    http.DoRequest(0);
+    EXPECT_EQ(PollUntilEnded(http), TSimpleHttp::kFailed);
+    EXPECT_EQ(http.GetContents(), nullptr);
+}
+
+TEST(SimpleHttp, OnlyHttpAddressesAreFetched) {
+    std::ofstream("/tmp/qm_http_local_file.txt") << "secret";
+    TSimpleHttp http;
+    http.Init("file:///tmp/qm_http_local_file.txt", false);
+    http.DoRequest(0);
+    EXPECT_EQ(PollUntilEnded(http), TSimpleHttp::kFailed);
+    std::filesystem::remove("/tmp/qm_http_local_file.txt");
+}
+
+TEST(SimpleHttp, ServerThatNeverAnswersStaysRunning) {
+    TestHttpServer server(1, [](TestHttpServer::Request const&) {
+        return TestHttpServer::Reply{"", false};
+    });
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true);
+    http.DoRequest(0);
+    for (int i = 0; i < 200 && server.requests().empty(); ++i) http.GetStatus();
+    ASSERT_EQ(server.requests().size(), 1u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(http.GetStatus(), TSimpleHttp::kRunning);
+}
+
+TEST(SimpleHttp, InitLetsARunningTransferGoAndItFreesItselfLater) {
+    // The first request is held unanswered until the server closes it.
+    auto server = std::make_unique<TestHttpServer>(2, [](TestHttpServer::Request const& request) {
+        return TestHttpServer::Reply{"second", request.body != "n=1"};
+    });
+    TSimpleHttp http;
+    http.Init(server->url().c_str(), true);
+    http.AddArg("n", 1);
+    http.DoRequest(0);
+    for (int i = 0; i < 200 && server->requests().empty(); ++i) http.GetStatus();
+    EXPECT_EQ(http.GetStatus(), TSimpleHttp::kRunning);
+
+    http.Init(server->url().c_str(), true);
+    EXPECT_EQ(http.GetStatus(), TSimpleHttp::kFailed);
+    EXPECT_EQ(THttpData::LiveTransfers(), 1);  // let go, still running
+
+    http.AddArg("n", 2);
+    http.DoRequest(0);
+    ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+    EXPECT_STREQ(http.GetContents(), "second");
+    EXPECT_EQ(THttpData::LiveTransfers(), 2);
+
+    server.reset();  // closes the held connection: the first transfer ends and frees itself
+    for (int i = 0; i < 3000 && THttpData::LiveTransfers() > 1; ++i) http.GetStatus();
+    EXPECT_EQ(THttpData::LiveTransfers(), 1);
+    EXPECT_STREQ(http.GetContents(), "second");
+}
+
+TEST(SimpleHttp, FinishedTransfersAreFreedWhenLetGo) {
+    TestHttpServer server(1, "x");
+    {
+        TSimpleHttp http;
+        http.Init(server.url().c_str(), true);
+        http.DoRequest(0);
+        ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+        EXPECT_EQ(THttpData::LiveTransfers(), 1);
+    }
+    EXPECT_EQ(THttpData::LiveTransfers(), 0);
+}
+
+class HttpFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qmhttp.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        TFile::mUserDir = (mRoot + "/user").c_str();
+    }
+    void TearDown() override {
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = str();
+        std::filesystem::remove_all(mRoot);
+    }
+    std::string mRoot;
+};
+
+TEST_F(HttpFileTest, BodyGoesToTheFileAndContentsStayNull) {
+    TestHttpServer server(1, "file body");
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true, "user:download.txt");
+    http.DoRequest(0);
+    ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+    EXPECT_EQ(http.GetContents(), nullptr);
+    std::ifstream in(mRoot + "/user/download.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "file body");
+}
+
+TEST_F(HttpFileTest, OutputFileThatCannotBeOpenedIsReported) {
+    TSimpleHttp http;
+    http.Init("http://127.0.0.1:9/", true, "user:../outside.txt");
+    http.DoRequest(0);
+    EXPECT_EQ(http.GetStatus(), TSimpleHttp::kFileNotOpened);
+    EXPECT_FALSE(std::filesystem::exists(mRoot + "/outside.txt"));
+}

@@ -145,3 +145,32 @@ TEST_F(WinScriptTest, ADialogSwallowsWebAddressMessages) {
     EXPECT_TRUE(dialog->OnMessage(&close));
     EXPECT_EQ(manager->GetModalStack().size(), 1u);
 }
+
+TEST_F(WinScriptTest, CodeSuspendedInAPlainYieldGetsNoMessagesButCommandsRunAtOnce) {
+    RunDriver("return function() Yield() resumedBy = 'task' end");
+    lua_State* L = script->GetState();
+    luaL_dostring(L, "return function() ran = true end");
+    TLuaFunction command(L);
+    EXPECT_FALSE(script->OnMessage(CreateNamedMessage(0, "dropped"), &command));
+    EXPECT_EQ(Global("ran"), "true");
+    EXPECT_EQ(Global("resumedBy"), "nil");
+    Lua("queued = table.getn( gMessageQueue )");
+    EXPECT_EQ(Number("queued"), 0);
+}
+
+TEST_F(WinScriptTest, AMovieThatCannotStartLeavesNoMovieHeld) {
+    Lua("started = StartMovie( 'missing.swf', false, false ) playing = IsMoviePlaying() StopMovie()"
+        " empty = StartMovie( '', true, true )");
+    EXPECT_EQ(Global("started"), "false");
+    EXPECT_EQ(Global("playing"), "false");
+    EXPECT_EQ(Global("empty"), "false");
+    script->CloseRequested();
+}
+
+TEST_F(WinScriptTest, CloseMessagesNameTheCurrentParentAndParentPostsGoBelowTheTopModal) {
+    Lua("id = PushModal( 'dlg' ) close = CreateCloseMessage() closeName = close.name closeType = close.type"
+        " PostMessageToParent( CreateNamedMessage( kUserMessageBase, 'up' ) )");
+    EXPECT_EQ(Global("closeName"), Global("id"));
+    EXPECT_EQ(Number("closeType"), TMessage::kCloseWindow);
+    EXPECT_EQ(manager->GetQueuedMessageCount(), 1u);
+}

@@ -1,9 +1,9 @@
 // TWidgetAccess: what buttons and the window script need of the picture, text, text-entry and
 // slider widgets (their class ids for the dialog window types, reading and setting a text
 // widget's text, giving a picture widget its texture, making a button's pictures), and
-// TWindowMedia: loading a texture or a sound by resource name. The widget classes and the
-// texture and sound subsystems register their own; without one the calls do nothing and the
-// window types create nothing.
+// TWindowMedia: loading a texture or a sound by resource name (by default through TTexture::Get
+// and TSound::Get; tests put their own in its place). The widget classes register their
+// TWidgetAccess; without one the calls do nothing and the widget window types create nothing.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +56,9 @@ class TWindowMedia {
 public:
     virtual ~TWindowMedia() = default;
     // The texture of an image resource; empty when it cannot be loaded.
-    virtual std::shared_ptr<TTexture> GetTexture(str const& name) { return nullptr; }
+    virtual std::shared_ptr<TTexture> GetTexture(str const& name);
     // The sound of a sound resource, decoded into memory, sound group 0; empty for no name.
-    virtual std::shared_ptr<TWindowSound> GetSound(str const& name) { return nullptr; }
+    virtual std::shared_ptr<TWindowSound> GetSound(str const& name);
 
     static TWindowMedia* Get();
     static void Set(TWindowMedia* media);

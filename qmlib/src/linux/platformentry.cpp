@@ -21,6 +21,7 @@
 #include "tasklist.h"
 #include "windowmanager.h"
 #include "windowscript.h"
+#include "gamestate.h"
 #include "windowmanagerhost.h"
 #include "xmlnode.h"
 
@@ -180,7 +181,7 @@ TPlatform::TPlatform(TPlatformData* data) try {
     SetConfig(kGameVersion, mData->GetVersion());
     // ".ogg" sound files become playable.
     TOggDataSource::Register();
-    // TGameState::GetInstance() goes here: it makes the game-state store.
+    TGameState::GetInstance();  // makes the game-state store and its Lua globals
     qmTraceLifecycle("platform:end");
 } catch (...) {
     // A half-made platform is no platform; the entry deletes the platform data.
@@ -213,7 +214,7 @@ TPlatform::~TPlatform() {
     delete gWindowManagerHost;
     gWindowManagerHost = nullptr;
     qmTraceLifecycle("teardown:game state");
-    // The game-state store is deleted here.
+    delete TGameState::GetInstance();  // without a platform it makes none
     delete mData->mStringTable;
     mData->mStringTable = nullptr;
     delete mData->mAssetManager;

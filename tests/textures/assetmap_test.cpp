@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "../gl/glfixture.h"
+#include "animatedtexture.h"
 #include "assetmanager.h"
 #include "assetmap.h"
 #include "imagefiles.h"
@@ -156,4 +157,23 @@ TEST_F(AssetMapTest, DestroyingTheMapReleasesItsAssets) {
     }
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(registry.GetAsset("sprites/hero:tex"), nullptr);
+}
+
+TEST_F(AssetMapTest, AnimationFilesComeBeforeImagesAndAreTextures) {
+    files.Add("anims/sheet.png", WritePng(20, 10, [](int, int) { return Solid(255, 0, 0); }));
+    files.Add("anims/x.png", Png());
+    files.Add("anims/x.xml",
+              "<sequence name=\"walk\" source=\"walk.psd\">"
+              "<img name=\"sheet.png\" w=\"20\" h=\"10\" regx=\"1\" regy=\"2\"/>"
+              "<framelist>"
+              "<frame name=\"a\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"
+              "<frame name=\"b\" x=\"10\" y=\"0\" w=\"10\" h=\"10\"/>"
+              "</framelist></sequence>");
+    map.AddAsset("anims/x", nullptr, false);
+    std::shared_ptr<TTexture> texture = map.GetTexture("anims/x");
+    ASSERT_NE(texture, nullptr);
+    auto animation = std::shared_ptr<TAsset>(texture)->GetCast<TAnimatedTexture>();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetNumFrames(), 2);
+    EXPECT_EQ(registry.GetAsset("anims/x::"), texture);
 }

@@ -2,6 +2,7 @@
 // of its kind, through the asset registry.
 #include "assetmap.h"
 
+#include "animatedtexture.h"
 #include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
@@ -32,15 +33,17 @@ std::shared_ptr<TAsset> CastTo(std::shared_ptr<TAsset> const& asset) {
 }
 
 std::shared_ptr<TAsset> LoadTexture(str const& file) { return TTexture::Get(file, 0); }
+std::shared_ptr<TAsset> LoadAnimation(str const& file) { return TAnimatedTexture::Get(file, "", ""); }
 std::shared_ptr<TAsset> LoadSound(str const& file) { return TSound::Get(file, true, -1); }
 std::shared_ptr<TAsset> LoadScript(str const& file) { return TScriptCode::Get(file, "", nullptr); }
 std::shared_ptr<TAsset> LoadModel(str const& file) { return TModel::Get(file); }
 
-// The kind of an extension, compared exactly; false for extensions no loader takes. Animation
-// files (".xml", ".anm") join once the animated textures exist.
+// The kind of an extension, compared exactly; false for extensions no loader takes.
 bool KindOf(str const& extension, str const& key, str const& options, TAssetKind* kind) {
     if (extension == "jpg" || extension == "png" || extension == "jp2") {
         *kind = {key + options + ":tex", LoadTexture, CastTo<TTexture>};
+    } else if (extension == "xml" || extension == "anm") {
+        *kind = {key + options + "::", LoadAnimation, CastTo<TAnimatedTexture>};
     } else if (extension == "ogg" || extension == "spx") {
         *kind = {SoundHandle(key, options), LoadSound, CastTo<TSound>};
     } else if (extension == "lua") {

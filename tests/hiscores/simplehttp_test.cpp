@@ -149,16 +149,20 @@ TEST(SimpleHttp, OnlyHttpAddressesAreFetched) {
     std::filesystem::remove("/tmp/qm_http_local_file.txt");
 }
 
-TEST(SimpleHttp, ServerThatNeverAnswersStaysRunning) {
-    TestHttpServer server(1, [](TestHttpServer::Request const&) {
+TEST(SimpleHttp, ServerThatNeverAnswersStaysRunningUntilItCloses) {
+    auto server = std::make_unique<TestHttpServer>(1, [](TestHttpServer::Request const&) {
         return TestHttpServer::Reply{"", false};
     });
     TSimpleHttp http;
-    http.Init(server.url().c_str(), true);
+    http.Init(server->url().c_str(), true);
     http.DoRequest(0);
-    for (int i = 0; i < 200 && server.requests().empty(); ++i) http.GetStatus();
-    ASSERT_EQ(server.requests().size(), 1u);
+    for (int i = 0; i < 200 && server->requests().empty(); ++i) http.GetStatus();
+    ASSERT_EQ(server->requests().size(), 1u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(http.GetStatus(), TSimpleHttp::kRunning);
+
+    server.reset();  // closes the connection without a reply
+    EXPECT_EQ(PollUntilEnded(http), TSimpleHttp::kFailed);
+    EXPECT_EQ(http.GetContents(), nullptr);
 }
 
 TEST(SimpleHttp, InitLetsARunningTransferGoAndItFreesItselfLater) {

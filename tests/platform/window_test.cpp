@@ -165,3 +165,35 @@ TEST_F(Window, FirstSetDisplayMakesTheRasteriserAndTheCursorImageLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SwapSeen {
+    bool switchedAtStart = false, switchedWhenHidden = true, fullscreenWhenHidden = false,
+         switchedWhenShown = false, stillSwitchedAfterNoop = false;
+};
+SwapSeen gSwap;
+
+void SwapMain(TPlatform* platform, char const*) {
+    TPlatformData* data = platform->GetData();
+    platform->SetDisplay(320, 240, true);
+    gSwap.switchedAtStart = data->mWindow.IsDisplaySwitched();
+    EXPECT_TRUE(platform->SetFullscreen(true));  // already full screen: nothing changes
+    gSwap.stillSwitchedAfterNoop = data->mWindow.IsDisplaySwitched();
+    data->SwapDisplayMode();
+    gSwap.switchedWhenHidden = data->mWindow.IsDisplaySwitched();
+    gSwap.fullscreenWhenHidden = platform->IsFullscreen();
+    data->SwapDisplayMode();
+    gSwap.switchedWhenShown = data->mWindow.IsDisplaySwitched();
+}
+
+TEST_F(Window, HiddenFullscreenGameGivesBackTheDisplayModeAndStaysFullscreen) {
+    Run({}, SwapMain);
+    if (!gSwap.switchedAtStart) GTEST_SKIP() << "this video driver cannot switch to full screen";
+    EXPECT_TRUE(gSwap.stillSwitchedAfterNoop);
+    EXPECT_FALSE(gSwap.switchedWhenHidden);
+    EXPECT_TRUE(gSwap.fullscreenWhenHidden);
+    EXPECT_TRUE(gSwap.switchedWhenShown);
+}
+
+}  // namespace

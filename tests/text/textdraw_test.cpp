@@ -152,3 +152,16 @@ TEST_F(TextDraw, DrawsOnTheScreenInsideTheViewport) {
     EXPECT_NEAR(Pixel(103, 112).Red(), 127, 2);
 
 }
+
+TEST_F(TextDraw, TheRenderersOverlayShowsItsTextInRed) {
+    BeginFrame(TColor(0, 0, 0, 1));
+    renderer->End2d();
+    renderer->ToggleHUD();
+    renderer->EndDraw(false);
+    std::vector<TColor32> pixels;
+    handler->ReadPixels(TRect(0, 0, 300, 64), &pixels);
+    int red = 0;
+    for (TColor32 c : pixels) red += c.Red() > 200 && c.Green() < 50;
+    EXPECT_GT(red, 100);
+    EXPECT_TRUE(Pixel(2, 60).Red() < 50);
+}

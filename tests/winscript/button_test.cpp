@@ -188,3 +188,18 @@ TEST_F(ButtonTest, ACommandThatRemovesItsButtonEndsThePressQuietly) {
     Idle();
     EXPECT_EQ(Find("gone"), nullptr);
 }
+
+TEST_F(ButtonTest, HotKeysAndEnterReachTheDialogsButtons) {
+    Open("Button { name = 'go', x = 0, y = 0, w = 9, h = 9, command = function() hits = ( hits or 0 ) + 1 end },"
+         "Button { name = 'ok', x = 20, y = 0, w = 9, h = 9, default = true, close = true }");
+    Lua("RegisterHotkey( '@g', 'go' )");
+    Send(TEvent::kKeyDown, 0, 0, 'G');
+    Send(TEvent::kChar, 0, 0, 'g');  // swallowed after the hot key
+    Idle();
+    EXPECT_EQ(Number("hits"), 1);
+    Send(TEvent::kChar, 0, 0, TEvent::kEnter);
+    Idle();
+    Idle();
+    EXPECT_EQ(Global("result"), "ok");
+    EXPECT_EQ(manager->GetModalStack().size(), 1u);
+}

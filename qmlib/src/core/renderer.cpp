@@ -8,6 +8,7 @@
 #include "frameratering.h"
 #include "gldisplayhandler.h"
 #include "platform.h"
+#include "textgraphic.h"
 #include "texture.h"
 #include "vertexset.h"
 
@@ -15,7 +16,10 @@ void (*gPostDrawFunc)() = nullptr;
 
 class TRendererData {
 public:
+    ~TRendererData() { TTextGraphic::Destroy(mOverlayText); }
+
     TFrameRateRing mFrames;
+    TTextGraphic* mOverlayText = nullptr;  // made on the overlay's first use
     bool mOverlayShown = false;
     std::shared_ptr<TTexture> mTexture;
     std::shared_ptr<TTexture> mCaptureTexture;
@@ -240,10 +244,13 @@ str TRenderer::GetOverlayText() const {
         int(qmGetMaxAllocated() / 1024), configInt("max_texture_ram_allocated") / 1024);
 }
 
-// The overlay clears its corner to transparent black; its text needs the marked-up text
-// layout, which draws GetOverlayText() there once it exists.
+// The overlay clears its corner to transparent black and draws its text there in red.
 void TRenderer::DrawOverlay() {
     bool began = Begin2d();
     FillRect(TURect(0, 0, 300, 64), TColor(0, 0, 0, 0));
+    if (!mData->mOverlayText)
+        mData->mOverlayText = TTextGraphic::Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1));
+    mData->mOverlayText->SetText(GetOverlayText());
+    mData->mOverlayText->Draw(TVec2(0, 0), 512, 1.0f, 0, 1.0f);
     if (began) End2d();
 }

@@ -2,6 +2,7 @@
 #include "simplehttp.h"
 
 #include <cstring>
+#include <string>
 
 #include "httpdata.h"
 
@@ -12,15 +13,20 @@ constexpr char kEscaped[] = " \"#$%&+,/:;<=>?@[\\]^`{|}";
 }  // namespace
 
 str HttpEscapeValue(char const* value) {
-    str out;
-    if (!value) return out;
+    static char const kHex[] = "0123456789ABCDEF";
+    std::string out;
+    if (!value) return str();
     for (char const* p = value; *p; ++p) {
-        if (std::strchr(kEscaped, *p))
-            out += str::getFormatted("%%%02X", static_cast<unsigned char>(*p));
-        else
+        auto byte = static_cast<unsigned char>(*p);
+        if (std::strchr(kEscaped, *p)) {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
             out += *p;
+        }
     }
-    return out;
+    return str(out.data(), out.size());
 }
 
 TSimpleHttp::~TSimpleHttp() { LetGo(); }

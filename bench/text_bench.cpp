@@ -1,0 +1,95 @@
+// Text: laying out a paragraph in the built-in font, rasterising glyphs without the span
+// cache, and drawing a laid-out paragraph into a texture with the cache warm.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "displayhost.h"
+#include "fontdata.h"
+#include "gldisplayhandler.h"
+#include "minivecdraw.h"
+#include "mvecfont.h"
+#include "offscreenglcontext.h"
+#include "renderer.h"
+#include "texture.h"
+#include "textgraphic.h"
+
+namespace {
+
+char const* const kParagraph =
+    "The lighthouse keeper counted the <b>ships</b> that passed each night, writing their "
+    "names in a book whose pages had gone soft with the damp. <i>Some nights</i> there were "
+    "none, and he wrote the weather instead: wind from the west, rain by midnight, a long "
+    "swell that made the lamp room hum. <font color='a03020'>In spring</font> the gulls came "
+    "back and argued on the gallery rail until dawn.";
+
+struct TTextDeleter {
+    void operator()(TTextGraphic* t) const { TTextGraphic::Destroy(t); }
+};
+
+TOffscreenGLContext* Context() {
+    static TOffscreenGLContext* context = [] {
+        auto* c = new TOffscreenGLContext();
+        c->Create(320, 240);
+        return c;
+    }();
+    return context;
+}
+
+bool PrepareGL() {
+    TOffscreenGLContext* context = Context();
+    if (!context->IsValid()) return false;
+    context->MakeCurrent();
+    TDisplayHost::Set(context);
+    TRenderer::ShutDown();
+    TRenderer::GetInstance()->GetDisplayHandler()->SetDisplay(320, 240);
+    return true;
+}
+
+void BM_LayOutParagraph(benchmark::State& state) {
+    std::unique_ptr<TTextGraphic, TTextDeleter> text(
+        TTextGraphic::Create(kParagraph, 300, 400, 0, nullptr, 16, TColor(0, 0, 0, 1)));
+    for (auto _ : state) {
+        text->RenderText();
+        benchmark::DoNotOptimize(text->GetLineCount());
+    }
+}
+BENCHMARK(BM_LayOutParagraph);
+
+void BM_RasteriseGlyphUncached(benchmark::State& state) {
+    if (!PrepareGL()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    TMvecFont* font = TFontData::GetShared()->GetMvec("__DEFAULT");
+    unsigned char const* glyph = font->GetGlyphData(font->GetGlyphIndex('g'));
+    auto texture = TTexture::Create(128, 128, true);
+    TQmMiniVecDraw raster;
+    raster.Calibrate();
+    raster.mScaleX = raster.mScaleY = float(state.range(0)) * 4.0f / 180.0f;
+    raster.Start(20, 100, texture);
+    raster.SetColor(1, TColor(0, 0, 0, 1), 1.0f);
+    for (auto _ : state) raster.DrawUncached(glyph, 0, 0);
+    raster.Stop();
+    TRenderer::ShutDown();
+}
+BENCHMARK(BM_RasteriseGlyphUncached)->Arg(16)->Arg(64);
+
+void BM_DrawParagraphToTexture(benchmark::State& state) {
+    if (!PrepareGL()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    TQmMiniVecDraw raster;
+    raster.Calibrate();
+    TQmMiniVecDraw::SetShared(&raster);
+    std::unique_ptr<TTextGraphic, TTextDeleter> text(
+        TTextGraphic::Create(kParagraph, 300, 400, 0, nullptr, 16, TColor(0, 0, 0, 1)));
+    auto texture = TTexture::Create(320, 240, true);
+    for (auto _ : state) text->Draw(TVec2(0, 0), 240, 1.0f, 0, 1.0f, texture);
+    TQmMiniVecDraw::SetShared(nullptr);
+    TRenderer::ShutDown();
+}
+BENCHMARK(BM_DrawParagraphToTexture);
+
+}  // namespace

@@ -326,3 +326,15 @@ TEST_F(TextureTest, SurfacesCopyToTheScreenTheRightWayUp) {
     EXPECT_TRUE(ColourNear(Pixel(319, 209), 24, 11, 9, 0));
     EXPECT_TRUE(ColourNear(Pixel(320, 209), 100, 150, 200, 0));
 }
+
+TEST_F(TextureTest, SourceRectangleSelectsTheTexelsDrawn) {
+    auto texture = Pattern(64, 64);
+    TDrawSpec spec(TVec2(200, 200), 1, 1, TDrawSpec::kCentreIsPivot | TDrawSpec::kUseSource);
+    spec.mSource = TRect(10, 10, 20, 20);
+    BeginFrame(kGrey);
+    texture->DrawSprite(spec);
+    EXPECT_TRUE(ColourNear(Pixel(200, 200), 10, 10, 9, 1));
+    EXPECT_TRUE(ColourNear(Pixel(209, 209), 19, 19, 9, 1));
+    EXPECT_TRUE(ColourNear(Pixel(210, 205), 100, 150, 200));
+    EndFrame();
+}

@@ -26,3 +26,9 @@ void EzJp2FreeImage(unsigned char* pixels);
 
 // The side of the square buffer for an image: a power of two, 1 for images of 1 x 1 or less.
 int ImageBufferSide(int width, int height);
+
+// Images wider or higher than this are refused before their buffer is made: a damaged header
+// could otherwise ask for many gigabytes.
+constexpr int kMaxDecodedImageSide = 8192;
+// True when the size is allowed; logs the refusal otherwise.
+bool ImageSizeAllowed(char const* decoder, char const* file, int width, int height);

@@ -2,6 +2,7 @@
 // first bytes) through a TFile, components scaled to 8 bits and padded out to the square buffer.
 #include <openjpeg.h>
 
+#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -50,6 +51,12 @@ int DetectCodec(TFile& file) {
     return -1;
 }
 
+// The size between two image corners, limited to what an int holds.
+int Extent(OPJ_UINT32 from, OPJ_UINT32 to) {
+    OPJ_UINT32 size = to > from ? to - from : 0;
+    return size > OPJ_UINT32(INT_MAX) ? INT_MAX : int(size);
+}
+
 opj_image_t* Decode(TFile& file, OPJ_CODEC_FORMAT codec, char const* name) {
     opj_stream_t* stream = opj_stream_create(kStreamBufferSize, OPJ_TRUE);
     opj_stream_set_user_data(stream, &file, nullptr);
@@ -65,6 +72,7 @@ opj_image_t* Decode(TFile& file, OPJ_CODEC_FORMAT codec, char const* name) {
     opj_set_default_decoder_parameters(&parameters);
     opj_image_t* image = nullptr;
     bool ok = opj_setup_decoder(decoder, &parameters) && opj_read_header(stream, decoder, &image) &&
+              ImageSizeAllowed("EzJp2LoadImage", name, Extent(image->x0, image->x1), Extent(image->y0, image->y1)) &&
               opj_decode(decoder, stream, image) && opj_end_decompress(decoder, stream);
     opj_destroy_codec(decoder);
     opj_stream_destroy(stream);
@@ -159,8 +167,8 @@ bool EzJp2LoadImage(char const* file, unsigned char** pixels, int* width, int* h
     }
     opj_image_t* image = Decode(handle, OPJ_CODEC_FORMAT(codec), file);
     if (!image) return false;
-    *width = int(image->x1 - image->x0);
-    *height = int(image->y1 - image->y0);
+    *width = Extent(image->x0, image->x1);
+    *height = Extent(image->y0, image->y1);
     *side = ImageBufferSide(*width, *height);
     unsigned char* buffer = *width > 0 && *height > 0 ? new (std::nothrow) unsigned char[size_t(*side) * *side * 4] : nullptr;
     if (!buffer) {

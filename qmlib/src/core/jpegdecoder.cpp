@@ -128,6 +128,7 @@ bool EzJpegLoadImage(char const* file, unsigned char** pixels, int* width, int* 
     cinfo.out_color_space = JCS_EXT_BGRA;
     *width = int(cinfo.image_width);
     *height = int(cinfo.image_height);
+    if (!ImageSizeAllowed("EzJpegLoadImage", file, *width, *height)) longjmp(errors.jump, 1);
     *side = ImageBufferSide(*width, *height);
     size_t stride = size_t(*side) * 4;
     buffer = new (std::nothrow) unsigned char[size_t(*side) * stride];

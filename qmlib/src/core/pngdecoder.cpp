@@ -49,6 +49,12 @@ int ImageBufferSide(int width, int height) {
     return side;
 }
 
+bool ImageSizeAllowed(char const* decoder, char const* file, int width, int height) {
+    if (width <= kMaxDecodedImageSide && height <= kMaxDecodedImageSide) return true;
+    WriteDbg("%s: %s is too large (%d x %d pixels)", decoder, file, width, height);
+    return false;
+}
+
 // No object with a destructor lives in this frame: a library error jumps back over it.
 int PngLoadImage(char const* file, unsigned char** pixels, int* width, int* height, int* channels,
                  int* side, unsigned long* background, int* hasAlpha) {
@@ -89,6 +95,7 @@ int PngLoadImage(char const* file, unsigned char** pixels, int* width, int* heig
     *width = int(png_get_image_width(png, info));
     *height = int(png_get_image_height(png, info));
     *channels = png_get_channels(png, info);
+    if (!ImageSizeAllowed("PngLoadImage", file, *width, *height)) png_longjmp(png, 1);
     *side = ImageBufferSide(*width, *height);
     size_t stride = size_t(*side) * 4;
     if (*channels != 4 || png_get_rowbytes(png, info) > stride) png_error(png, "Unexpected pixel layout");

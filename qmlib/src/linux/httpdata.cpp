@@ -147,21 +147,24 @@ THttpData::THttpData(char const* url, char const* outFile, char const* args, boo
     pump->Enter(this);
 
     t.easy = pump->Multi() ? MakeRequest(t.url, t.args, t.post, this, &THttpData::Receive) : nullptr;
-    bool started = t.easy != nullptr;
-    if (!t.outFile.empty()) {
-        t.file = std::make_unique<TFile>();
-        if (!t.file->Open(t.outFile.c_str(), kFileWrite)) {
-            WriteDbg("HTTP: the output file %s could not be opened", t.outFile.c_str());
-            t.file.reset();
-            t.status = started ? kFileNotOpened : kFailed;
-            EndTransfer();
-            return;
-        }
-    } else {
-        t.buffer.assign(1, '\0');
+    if (t.easy && curl_multi_add_handle(pump->Multi(), t.easy) != CURLM_OK) {
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
     }
-    if (!started || curl_multi_add_handle(pump->Multi(), t.easy) != CURLM_OK) {
+    if (!t.easy) {
+        // Nothing is opened, so an output file is left as it was.
         t.status = kFailed;
+        return;
+    }
+    if (t.outFile.empty()) {
+        t.buffer.assign(1, '\0');
+        return;
+    }
+    t.file = std::make_unique<TFile>();
+    if (!t.file->Open(t.outFile.c_str(), kFileWrite)) {
+        WriteDbg("HTTP: the output file %s could not be opened", t.outFile.c_str());
+        t.file.reset();
+        t.status = kFileNotOpened;
         EndTransfer();
     }
 }

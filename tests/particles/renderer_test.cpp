@@ -1,6 +1,7 @@
 // The 2-D particle renderer: its shared buffers, the quads it writes and what reaches the screen.
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
+#include "animatedtexture.h"
 #include "particlerenderer2d.h"
 #include "particletest.h"
 
@@ -193,6 +194,44 @@ TEST_F(ParticleRendererTest, DescriptionTextureIsFoundBesideTheDescriptionFile) 
     }
     TFile::AddMemoryFile("fx/b/p.png", nullptr, 0);
     TFile::AddMemoryFile("fx/b/yellow.lua", nullptr, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleRendererTest, AnimatedTextureFramesGiveTheTextureCornersAndFramesOutsideAreEmpty) {
+    std::string sheet = WritePng(32, 16, [](int x, int) { return x < 16 ? TRgba{255, 0, 0, 255} : TRgba{0, 255, 0, 255}; });
+    std::string xml =
+        "<sequence name=\"spark\"><img name=\"sheet.png\" mask=\"\" w=\"32\" h=\"16\"/><framelist>"
+        "<frame name=\"a\" x=\"0\" y=\"0\" w=\"16\" h=\"16\"/>"
+        "<frame name=\"b\" x=\"16\" y=\"0\" w=\"16\" h=\"16\"/></framelist></sequence>";
+    TFile::AddMemoryFile("pfx/sheet.png", sheet.data(), static_cast<unsigned>(sheet.size()));
+    TFile::AddMemoryFile("pfx/spark.xml", xml.data(), static_cast<unsigned>(xml.size()));
+    {
+        auto animation = TAnimatedTexture::Get("pfx/spark.xml", "", "");
+        ASSERT_NE(animation, nullptr);
+        T2dParticleRenderer renderer;
+        renderer.SetTexture(animation);
+        TPoint internal = animation->GetInternalSize();
+        std::vector<std::vector<float>> particles = {Particle(20, 20, 1, 0, -1), Particle(60, 20, 1, 0, -1),
+                                                     Particle(100, 20, 1, 0, -1)};
+        particles[1][9] = 1;
+        particles[2][9] = 7;  // no such frame
+        auto list = List(particles);
+        BeginFrame(TColor(0, 0, 0, 1));
+        renderer.Draw(TVec3(), 1, list, 3);
+        TTransformedLitVert const* v = T2dParticleRenderer::GetVertBuffer();
+        EXPECT_FLOAT_EQ(v[4].uv.x, 16.0f / internal.x);
+        EXPECT_FLOAT_EQ(v[7].uv.x, 32.0f / internal.x);
+        EXPECT_FLOAT_EQ(v[8].uv.x, 0);
+        EXPECT_FLOAT_EQ(v[11].uv.x, 0);
+        EXPECT_TRUE(ColourNear(Pixel(20, 20), 255, 0, 0));
+        EXPECT_TRUE(ColourNear(Pixel(60, 20), 0, 255, 0));
+        EndFrame();
+    }
+    TFile::AddMemoryFile("pfx/sheet.png", nullptr, 0);
+    TFile::AddMemoryFile("pfx/spark.xml", nullptr, 0);
 }
 
 }  // namespace

@@ -170,3 +170,15 @@ TEST_F(Rasteriser, ProgramsWithUnknownOpcodesEndThere) {
     EXPECT_EQ(Texel(*texture, 13, 6).Alpha(), 0);
     EXPECT_TRUE(raster->CoverageIsClear());
 }
+
+TEST_F(Rasteriser, HugeScalesAreClippedNotAllocated) {
+    raster->mReplace = true;
+    auto texture = Solid(16, 16, 0);
+    raster->mScaleX = raster->mScaleY = 1e9f;
+    raster->Start(0, 0, texture);
+    raster->SetColor(1, kRed, 1.0f);
+    raster->Draw(kSquare.data(), 0, 0);
+    raster->Stop();
+    EXPECT_TRUE(raster->CoverageIsClear());
+    EXPECT_EQ(Texel(*texture, 4, 4).Alpha(), 255);  // the square covers the whole texture
+}

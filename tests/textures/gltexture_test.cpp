@@ -338,3 +338,21 @@ TEST_F(TextureTest, SourceRectangleSelectsTheTexelsDrawn) {
     EXPECT_TRUE(ColourNear(Pixel(210, 205), 100, 150, 200));
     EndFrame();
 }
+
+// Inside a render target only the back end copies (TTexture::CopyPixels refuses while drawing).
+TEST_F(TextureTest, SurfacesCopyIntoARenderTargetTheRightWayUp) {
+    auto soft = SoftwarePattern(40, 20);
+    auto hard = Pattern(40, 20);
+    auto target = TTexture::Create(64, 64, true);
+    TRect rect(5, 2, 25, 12);
+    ASSERT_TRUE(renderer->BeginRenderTarget(target, TRenderer::kTargetKeepAlpha));
+    soft->GetTextureData()->CopyPixels(3, 4, &rect, nullptr);
+    hard->GetTextureData()->CopyPixels(30, 40, &rect, nullptr);
+    renderer->EndRenderTarget();
+    EXPECT_TRUE(ColourNear(Texel(*target, 3, 4), 5, 2, 7, 0));
+    EXPECT_TRUE(ColourNear(Texel(*target, 22, 13), 24, 11, 7, 0));
+    EXPECT_EQ(uint32_t(Texel(*target, 23, 13)), 0u);
+    EXPECT_TRUE(ColourNear(Texel(*target, 30, 40), 5, 2, 9, 0));
+    EXPECT_TRUE(ColourNear(Texel(*target, 49, 49), 24, 11, 9, 0));
+    EXPECT_EQ(uint32_t(Texel(*target, 50, 49)), 0u);
+}

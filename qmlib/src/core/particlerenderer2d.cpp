@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "animatedtexture.h"
 #include "debug.h"
 
 #include "platform.h"
@@ -30,8 +31,17 @@ char const kLuaInitString[] =
     "pPosition = Allocate(2);\npUp = Allocate(2);\npScale = Allocate(1);\npColor = Allocate(4);\n"
     "pFrame = Allocate(1);\n";
 
-// No animated textures exist yet: every texture is a plain image.
-bool NoFrames(TTexture const&, int, TRect*, TVec2*) { return false; }
+// The frames of an animated texture; any other texture is a plain image.
+bool AnimationFrames(TTexture const& texture, int frame, TRect* rect, TVec2* registration) {
+    if (!texture.IsKindOf(TAnimatedTexture::ClassId())) return false;
+    auto const& animation = static_cast<TAnimatedTexture const&>(texture);
+    *rect = animation.GetFrameRect(frame);
+    // A frame outside the animation has the zero rectangle and no registration point.
+    bool inside = frame >= 0 && frame < animation.GetNumFrames();
+    TPoint point = inside ? animation.GetRegistrationPoint(frame) : TPoint();
+    *registration = TVec2(static_cast<float>(point.x), static_cast<float>(point.y));
+    return true;
+}
 
 }  // namespace
 
@@ -40,7 +50,7 @@ unsigned T2dParticleRenderer::mVertBufferSize = 0;
 TTransformedLitVert* T2dParticleRenderer::mVertBuffer = nullptr;
 uint16_t* T2dParticleRenderer::mIndices = nullptr;
 unsigned T2dParticleRenderer::mIndexCount = 0;
-T2dParticleRenderer::TFrameLookup T2dParticleRenderer::sFrameLookup = &NoFrames;
+T2dParticleRenderer::TFrameLookup T2dParticleRenderer::sFrameLookup = &AnimationFrames;
 
 T2dParticleRenderer::T2dParticleRenderer()
     : mBrokenIndexedVerts(TPlatform::GetConfig("brokenindexedverts", "").to_int() != 0) {
@@ -58,7 +68,7 @@ T2dParticleRenderer::~T2dParticleRenderer() {
     }
 }
 
-void T2dParticleRenderer::SetFrameLookup(TFrameLookup lookup) { sFrameLookup = lookup ? lookup : &NoFrames; }
+void T2dParticleRenderer::SetFrameLookup(TFrameLookup lookup) { sFrameLookup = lookup ? lookup : &AnimationFrames; }
 
 str T2dParticleRenderer::GetLuaInitString() { return str(kLuaInitString); }
 

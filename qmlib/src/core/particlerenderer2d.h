@@ -41,7 +41,8 @@ public:
                       TVec2 const* corners, float opacity);
 
     // The frame geometry of an animated texture: its rectangle in pixels and its registration
-    // point. False for a texture that is not animated.
+    // point. False for a texture that is not animated. The default reads a TAnimatedTexture;
+    // null restores it.
     using TFrameLookup = bool (*)(TTexture const& texture, int frame, TRect* rect, TVec2* registration);
     static void SetFrameLookup(TFrameLookup lookup);
 

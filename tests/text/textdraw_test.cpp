@@ -165,3 +165,19 @@ TEST_F(TextDraw, TheRenderersOverlayShowsItsTextInRed) {
     EXPECT_GT(red, 100);
     EXPECT_TRUE(Pixel(2, 60).Red() < 50);
 }
+
+TEST_F(TextDraw, RotationTurnsLinesAndGlyphsAboutTheOrigin) {
+    TText t = Make("ab");
+    auto upright = Render(*t, TVec2(30, 10));
+    EXPECT_TRUE(Lit(*upright, 33, 20));
+    t->SetRotation(90.0f, 0, 0);
+    // The baseline start (1.5, 15.75) turns to (-15.75, 1.5); the glyphs stand to its right and
+    // follow each other downwards.
+    auto turned = Render(*t, TVec2(30, 10));
+    EXPECT_FALSE(Lit(*turned, 33, 20));
+    EXPECT_TRUE(Lit(*turned, 18, 13));  // 'a'
+    EXPECT_TRUE(Lit(*turned, 18, 17));  // 'b'
+    EXPECT_FALSE(Lit(*turned, 24, 13));
+    t->SetRotation(360.0f, 0, 0);  // back to exactly upright
+    EXPECT_TRUE(Lit(*Render(*t, TVec2(30, 10)), 33, 20));
+}

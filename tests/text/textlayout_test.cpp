@@ -260,3 +260,19 @@ TEST_F(TextLayout, SettersLayOutAgainOnlyOnChange) {
     t->SetRotation(90.0f, 3, 4);
     EXPECT_EQ(t->GetLineCount(), 1);
 }
+
+TEST_F(TextLayout, DamagedFontsAndTextFallBackSoundly) {
+    // A font file without the magic is an empty font: every character comes from the fallback.
+    RegisterFontFile("broken.mvec", std::vector<unsigned char>(64, 0x41));
+    TText broken = Make("ab", 100, 0, "broken.mvec");
+    auto const& runs = Line(broken, 0).mRuns;
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs.back().mFont, cache.GetMvec("fonts/default.mvec"));
+    EXPECT_EQ(runs.back().mXEnd, 9);
+
+    // Stray continuation bytes take no room; a sequence cut off by the end stops there.
+    TText bad = Make("a\x80" "b\xE2");
+    ASSERT_EQ(bad->GetLineCount(), 1);
+    EXPECT_EQ(Line(bad, 0).mRuns.back().mXEnd, 9);
+    EXPECT_EQ(Line(bad, 0).mRuns.back().mEnd, 3);
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "debug.h"
 #include "mvecfont.h"
 #include "renderer.h"
 #include "texture.h"
@@ -19,6 +20,8 @@ TQmMiniVecDraw* gSharedRasteriser = nullptr;
 constexpr int kInitialRows = 4096;
 constexpr int kInitialEdges = 512;
 constexpr int kNoRow = -1;
+// Rows for glyphs up to about 65,000 pixels tall; larger ones are clipped to this.
+constexpr size_t kMaxRows = size_t(1) << 20;
 
 int16_t ReadS16(unsigned char const* p) { return int16_t(p[0] | p[1] << 8); }
 
@@ -29,7 +32,11 @@ float ReadCoordinate(unsigned char const*& p) {
     return v;
 }
 
-int RoundHalfAway(float v) { return int(v < 0 ? v - 0.5f : v + 0.5f); }
+// Crossings far outside the coverage rows are held where they cannot overflow an int.
+int RoundHalfAway(float v) {
+    v = std::clamp(v, -16777216.0f, 16777216.0f);
+    return int(v < 0 ? v - 0.5f : v + 0.5f);
+}
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -158,7 +165,15 @@ void TQmMiniVecDraw::Replay(uint32_t firstSpan) {
 }
 
 void TQmMiniVecDraw::Rasterise(unsigned char const* program) {
-    size_t const rows = size_t(1024) * size_t(std::max(1, int(1.0f + std::fabs(mScaleY))));
+    float const wanted = 1.0f + std::fabs(mScaleY);
+    size_t rows = kMaxRows;
+    if (wanted <= float(kMaxRows / 1024)) {
+        rows = size_t(1024) * size_t(wanted);
+    } else {
+        static bool logged = false;
+        if (!logged) WriteDbg("TQmMiniVecDraw: glyph scale %g too large; the glyph is clipped", double(mScaleY));
+        logged = true;
+    }
     if (rows > mRowHeads.size()) {
         size_t capacity = mRowHeads.size();
         while (capacity < rows) capacity *= 2;
@@ -272,7 +287,8 @@ void TQmMiniVecDraw::AddEdge(float x0, float y0, float x1, float y1, int colour,
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    int const top = int(std::floor(y0)), bottom = int(std::floor(y1));
+    auto floorRow = [](float y) { return int(std::floor(std::clamp(y, -1073741824.0f, 1073741824.0f))); };
+    int const top = floorRow(y0), bottom = floorRow(y1);
     if (top == bottom) return;
     int const rows = int(mRowHeads.size());
     int row0 = top + mRowOffset, row1 = bottom + mRowOffset;

@@ -37,7 +37,8 @@ std::shared_ptr<TSound> TSound::Get(str name, bool inMemory, int group) {
     sound->mData->mName = name;
     sound->mData->mGroup = group;
     sound->mData->mSource = TSoundDataSourceFactory::Create(name, !inMemory);
-    if (!sound->mData->mSource) WriteDbg("TSound::Get: No valid sound file found: %s", name.c_str());
+    if (!sound->mData->mSource)
+        WriteDbg("TSound::Get: No valid sound file found: %s", name.c_str());
     return sound;
 }
 

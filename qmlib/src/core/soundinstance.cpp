@@ -6,7 +6,8 @@
 #include "sound.h"
 #include "soundmutex.h"
 
-void TSoundInstance::SetCompleteAction(TSoundCallBack* callBack, std::shared_ptr<TSound> const& next) {
+void TSoundInstance::SetCompleteAction(TSoundCallBack* callBack,
+                                       std::shared_ptr<TSound> const& next) {
     SoundManagerMutex lock;
     std::shared_ptr<TSound> sound = mSound.lock();
     if (sound) sound->SetCompleteAction(shared_from_this(), callBack, next);

@@ -43,6 +43,7 @@ public:
     virtual void OnComplete(std::shared_ptr<TSoundInstance> instance,
                             std::shared_ptr<TSound> next) = 0;
 
-    using TInstanceSet = std::set<std::weak_ptr<TSoundInstance>, std::owner_less<std::weak_ptr<TSoundInstance>>>;
+    using TInstanceSet =
+        std::set<std::weak_ptr<TSoundInstance>, std::owner_less<std::weak_ptr<TSoundInstance>>>;
     TInstanceSet* mInstances;
 };

@@ -45,7 +45,9 @@ void TStreamSpooler::SetPosition(float seconds) {
     mPosition = 2u * static_cast<uint32_t>(frames);
 }
 
-float TStreamSpooler::GetLength() { return mSource ? static_cast<float>(mSource->GetSeconds()) : 0.0f; }
+float TStreamSpooler::GetLength() {
+    return mSource ? static_cast<float>(mSource->GetSeconds()) : 0.0f;
+}
 
 void TStreamSpooler::Destroy() { delete this; }
 

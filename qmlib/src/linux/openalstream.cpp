@@ -100,7 +100,8 @@ bool TSoundStreamData::FillBuffer(int index) {
     TSoundDataSource* source = mSpooler ? mSpooler->GetSource().get() : nullptr;
     int other = 1 - index;
     if (source && !mBufferFree[other] &&
-        (mBufferChannels[other] != source->GetChannels() || mBufferRate[other] != source->GetBitRate()))
+        (mBufferChannels[other] != source->GetChannels() ||
+         mBufferRate[other] != source->GetBitRate()))
         return false;
     unsigned written = 0;
     if (source) mSpooler->StreamToBuffer(kBufferBytes, sOpenALBuffer, &written, mLoop);

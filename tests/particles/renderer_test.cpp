@@ -212,7 +212,12 @@ TEST_F(ParticleRendererTest, AnimatedTextureFramesGiveTheTextureCornersAndFrames
         auto animation = TAnimatedTexture::Get("pfx/spark.xml", "", "");
         ASSERT_NE(animation, nullptr);
         T2dParticleRenderer renderer;
-        renderer.SetTexture(animation);
+        // A description names an animation as it names an image; the extension may be left off.
+        TLuaParticleSystem system(&renderer);
+        system.SetTexture("pfx/spark");
+        auto found = std::dynamic_pointer_cast<TAnimatedTexture>(renderer.GetTexture());
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetNumFrames(), 2);
         TPoint internal = animation->GetInternalSize();
         std::vector<std::vector<float>> particles = {Particle(20, 20, 1, 0, -1), Particle(60, 20, 1, 0, -1),
                                                      Particle(100, 20, 1, 0, -1)};

@@ -182,3 +182,25 @@ TEST_F(Rasteriser, HugeScalesAreClippedNotAllocated) {
     EXPECT_TRUE(raster->CoverageIsClear());
     EXPECT_EQ(Texel(*texture, 4, 4).Alpha(), 255);  // the square covers the whole texture
 }
+
+TEST_F(Rasteriser, LaterLayersAreDrawnAboveEarlierOnesInTheirOwnColours) {
+    // Colour 1 green, a square of 8 font units; a new layer; colour 2 blue, a square of 4 inside.
+    std::vector<unsigned char> program = {TMvecFont::kOpColour, 0, 255, 0};
+    std::vector<unsigned char> outer = BoxProgram(0, 0, 8, 8);
+    program.insert(program.end(), outer.begin(), outer.end() - 1);
+    program.insert(program.end(), {TMvecFont::kOpLayer, TMvecFont::kOpColour, 0, 0, 255});
+    std::vector<unsigned char> inner = BoxProgram(2, 2, 6, 6);
+    program.insert(program.end(), inner.begin(), inner.end());
+    raster->mReplace = true;
+    raster->mScaleX = raster->mScaleY = 16.0f;  // 32 and 16 pixels
+    auto texture = Solid(40, 40, 0);
+    raster->Start(2, 2, texture);
+    raster->Draw(program.data(), 0, 0);
+    raster->Stop();
+    TColor32 rim = Texel(*texture, 4, 20), centre = Texel(*texture, 18, 20);
+    EXPECT_EQ(rim.Green(), 255);
+    EXPECT_EQ(rim.Blue(), 0);
+    EXPECT_EQ(centre.Blue(), 255);
+    EXPECT_EQ(centre.Green(), 0);
+    EXPECT_EQ(centre.Alpha(), 255);
+}

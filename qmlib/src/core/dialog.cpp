@@ -1,6 +1,7 @@
 // TDialog: filling gDialogTable, running the dialog script and opening "http=" addresses.
 #include "dialog.h"
 
+#include "debug.h"
 #include "luacompat.h"
 #include "luaobject.h"
 #include "message.h"
@@ -41,7 +42,8 @@ bool TDialog::OnNewParent() {
     lua_State* L = link ? link->GetLuaState() : nullptr;
     if (L) {
         SetDialogTableTexts(L);
-        if (TScript* script = TScript::FromState(L)) script->RunScript(mScript);
+        TScript* script = TScript::FromState(L);
+        if (script && !script->RunScript(mScript)) WriteDbg("TDialog: the dialog script '%s' did not run", mScript.c_str());
         link->DoLuaString(str::getFormatted("function gDialogFunction() WaitForCloseMessage('%s'); end;",
                                             GetIdString().c_str()));
         lua_getglobal(L, "gDialogFunction");

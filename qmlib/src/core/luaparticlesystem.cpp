@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "assetmap.h"
 #include "debug.h"
 #include "file.h"
 #include "particlecollection.h"
@@ -37,12 +38,15 @@ int gRandomCount = 0;
 // In a shared script the globals call the system whose script, description or step runs now.
 TLuaParticleSystem* gSharedBound = nullptr;
 
-// The image of that resource name loaded as a texture, or found again when loaded before.
-std::shared_ptr<TTexture> FindImageTexture(str const& name) {
-    if (name.empty() || !TFile::Exists(name)) return nullptr;
-    return TTexture::Get(name, 0);
+// The texture or animation of that name, loaded through a temporary asset map (which probes the
+// standard extensions and picks the loader by kind); the caller keeps its own reference.
+std::shared_ptr<TTexture> FindAssetTexture(str const& name) {
+    if (name.empty()) return nullptr;
+    TAssetMap map;
+    map.AddAsset(name, nullptr, true);
+    return map.QueryAsset(name) ? map.GetTexture(name) : nullptr;
 }
-TLuaParticleSystem::TTextureFinder gTextureFinder = &FindImageTexture;
+TLuaParticleSystem::TTextureFinder gTextureFinder = &FindAssetTexture;
 
 char const kUnboundMessage[] = "Particle script function %s called with no particle system";
 
@@ -163,7 +167,7 @@ TLuaParticleSystem::PInstruction& TLuaParticleSystem::PInstruction::operator=(PI
     return *this;
 }
 
-void TLuaParticleSystem::SetTextureFinder(TTextureFinder finder) { gTextureFinder = finder ? finder : &FindImageTexture; }
+void TLuaParticleSystem::SetTextureFinder(TTextureFinder finder) { gTextureFinder = finder ? finder : &FindAssetTexture; }
 
 TRandom* TLuaParticleSystem::GetRandom() {
     // Operations run without a system (tests, tools) still get a generator.

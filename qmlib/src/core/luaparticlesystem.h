@@ -37,7 +37,7 @@ public:
     using TProgram = std::vector<PInstruction>;
 
     // Finds a texture by resource name; the system's SetTexture goes through it. The default
-    // loads the image file of that name (null restores it).
+    // loads the name through a temporary TAssetMap (null restores it).
     using TTextureFinder = std::shared_ptr<TTexture> (*)(str const& name);
     static void SetTextureFinder(TTextureFinder finder);
 

@@ -26,7 +26,7 @@ void TParticleStack::Reset(bool clearFloats) {
     if (clearFloats) std::memset(mFloats, 0, sizeof(mFloats));
 }
 
-bool TParticleMachineState::Push(float const* values, unsigned char n) {
+bool TParticleMachineState::PushLong(float const* values, unsigned char n) {
     uint32_t start = mStack->mOffsets[mBase];
     if (mBase >= TParamSet::kMaxSlots || start + n > TParticleStack::kFloats) {
         mOverflow = true;

@@ -66,7 +66,24 @@ public:
 
     // Pushes a value of n floats as the running instruction's result (into slot base); base and
     // top move one past it. False, with nothing pushed, when the stack has no room.
-    bool Push(float const* values, unsigned char n);
+    bool Push(float const* values, unsigned char n) {
+        if (n > 4) return PushLong(values, n);
+        uint32_t start = mStack->mOffsets[mBase];
+        if (mBase >= TParamSet::kMaxSlots || start + n > TParticleStack::kFloats) {
+            mOverflow = true;
+            return false;
+        }
+        // Through a copy: the value may overlap its destination (a picked operand).
+        float value[4];
+        for (unsigned i = 0; i < n; ++i) value[i] = values[i];
+        float* target = mStack->mData + start;
+        for (unsigned i = 0; i < n; ++i) target[i] = value[i];
+        mStack->mSizes[mBase] = n;
+        mStack->mOffsets[mBase + 1] = start + n;
+        mStack->mCount = mBase + 1u;
+        mBase = mTop = static_cast<uint8_t>(mBase + 1);
+        return true;
+    }
 
     // Operand i of the running instruction: its floats and its size.
     float* Arg(unsigned i) const { return mStack->Slot(mBase + i); }
@@ -79,4 +96,7 @@ public:
     uint32_t mSlotLimit = TParamSet::kMaxSlots;
     uint8_t mArgCount = 0;
     bool mOverflow = false;  // a push found the stack full during this run
+
+private:
+    bool PushLong(float const* values, unsigned char n);
 };

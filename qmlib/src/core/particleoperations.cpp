@@ -117,7 +117,9 @@ bool FAssign::Process(TParticleState& particle, TParticleMachineState& machine) 
     if (base >= static_cast<float>(limit)) return true;
     uint32_t first = static_cast<uint32_t>(base);
     uint32_t n = std::min<uint32_t>(machine.ArgSize(0), limit - first);
-    std::memcpy(particle.mParams.mData + first, machine.Arg(0), n * sizeof(float));
+    float const* value = machine.Arg(0);
+    float* target = particle.mParams.mData + first;
+    for (uint32_t i = 0; i < n; ++i) target[i] = value[i];
     return true;
 }
 

@@ -28,6 +28,7 @@ public:
     str GetLuaInitString() override;
 
     uint32_t GetBlendMode() const { return mBlendMode; }
+    std::shared_ptr<TTexture> GetTexture() const { return mTexture; }
     TVec2 GetQuadSize() const { return mQuadSize; }
     bool UsesIndexedVertices() const { return !mBrokenIndexedVerts; }
 

@@ -78,9 +78,9 @@ public:
 
     str GetServerAddress() const;
 
+private:
     struct TQmHiscoresData;
 
-private:
     void ReadSettingsFile();
     void ApplyServerOverride();
     void UpdateRememberedAccount(str const& userName, str const& password, bool remember);

@@ -7,6 +7,7 @@
 #include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
+#include "gldisplayhandler.h"
 #include "lifecycletrace.h"
 #include "machineid.h"
 #include "minivecdraw.h"
@@ -97,7 +98,7 @@ void Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQ
     data->mMainFunction = main;
     TPlatform::ApplyCheatArguments(argc, argv);
     data->mProcess = getpid();
-    // The display back end's RebuildDisplay() (an empty operation) goes here.
+    TGLDisplayHandler::GetInstance()->RebuildDisplay();
     data->HideSystemCursorOverContent();
     // SDL delivers the application, window, quit and display events to the event poll itself,
     // so no handlers are installed; only the keyboard mode is chosen.

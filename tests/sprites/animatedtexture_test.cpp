@@ -1,6 +1,7 @@
 // Animated textures: reading XML and binary animation files, the registry, frame selection and
 // drawing the current frame.
 #include "animatedtexture.h"
+#include "animationfile.h"
 #include "animfiles.h"
 
 namespace {
@@ -285,4 +286,40 @@ TEST_F(AnimationTest, FrameAlphaTransformAndMirrorAdjustTheDrawing) {
     // Twice the size around the pivot (2, 0): x from 296 to 316, y from 100 to 120.
     EXPECT_TRUE(ColourNear(Pixel(314, 118), 0, 0, 255));
     EXPECT_TRUE(ColourNear(Pixel(317, 101), 0, 0, 0));
+}
+
+TEST_F(AnimationTest, WrittenBinaryFileReadsBackAsTheXmlItCameFrom) {
+    files.Add("anims/walk.xml",
+              "<sequence name=\"walk\" source=\"walk.psd\">"
+              "<img name=\"sheet.png\" mask=\"\" w=\"30\" h=\"10\" regx=\"1\" regy=\"2\"/><framelist>"
+              "<frame name=\"a\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" regx=\"4\" regy=\"5\"/>"
+              "<frame name=\"b\" x=\"10\" y=\"0\" w=\"10\" h=\"8\" xform=\"2 0 0 2 5 1\" alpha=\"0.5\">"
+              "<anchor name=\"hand\" x=\"7\" y=\"8\"/></frame>"
+              "</framelist><script luascript=\"function DoAnim() end\"/></sequence>");
+    auto xml = TAnimatedTexture::Get("anims/walk.xml", "", "");
+    ASSERT_NE(xml, nullptr);
+    files.Add("anims/walk.anm", TAnimationFile::WriteAnm(xml->GetData()));
+    auto anm = TAnimatedTexture::Get("anims/walk.anm", "", "");
+    ASSERT_NE(anm, nullptr);
+    TAnimatedTextureData const& a = xml->GetData();
+    TAnimatedTextureData const& b = anm->GetData();
+    EXPECT_EQ(b.mName, a.mName);
+    EXPECT_EQ(b.mSource, a.mSource);
+    EXPECT_EQ(b.mImage, a.mImage);
+    EXPECT_EQ(b.mScript, a.mScript);
+    EXPECT_EQ(TPoint(b.mRegX, b.mRegY), TPoint(a.mRegX, a.mRegY));
+    EXPECT_EQ(b.mImageWidth, a.mImageWidth);
+    ASSERT_EQ(b.mFrameCount, 2);
+    for (size_t i = 0; i < 2; ++i) {
+        TAnimFrame const& fa = a.mFrames[i];
+        TAnimFrame const& fb = b.mFrames[i];
+        EXPECT_EQ(fb.mName, fa.mName);
+        EXPECT_EQ(anm->GetFrameRect(int32_t(i)), xml->GetFrameRect(int32_t(i)));
+        EXPECT_EQ(anm->GetRegistrationPoint(int32_t(i)), xml->GetRegistrationPoint(int32_t(i)));
+        EXPECT_EQ(fb.mAlpha, fa.mAlpha);
+        EXPECT_EQ(std::vector<float>(fb.mTransform, fb.mTransform + 6),
+                  std::vector<float>(fa.mTransform, fa.mTransform + 6));
+        EXPECT_EQ(fb.mAnchorCount, fa.mAnchorCount);
+    }
+    EXPECT_EQ(b.mFrames[1].mAnchors[0].mName, "hand");
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "animationfile.h"
 #include "assetmanager.h"
 #include "debug.h"
 #include "file.h"
@@ -70,16 +71,11 @@ bool TAnimatedTexture::ParseAnimation(str const& image, str const& mask) {
     return true;
 }
 
-void TAnimatedTexture::SetDefaultScript() {
-    str script = "function DoAnim()\n    delay(60);\n";
-    if (mData->mFrameCount > 0) {
-        script += "    frames{";
-        for (int32_t i = 1; i <= mData->mFrameCount; ++i) script += str::getFormatted(i == 1 ? "%d" : ",%d", i);
-        script += "};\n";
-    }
-    script += "end\n";
-    mData->mScript = script;
-}
+bool TAnimatedTexture::ParseFromXML(str const& path) { return TAnimationFile::ReadXml(path, *mData); }
+
+bool TAnimatedTexture::ParseFromANM(str const& path) { return TAnimationFile::ReadAnm(path, *mData); }
+
+void TAnimatedTexture::SetDefaultScript() { mData->mScript = TAnimationFile::DefaultScript(mData->mFrameCount); }
 
 // Surface flag 2: the sheet keeps per-pixel alpha; flag 4 (alpha decided by the image) is off.
 bool TAnimatedTexture::LoadTextures() {

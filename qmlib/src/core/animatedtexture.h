@@ -49,8 +49,6 @@ struct TAnimatedTextureData {
     std::vector<TAnimFrame> mFrames;
 };
 
-class TAnmReader;
-
 class TAnimatedTexture : public TTexture {
 public:
     TAnimatedTexture();
@@ -97,7 +95,6 @@ public:
 private:
     TAnimFrame const* CurrentFrame() const;
     bool LoadSheet(str const& image, str const& mask);
-    void ReadAnmFrames(TAnmReader& in, int32_t version);
 
     TAnimatedTextureData* mData;  // owned
 };

@@ -17,14 +17,16 @@ private:
     std::shared_ptr<TSound> mSound;
 };
 
-TWidgetAccess gNoWidgets;
 TWidgetAccess* sWidgets = nullptr;
 TWindowMedia gNoMedia;
 TWindowMedia* sMedia = nullptr;
 
 }  // namespace
 
-TWidgetAccess* TWidgetAccess::Get() { return sWidgets ? sWidgets : &gNoWidgets; }
+// The engine's own widgets (widgets.cpp).
+TWidgetAccess* EngineWidgets();
+
+TWidgetAccess* TWidgetAccess::Get() { return sWidgets ? sWidgets : EngineWidgets(); }
 void TWidgetAccess::Set(TWidgetAccess* access) { sWidgets = access; }
 
 TWindowMedia* TWindowMedia::Get() { return sMedia ? sMedia : &gNoMedia; }

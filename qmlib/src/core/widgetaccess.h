@@ -2,8 +2,8 @@
 // slider widgets (their class ids for the dialog window types, reading and setting a text
 // widget's text, giving a picture widget its texture, making a button's pictures), and
 // TWindowMedia: loading a texture or a sound by resource name (by default through TTexture::Get
-// and TSound::Get; tests put their own in its place). The widget classes register their
-// TWidgetAccess; without one the calls do nothing and the widget window types create nothing.
+// and TSound::Get; tests put their own in its place). The engine's widgets (widgets.cpp) answer
+// unless another TWidgetAccess is set.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +38,7 @@ public:
     virtual TWindow* NewLayerImage(std::shared_ptr<TTexture> const& texture, float scale, str const& name,
                                    unsigned drawFlags, bool rotate) { return nullptr; }
 
-    // The one in use: the one set, else one that answers as if no widget were linked in.
+    // The one in use: the one set, else the engine's own widgets.
     static TWidgetAccess* Get();
     // Null restores the default. The caller keeps ownership.
     static void Set(TWidgetAccess* access);

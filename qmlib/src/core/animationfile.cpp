@@ -1,10 +1,10 @@
-// Reading animation files: the XML description and the binary "ANIM" file.
+// Reading and writing animation files: the XML description and the binary "ANIM" file.
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "animatedtexture.h"
+#include "animationfile.h"
 #include "debug.h"
 #include "qmfile.h"
 #include "xmlnode.h"
@@ -122,8 +122,8 @@ private:
     bool mEnded = false;
 };
 
-bool TAnimatedTexture::ParseFromXML(str const& path) {
-    char const* file = mData->mFile.c_str();
+bool TAnimationFile::ReadXml(str const& path, TAnimatedTextureData& data) {
+    char const* file = data.mFile.c_str();
     TXmlNode root;
     root.ParseFile(path.c_str());
     TXmlNode* sequence = root.GetChild("sequence");
@@ -131,18 +131,18 @@ bool TAnimatedTexture::ParseFromXML(str const& path) {
         WriteDbg("Animation %s does not contain a sequence node", file);
         return false;
     }
-    mData->mName = sequence->GetAttribute("name");
-    mData->mSource = sequence->GetAttribute("source");
+    data.mName = sequence->GetAttribute("name");
+    data.mSource = sequence->GetAttribute("source");
     bool ok = true;
     if (TXmlNode* img = sequence->GetChild("img")) {
         if (!img->GetAttribute("regx").empty()) {
-            mData->mRegX = ReadInteger(img->GetAttribute("regx"));
-            mData->mRegY = ReadInteger(img->GetAttribute("regy"));
+            data.mRegX = ReadInteger(img->GetAttribute("regx"));
+            data.mRegY = ReadInteger(img->GetAttribute("regy"));
         }
-        mData->mImageWidth = ReadInteger(img->GetAttribute("w"));
-        mData->mImageHeight = ReadInteger(img->GetAttribute("h"));
-        mData->mImage = img->GetAttribute("name");
-        mData->mMask = img->GetAttribute("mask");
+        data.mImageWidth = ReadInteger(img->GetAttribute("w"));
+        data.mImageHeight = ReadInteger(img->GetAttribute("h"));
+        data.mImage = img->GetAttribute("name");
+        data.mMask = img->GetAttribute("mask");
     } else {
         WriteDbg("Animation %s does not contain an img node", file);
         ok = false;
@@ -155,63 +155,63 @@ bool TAnimatedTexture::ParseFromXML(str const& path) {
         WriteDbg("Animation %s does not contain any frames!", file);
         ok = false;
     } else {
-        mData->mFrames.assign(size_t(count), TAnimFrame());
-        mData->mFrameCount = count;
-        mData->mMaxWidth = mData->mMaxHeight = 0;
+        data.mFrames.assign(size_t(count), TAnimFrame());
+        data.mFrameCount = count;
+        data.mMaxWidth = data.mMaxHeight = 0;
         str name;
         TXmlNode* child = nullptr;
         size_t next = 0;
         for (framelist->ResetChildren(); framelist->GetNextChild(&name, &child);) {
             if (name != "frame") continue;
-            TAnimFrame& frame = mData->mFrames[next];
-            ReadFrame(child, frame, next > 0 ? &mData->mFrames[next - 1] : nullptr);
-            mData->mMaxWidth = std::max(mData->mMaxWidth, frame.mW);
-            mData->mMaxHeight = std::max(mData->mMaxHeight, frame.mH);
+            TAnimFrame& frame = data.mFrames[next];
+            ReadFrame(child, frame, next > 0 ? &data.mFrames[next - 1] : nullptr);
+            data.mMaxWidth = std::max(data.mMaxWidth, frame.mW);
+            data.mMaxHeight = std::max(data.mMaxHeight, frame.mH);
             ++next;
         }
     }
     if (TXmlNode* script = sequence->GetChild("script")) {
         str text = script->GetAttribute("luascript");
-        mData->mScript = text.empty() ? script->GetContent() : text;
+        data.mScript = text.empty() ? script->GetContent() : text;
     } else {
-        SetDefaultScript();
+        data.mScript = DefaultScript(data.mFrameCount);
     }
     return ok;
 }
 
-bool TAnimatedTexture::ParseFromANM(str const& path) {
+bool TAnimationFile::ReadAnm(str const& path, TAnimatedTextureData& data) {
     std::unique_ptr<TFile, void (*)(TFile*)> file(qm_open(path.c_str(), kFileRead), qm_close);
     if (!file) return false;
     TAnmReader in(file.get());
     if (!in.Tag("ANIM")) return false;
     in.Int();  // not interpreted
     int32_t version = in.Int();
-    mData->mName = in.String();
-    mData->mSource = in.String();
+    data.mName = in.String();
+    data.mSource = in.String();
     if (!in.Tag("IMGN")) return false;
-    mData->mRegX = in.Int();
-    mData->mRegY = in.Int();
-    mData->mImageWidth = in.Int();
-    mData->mImageHeight = in.Int();
+    data.mRegX = in.Int();
+    data.mRegY = in.Int();
+    data.mImageWidth = in.Int();
+    data.mImageHeight = in.Int();
     if (version == 1)
         for (int i = 0; i < 4; ++i) in.Int();
-    mData->mImage = in.String();
-    mData->mMask = in.String();
+    data.mImage = in.String();
+    data.mMask = in.String();
     if (!in.Tag("FRMS")) return false;
-    ReadAnmFrames(in, version);
+    ReadAnmFrames(in, version, data);
     if (in.Tag("SCRP"))
-        mData->mScript = in.String();
+        data.mScript = in.String();
     else
-        SetDefaultScript();
+        data.mScript = DefaultScript(data.mFrameCount);
     return true;
 }
 
 // The frames after "FRMS". A file that ends inside the list keeps the frames begun before its
 // end, so a damaged count cannot make the reader build frames the file does not hold.
-void TAnimatedTexture::ReadAnmFrames(TAnmReader& in, int32_t version) {
-    mData->mFrames.clear();
-    mData->mFrameCount = 0;
-    mData->mMaxWidth = mData->mMaxHeight = 0;
+void TAnimationFile::ReadAnmFrames(TAnmReader& in, int32_t version, TAnimatedTextureData& data) {
+    data.mFrames.clear();
+    data.mFrameCount = 0;
+    data.mMaxWidth = data.mMaxHeight = 0;
     int32_t count = in.Int();
     for (int32_t i = 0; i < count && !in.AtEnd(); ++i) {
         TAnimFrame frame;
@@ -233,11 +233,69 @@ void TAnimatedTexture::ReadAnmFrames(TAnmReader& in, int32_t version) {
             frame.mAnchors.push_back(anchor);
         }
         frame.mAnchorCount = int32_t(frame.mAnchors.size());
-        mData->mMaxWidth = std::max(mData->mMaxWidth, frame.mW);
-        mData->mMaxHeight = std::max(mData->mMaxHeight, frame.mH);
-        mData->mFrames.push_back(frame);
+        data.mMaxWidth = std::max(data.mMaxWidth, frame.mW);
+        data.mMaxHeight = std::max(data.mMaxHeight, frame.mH);
+        data.mFrames.push_back(frame);
     }
-    mData->mFrameCount = int32_t(mData->mFrames.size());
-    if (mData->mFrameCount < count)
-        WriteDbg("Animation %s ends after %d of its %d frames", mData->mFile.c_str(), mData->mFrameCount, count);
+    data.mFrameCount = int32_t(data.mFrames.size());
+    if (data.mFrameCount < count)
+        WriteDbg("Animation %s ends after %d of its %d frames", data.mFile.c_str(), data.mFrameCount, count);
+}
+
+str TAnimationFile::DefaultScript(int32_t frameCount) {
+    str script = "function DoAnim()\n    delay(60);\n";
+    if (frameCount > 0) {
+        script += "    frames{";
+        for (int32_t i = 1; i <= frameCount; ++i) script += str::getFormatted(i == 1 ? "%d" : ",%d", i);
+        script += "};\n";
+    }
+    return script + "end\n";
+}
+
+namespace {
+
+void PutInt(std::string& out, int32_t v) {
+    for (int i = 0; i < 4; ++i) out += char((uint32_t(v) >> (8 * i)) & 0xff);
+}
+
+void PutFloat(std::string& out, float f) {
+    uint32_t bits;
+    memcpy(&bits, &f, sizeof bits);
+    PutInt(out, int32_t(bits));
+}
+
+void PutString(std::string& out, str const& s) {
+    PutInt(out, int32_t(s.length()));
+    out.append(s.c_str(), s.length());
+}
+
+}  // namespace
+
+std::string TAnimationFile::WriteAnm(TAnimatedTextureData const& data) {
+    std::string out = "ANIM";
+    PutInt(out, 0);
+    PutInt(out, kAnmVersion);
+    PutString(out, data.mName);
+    PutString(out, data.mSource);
+    out += "IMGN";
+    for (int32_t v : {data.mRegX, data.mRegY, data.mImageWidth, data.mImageHeight}) PutInt(out, v);
+    PutString(out, data.mImage);
+    PutString(out, data.mMask);
+    out += "FRMS";
+    PutInt(out, int32_t(data.mFrames.size()));
+    for (TAnimFrame const& frame : data.mFrames) {
+        for (int32_t v : {frame.mRegX, frame.mRegY, frame.mX, frame.mY, frame.mW, frame.mH}) PutInt(out, v);
+        PutFloat(out, frame.mAlpha);
+        for (float v : frame.mTransform) PutFloat(out, v);
+        PutString(out, frame.mName);
+        PutInt(out, int32_t(frame.mAnchors.size()));
+        for (TAnimAnchor const& anchor : frame.mAnchors) {
+            PutInt(out, anchor.mX);
+            PutInt(out, anchor.mY);
+            PutString(out, anchor.mName);
+        }
+    }
+    out += "SCRP";
+    PutString(out, data.mScript);
+    return out;
 }

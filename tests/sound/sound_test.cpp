@@ -187,6 +187,7 @@ TEST_F(SoundTest, KillingBeforeTheHandOverDropsTheNextSound) {
     auto first = TSound::Get("audio/sfx/click.ogg", true, 1001);
     auto next = TSound::Get("audio/sfx/ding.ogg", true, 1001);
     RecordingCallBack callBack;
+    SoundManagerMutex holdTheSoundThread;  // the short sound must not reach its end meanwhile
     auto instance = first->Play(false);
     instance->SetCompleteAction(&callBack, next);
     EXPECT_NE(instance->mStream->GetNextSpooler(), nullptr);
@@ -201,7 +202,7 @@ TEST_F(SoundTest, ACallbackMayPlayAgain) {
     RecordingCallBack callBack;
     std::shared_ptr<TSoundInstance> replay;
     callBack.mOnComplete = [&] {
-        if (!replay) replay = sound->Play(false);
+        if (!replay) replay = sound->Play(true);  // looping, so it is still playing when killed
     };
     sound->Play(false)->SetCompleteAction(&callBack, nullptr);
     ASSERT_TRUE(PollUntil([&] { return replay != nullptr; }));

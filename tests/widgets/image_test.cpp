@@ -32,12 +32,21 @@ TEST_F(ImageTest, SizeFollowsTheScaledTextureAndTheDescriptionSizesOnlyAnEmptyIm
         {"{ image = 'wide.png', w = 30, h = 20 }", 100, 50},  // placement keeps a known size
         {"{ mask = 'wide.png', w = 30, h = 20 }", 30, 20},
         {"{ image = 'wide.png', autoscale = true, scale = 2 }", 200, 100},  // autoscale not read
+        {"{ image = 'wide.png', autoscale = true }", 100, 50},  // no display to fit: own size
     };
     for (Case const& c : cases) {
         TImage* image = Make(new TImage(), c.description);
         EXPECT_EQ(image->GetWindowWidth(), c.w) << c.description;
         EXPECT_EQ(image->GetWindowHeight(), c.h) << c.description;
     }
+}
+
+TEST(ImageFitScale, TheHeightDecidesWhenItEnlargesElseTheWidth) {
+    struct Case {
+        unsigned w, h;
+        float scale;
+    } const cases[] = {{400, 300, 2.0f}, {1600, 1200, 0.5f}, {1600, 300, 2.0f}, {400, 1200, 2.0f}, {0, 0, 1.0f}};
+    for (Case const& c : cases) EXPECT_FLOAT_EQ(TImage::FitScale(800, 600, c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
 TEST_F(ImageTest, AMaskWithoutAnImageGivesNoTextureAndDrawsNothing) {

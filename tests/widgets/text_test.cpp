@@ -75,6 +75,22 @@ TEST_F(TextTest, AnEmptyBoxIsLoggedAndTheWidgetStaysInert) {
     EXPECT_FALSE(text->Create("x", 0, 10, 0, nullptr, 16, TColor(1, 1, 1, 1)));
 }
 
+TEST_F(TextTest, OnlyReplacingAShownTextInvalidatesTheScreen) {
+    TText* text = MakeText("label = ''");
+    auto drawn = [&] {
+        gFakeNow += 100;
+        manager->DrawStack();
+        return !manager->IsScreenInvalid();
+    };
+    ASSERT_TRUE(drawn());
+    text->SetText("first");
+    EXPECT_FALSE(manager->IsScreenInvalid());
+    text->SetText("first");
+    EXPECT_FALSE(manager->IsScreenInvalid());
+    text->SetText("second");
+    EXPECT_TRUE(manager->IsScreenInvalid());
+}
+
 TEST_F(TextTest, ScrollRunsFromTheFirstLineToHalfALineBeyondTheLastPage) {
     TText* text = MakeText("label = 'one line'");
     text->SetScroll(0, 0);

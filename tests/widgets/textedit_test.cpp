@@ -130,6 +130,19 @@ TEST_F(TextEditTest, TheCaretBlinksOnlyInTheFocusedEditableEntry) {
     EXPECT_EQ(Shown(entry), "ab");
 }
 
+TEST_F(TextEditTest, TheDialogsTasksDriveTheBlink) {
+    TProbeEntry* entry = MakeEntry("label = 'ab'");
+    manager->SetFocusWindow(entry);
+    std::vector<std::string> shown;
+    for (uint32_t now : {100u, 300u, 500u, 700u, 900u}) {
+        gFakeNow = now;
+        TEvent idle{TEvent::kIdle, 0, 0, 0, 0};
+        manager->HandleEvent(&idle);
+        shown.push_back(Shown(entry).c_str());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"ab", "ab", "ab<cursor>", "ab<cursor>", "ab"}));
+}
+
 TEST_F(TextEditTest, TheDescriptionsLabelIsTheLiteralStartingText) {
     script.stringTable = true;
     TProbeEntry* entry = MakeEntry("label = '#name', length = 4");

@@ -80,15 +80,22 @@ void TImage::Draw() {
 }
 
 // The scale that fits the texture to the display: the height's when that enlarges, else the
-// width's.
+// width's. Without a known display size the texture keeps its own size.
 float TImage::AutoScale(TTexture const& texture) {
     unsigned dw = 0, dh = 0;
     bool fullscreen = false;
     if (TPlatform* platform = TPlatform::GetInstance()) platform->GetDisplay(&dw, &dh, &fullscreen);
-    unsigned w = texture.GetWidth(), h = texture.GetHeight();
-    float sx = w ? float(dw) / float(w) : 1.0f;
-    float sy = h ? float(dh) / float(h) : 1.0f;
-    return (h != 0 && sy > 1.0f) ? sy : sx;
+    if (dw == 0 || dh == 0) {
+        WriteDbg("TImage: no display size to scale \"%s\" to", texture.GetName().c_str());
+        return 1.0f;
+    }
+    return FitScale(dw, dh, texture.GetWidth(), texture.GetHeight());
+}
+
+float TImage::FitScale(unsigned displayWidth, unsigned displayHeight, unsigned width, unsigned height) {
+    float sx = width ? float(displayWidth) / float(width) : 1.0f;
+    float sy = height ? float(displayHeight) / float(height) : 1.0f;
+    return (height != 0 && sy > 1.0f) ? sy : sx;
 }
 
 void TImage::Init(TWindowStyle& style) {

@@ -32,6 +32,9 @@ public:
     unsigned GetDrawFlags() const { return mDrawFlags; }
     float GetScale() const { return mScale; }
 
+    // The "autoscale" rule: the scale that fits a width x height texture to the display.
+    static float FitScale(unsigned displayWidth, unsigned displayHeight, unsigned width, unsigned height);
+
 private:
     void SizeToTexture();
     static float AutoScale(TTexture const& texture);

@@ -144,7 +144,7 @@ void TSlider::Init(TWindowStyle& style) {
     str name = style.GetString("name", "");
     float scale = float(style.GetNumber("scale", 1.0));
     mCrossOffset = int(style.GetNumber("yoffset", 0));
-    SetValue(float(style.GetNumber("value", 0)), false);
+    SetValue(float(style.GetNumber("value", 0)), true);
     std::shared_ptr<TTexture> thumbTexture = TTexture::Get(thumb, 0);
     std::shared_ptr<TTexture> rollTexture = TTexture::Get(roll, 0);
     SetName(name);

@@ -1,0 +1,76 @@
+// Private user and common folders, the configuration the settings read, a game-state store and
+// a sound manager (never started) whose volumes the tests read back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "encryptionkey.h"
+#include "file.h"
+#include "gamestate.h"
+#include "platform.h"
+#include "prefs.h"
+#include "settings.h"
+#include "soundmanager.h"
+
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gc_settings.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        mOldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(mRoot);
+        setenv("HOME", mRoot.c_str(), 1);
+        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        std::filesystem::create_directories(mRoot + "/user/common");
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = (mRoot + "/user").c_str();
+        TFile::mCommonDir = (mRoot + "/user/common").c_str();
+        TPlatform::ClearConfig();
+        TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
+        state = std::make_unique<TGameState>();
+        sound = std::make_unique<TSoundManager>();
+    }
+    void TearDown() override {
+        TSettings::DeleteSettings();
+        sound.reset();
+        state.reset();
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = str();
+        TFile::mCommonDir = str();
+        TPlatform::ClearConfig();
+        std::filesystem::current_path(mOldCwd);
+        std::filesystem::remove_all(mRoot);
+    }
+
+    TSettings* Make() {
+        TSettings::CreateSettings();
+        return TSettings::GetInstance();
+    }
+    std::string FlashFile() const {
+        std::ifstream in(mRoot + "/user/common/flashvolume.xml", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string FlashRow(char const* label, int volume) {
+        return std::string("<Row>\n<Cell ss:StyleID=\"s21\"><Data ss:Type=\"String\">") + label +
+               "</Data></Cell>\n<Cell ss:StyleID=\"s21\"><Data ss:Type=\"String\">" + std::to_string(volume) +
+               "</Data></Cell>\n</Row>\n";
+    }
+    static std::string FlashText(int music, int sfx, int vox) {
+        return FlashRow("FLASH_musicvolume", music) + FlashRow("FLASH_sfxvolume", sfx) + FlashRow("FLASH_voxvolume", vox);
+    }
+    float Volume(int group) { return sound->GetVolume(group); }
+
+    std::string mRoot;
+    std::filesystem::path mOldCwd;
+    std::unique_ptr<TGameState> state;
+    std::unique_ptr<TSoundManager> sound;
+};

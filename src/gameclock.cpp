@@ -1,20 +1,12 @@
 // The game clock, the paused flag and the pause entry and exit.
 #include "gameclock.h"
 
+#include "cursormanager.h"
 #include "luabind.h"
 #include "metrics.h"
+#include "sfxmanager.h"
 
 bool g_bPaused = false;
-
-namespace {
-
-// The game's audio manager and cursor manager take these over when they join the game; until
-// then there are no game sounds to pause and no game cursors to show.
-void PauseGameSounds() {}
-void ResumeGameSounds() {}
-void ShowPauseCursor() {}
-
-}  // namespace
 
 TClock* GameClock() {
     static TClock clock;
@@ -32,15 +24,15 @@ void EnterPause(bool pauseSounds) {
     MET_Pause();
     g_bPaused = true;
     GameClock()->Pause();
-    if (pauseSounds) PauseGameSounds();
-    ShowPauseCursor();
+    if (pauseSounds) g_SFXManager.PauseAllSounds();
+    gCursorManager.ActivateCursor("cursor");
 }
 
 void ExitPause() {
     MET_Resume();
     g_bPaused = false;
     GameClock()->Start();
-    ResumeGameSounds();
+    g_SFXManager.UnpauseAllSounds();
 }
 
 void RegisterPauseGlobals(lua_State* L) {

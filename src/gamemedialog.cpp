@@ -2,12 +2,12 @@
 #include "gamemedialog.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "zrlog.h"
 
 void MediaLog(char const* format, ...) {
-    char line[2048];
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
+    LOGITv(format, args);
     va_end(args);
 }

@@ -1,22 +1,20 @@
 // The audio manager's links to game time and the player's settings.
 #include "sfxservices.h"
 
-#include "clock.h"
+#include "gameclock.h"
+#include "settings.h"
 
 namespace {
 
-uint32_t ClockTime() {
-    static TClock clock;
-    if (clock.IsPaused()) clock.Start();
-    return clock.GetTime();
+uint32_t GameTime() { return GameClock()->GetTime(); }
+
+float PlayerTalkSpeed() {
+    TSettings* settings = TSettings::GetInstance();
+    return settings ? settings->GetTalkSpeed() : 0.0f;
 }
-
-float NoTalkSpeed() { return 0.0f; }
-
-void NoBGVoxAdjust(float) {}
 
 }  // namespace
 
-tSFXServices DefaultSFXServices() { return {ClockTime, NoTalkSpeed, NoBGVoxAdjust}; }
+tSFXServices DefaultSFXServices() { return {GameTime, PlayerTalkSpeed, AdjustBGVoxVolume}; }
 
 tSFXServices gSFXServices = DefaultSFXServices();

@@ -1,8 +1,10 @@
 // The metric command sequences a handler relies on, and what they leave in the store.
 #include "metricsfixture.h"
 
+#include "cursormanager.h"
 #include "gameclock.h"
 #include "platform.h"
+#include "sfxservices.h"
 
 namespace {
 str SceneName() { return "kitchen"; }
@@ -141,4 +143,16 @@ TEST_F(GameClockTest, PauseStopsPlayTimeAndResumeRestartsItOnlyInPlay) {
     EnterPause(false);
     ExitPause();
     EXPECT_EQ(gCommands, (std::vector<tCommand>{{"PlayTime", "0"}, {"PlayTime", "1"}}));
+}
+
+TEST_F(GameClockTest, PauseShowsThePlainCursorAndTheAudioManagerReadsGameTime) {
+    gCursorManager.ActivateCursor("hand");
+    StartGameClock();
+    gFakeNow += 40;
+    EnterPause(true);
+    EXPECT_EQ(gCursorManager.GetCurrentCursor(), "cursor");
+    gFakeNow += 1000;
+    EXPECT_EQ(DefaultSFXServices().gameTime(), GameClock()->GetTime());
+    EXPECT_EQ(DefaultSFXServices().talkSpeed(), 0.0f);  // no settings
+    ExitPause();
 }

@@ -17,7 +17,7 @@
 #include "mesh.h"
 #include "vector2.h"
 
-struct TRect;
+#include "vecmath.h"
 
 // Non-zero selects search A. Toggled by a cheat-mode key.
 extern int OLD_SCHOOL;

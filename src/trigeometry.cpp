@@ -13,8 +13,39 @@ bool SameSide(tVector2<float> p, tVector2<float> q, tVector2<float> a, tVector2<
     return cp * cq >= 0.0f;
 }
 
+namespace {
+
+bool IsDegenerate(tVector2<float> const& a, tVector2<float> const& b, tVector2<float> const& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) == 0.0f;
+}
+
+// A triangle without area is the segment its corners span: p must lie within their bounds and
+// on the line of the farthest pair within the side test's tolerance. The side tests alone would
+// let such a triangle contain the whole plane, every corner lying on every edge line.
+bool IsPointOnFlatTriangle(tVector2<float> const& p, tVector2<float> const& a,
+                           tVector2<float> const& b, tVector2<float> const& c) {
+    if (p.x < std::min({a.x, b.x, c.x}) || p.x > std::max({a.x, b.x, c.x}) ||
+        p.y < std::min({a.y, b.y, c.y}) || p.y > std::max({a.y, b.y, c.y}))
+        return false;
+    tVector2<float> from = a;
+    tVector2<float> to = b;
+    if ((c - a).LengthSquared() > (to - from).LengthSquared())
+        to = c;
+    if ((c - b).LengthSquared() > (to - from).LengthSquared()) {
+        from = b;
+        to = c;
+    }
+    tVector2<float> d = to - from;
+    float cp = (p.y - from.y) * d.x - d.y * (p.x - from.x);
+    return std::fabs(static_cast<double>(cp)) < 0.02;
+}
+
+} // namespace
+
 bool aIsPointInTriangle(tVector2<float> const& p, tVector2<float> const& a,
                         tVector2<float> const& b, tVector2<float> const& c) {
+    if (IsDegenerate(a, b, c))
+        return IsPointOnFlatTriangle(p, a, b, c);
     return SameSide(p, a, b, c) && SameSide(p, b, c, a) && SameSide(p, c, a, b);
 }
 

@@ -1,4 +1,4 @@
-// tVector2: the game's own 2-D vector, used for positions in scene space, walk meshes and paths.
+// tVector2: the game's own 2-D vector (positions in scene space, hot spots, speeds, walk meshes and paths).
 #pragma once
 
 #include <cmath>

@@ -1,0 +1,37 @@
+// The movie host's test fixture.
+#include "flashfixture.h"
+
+#include "eventtranslator.h"
+#include "file.h"
+
+void FlashTest::SetUp() {
+    char const* tmp = getenv("TMPDIR");
+    hadTmpDir = tmp != nullptr;
+    if (tmp) savedTmpDir = tmp;
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    TFrameRenderer::Set(&renderer);
+    TWindowManagerHost::Set(&host);
+    manager = std::make_unique<TWindowManager>();
+    gbFlashPlaying = false;
+}
+
+void FlashTest::TearDown() {
+    qmSetFlashPlayerFactory(nullptr);
+    manager.reset();
+    for (auto const& file : files) TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
+    TFrameRenderer::Set(nullptr);
+    TWindowManagerHost::Set(nullptr);
+    if (hadTmpDir) setenv("TMPDIR", savedTmpDir.c_str(), 1);
+    else unsetenv("TMPDIR");
+    gbFlashPlaying = false;
+}
+
+void FlashTest::AddFile(std::string const& name, std::string const& bytes) {
+    std::string& kept = files[name];
+    kept = bytes;
+    TFile::AddMemoryFile(name.c_str(), kept.data(), static_cast<unsigned int>(kept.size()));
+}
+
+void FlashTest::UseFakePlayer() {
+    qmSetFlashPlayerFactory([this] { return std::make_unique<TFakePlayer>(&player); });
+}

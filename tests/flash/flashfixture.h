@@ -1,0 +1,114 @@
+// Stand-ins for the movie host's tests: a private temporary folder that TMPDIR points at, a
+// movie player that records what the host asks of it, and a window manager on a renderer that
+// counts its frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flashplayer.h"
+#include "framerenderer.h"
+#include "windowmanager.h"
+#include "windowmanagerhost.h"
+
+class TempDir {
+public:
+    TempDir() {
+        char const* base = getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qmflash-test-XXXXXX";
+        mPath = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    std::string const& path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// What the host asked of its players; shared by every player the factory made.
+struct TPlayerRecord {
+    bool canOpen = true;
+    int made = 0;
+    int opened = 0;
+    int closed = 0;
+    int refreshes = 0;
+    std::string location = "about:blank";
+    std::vector<std::pair<std::string, std::string>> pages;  // html, base address
+};
+
+class TFakePlayer : public TFlashPlayer {
+public:
+    explicit TFakePlayer(TPlayerRecord* record) : mRecord(record) { ++record->made; }
+    bool Open() override {
+        if (mRecord->canOpen) ++mRecord->opened;
+        return mRecord->canOpen;
+    }
+    void LoadPage(str const& html, str const& baseURL) override {
+        mRecord->pages.emplace_back(html.c_str(), baseURL.c_str());
+    }
+    str GetLocation() override { return str(mRecord->location.c_str()); }
+    void Refresh() override { ++mRecord->refreshes; }
+    void Close() override { ++mRecord->closed; }
+
+private:
+    TPlayerRecord* mRecord;
+};
+
+class TFrameCounter : public TFrameRenderer {
+public:
+    bool BeginDraw(bool) override { return true; }
+    void EndDraw(bool) override { ++frames; }
+    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int) override { return false; }
+    void EndRenderTarget() override {}
+    void PushViewport(TRect const&) override {}
+    void PopViewport() override {}
+    void GetViewport(TRect* r) override { *r = TRect(0, 0, 800, 600); }
+    void PushClippingRectangle(TURect const&) override {}
+    void PopClippingRectangle() override {}
+    TURect GetClippingRectangle() override { return TURect(0, 0, 800, 600); }
+    void FillRect(TURect const& r, TColor const& c) override {
+        fills.push_back(r);
+        colours.push_back(c);
+    }
+    void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
+    int frames = 0;
+    std::vector<TURect> fills;
+    std::vector<TColor> colours;
+};
+
+class TQuietHost : public TWindowManagerHost {
+public:
+    bool IsForeground() override { return true; }
+    bool GetDisplayReady() override { return true; }
+    void RunPlatformTasks(TTask::ETaskContext) override {}
+    void AdoptPlatformTask(TTask*) override {}
+    void Exit(int) override {}
+};
+
+// Movie files are memory resources; temporary files go to the test's own folder.
+class FlashTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void AddFile(std::string const& name, std::string const& bytes = "movie");
+    void UseFakePlayer();
+
+    TempDir temp;
+    std::string savedTmpDir;
+    bool hadTmpDir = false;
+    TFrameCounter renderer;
+    TQuietHost host;
+    TPlayerRecord player;
+    std::unique_ptr<TWindowManager> manager;
+    std::map<std::string, std::string> files;
+};

@@ -1,0 +1,225 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "eventtranslator.h"
+#include "flashfixture.h"
+#include "flashhost.h"
+#include "flashloader.h"
+#include "stringtable.h"
+
+namespace {
+
+std::string ReadAll(str const& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string AssetsURL(std::string const& name) {
+    return "file://" + std::filesystem::current_path().string() + "/assets/" + name;
+}
+
+}  // namespace
+
+TEST_F(FlashTest, HostWithoutMovieOrPlayerStaysInactive) {
+    UseFakePlayer();
+    manager->SetDrawingDisabled(true);
+    {
+        TFlashHost missing("movies/none.swf");
+        EXPECT_FALSE(missing.IsActive());
+        EXPECT_FALSE(missing.Start(false, true, true));
+        EXPECT_FALSE(missing.IsPlaying());
+        missing.Stop();
+        EXPECT_TRUE(manager->GetDrawingDisabled()) << "an inactive host leaves the flag alone";
+        EXPECT_EQ(player.made, 0);
+    }
+    AddFile("movies/clip.swf");
+    player.canOpen = false;
+    {
+        TFlashHost unopened("movies/clip.swf");
+        EXPECT_FALSE(unopened.IsActive());
+        EXPECT_FALSE(unopened.Start(false, true, true));
+        EXPECT_FALSE(gbFlashPlaying);
+    }
+    EXPECT_EQ(player.closed, 0);
+    EXPECT_EQ(renderer.frames, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+}
+
+TEST_F(FlashTest, PlatformHasNoPlayerSoEveryHostIsInactive) {
+    AddFile("movies/clip.swf");
+    TFlashHost host("movies/clip.swf");
+    EXPECT_FALSE(host.IsActive());
+    EXPECT_FALSE(host.Start(false, true, true));
+    EXPECT_FALSE(host.IsPlaying());
+    EXPECT_FALSE(gbFlashPlaying);
+    EXPECT_FALSE(manager->GetDrawingDisabled());
+}
+
+TEST_F(FlashTest, MovieLifecycleDrivesFlagsFilesAndPlayer) {
+    UseFakePlayer();
+    AddFile("movies/clip.swf");
+    auto host = std::make_unique<TFlashHost>("movies/clip.swf");
+    ASSERT_TRUE(host->IsActive());
+    EXPECT_TRUE(gbFlashPlaying);
+    EXPECT_EQ(player.opened, 1);
+    EXPECT_FALSE(manager->GetDrawingDisabled()) << "drawing stops only with Start";
+
+    ASSERT_TRUE(host->Start(false, false, true));
+    EXPECT_TRUE(manager->GetDrawingDisabled());
+    ASSERT_EQ(player.pages.size(), 1u);
+    EXPECT_EQ(player.pages[0].second, AssetsURL("movies/clip.swf"));
+
+    std::vector<str> files = {host->GetLoaderFile(), host->GetStringsFile(), host->GetEndPageFile()};
+    for (str const& file : files) {
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(std::filesystem::path(file.c_str()).parent_path(), temp.path());
+        struct stat info {};
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file.c_str();
+    }
+    EXPECT_EQ(ReadAll(files[1]), "") << "no strings without the translate flag";
+    EXPECT_EQ(ReadAll(files[2]), "<html><body style=\"margin: 0px\" bgcolor='#000000'></body></html>\n");
+
+    std::string endURL = TFlashHost::AsFileURL(files[2]).c_str();
+    player.location = "applewebdata://1234" + std::string(files[2].c_str());
+    EXPECT_TRUE(host->IsPlaying());
+    player.location = "file:///somewhere/else.html";
+    EXPECT_TRUE(host->IsPlaying());
+    EXPECT_EQ(player.refreshes, 2);
+    player.location = endURL;
+    EXPECT_FALSE(host->IsPlaying());
+
+    host->Stop();
+    EXPECT_FALSE(manager->GetDrawingDisabled());
+    EXPECT_TRUE(gbFlashPlaying) << "the movie window stays until the host goes";
+    host.reset();
+    EXPECT_FALSE(gbFlashPlaying);
+    EXPECT_EQ(player.closed, 1);
+    EXPECT_EQ(renderer.frames, 2) << "two black frames before the game window returns";
+    ASSERT_EQ(renderer.fills.size(), 2u);
+    EXPECT_EQ(renderer.fills[0].right, 800);
+    EXPECT_EQ(renderer.fills[0].bottom, 600);
+    EXPECT_EQ(renderer.colours[0].a, 1.0f);
+    for (str const& file : files) EXPECT_FALSE(std::filesystem::exists(file.c_str()));
+}
+
+TEST_F(FlashTest, PageEmbedsLoaderWithTheMovieAndItsFiles) {
+    UseFakePlayer();
+    AddFile("a b+c/clip.swf");
+    for (bool loop : {false, true}) {
+        player.pages.clear();
+        TFlashHost host("a b+c/clip.swf");
+        ASSERT_TRUE(host.Start(loop, true, false));
+        ASSERT_EQ(player.pages.size(), 1u);
+        std::string movie = AssetsURL("a%20b%2Bc/clip.swf");
+        std::string expected =
+            "<html><body style=\"margin: 0px\" bgcolor='#000000'><object name=\"flash\" data=\"" +
+            std::string(TFlashHost::AsFileURL(host.GetLoaderFile()).c_str()) +
+            "\" border=\"0\" width=\"800\" height=\"600\" loop=\"" + (loop ? "true" : "false") +
+            "\" ><PARAM NAME=\"flashvars\" VALUE=\"strings=" +
+            TFlashHost::AsFileURL(host.GetStringsFile()).c_str() + "&swf=" + movie + "&endurl=" +
+            TFlashHost::AsFileURL(host.GetEndPageFile()).c_str() + "\"></object></body></html>";
+        EXPECT_EQ(player.pages[0].first, expected);
+        EXPECT_EQ(player.pages[0].second, movie);
+    }
+}
+
+TEST_F(FlashTest, SecondStartReplacesTheFirstFiles) {
+    UseFakePlayer();
+    AddFile("movies/clip.swf");
+    TFlashHost host("movies/clip.swf");
+    ASSERT_TRUE(host.Start(false, false, false));
+    str first = host.GetLoaderFile();
+    ASSERT_TRUE(host.Start(false, false, false));
+    EXPECT_FALSE(std::filesystem::exists(first.c_str()));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
+                            std::filesystem::directory_iterator()), 3);
+}
+
+TEST_F(FlashTest, UnwritableTempFolderEndsTheMovieAtTheFirstPoll) {
+    UseFakePlayer();
+    AddFile("movies/clip.swf");
+    setenv("TMPDIR", (temp.path() + "/missing").c_str(), 1);
+    TFlashHost host("movies/clip.swf");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(host.Start(false, false, false));
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("unable to open tmp file "), std::string::npos);
+    EXPECT_TRUE(host.GetEndPageFile().empty());
+    EXPECT_NE(player.pages[0].first.find("&endurl=file://\""), std::string::npos);
+    player.location = "file:///anything";
+    EXPECT_FALSE(host.IsPlaying());
+}
+
+TEST(FlashLoader, SizeVersionAndFrameRateByName) {
+    struct Case { char const* name; int rate; };
+    for (Case c : {Case{"movies/intro.swf", 12}, Case{"deep/er/outro.swf", 12},
+                   Case{"movies/clip.swf", 30}, Case{"intro.swf.bak/x.swf", 12}, Case{"", 30}}) {
+        std::string movie = qmFlashLoaderMovie(c.name);
+        ASSERT_EQ(movie.size(), kFlashLoaderSize);
+        EXPECT_EQ(movie.substr(0, 4), std::string("FWS\x06"));
+        EXPECT_EQ(static_cast<unsigned char>(movie[kFlashLoaderRateOffset]), c.rate) << c.name;
+    }
+}
+
+// The tags run from the header to an end tag exactly at the end of the file.
+TEST(FlashLoader, TagsFillTheFileAndEndWithAnEndTag) {
+    std::string movie = qmFlashLoaderMovie("x.swf");
+    auto u16 = [&](size_t at) { return unsigned(uint8_t(movie[at])) | unsigned(uint8_t(movie[at + 1])) << 8; };
+    EXPECT_EQ(u16(4) | u16(6) << 16, kFlashLoaderSize);
+    size_t at = 21;
+    unsigned last = 99;
+    while (at < movie.size()) {
+        unsigned code = u16(at);
+        size_t length = code & 0x3F;
+        at += 2;
+        if (length == 0x3F) {
+            length = u16(at) | u16(at + 2) << 16;
+            at += 4;
+        }
+        last = code >> 6;
+        at += length;
+    }
+    EXPECT_EQ(at, movie.size());
+    EXPECT_EQ(last, 0u);
+}
+
+TEST(FlashHostText, FileURLEscapesOnlyBlanksAndPlus) {
+    struct Case { char const* path; char const* url; };
+    for (Case c : {Case{"/a b/c+d.swf", "file:///a%20b/c%2Bd.swf"}, Case{"", "file://"},
+                   Case{"/x%y&z", "file:///x%y&z"}})
+        EXPECT_EQ(std::string(TFlashHost::AsFileURL(c.path).c_str()), c.url);
+}
+
+namespace {
+
+TStringTable TableOf(std::vector<std::pair<std::string, std::string>> const& rows) {
+    std::string xml = "<Workbook><Worksheet><Table><Row><Cell><Data>LABEL</Data></Cell>"
+                      "<Cell><Data>TEXT</Data></Cell></Row>";
+    for (auto const& row : rows)
+        xml += "<Row><Cell><Data>" + row.first + "</Data></Cell><Cell><Data>" + row.second +
+               "</Data></Cell></Row>";
+    xml += "</Table></Worksheet></Workbook>";
+    TStringTable table;
+    table.MergeRows(xml.c_str(), xml.size());
+    return table;
+}
+
+}  // namespace
+
+TEST(FlashHostText, MovieStringsDropThePrefixOrKeepNumberedLabelsWhole) {
+    TStringTable prefixed = TableOf({{"FLASH_musicvolume", "0.5"}, {"FLASH_sfxvolume", "1"},
+                                     {"flash01_02", "ignored"}, {"title", "x"}});
+    EXPECT_EQ(std::string(TFlashHost::BuildFlashStrings(prefixed).c_str()),
+              "musicvolume@@~~@@~~0.5@@~~@@~~sfxvolume@@~~@@~~1@@~~@@~~");
+    TStringTable numbered = TableOf({{"flash01_02", "Hello"}, {"title", "x"}});
+    EXPECT_EQ(std::string(TFlashHost::BuildFlashStrings(numbered).c_str()),
+              "flash01_02@@~~@@~~Hello@@~~@@~~");
+    TStringTable none = TableOf({{"title", "x"}});
+    EXPECT_EQ(std::string(TFlashHost::BuildFlashStrings(none).c_str()), "");
+}

@@ -1,4 +1,5 @@
-// tVector2: the game's own 2-D vector (positions in scene space, hot spots, speeds, walk meshes and paths).
+// tVector2: the game's two-component vector (positions, targets, hot spots and speeds on the
+// 800x600 screen, walk meshes and paths).
 #pragma once
 
 #include <cmath>
@@ -26,7 +27,23 @@ struct tVector2 {
     constexpr bool operator!=(tVector2 const& o) const { return !(*this == o); }
 
     T LengthSquared() const { return x * x + y * y; }
-    T Length() const { return std::sqrt(LengthSquared()); }
+    T Length() const { return static_cast<T>(std::sqrt(LengthSquared())); }
+
+    // Unit length; a zero vector stays as it is.
+    void Normalize() {
+        T length = Length();
+        if (length == 0) return;
+        x /= length;
+        y /= length;
+    }
+
+    // Scaled down to length max when at least that long; shorter and zero vectors stay.
+    void NormalizeMaxSpeed(T max) {
+        T length = Length();
+        if (length == 0 || length < max) return;
+        x = x * max / length;
+        y = y * max / length;
+    }
 
     static T Distance(tVector2 const& a, tVector2 const& b) { return (b - a).Length(); }
 

@@ -10,7 +10,7 @@
 #include "str.h"
 #include "texture.h"
 #include "vecmath.h"
-#include "tvector2.h"
+#include "vector2.h"
 
 struct tCursorDef {
     tVector2<float> m_HotSpot;

@@ -16,7 +16,7 @@
 #include "baseobj.h"
 #include "debug.h"
 #include "str.h"
-#include "tvector2.h"
+#include "vector2.h"
 #include "vecmath.h"
 #include "zrlua.h"
 #include "zrluaerror.h"

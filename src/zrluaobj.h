@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "str.h"
-#include "tvector2.h"
+#include "vector2.h"
 #include "vecmath.h"
 #include "zrlua.h"
 

@@ -1,4 +1,5 @@
-// tVector2: the game's two-component vector (positions, targets and speeds on the 800x600 screen).
+// tVector2: the game's two-component vector (positions, targets, hot spots and speeds on the
+// 800x600 screen).
 #pragma once
 
 #include <cmath>

@@ -1,0 +1,60 @@
+// DFileTFile: integer readers, opening, seeking and the end of the file.
+#include <gtest/gtest.h>
+
+#include "dfile.h"
+#include "meshfixture.h"
+
+namespace {
+
+using DFileTest = MeshTest;
+
+TEST_F(DFileTest, ReadsIntegersAndPstrings) {
+    WriteFile("a.bin", std::string("\x00\x00\x01\x02\x02\x01\x03\x00" "abc\x00\x00", 13));
+    DFileTFile file;
+    ASSERT_TRUE(file.Open("::a.bin", DFileBase::kRead));
+    EXPECT_EQ(file.Get32HL(), 258u);
+    EXPECT_EQ(file.Get16LH(), 258u);
+    EXPECT_EQ(file.GetPstring(), str("abc"));
+    EXPECT_EQ(file.GetPstring(), str(""));
+    EXPECT_TRUE(file.AtEnd());
+    EXPECT_EQ(file.Get32LH(), 0u);  // past the end: zeros
+}
+
+TEST_F(DFileTest, EndIsSeenAtTheLastByteBeforeAnyShortRead) {
+    WriteFile("b.bin", "abcd");
+    DFileTFile file;
+    ASSERT_TRUE(file.Open("::b.bin", DFileBase::kRead));
+    EXPECT_FALSE(file.AtEnd());
+    file.Get32LH();
+    EXPECT_TRUE(file.AtEnd());
+}
+
+TEST_F(DFileTest, OpenFailsOnMissingFileAndReopenClosesThePrevious) {
+    WriteFile("c.bin", "xyz");
+    DFileTFile file;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(file.Open("::missing.bin", DFileBase::kRead));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to open (::missing.bin)"),
+              std::string::npos);
+    EXPECT_FALSE(file.IsOpen());
+    ASSERT_TRUE(file.Open("::c.bin", DFileBase::kRead));
+    ASSERT_TRUE(file.Open("::a-missing-one", DFileBase::kRead) == false);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Write("q", 1));
+}
+
+TEST_F(DFileTest, SeekReportsWhetherThePositionWasReached) {
+    WriteFile("d.bin", "0123456789");
+    DFileTFile file;
+    ASSERT_TRUE(file.Open("::d.bin", DFileBase::kRead));
+    EXPECT_EQ(file.Size(), 10);
+    EXPECT_TRUE(file.Seek(4));
+    EXPECT_TRUE(file.SeekForward(3));
+    EXPECT_EQ(file.Tell(), 7);
+    char c = 0;
+    EXPECT_TRUE(file.Read(&c, 1));
+    EXPECT_EQ(c, '7');
+    EXPECT_FALSE(file.Read(&c, 5));
+}
+
+} // namespace

@@ -8,12 +8,33 @@
 #include "soundmanager.h"
 #include "soundmutex.h"
 #include "voxcompletion.h"
+#include "zrluabind.h"
 
 // The completion objects are defined before the manager so that they outlive its sounds.
 tVoxCompletion gVoxComplete;
 tVoxCompletion gBGVoxComplete;
 tVoxCompletion gMusicComplete;
 tSFXManager g_SFXManager;
+
+tClassInfo tSFXManager::civ = {"tSFXManager", nullptr, &tSFXManager::LuaAdd, nullptr};
+
+namespace {
+tClassInfoAutoReg gSFXManagerReg(&tSFXManager::civ);
+}  // namespace
+
+void tSFXManager::LuaAdd(zrLua& L) {
+    L.setmethod(&tSFXManager::PlayVox, "PlayVox", 0);
+    L.setmethod(&tSFXManager::KillVox, "KillVox", 0);
+    L.setmethod(&tSFXManager::PlayBGVox, "PlayBGVox", 0);
+    L.setmethod(&tSFXManager::KillBGVox, "KillBGVox", 0);
+    L.setmethod(&tSFXManager::PlaySFX, "PlaySFX", 0);
+    L.setmethod(&tSFXManager::KillSFX, "KillSFX", 0);
+    L.setmethod(&tSFXManager::SetMusic, "SetMusic", 0);
+    L.setmethod(&tSFXManager::PlayMusic, "PlayMusic", 0);
+    L.setmethod(&tSFXManager::KillMusic, "KillMusic", 0);
+    L.setmethod(&tSFXManager::KillAll, "KillAll", 0);
+    L.setmethod(&tSFXManager::AdjustBGVoxVolume, "AdjustBGVoxVolume", 0);
+}
 
 namespace {
 

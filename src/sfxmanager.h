@@ -7,21 +7,27 @@
 #include <map>
 #include <memory>
 
+#include "baseobj.h"
 #include "sound.h"
 #include "soundinstance.h"
 #include "str.h"
 
 class tVoxCompletion;
 
-class tSFXManager {
+class tSFXManager : public baseObj {
 public:
+    // Visible to scripts as "tSFXManager", without a factory: scripts reach the one instance
+    // through the global "sfx".
+    static tClassInfo civ;
+    static void LuaAdd(zrLua& L);
+
     static constexpr int kEffectsGroup = 1000;
     static constexpr int kMusicGroup = 1001;
     static constexpr int kVoxGroup = 1002;
     static constexpr int kBGVoxGroup = 1003;
 
-    tSFXManager() = default;
-    virtual ~tSFXManager() = default;
+    tSFXManager() { m_classInfo = &civ; }
+    ~tSFXManager() override = default;
     tSFXManager(tSFXManager const&) = delete;
     tSFXManager& operator=(tSFXManager const&) = delete;
 

@@ -8,6 +8,7 @@
 #include "soundmutex.h"
 #include "soundstream.h"
 #include "voxcompletion.h"
+#include "zrlua.h"
 
 namespace {
 
@@ -232,4 +233,23 @@ TEST_F(SFXManagerTest, DumpVoxDropsOnlySpeexNames) {
     EXPECT_TRUE(sfx.IsCached("audio/vox/kept.ogg"));
     EXPECT_TRUE(sfx.IsCached("fx/kept.ogg"));
     EXPECT_FALSE(sfx.IsCached("fx/spxnamed.ogg"));
+}
+
+TEST_F(NoSoundTest, ScriptsReachTheManagerThroughItsMethods) {
+    zrLua L;
+    L.open();
+    L.openlibs();
+    tClassInfo::AddAllClassInfoToLua(L);
+    {
+        tSFXManager sfx;
+        sfx.CreateLuaObj(L);
+        sfx.PushLuaObj(L);
+        lua_setglobal(L.state(), "sfx");
+        TPlatform::SetConfig("voiceoveractive", "0");
+        std::string code = "sfx:PlayVox('none', 'Hello, world.') sfx:AdjustBGVoxVolume(0.5) sfx:KillAll()";
+        ASSERT_EQ(luaL_dostring(L.state(), code.c_str()), 0) << lua_tostring(L.state(), -1);
+        EXPECT_EQ(gVoxComplete.GetDeadline(), sNow + 4200);
+        EXPECT_EQ(sLastDuck, 0.5f);
+    }
+    L.close();
 }

@@ -119,3 +119,22 @@ TEST_F(BindingTest, StackDumpLeavesTheStackAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BindingTest, TheGamesStateHasEveryLibraryAndLoadsTheEnginesDialect) {
+    EXPECT_EQ(Run("assert(io and os and debug and math and string and table.getn and require)"), "");
+    std::string code = "n = 0 for i = 1, 4 do if i == 2 then continue end n = n + (1 << i) end";
+    ASSERT_EQ(L.loadbuffer(code.data(), code.size(), "=dialect"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_EQ(Number("n"), 2 + 8 + 16);
+}
+
+TEST_F(BindingTest, EveryRegisteredClassInheritsFromBaseObj) {
+    EXPECT_EQ(Run("base = vtable.baseObj assert(base and base.__index)"
+                  " for _, name in ipairs({'tTestActor', 'tTestProp', 'tTestSingleton'}) do"
+                  "   assert(getmetatable(vtable[name].__index) == base, name) end"),
+              "");
+}
+
+}  // namespace

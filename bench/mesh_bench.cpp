@@ -69,13 +69,13 @@ std::string& GridBytes() {
 }
 
 tMesh& Ground() {
-    static tMesh mesh = [] {
+    static tMesh* mesh = [] {
         TFile::AddMemoryFile("bench/grid.dcombo", GridBytes().data(), unsigned(GridBytes().size()));
-        tMesh m;
-        m.LoadCombolist("bench/grid.dcombo");
+        tMesh* m = new tMesh();
+        m->LoadCombolist("bench/grid.dcombo");
         return m;
     }();
-    return mesh;
+    return *mesh;
 }
 
 tVector2<float> const kStart(25, 25);

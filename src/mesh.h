@@ -2,7 +2,7 @@
 // It is the ground of a scene (where actors stand and walk, and the graph of path finding) and
 // the click zone of an actor. After loading it derives which triangles share an edge, their
 // centres, the boundary edges of the walkable area and the walk nodes (the boundary vertices)
-// with the straight-line visibility between them.
+// with the straight-line visibility between them. Scripts see it as the class "tMesh".
 #pragma once
 
 #include <cstdint>
@@ -10,22 +10,28 @@
 #include <set>
 #include <vector>
 
+#include "baseobj.h"
 #include "poly.h"
 #include "str.h"
 #include "vector2.h"
 
 class DFileBase;
 
-class tMesh {
+class tMesh : public baseObj {
 public:
+    static tClassInfo civ;
+    static baseObj* Factory();
+    // Registers the script methods into the method table on top of the stack.
+    static void LuaAdd(zrLua& L);
+
     struct tWalknode {
         int id = 0;  // 2, 3, 4 ... by vertex index; 0 and 1 are a search's start and goal
         uint32_t vertex = 0;
         std::set<int> visible;  // ids of the walk nodes reachable in a straight line
     };
 
-    tMesh() = default;
-    virtual ~tMesh() = default;
+    tMesh() { m_classInfo = &civ; }
+    ~tMesh() override = default;
 
     // 0 on success, 1 on failure (logged).
     int LoadCombolist(str fileName);

@@ -5,6 +5,7 @@
 #include "windowstyle.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TFXWindow, TWindow)
+ZR_IMPLEMENT_AUTOREG(TFXWindow, "TFXWindow")
 
 TFXWindow::TFXWindow() : m_DrawSpec(TVec2(0, 0), 1.0f, 1.0f, 0) {}
 

@@ -7,12 +7,14 @@
 #include "drawspec.h"
 #include "fxsprite.h"
 #include "window.h"
+#include "zrclassreg.h"
 
 QM_DECLARE_WINDOW_FACTORY(TFXWindow)
 
 class TFXWindow : public TWindow {
     QM_DECLARE_WINDOW_CLASS(TFXWindow)
 public:
+    ZR_DECLARE_AUTOREG
     TFXWindow();
     void PostChildrenInit(TWindowStyle& style) override;
     // Draws the effect where "locx"/"locy" put it; the window's own rectangle does not move it.

@@ -149,3 +149,10 @@ TEST_F(FxSpriteTest, WindowTakesItsEffectAndPlacesFromTheStyle) {
     EXPECT_EQ(window.m_DrawSpec.mMatrix[2].x, 50);
     EXPECT_EQ(window.m_DrawSpec.mMatrix[2].y, 60);
 }
+
+TEST(FxWindowClass, IsInTheWindowClassRegistry) {
+    bool found = false;
+    for (AutoRegEntry* entry : ClassAutoReg())
+        if (std::string(entry->name) == "TFXWindow") found = entry->createFn == TFXWindow::ClassId();
+    EXPECT_TRUE(found);
+}

@@ -360,27 +360,44 @@ bool IsSavedGamePresent() { return Call(gStartModes.isSavedGamePresent); }
 
 // --- script globals ---
 
+namespace {
+
+// A global calls whichever settings object exists when it runs, so a script that runs after
+// the settings were deleted reaches nothing instead of a deleted object.
+template <auto Member>
+struct tForward;
+
+template <typename R, typename... A, R (TSettings::*Member)(A...)>
+struct tForward<Member> {
+    static R Call(A... args) {
+        if (!gSettings) return R();
+        return (gSettings->*Member)(args...);
+    }
+};
+
+}  // namespace
+
 void TSettings::RegisterLuaGlobals(lua_State* L) {
     if (!L) return;
-    LPCD::RegisterMember(L, "ToggleFullScreen", this, &TSettings::ToggleFullScreen);
-    LPCD::RegisterMember(L, "ToggleSoundMute", this, &TSettings::ToggleSoundMute);
-    LPCD::RegisterMember(L, "SetCurrentGameMode", this, &TSettings::SetCurrentGameMode);
-    LPCD::RegisterMember(L, "GetNumUsers", this, &TSettings::GetNumUsers);
-    LPCD::RegisterMember(L, "CreateNewUser", this, &TSettings::CreateNewUser);
-    LPCD::RegisterMember(L, "SetCurrentUser", this, &TSettings::SetCurrentUser);
-    LPCD::RegisterMember(L, "ChangeCurrentUserName", this, &TSettings::ChangeCurrentUserName);
-    LPCD::RegisterMember(L, "DeleteUser", this, &TSettings::DeleteUser);
-    LPCD::RegisterMember(L, "IsNameInUse", this, &TSettings::IsNameInUse);
-    LPCD::RegisterMember(L, "QuitToMainMenu", this, &TSettings::QuitToMainMenu);
-    LPCD::RegisterMember(L, "LogHighScore", this, &TSettings::LogHighScore);
-    LPCD::RegisterMember(L, "NumMedalsToSubmit", this, &TSettings::NumMedalsToSubmit);
-    LPCD::RegisterMember(L, "NumEarnedMedals", this, &TSettings::NumEarnedMedals);
-    LPCD::RegisterMember(L, "GetMedalName", this, &TSettings::GetMedalName);
-    LPCD::RegisterMember(L, "GetMedalType", this, &TSettings::GetMedalType);
-    LPCD::RegisterMember(L, "GetMedalGameMode", this, &TSettings::GetMedalGameMode);
-    LPCD::RegisterMember(L, "GetMedalGameData", this, &TSettings::GetMedalGameData);
-    LPCD::RegisterMember(L, "GetQMGameModeName", this, &TSettings::GetQMGameModeName);
-    LPCD::RegisterMember(L, "GetQMMedalName", this, &TSettings::GetQMMedalName);
+    LPCD::RegisterFunction(L, "ToggleFullScreen", &tForward<&TSettings::ToggleFullScreen>::Call);
+    LPCD::RegisterFunction(L, "ToggleSoundMute", &tForward<&TSettings::ToggleSoundMute>::Call);
+    LPCD::RegisterFunction(L, "SetCurrentGameMode", &tForward<&TSettings::SetCurrentGameMode>::Call);
+    LPCD::RegisterFunction(L, "GetNumUsers", &tForward<&TSettings::GetNumUsers>::Call);
+    LPCD::RegisterFunction(L, "CreateNewUser", &tForward<&TSettings::CreateNewUser>::Call);
+    LPCD::RegisterFunction(L, "SetCurrentUser", &tForward<&TSettings::SetCurrentUser>::Call);
+    LPCD::RegisterFunction(L, "ChangeCurrentUserName", &tForward<&TSettings::ChangeCurrentUserName>::Call);
+    LPCD::RegisterFunction(L, "DeleteUser", &tForward<&TSettings::DeleteUser>::Call);
+    LPCD::RegisterFunction(L, "IsNameInUse", &tForward<&TSettings::IsNameInUse>::Call);
+    LPCD::RegisterFunction(L, "QuitToMainMenu", &tForward<&TSettings::QuitToMainMenu>::Call);
+    LPCD::RegisterFunction(L, "LogHighScore", &tForward<&TSettings::LogHighScore>::Call);
+    LPCD::RegisterFunction(L, "NumMedalsToSubmit", &tForward<&TSettings::NumMedalsToSubmit>::Call);
+    LPCD::RegisterFunction(L, "NumEarnedMedals", &tForward<&TSettings::NumEarnedMedals>::Call);
+    LPCD::RegisterFunction(L, "GetMedalName", &tForward<&TSettings::GetMedalName>::Call);
+    LPCD::RegisterFunction(L, "GetMedalType", &tForward<&TSettings::GetMedalType>::Call);
+    LPCD::RegisterFunction(L, "GetMedalGameMode", &tForward<&TSettings::GetMedalGameMode>::Call);
+    LPCD::RegisterFunction(L, "GetMedalGameData", &tForward<&TSettings::GetMedalGameData>::Call);
+    LPCD::RegisterFunction(L, "GetQMGameModeName", &tForward<&TSettings::GetQMGameModeName>::Call);
+    LPCD::RegisterFunction(L, "GetQMMedalName", &tForward<&TSettings::GetQMMedalName>::Call);
     LPCD::RegisterFunction(L, "SetStartMode", &SetStartMode);
     LPCD::RegisterFunction(L, "IsSavedGamePresent", &IsSavedGamePresent);
     LPCD::RegisterFunction(L, "MET_Count", &MET_CountGlobal);

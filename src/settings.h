@@ -69,8 +69,8 @@ public:
     void QuitToMainMenu();
     void QuitToLastMenu();
 
-    // The settings' script globals, bound to this instance, in the given state.
-    void RegisterLuaGlobals(lua_State* L);
+    // The settings' script globals in the given state; they call the current instance.
+    static void RegisterLuaGlobals(lua_State* L);
 
 private:
     TSettings();

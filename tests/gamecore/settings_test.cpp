@@ -153,7 +153,14 @@ TEST_F(SettingsTest, ScriptGlobalsReachTheInstance) {
     EXPECT_STREQ(lua_tostring(L, -1), "ginnet-row_beadmachine");
     lua_getglobal(L, "started");
     EXPECT_FALSE(lua_toboolean(L, -1));
-    lua_close(L);
     EXPECT_EQ(settings->GetCurrentUser(), 0);
     EXPECT_EQ(state->GetState("HintsClicked"), "1");
+    // After the settings are gone the globals do nothing and give defaults.
+    TSettings::DeleteSettings();
+    ASSERT_EQ(luaL_dostring(L, "n = GetNumUsers() name = GetMedalName(0) CreateNewUser('Cy')"), 0);
+    lua_getglobal(L, "n");
+    EXPECT_EQ(lua_tonumber(L, -1), 0);
+    lua_getglobal(L, "name");
+    EXPECT_STREQ(lua_tostring(L, -1), "");
+    lua_close(L);
 }

@@ -2,7 +2,7 @@
 #include "cursormanager.h"
 
 #include "bestref.h"
-#include "gamemedialog.h"
+#include "zrlog.h"
 #include "platform.h"
 
 tCursorManager gCursorManager;
@@ -32,7 +32,7 @@ void tCursorManager::ActivateCursor(str name) {
     m_Current = name;
     auto def = m_Defs.find(name);
     if (def != m_Defs.end()) ActivateCursorDef(def->second);
-    else MediaLog("Failed to ActivateCursor(%s)\n", name.c_str());
+    else LOGIT("Failed to ActivateCursor(%s)\n", name.c_str());
 }
 
 // The software image goes first: where the display shows hardware cursors, the hardware

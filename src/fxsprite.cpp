@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "gamemedialog.h"
+#include "zrlog.h"
 #include "platform.h"
 #include "script.h"
 #include "texture.h"
@@ -84,7 +84,7 @@ bool TFxSprite::Init(str name, TFxSpriteAnimTask* task, bool restart) {
     m_System.RegisterDataSource(kLocusSource, &m_Locus);
     m_System.RegisterDataSource(kUpSource, &m_Up);
     if (!m_System.Init(name)) {
-        MediaLog("TFxSprite: could not load effect %s\n", name.c_str());
+        LOGIT("TFxSprite: could not load effect %s\n", name.c_str());
         return false;
     }
     m_EffectName = name;

@@ -2,7 +2,7 @@
 #include "sfxmanager.h"
 
 #include "file.h"
-#include "gamemedialog.h"
+#include "zrlog.h"
 #include "platform.h"
 #include "sfxservices.h"
 #include "soundmanager.h"
@@ -61,7 +61,7 @@ std::shared_ptr<TSoundInstance> tSFXManager::Play(str name, bool loop, int group
         else sound.reset();
     }
     std::shared_ptr<TSoundInstance> instance = sound ? sound->Play(loop) : nullptr;
-    if (!instance) MediaLog("tSFXManager::Play()::Couldn't get %s\n", name.c_str());
+    if (!instance) LOGIT("tSFXManager::Play()::Couldn't get %s\n", name.c_str());
     return instance;
 }
 

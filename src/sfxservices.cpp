@@ -8,13 +8,15 @@ namespace {
 
 uint32_t GameTime() { return GameClock()->GetTime(); }
 
-float PlayerTalkSpeed() {
+float CurrentTalkSpeed() {
     TSettings* settings = TSettings::GetInstance();
     return settings ? settings->GetTalkSpeed() : 0.0f;
 }
 
+void DuckBGVox(float factor) { AdjustBGVoxVolume(factor); }
+
 }  // namespace
 
-tSFXServices DefaultSFXServices() { return {GameTime, PlayerTalkSpeed, AdjustBGVoxVolume}; }
+tSFXServices DefaultSFXServices() { return {GameTime, CurrentTalkSpeed, DuckBGVox}; }
 
 tSFXServices gSFXServices = DefaultSFXServices();

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <list>
 
-#include "gamemedialog.h"
+#include "zrlog.h"
 #include "str.h"
 
 template <class T>
@@ -30,10 +30,10 @@ public:
             m_Items.push_back(item);
             return;
         }
-        MediaLog("[%s] Not in queue yet\n", label.c_str());
+        LOGIT("[%s] Not in queue yet\n", label.c_str());
         m_Items.push_back(item);
         if (m_Items.size() > kCapacity) {
-            MediaLog("Queue full, popping\n");
+            LOGIT("Queue full, popping\n");
             m_Items.pop_front();
         }
     }

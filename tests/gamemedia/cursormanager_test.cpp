@@ -5,8 +5,12 @@
 #include "../textures/imagefiles.h"
 #include "assetmanager.h"
 #include "cursormanager.h"
+#include "zrlog.h"
 
 namespace {
+
+std::vector<std::string> gLogged;
+void KeepLog(char const* message) { gLogged.push_back(message); }
 
 struct Installed {
     std::shared_ptr<TTexture> image;
@@ -50,7 +54,12 @@ TEST_F(CursorTest, InstallsSoftwareThenHardwareOnceWhileCurrent) {
 }
 
 TEST_F(CursorTest, UndefinedNameBecomesCurrentWithoutInstalling) {
+    gLogged.clear();
+    zrSetLogObserver(&KeepLog);
     cursors.ActivateCursor("cursor_ghost");
+    cursors.ActivateCursor("cursor_ghost");
+    zrSetLogObserver(nullptr);
+    EXPECT_EQ(gLogged, std::vector<std::string>{"Failed to ActivateCursor(cursor_ghost)\n"}) << "logged once";
     EXPECT_EQ(cursors.GetCurrentCursor(), str("cursor_ghost"));
     EXPECT_FALSE(cursors.HasCursorDef("cursor_ghost"));
     EXPECT_TRUE(installed.empty());

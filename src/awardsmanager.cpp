@@ -9,6 +9,7 @@
 #include "qmhiscores.h"
 #include "settings.h"
 #include "zrlog.h"
+#include "zrlua.h"
 
 tAwardsManager gAwardsManager;
 
@@ -25,6 +26,8 @@ int32_t TruncatedPoints(lua_State* L, int index) {
 }
 
 }  // namespace
+
+void tAwardsManager::InitializeAwardInfo(zrLua& L) { InitializeAwardInfo(L.state()); }
 
 void tAwardsManager::InitializeAwardInfo(lua_State* L) {
     m_Defs.clear();

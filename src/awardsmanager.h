@@ -9,6 +9,7 @@
 #include "str.h"
 
 struct lua_State;
+class zrLua;
 
 struct tAwardDef {
     str name;
@@ -19,6 +20,7 @@ class tAwardsManager {
 public:
     // Reads "awardlist" ({ {name, points}, ... }) from the state and names the configuration's
     // medals after it. Without a list the awards stay empty and the configuration untouched.
+    void InitializeAwardInfo(zrLua& L);
     void InitializeAwardInfo(lua_State* L);
     void AddAwardDef(str name, int points);
     // Index 0 or less gives the first; null past the end.

@@ -19,6 +19,8 @@
 #include "stringtable.h"
 #include "windowmanager.h"
 #include "windowscriptlink.h"
+#include "zrenums.h"
+#include "zrlua.h"
 #include "zrlog.h"
 
 TSettings* gSettings = nullptr;
@@ -89,8 +91,12 @@ TQmHiscores* GetHiscores() { return gSettings ? gSettings->GetHiscores() : nullp
 TSettings::TSettings() {
     TWindowManager* manager = TWindowManager::GetInstance();
     TWindowScriptLink* script = manager ? manager->GetScript() : nullptr;
-    RegisterLuaGlobals(script ? script->GetLuaState() : nullptr);
-    // The STARTMODE table joins here once the scene list's script enums are in the game.
+    lua_State* L = script ? script->GetLuaState() : nullptr;
+    RegisterLuaGlobals(L);
+    if (L) {
+        zrLua lua(L);
+        AddSTARTMODEToLua(lua);
+    }
     TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
     m_pPrefs = new TPrefs(true);
     m_pHiscores = new TQmHiscores(true);

@@ -4,6 +4,7 @@
 #include "awardsmanager.h"
 #include "luacompat.h"
 #include "qmhiscores.h"
+#include "zrlua.h"
 
 namespace {
 
@@ -95,4 +96,13 @@ TEST_F(AwardsTest, EarningWithoutSettingsKeepsNothingAndDoesNotCrash) {
     Load("awardlist = { {'cake', 10} }");
     gAwardsManager.EarnAward("cake");
     EXPECT_FALSE(gAwardsManager.HasAward("cake"));
+}
+
+TEST_F(AwardsTest, TheListIsReadFromTheGamesOwnState) {
+    zrLua lua;
+    lua.open();
+    ASSERT_EQ(luaL_dostring(lua.state(), "awardlist = { {'cake', 4} }"), 0);
+    gAwardsManager.InitializeAwardInfo(lua);
+    ASSERT_EQ(gAwardsManager.GetNumAwardDefs(), 1);
+    EXPECT_EQ(gAwardsManager.GetAwardDef(0)->points, 4);
 }

@@ -1,9 +1,7 @@
 // baseObj and the script-class registry.
 #include "baseobj.h"
 
-#include <cstring>
-
-#include "zrbindlog.h"
+#include "zrlog.h"
 
 tClassInfo baseObj::civ = {"baseObj", &baseObj::Factory, &baseObj::LuaAdd, nullptr};
 
@@ -17,7 +15,7 @@ void tClassInfo::RegisterClassInfo(tClassInfo* info) { ClassInfoReg().push_back(
 tClassInfo* tClassInfo::GetClassInfoByName(char const* name) {
     if (!name || !*name) return nullptr;
     for (tClassInfo* info : ClassInfoReg())
-        if (info->name && std::strcmp(info->name, name) == 0) return info;
+        if (StringMatch(info->name, name)) return info;
     return nullptr;
 }
 
@@ -51,7 +49,7 @@ baseObj::~baseObj() { DumpLuaObj(); }
 baseObj* baseObj::Factory() { return new baseObj(); }
 
 void baseObj::CreateLuaObj(zrLua& L) {
-    ZRBIND_ASSERT(GetLuaObj() == NULL);
+    ZRASSERT(GetLuaObj() == NULL);
     L.newcobject(m_classInfo->name, static_cast<baseObj*>(this));
     AssignLuaObj(new zrLuaTable(L.state(), m_classInfo->name));
 }
@@ -77,14 +75,14 @@ void baseObj::PushLuaObj(zrLua& L) const {
 int lf_Factory(lua_State* state) {
     zrLua L(state);
     if (!lua_isstring(state, -1)) {
-        ZRBIND_LOG("lf_Factory called without string\n");
+        LOGIT("lf_Factory called without string\n");
         L.stackdump("lf_Factory");
         return 0;
     }
     char const* name = lua_tostring(state, -1);
     tClassInfo* info = tClassInfo::GetClassInfoByName(name);
     if (!info || !info->Factory) {
-        ZRBIND_LOG("lf_Factory called with bad string[%s]\n", name);
+        LOGIT("lf_Factory called with bad string[%s]\n", name);
         L.stackdump("lf_Factory");
         return 0;
     }

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "lualoader.h"
-#include "zrbindlog.h"
+#include "zrlog.h"
 
 void zrLua::open() {
     close();
@@ -71,8 +71,8 @@ void zrLua::newcobject(char const* className, void* object) {
     else lua_pushnil(m_L);
     lua_remove(m_L, -2);  // the global "vtable" (or what stood in its place)
     if (!lua_istable(m_L, -1)) {
-        ZRBIND_LOG("Failed to newcobject(%s)\n", className);
-        ZRBIND_ASSERT(false);
+        LOGIT("Failed to newcobject(%s)\n", className);
+        ZRASSERT(false);
         lua_pop(m_L, 1);
         return;
     }
@@ -105,8 +105,8 @@ void zrLua::createvtable(char const* className, char const* parentName) {
         lua_getfield(m_L, -1, "__index");
         lua_remove(m_L, -2);
         if (!lua_istable(m_L, -1)) {
-            ZRBIND_LOG("Failed to get __index of mtable for %s\n", className);
-            ZRBIND_ASSERT(false);
+            LOGIT("Failed to get __index of mtable for %s\n", className);
+            ZRASSERT(false);
         }
     }
     if (!parentName) return;
@@ -117,7 +117,7 @@ void zrLua::createvtable(char const* className, char const* parentName) {
     lua_getfield(m_L, -1, parentName);
     lua_remove(m_L, -2);
     if (lua_isnil(m_L, -1)) {
-        ZRBIND_LOG("Failed to find parent vtable [%s]\n", parentName);
+        LOGIT("Failed to find parent vtable [%s]\n", parentName);
         lua_pop(m_L, 1);
         return;
     }
@@ -127,14 +127,14 @@ void zrLua::createvtable(char const* className, char const* parentName) {
 
 void zrLua::stackdump(char const* tag) {
     int top = lua_gettop(m_L);
-    ZRBIND_LOG("zrLua[%p:%p]::stackdump(%s) STACK = %d\n", static_cast<void*>(this),
+    LOGIT("zrLua[%p:%p]::stackdump(%s) STACK = %d\n", static_cast<void*>(this),
                static_cast<void*>(m_L), tag ? tag : "", top);
     for (int i = 1; i <= top; ++i) {
         lua_pushvalue(m_L, i);
         char const* text = lua_tostring(m_L, -1);
         char const* type = luaL_typename(m_L, i);
-        if (text) ZRBIND_LOG("\t#%d = %s : %s\n", i, type, text);
-        else ZRBIND_LOG("\t#%d = %s : %p\n", i, type, lua_topointer(m_L, i));
+        if (text) LOGIT("\t#%d = %s : %s\n", i, type, text);
+        else LOGIT("\t#%d = %s : %p\n", i, type, lua_topointer(m_L, i));
         lua_pop(m_L, 1);
     }
 }
@@ -147,8 +147,8 @@ char const* zrLua::GetSecondUpValueAsString() {
 
 void zrLua::setmethodclosure(char const* name) {
     if (!lua_istable(m_L, -2)) {
-        ZRBIND_LOG("setmethod(%s) without a method table\n", name);
-        ZRBIND_ASSERT(false);
+        LOGIT("setmethod(%s) without a method table\n", name);
+        ZRASSERT(false);
         lua_pop(m_L, 1);
         return;
     }

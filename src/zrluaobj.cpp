@@ -1,7 +1,7 @@
 // zrLuaObj and zrLuaTable: registry-pinned Lua values and the typed table readers.
 #include "zrluaobj.h"
 
-#include "zrbindlog.h"
+#include "zrlog.h"
 
 namespace {
 int32_t gLuaObjSerial = 0;
@@ -165,7 +165,7 @@ void zrLuaTable::setfield(char const* name, zrLuaObj* value) {
     lua_State* L = m_lua.state();
     push();
     if (!lua_istable(L, -1)) {
-        ZRBIND_LOG("zrLuaTable::setfield(%s) on a value that is not a table\n", name);
+        LOGIT("zrLuaTable::setfield(%s) on a value that is not a table\n", name);
         lua_pop(L, 1);
         return;
     }

@@ -1,6 +1,7 @@
 // Methods and free functions called from scripts: argument conversion with its defaults,
 // results, the missing-object report, and calls from coroutines.
 #include "testclasses.h"
+#include "zrlog.h"
 
 namespace {
 
@@ -113,9 +114,18 @@ TEST_F(DispatchTest, ObjectArgumentsOfAnotherClassArriveAsNull) {
     EXPECT_EQ(gShownErrors.size(), 1u);
 }
 
+std::vector<std::string> gLogLines;
+void KeepLogLine(char const* line) { gLogLines.push_back(line); }
+
 TEST_F(DispatchTest, ADetachedTableReportsTheMissingObjectAndReturnsNothing) {
     actor->DumpLuaObj();
+    gLogLines.clear();
+    zrSetLogObserver(&KeepLogLine);
     EXPECT_EQ(Run("x = 1\nn = a:GetName()"), "");
+    zrSetLogObserver(nullptr);
+    ASSERT_GE(gLogLines.size(), 2u);
+    EXPECT_EQ(gLogLines[0], "GLOBAL LUA ERROR:Missing base object in Lua function call:Called Function GetName\nFile =test\nLine 2\n");
+    EXPECT_EQ(gLogLines[1], "Called dispatch_method_R1 without a 'this' object\n");
     EXPECT_TRUE(IsNil("n"));
     ASSERT_EQ(gShownErrors.size(), 1u);
     EXPECT_EQ(gShownErrors[0].script, "scripts/ok.lua");

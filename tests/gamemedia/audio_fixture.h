@@ -19,7 +19,7 @@
 #include "platform.h"
 #include "sfxservices.h"
 #include "soundmanager.h"
-#include "tone.h"
+#include "oggtone.h"
 
 class AudioTest : public ::testing::Test {
 protected:

@@ -3,6 +3,8 @@
 // bytes, and a fixture that runs a sound manager with its thread.
 #pragma once
 
+#include "oggtone.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,7 +25,6 @@
 #include "speexdatasource.h"
 
 // Ogg Vorbis bytes of a tone of the given length.
-std::string EncodeOggTone(double seconds, int rate, int channels);
 
 struct SpeexToneSpec {
     int rate = 8000;

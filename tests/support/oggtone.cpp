@@ -1,5 +1,5 @@
-// The Ogg Vorbis tone encoder of the audio tests.
-#include "tone.h"
+// The Ogg Vorbis tone encoder shared by the sound and audio manager tests.
+#include "oggtone.h"
 
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>

@@ -159,6 +159,8 @@ void TinderloftInit() {
     TSpeex::Register();
 }
 
+bool IsMouseDown() { return g_MouseDown; }
+
 void RegisterMainLuaGlobals(lua_State* L) {
     zrLua lua(L);
     lua.bindfunction(&LuaEnterPause, "EnterPause");

@@ -1,0 +1,226 @@
+// The start-up configuration, the main loop's handling of single events, the game's script
+// globals and a whole headless run of Main.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "encryptionkey.h"
+#include "flashminder.h"
+#include "gamemain.h"
+#include "luacompat.h"
+#include "metrics.h"
+#include "mousedown.h"
+#include "platform.h"
+#include "quillmark.h"
+#include "settings.h"
+#include "sounddatasource.h"
+
+namespace {
+
+TEvent MakeEvent(int32_t type, int32_t code = 0) {
+    TEvent event;
+    event.type = type;
+    event.code = code;
+    return event;
+}
+
+class MainLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_MouseDown = false; }
+    void TearDown() override { g_MouseDown = false; }
+
+    tMainLoop MakeLoop() {
+        return tMainLoop(tMainLoop::tHooks{[this](TEvent* e) { delivered.push_back(e->type); },
+                                           [this](char const* file) { scripts.push_back(file); }});
+    }
+    // Feeds the events in turn; the index of the one that ended the loop, or -1.
+    int Feed(tMainLoop& loop, std::vector<TEvent> events) {
+        for (size_t i = 0; i < events.size(); ++i) {
+            loop.BeginTurn();
+            if (!loop.HandleEvent(&events[i])) return int(i);
+        }
+        return -1;
+    }
+
+    std::vector<int32_t> delivered;
+    std::vector<std::string> scripts;
+};
+
+TEST(TinderloftInitTest, FillsTheConfigurationFromTheProductTables) {
+    TPlatform::ClearConfig();
+    TinderloftInit();
+    struct Case {
+        char const* key;
+        std::string expected;
+    } const cases[] = {
+        {"gamename", "ginnet-row"},
+        {"utf8mode", "1"},
+        {"softwaretextureculling", "1"},
+        {"encryptionkey", BuildEncryptionKey()},
+        {"qmgamehandle", "ginnet-row"},
+        {"qmgamemodename1", "ginnet-row_adventure"},
+        {"qmgamemodename7", "ginnet-row_doughballrolling"},
+        {"qmgamemedalname1", "ginnet-row_weddingdress"},
+        {"qmgamemedalname14", "ginnet-row_doughballwrangler"},
+        {"qmgamemodename8", ""},
+        {"qmgamemedalname15", ""},
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(TPlatform::GetConfig(str(c.key), str("")).c_str(), c.expected) << c.key;
+    EXPECT_EQ(TSoundDataSourceFactory::mBuilderMap.count(str("spx")), 1u);
+    TPlatform::ClearConfig();
+}
+
+TEST_F(MainLoopTest, QuitEndsTheLoopWithoutReachingTheWindowManager) {
+    tMainLoop loop = MakeLoop();
+    EXPECT_EQ(Feed(loop, {MakeEvent(TEvent::kIdle), MakeEvent(TEvent::kQuit), MakeEvent(TEvent::kIdle)}), 1);
+    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kIdle}));
+}
+
+TEST_F(MainLoopTest, CloseRequestRunsQuitVerifyThenDeliversAndEnds) {
+    tMainLoop loop = MakeLoop();
+    EXPECT_EQ(Feed(loop, {MakeEvent(TEvent::kCloseRequest)}), 0);
+    EXPECT_EQ(scripts, (std::vector<std::string>{"scripts/quitverify.lua"}));
+    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kCloseRequest}));
+}
+
+TEST_F(MainLoopTest, WhileInactiveMouseMovesAreDroppedButClicksAndKeysArrive) {
+    tMainLoop loop = MakeLoop();
+    Feed(loop, {MakeEvent(TEvent::kActivate, 0), MakeEvent(TEvent::kMouseMove), MakeEvent(TEvent::kMouseDown),
+                MakeEvent(TEvent::kKeyDown), MakeEvent(TEvent::kActivate, 1), MakeEvent(TEvent::kMouseMove)});
+    EXPECT_TRUE(loop.IsActive());
+    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kActivate, TEvent::kMouseDown, TEvent::kKeyDown,
+                                               TEvent::kActivate, TEvent::kMouseMove}));
+}
+
+TEST_F(MainLoopTest, FullScreenToggleWithoutSettingsIsStillDelivered) {
+    tMainLoop loop = MakeLoop();
+    EXPECT_EQ(Feed(loop, {MakeEvent(TEvent::kFullscreenToggle)}), -1);
+    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kFullscreenToggle}));
+}
+
+TEST_F(MainLoopTest, MouseButtonRecordLagsOneTurn) {
+    tMainLoop loop = MakeLoop();
+    TEvent down = MakeEvent(TEvent::kMouseDown), up = MakeEvent(TEvent::kMouseUp), idle = MakeEvent(TEvent::kIdle);
+    loop.BeginTurn();
+    loop.HandleEvent(&down);
+    EXPECT_FALSE(g_MouseDown);
+    loop.BeginTurn();
+    EXPECT_TRUE(g_MouseDown);
+    loop.HandleEvent(&idle);
+    loop.BeginTurn();
+    EXPECT_TRUE(g_MouseDown);
+    loop.HandleEvent(&up);
+    EXPECT_TRUE(IsMouseDown());
+    loop.BeginTurn();
+    EXPECT_FALSE(IsMouseDown());
+}
+
+TEST_F(MainLoopTest, DemoFramesEndTheLoopWithThatIdleEvent) {
+    tMainLoop loop = MakeLoop();
+    loop.SetDemoFrames(3);
+    std::vector<TEvent> events = {MakeEvent(TEvent::kIdle), MakeEvent(TEvent::kMouseMove), MakeEvent(TEvent::kIdle),
+                                  MakeEvent(TEvent::kIdle), MakeEvent(TEvent::kIdle)};
+    EXPECT_EQ(Feed(loop, events), 3);
+    EXPECT_EQ(delivered.size(), 4u);
+}
+
+TEST(DemoFramesTest, ReadsOnlyAWholeNonNegativeNumber) {
+    struct Case {
+        char const* value;
+        int expected;
+    } const cases[] = {{"5", 5}, {"0", 0}, {"", -1}, {"abc", -1}, {"12x", -1}, {"-3", -1}, {"99999999999999999999", -1}};
+    for (Case const& c : cases) {
+        setenv("TINDERLOFT_DEMO_FRAMES", c.value, 1);
+        EXPECT_EQ(DemoFramesFromEnvironment(), c.expected) << '"' << c.value << '"';
+    }
+    unsetenv("TINDERLOFT_DEMO_FRAMES");
+    EXPECT_EQ(DemoFramesFromEnvironment(), -1);
+}
+
+std::vector<std::string> gRelayed;
+void RecordMetric(str const& key, str const& value) {
+    gRelayed.push_back(std::string(key.c_str()) + "=" + value.c_str());
+}
+
+class MainGlobalsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TPlatform::ClearConfig();
+        L = luaL_newstate();
+        RegisterMainLuaGlobals(L);
+    }
+    void TearDown() override {
+        lua_close(L);
+        TPlatform::ClearConfig();
+    }
+    bool BoolOf(char const* code) {
+        EXPECT_EQ(luaL_dostring(L, code), 0) << code;
+        bool result = lua_toboolean(L, -1) != 0;
+        lua_settop(L, 0);
+        return result;
+    }
+    lua_State* L = nullptr;
+};
+
+TEST_F(MainGlobalsTest, VoiceIsEnabledUnlessTheConfigurationSaysOtherwise) {
+    EXPECT_TRUE(BoolOf("return IsVoiceEnabled()"));
+    TPlatform::SetConfig(str("voiceoveractive"), str("0"));
+    EXPECT_FALSE(BoolOf("return IsVoiceEnabled()"));
+}
+
+TEST_F(MainGlobalsTest, PauseGlobalsDriveTheGameClockAndTheGameIsNotRunning) {
+    EXPECT_TRUE(BoolOf("EnterPause(false) return IsPaused()"));
+    EXPECT_FALSE(BoolOf("ExitPause() return IsPaused()"));
+    EXPECT_FALSE(BoolOf("return IsGameRunning()"));
+}
+
+TEST_F(MainGlobalsTest, SetStatusRelaysAndGlobalFlashWithoutPathIsHarmless) {
+    gRelayed.clear();
+    MET_SetObserver(&RecordMetric);
+    EXPECT_EQ(luaL_dostring(L, "zrSetStatus('menu') GlobalFlash()"), 0);
+    MET_SetObserver(nullptr);
+    EXPECT_FALSE(gRelayed.empty());
+    EXPECT_FALSE(g_FlashMinder.IsActive());
+}
+
+class HeadlessMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/gamemain_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        mOldCwd = std::filesystem::current_path();
+        mOldHome = getenv("HOME") ? getenv("HOME") : "";
+        setenv("HOME", mRoot.c_str(), 1);
+        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        std::filesystem::current_path(mRoot);
+        TPlatform::ClearConfig();
+    }
+    void TearDown() override {
+        unsetenv("TINDERLOFT_DEMO_FRAMES");
+        TPlatform::ClearConfig();
+        std::filesystem::current_path(mOldCwd);
+        setenv("HOME", mOldHome.c_str(), 1);
+        unsetenv("XDG_DATA_HOME");
+        std::filesystem::remove_all(mRoot);
+    }
+    std::string mRoot, mOldHome;
+    std::filesystem::path mOldCwd;
+};
+
+// No data tree at all: the missing scripts are logged and the loop ends after the demo frames.
+TEST_F(HeadlessMainTest, MainRunsAndEndsAfterTheDemoFrames) {
+    setenv("TINDERLOFT_DEMO_FRAMES", "3", 1);
+    TinderloftInit();
+    char program[] = "test_gamemain";
+    char* argv[] = {program, nullptr};
+    QuillmarkExec(1, argv, Main, false);
+    EXPECT_EQ(TSettings::GetInstance(), nullptr);
+}
+
+}  // namespace

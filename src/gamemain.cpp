@@ -165,6 +165,8 @@ void TinderloftInit() {
     SetStartModeHandlers(handlers);
 }
 
+bool IsMouseDown() { return g_MouseDown; }
+
 void RegisterMainLuaGlobals(lua_State* L) {
     zrLua lua(L);
     lua.bindfunction(&LuaEnterPause, "EnterPause");

@@ -18,6 +18,9 @@ void TinderloftInit();
 // The engine's entry into the game: runs the whole game and returns when it ends.
 void Main(TPlatform* platform, char const* commandLine);
 
+// Whether the left mouse button is held, as the main loop last saw it.
+bool IsMouseDown();
+
 // The game's free functions visible to scripts, as globals of the given state.
 struct lua_State;
 void RegisterMainLuaGlobals(lua_State* L);

@@ -115,9 +115,9 @@ TEST_F(MainLoopTest, MouseButtonRecordLagsOneTurn) {
     loop.BeginTurn();
     EXPECT_TRUE(g_MouseDown);
     loop.HandleEvent(&up);
-    EXPECT_TRUE(g_MouseDown);
+    EXPECT_TRUE(IsMouseDown());
     loop.BeginTurn();
-    EXPECT_FALSE(g_MouseDown);
+    EXPECT_FALSE(IsMouseDown());
 }
 
 TEST_F(MainLoopTest, DemoFramesEndTheLoopWithThatIdleEvent) {

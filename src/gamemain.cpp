@@ -20,6 +20,7 @@
 #include "sfxmanager.h"
 #include "speexdatasource.h"
 #include "stringtable.h"
+#include "tgamestate.h"
 #include "widgetaccess.h"
 #include "windowmanager.h"
 #include "windowscriptlink.h"
@@ -157,6 +158,11 @@ void TinderloftInit() {
     for (int i = 1; i <= kNumGameMedals; ++i)
         TPlatform::SetConfig(str::getFormatted("%s%d", TPlatform::kQMGameMedalName, i), QMGAMEMEDALNAMES[i - 1]);
     TSpeex::Register();
+    // The front end asks the game state whether a saved game is present; the scene list's
+    // start modes (new game, continue, activity mode) join these handlers once it exists.
+    tStartModeHandlers handlers;
+    handlers.isSavedGamePresent = &lf_IsSavedGamePresent;
+    SetStartModeHandlers(handlers);
 }
 
 bool IsMouseDown() { return g_MouseDown; }

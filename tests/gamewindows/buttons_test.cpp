@@ -11,6 +11,7 @@
 #include "cursormanager.h"
 #include "luaobject.h"
 #include "windowstyle.h"
+#include "regbutton.h"
 #include "zrbutton.h"
 
 extern "C" {
@@ -92,6 +93,30 @@ TEST_F(ButtonsTest, EnteringActivatesTheDefaultCursorOnce) {
     gCursorManager.ActivateCursor("other");
     button->StateUpdate(TButton::kRollover, TButton::kRollover);  // moving within the button
     EXPECT_EQ(gCursorManager.GetCurrentCursor(), "other");
+    delete button;
+}
+
+TEST_F(ButtonsTest, RegButtonSitsByTheAnimationsRegistration) {
+    files.Add("ui/sheet.png", WritePng(40, 20, [](int, int) { return Solid(255, 0, 0); }));
+    files.Add("ui/play.xml",
+              "<sequence name=\"play\">"
+              "<img name=\"sheet.png\" mask=\"\" w=\"40\" h=\"20\" regx=\"120\" regy=\"80\"/>"
+              "<framelist><frame name=\"a\" x=\"0\" y=\"0\" w=\"40\" h=\"20\" regx=\"20\" regy=\"10\"/>"
+              "</framelist></sequence>");
+    auto* button = new tRegButton();
+    InitFrom(button, "{ w = 40, h = 20, reggraphics = { 'ui/play.xml' } }");
+    EXPECT_EQ(button->GetRect().left, 100);
+    EXPECT_EQ(button->GetRect().top, 70);
+    for (unsigned layer = 0; layer < 3; ++layer) EXPECT_EQ(button->GetLayer(layer).size(), 1u) << layer;
+    delete button;
+}
+
+TEST_F(ButtonsTest, RegButtonWithoutAnimationKeepsItsPlace) {
+    auto* button = new tRegButton();
+    InitFrom(button, "{ x = 5, y = 6, w = 40, h = 20, reggraphics = { 'ui/missing.xml' } }");
+    EXPECT_EQ(button->GetRect().left, 5);
+    EXPECT_EQ(button->GetRect().top, 6);
+    EXPECT_TRUE(button->GetLayer(2).empty());
     delete button;
 }
 

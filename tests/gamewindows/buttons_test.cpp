@@ -11,6 +11,7 @@
 #include "cursormanager.h"
 #include "luaobject.h"
 #include "windowstyle.h"
+#include "intercept.h"
 #include "regbutton.h"
 #include "zrbutton.h"
 
@@ -118,6 +119,24 @@ TEST_F(ButtonsTest, RegButtonWithoutAnimationKeepsItsPlace) {
     EXPECT_EQ(button->GetRect().top, 6);
     EXPECT_TRUE(button->GetLayer(2).empty());
     delete button;
+}
+
+TEST_F(ButtonsTest, InterceptorClaimsOnlyClicksOnTheMask) {
+    tIntercept intercept;
+    InitFrom(&intercept, "{ w = 64, h = 32, mask = 'ui/mask' }");
+    EXPECT_FALSE(intercept.OnMouseDown(TPoint(10, 10)));
+    EXPECT_TRUE(intercept.OnMouseDown(TPoint(40, 10)));
+    EXPECT_FALSE(intercept.OnMouseUp(TPoint(40, 10)));
+    EXPECT_TRUE(intercept.OnMouseMove(TPoint(40, 10)));
+    EXPECT_FALSE(intercept.OnMouseMove(TPoint(10, 10)));
+    EXPECT_FALSE(intercept.OnMouseLeave());
+}
+
+TEST_F(ButtonsTest, InterceptorWithoutMaskNeverClaims) {
+    tIntercept intercept;
+    InitFrom(&intercept, "{ w = 64, h = 32 }");
+    EXPECT_FALSE(intercept.OnMouseDown(TPoint(40, 10)));
+    EXPECT_FALSE(intercept.OnMouseMove(TPoint(40, 10)));
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ public:
     unsigned GetTextWidth() const { return mWidth; }
     unsigned GetTextHeight() const { return mHeight; }
     TVec2& GetOrigin() { return mOrigin; }
-    // The laid-out text's extents at the scale of the spec combined with the sprite's own.
+    // The laid-out text's extents at the scale of the draw spec combined with the sprite's own.
     TRect GetTextBounds(TDrawSpec const& spec) const;
     // Highlights the link under the point (none for null); true when the highlight changed.
     bool Rollover(TPoint const* point);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "encrypt.h"
+#include "files/encrypt.h"
 
 static void BM_EncryptBinary(benchmark::State& state) {
     TEncrypt cipher("YmVuY2hrZXkAAA");

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "file.h"
-#include "platform.h"
-#include "qmhiscores.h"
-#include "simplehttp.h"
+#include "files/file.h"
+#include "foundation/platform.h"
+#include "online/qmhiscores.h"
+#include "online/simplehttp.h"
 
 namespace {
 // A service for one player whose table is full, saving into a private folder.

@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/textures/imagefiles.h"
-#include "imagedecoders.h"
+#include "graphics/imagedecoders.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "luadialect.h"
-#include "lualoader.h"
+#include "lua/luadialect.h"
+#include "lua/lualoader.h"
 
 namespace {
 

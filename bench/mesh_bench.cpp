@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "file.h"
-#include "mesh.h"
-#include "pathfinding.h"
+#include "files/file.h"
+#include "world/mesh.h"
+#include "world/pathfinding.h"
 
 namespace {
 

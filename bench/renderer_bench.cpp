@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "displayhost.h"
-#include "gldisplayhandler.h"
-#include "offscreenglcontext.h"
-#include "renderer.h"
-#include "vertexset.h"
+#include "graphics/displayhost.h"
+#include "gl/gldisplayhandler.h"
+#include "linux/offscreenglcontext.h"
+#include "graphics/renderer.h"
+#include "graphics/vertexset.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "memdatasource.h"
-#include "sounddatasource.h"
-#include "streamspooler.h"
+#include "sound/memdatasource.h"
+#include "sound/sounddatasource.h"
+#include "sound/streamspooler.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // tests against the bounds only and down to the pixel on an offscreen GL context.
 #include <benchmark/benchmark.h>
 
-#include "displayhost.h"
-#include "gldisplayhandler.h"
-#include "offscreenglcontext.h"
-#include "renderer.h"
-#include "sprite.h"
-#include "texture.h"
+#include "graphics/displayhost.h"
+#include "gl/gldisplayhandler.h"
+#include "linux/offscreenglcontext.h"
+#include "graphics/renderer.h"
+#include "graphics/sprite.h"
+#include "graphics/texture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "str.h"
+#include "foundation/str.h"
 
 static void BM_StrCopy(benchmark::State& state) {
     str source(std::string(static_cast<size_t>(state.range(0)), 'x').c_str());

@@ -1,9 +1,9 @@
 // Benchmarks of the platform task list walk and of the random generator.
 #include <benchmark/benchmark.h>
 
-#include "animtask.h"
-#include "random.h"
-#include "tasklist.h"
+#include "foundation/animtask.h"
+#include "foundation/random.h"
+#include "foundation/tasklist.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include <memory>
 
-#include "displayhost.h"
-#include "fontdata.h"
-#include "gldisplayhandler.h"
-#include "minivecdraw.h"
-#include "mvecfont.h"
-#include "offscreenglcontext.h"
-#include "renderer.h"
-#include "texture.h"
-#include "textgraphic.h"
+#include "graphics/displayhost.h"
+#include "text/fontdata.h"
+#include "gl/gldisplayhandler.h"
+#include "text/minivecdraw.h"
+#include "text/mvecfont.h"
+#include "linux/offscreenglcontext.h"
+#include "graphics/renderer.h"
+#include "graphics/texture.h"
+#include "text/textgraphic.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "framerenderer.h"
-#include "screen.h"
-#include "timer.h"
-#include "windowmanager.h"
+#include "graphics/framerenderer.h"
+#include "windows/screen.h"
+#include "foundation/timer.h"
+#include "windows/windowmanager.h"
 
 namespace {
 

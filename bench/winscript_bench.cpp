@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "file.h"
-#include "framerenderer.h"
-#include "message.h"
-#include "screen.h"
-#include "tasklist.h"
-#include "timer.h"
-#include "windowmanager.h"
-#include "windowmanagerhost.h"
-#include "windowscript.h"
+#include "files/file.h"
+#include "graphics/framerenderer.h"
+#include "lua/message.h"
+#include "windows/screen.h"
+#include "foundation/tasklist.h"
+#include "foundation/timer.h"
+#include "windows/windowmanager.h"
+#include "windows/windowmanagerhost.h"
+#include "windows/windowscript.h"
 
 namespace {
 

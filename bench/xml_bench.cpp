@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "xmlnode.h"
+#include "files/xmlnode.h"
 
 static std::string MakeDocument(int items) {
     std::string text = "<?xml version=\"1.0\"?>\n<root>\n";

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "gamemain.h"
-#include "quillmark.h"
+#include "framework/gamemain.h"
+#include "foundation/quillmark.h"
 
 namespace {
 

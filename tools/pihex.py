@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes qmlib/src/core/blowfish_tables.cpp: the initial Blowfish P-array and S-boxes, which are
+"""Writes qmlib/src/core/files/blowfish_tables.cpp: the initial Blowfish P-array and S-boxes, which are
 the fractional hexadecimal digits of pi taken as 32-bit words. Pi comes from Machin's formula in
 fixed-point integers, so the tables are reproducible without copying them from anywhere.
 
@@ -36,7 +36,7 @@ def table(name, words):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else 'qmlib/src/core/blowfish_tables.cpp'
+    out = sys.argv[1] if len(sys.argv) > 1 else 'qmlib/src/core/files/blowfish_tables.cpp'
     w = pi_words()
     parts = ['// The initial Blowfish tables: the fractional hexadecimal digits of pi, read as 32-bit',
              '// words (P-array first, then the four S-boxes). Written by tools/pihex.py.',

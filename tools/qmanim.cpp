@@ -6,8 +6,8 @@
 #include <iterator>
 #include <string>
 
-#include "animationfile.h"
-#include "file.h"
+#include "animation/animationfile.h"
+#include "files/file.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

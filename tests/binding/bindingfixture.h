@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "baseobj.h"
-#include "zrenums.h"
-#include "zrlua.h"
-#include "zrluabind.h"
-#include "zrluaerror.h"
+#include "framework/baseobj.h"
+#include "framework/zrenums.h"
+#include "framework/zrlua.h"
+#include "framework/zrluabind.h"
+#include "framework/zrluaerror.h"
 
 struct TShownError {
     std::string script, body, title;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "config.h"
-#include "encrypt.h"
-#include "platform.h"
+#include "foundation/config.h"
+#include "files/encrypt.h"
+#include "foundation/platform.h"
 
 namespace {
 

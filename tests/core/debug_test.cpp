@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "debug.h"
-#include "platform.h"
-#include "timer.h"
+#include "foundation/debug.h"
+#include "foundation/platform.h"
+#include "foundation/timer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "random.h"
+#include "foundation/random.h"
 
 namespace {
 

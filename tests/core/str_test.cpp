@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "str.h"
+#include "foundation/str.h"
 
 TEST(Str, NullAndEmptyAreEqual) {
     str null, empty("");

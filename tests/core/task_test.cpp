@@ -3,11 +3,11 @@
 #include <functional>
 #include <vector>
 
-#include "animtask.h"
-#include "clock.h"
-#include "platform.h"
-#include "tasklist.h"
-#include "timer.h"
+#include "foundation/animtask.h"
+#include "foundation/clock.h"
+#include "foundation/platform.h"
+#include "foundation/tasklist.h"
+#include "foundation/timer.h"
 
 namespace {
 

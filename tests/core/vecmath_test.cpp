@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "vecmath.h"
+#include "foundation/vecmath.h"
 
 TEST(VecMath, Mat3RotateAndScale) {
     TVec2 p = TVec2(3, 4) * TMat3();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base64.h"
+#include "files/base64.h"
 
 namespace {
 std::string encode(std::string const& bytes) {

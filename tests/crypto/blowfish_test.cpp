@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "blowfish.h"
+#include "files/blowfish.h"
 
 namespace {
 std::vector<unsigned char> fromHex(std::string const& hex) {

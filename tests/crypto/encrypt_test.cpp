@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "encrypt.h"
-#include "base64.h"
-#include "encryptionkey.h"
+#include "files/encrypt.h"
+#include "files/base64.h"
+#include "files/encryptionkey.h"
 
 namespace {
 char const kKey[] = "Zm9vYmFyMTIAAA";  // deliberately longer than 12 characters

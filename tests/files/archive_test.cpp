@@ -1,8 +1,8 @@
 #include <cstring>
 
 #include "file_fixture.h"
-#include "flatfile.h"
-#include "qmfile.h"
+#include "files/flatfile.h"
+#include "files/qmfile.h"
 
 TEST_F(FileSystemTest, ArchiveEntriesReadBackWholeBySeekAndByLine) {
     std::string big(5000, 'x');

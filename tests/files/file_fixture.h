@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
+#include "files/file.h"
 
 class FileSystemTest : public ::testing::Test {
 protected:

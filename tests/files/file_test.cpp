@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "file_fixture.h"
-#include "platform.h"
-#include "qmfile.h"
+#include "foundation/platform.h"
+#include "files/qmfile.h"
 
 namespace {
 

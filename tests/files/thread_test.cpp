@@ -3,8 +3,8 @@
 #include <atomic>
 #include <thread>
 
-#include "mutex.h"
-#include "thread.h"
+#include "foundation/mutex.h"
+#include "foundation/thread.h"
 
 TEST(Mutex, NameCarriesTheDataAddress) {
     TMutex mutex;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "file_fixture.h"
-#include "xmlnode.h"
-#include "xmltoken.h"
+#include "files/xmlnode.h"
+#include "files/xmltoken.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The movie host's test fixture.
 #include "flashfixture.h"
 
-#include "eventtranslator.h"
-#include "file.h"
+#include "foundation/eventtranslator.h"
+#include "files/file.h"
 
 void FlashTest::SetUp() {
     char const* tmp = getenv("TMPDIR");

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "flashplayer.h"
-#include "framerenderer.h"
-#include "windowmanager.h"
-#include "windowmanagerhost.h"
+#include "online/flashplayer.h"
+#include "graphics/framerenderer.h"
+#include "windows/windowmanager.h"
+#include "windows/windowmanagerhost.h"
 
 class TempDir {
 public:

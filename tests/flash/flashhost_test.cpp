@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "eventtranslator.h"
+#include "foundation/eventtranslator.h"
 #include "flashfixture.h"
-#include "flashhost.h"
-#include "flashloader.h"
-#include "stringtable.h"
+#include "online/flashhost.h"
+#include "online/flashloader.h"
+#include "files/stringtable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "eventtranslator.h"
+#include "foundation/eventtranslator.h"
 #include "flashfixture.h"
-#include "flashhost.h"
-#include "flashminder.h"
-#include "mousedown.h"
+#include "online/flashhost.h"
+#include "framework/flashminder.h"
+#include "framework/mousedown.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <sstream>
 #include <thread>
 
-#include "browser.h"
-#include "file.h"
-#include "luacompat.h"
-#include "luaobject.h"
+#include "linux/browser.h"
+#include "files/file.h"
+#include "lua/luacompat.h"
+#include "lua/luaobject.h"
 #include "flashfixture.h"
-#include "text.h"
-#include "window.h"
-#include "windowstyle.h"
-#include "windowscript.h"
-#include "xsellwindow.h"
+#include "windows/text.h"
+#include "windows/window.h"
+#include "windows/windowstyle.h"
+#include "windows/windowscript.h"
+#include "online/xsellwindow.h"
 
 namespace {
 

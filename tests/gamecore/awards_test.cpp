@@ -1,10 +1,10 @@
 // The award list from the script, the medal names it sets and earning awards.
 #include "settingsfixture.h"
 
-#include "awardsmanager.h"
-#include "luacompat.h"
-#include "qmhiscores.h"
-#include "zrlua.h"
+#include "framework/awardsmanager.h"
+#include "lua/luacompat.h"
+#include "online/qmhiscores.h"
+#include "framework/zrlua.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The metric command sequences a handler relies on, and what they leave in the store.
 #include "metricsfixture.h"
 
-#include "cursormanager.h"
-#include "gameclock.h"
-#include "platform.h"
-#include "sfxservices.h"
+#include "framework/cursormanager.h"
+#include "framework/gameclock.h"
+#include "foundation/platform.h"
+#include "framework/sfxservices.h"
 
 namespace {
 str SceneName() { return "kitchen"; }

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "gamestate.h"
-#include "metrics.h"
-#include "timer.h"
+#include "foundation/gamestate.h"
+#include "framework/metrics.h"
+#include "foundation/timer.h"
 
 using tCommand = std::pair<std::string, std::string>;
 

@@ -1,9 +1,9 @@
 // Players, volumes, the movie volume file, speeds, game modes and the script globals.
 #include "settingsfixture.h"
 
-#include "luacompat.h"
-#include "qmhiscores.h"
-#include "stringtable.h"
+#include "lua/luacompat.h"
+#include "online/qmhiscores.h"
+#include "files/stringtable.h"
 
 TEST_F(SettingsTest, AFreshPlayerPlaysAt750EverywhereAndTheMoviesGet42) {
     TSettings* settings = Make();

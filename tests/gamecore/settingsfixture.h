@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include "encryptionkey.h"
-#include "file.h"
-#include "gamestate.h"
-#include "platform.h"
-#include "prefs.h"
-#include "settings.h"
-#include "soundmanager.h"
+#include "files/encryptionkey.h"
+#include "files/file.h"
+#include "foundation/gamestate.h"
+#include "foundation/platform.h"
+#include "files/prefs.h"
+#include "framework/settings.h"
+#include "sound/soundmanager.h"
 
 class SettingsTest : public testing::Test {
 protected:

@@ -2,14 +2,14 @@
 // in the script's state, and the menu returns that pop modal windows.
 #include "settingsfixture.h"
 
-#include "framerenderer.h"
-#include "luacompat.h"
-#include "modalwindow.h"
-#include "screen.h"
-#include "tasklist.h"
-#include "windowmanager.h"
-#include "windowmanagerhost.h"
-#include "windowscript.h"
+#include "graphics/framerenderer.h"
+#include "lua/luacompat.h"
+#include "windows/modalwindow.h"
+#include "windows/screen.h"
+#include "foundation/tasklist.h"
+#include "windows/windowmanager.h"
+#include "windows/windowmanagerhost.h"
+#include "windows/windowscript.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "zrlog.h"
-#include "zrprintf.h"
+#include "framework/zrlog.h"
+#include "framework/zrprintf.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "encryptionkey.h"
-#include "flashminder.h"
-#include "gamemain.h"
-#include "luacompat.h"
-#include "metrics.h"
-#include "mousedown.h"
-#include "platform.h"
-#include "quillmark.h"
-#include "settings.h"
-#include "sounddatasource.h"
+#include "files/encryptionkey.h"
+#include "framework/flashminder.h"
+#include "framework/gamemain.h"
+#include "lua/luacompat.h"
+#include "framework/metrics.h"
+#include "framework/mousedown.h"
+#include "foundation/platform.h"
+#include "foundation/quillmark.h"
+#include "framework/settings.h"
+#include "sound/sounddatasource.h"
 
 namespace {
 

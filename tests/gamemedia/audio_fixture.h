@@ -13,12 +13,12 @@
 #include <string>
 #include <thread>
 
-#include "assetmanager.h"
-#include "file.h"
-#include "oggdatasource.h"
-#include "platform.h"
-#include "sfxservices.h"
-#include "soundmanager.h"
+#include "graphics/assetmanager.h"
+#include "files/file.h"
+#include "sound/oggdatasource.h"
+#include "foundation/platform.h"
+#include "framework/sfxservices.h"
+#include "sound/soundmanager.h"
 #include "oggtone.h"
 
 class AudioTest : public ::testing::Test {

@@ -2,8 +2,8 @@
 // frame names with image endings.
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "assetmanager.h"
-#include "bestref.h"
+#include "graphics/assetmanager.h"
+#include "framework/bestref.h"
 
 namespace {
 

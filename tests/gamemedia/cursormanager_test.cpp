@@ -3,9 +3,9 @@
 
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "assetmanager.h"
-#include "cursormanager.h"
-#include "zrlog.h"
+#include "graphics/assetmanager.h"
+#include "framework/cursormanager.h"
+#include "framework/zrlog.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "assetmanager.h"
-#include "file.h"
-#include "fxsprite.h"
-#include "fxwindow.h"
-#include "luaobject.h"
-#include "windowstyle.h"
-#include "script.h"
-#include "timer.h"
+#include "graphics/assetmanager.h"
+#include "files/file.h"
+#include "framework/fxsprite.h"
+#include "framework/fxwindow.h"
+#include "lua/luaobject.h"
+#include "windows/windowstyle.h"
+#include "lua/script.h"
+#include "foundation/timer.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "audio_fixture.h"
-#include "sfxmanager.h"
-#include "soundmutex.h"
-#include "soundstream.h"
-#include "voxcompletion.h"
-#include "zrlua.h"
+#include "framework/sfxmanager.h"
+#include "sound/soundmutex.h"
+#include "sound/soundstream.h"
+#include "framework/voxcompletion.h"
+#include "framework/zrlua.h"
 
 namespace {
 

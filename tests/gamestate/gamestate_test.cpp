@@ -9,12 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "encryptionkey.h"
-#include "file.h"
-#include "luacompat.h"
-#include "platform.h"
-#include "prefs.h"
-#include "tgamestate.h"
+#include "files/encryptionkey.h"
+#include "files/file.h"
+#include "lua/luacompat.h"
+#include "foundation/platform.h"
+#include "files/prefs.h"
+#include "world/tgamestate.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "assetmanager.h"
-#include "clickmask.h"
-#include "cursormanager.h"
-#include "luaobject.h"
-#include "windowstyle.h"
-#include "intercept.h"
-#include "regbutton.h"
-#include "zrbutton.h"
+#include "graphics/assetmanager.h"
+#include "framework/clickmask.h"
+#include "framework/cursormanager.h"
+#include "lua/luaobject.h"
+#include "windows/windowstyle.h"
+#include "framework/intercept.h"
+#include "framework/regbutton.h"
+#include "framework/zrbutton.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -6,16 +6,16 @@
 #include <vector>
 
 #include "../windows/windowfixture.h"
-#include "animatedwindow.h"
-#include "luaobject.h"
-#include "message.h"
-#include "slider.h"
-#include "scrolledwindow.h"
-#include "targeter.h"
-#include "transitionwindow.h"
-#include "windowhelpers.h"
-#include "windowstyle.h"
-#include "zrmodalwindow.h"
+#include "framework/animatedwindow.h"
+#include "lua/luaobject.h"
+#include "lua/message.h"
+#include "windows/slider.h"
+#include "framework/scrolledwindow.h"
+#include "framework/targeter.h"
+#include "framework/transitionwindow.h"
+#include "framework/windowhelpers.h"
+#include "windows/windowstyle.h"
+#include "framework/zrmodalwindow.h"
 
 extern "C" {
 #include <lauxlib.h>

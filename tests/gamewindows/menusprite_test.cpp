@@ -5,11 +5,11 @@
 
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "animatedsprite.h"
-#include "assetmanager.h"
-#include "luaobject.h"
-#include "menusprite.h"
-#include "windowstyle.h"
+#include "animation/animatedsprite.h"
+#include "graphics/assetmanager.h"
+#include "lua/luaobject.h"
+#include "framework/menusprite.h"
+#include "windows/windowstyle.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "../windows/windowfixture.h"
-#include "luaobject.h"
-#include "outlinetext.h"
-#include "windowstyle.h"
-#include "zrtext.h"
-#include "zrtextx.h"
+#include "lua/luaobject.h"
+#include "framework/outlinetext.h"
+#include "windows/windowstyle.h"
+#include "framework/zrtext.h"
+#include "framework/zrtextx.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "glfixture.h"
-#include "glstateprobe.h"
+#include "gl/glstateprobe.h"
 
 namespace {
 TColor const kGrey(100 / 255.0f, 150 / 255.0f, 200 / 255.0f, 1);

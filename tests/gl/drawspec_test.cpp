@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "drawspec.h"
-#include "vertexset.h"
+#include "graphics/drawspec.h"
+#include "graphics/vertexset.h"
 
 namespace {
 

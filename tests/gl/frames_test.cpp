@@ -1,6 +1,6 @@
 // Frames, render targets in their five modes, frame capture and the drawn cursor.
 #include "glfixture.h"
-#include "glstateprobe.h"
+#include "gl/glstateprobe.h"
 
 namespace {
 TColor const kGrey(100 / 255.0f, 150 / 255.0f, 200 / 255.0f, 1);

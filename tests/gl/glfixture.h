@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "displayhost.h"
-#include "gldisplayhandler.h"
-#include "offscreenglcontext.h"
-#include "renderer.h"
-#include "texture.h"
-#include "timer.h"
-#include "vertexset.h"
+#include "graphics/displayhost.h"
+#include "gl/gldisplayhandler.h"
+#include "linux/offscreenglcontext.h"
+#include "graphics/renderer.h"
+#include "graphics/texture.h"
+#include "foundation/timer.h"
+#include "graphics/vertexset.h"
 
 inline uint32_t gFakeNow = 0;
 inline uint32_t FakeTimer() { return gFakeNow; }

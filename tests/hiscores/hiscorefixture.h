@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "encrypt.h"
-#include "file.h"
-#include "platform.h"
-#include "qmhiscores.h"
+#include "files/encrypt.h"
+#include "files/file.h"
+#include "foundation/platform.h"
+#include "online/qmhiscores.h"
 
 class HiscoreTest : public ::testing::Test {
 protected:

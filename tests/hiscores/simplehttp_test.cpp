@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "file.h"
-#include "httpdata.h"
-#include "simplehttp.h"
+#include "files/file.h"
+#include "foundation/httpdata.h"
+#include "online/simplehttp.h"
 #include "testhttpserver.h"
 
 namespace {

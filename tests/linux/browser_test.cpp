@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "browser.h"
+#include "linux/browser.h"
 #include "tempfolder.h"
 
 namespace {

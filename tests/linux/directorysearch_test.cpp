@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "directorysearch.h"
+#include "linux/directorysearch.h"
 #include "tempfolder.h"
 
 namespace {

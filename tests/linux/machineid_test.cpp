@@ -5,7 +5,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "machineid.h"
+#include "foundation/machineid.h"
 #include "tempfolder.h"
 
 namespace {

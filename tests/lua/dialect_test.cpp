@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "luacompat.h"
-#include "luadialect.h"
-#include "lualoader.h"
+#include "lua/luacompat.h"
+#include "lua/luadialect.h"
+#include "lua/lualoader.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "luabind.h"
-#include "luaobject.h"
-#include "message.h"
-#include "script.h"
+#include "lua/luabind.h"
+#include "lua/luaobject.h"
+#include "lua/message.h"
+#include "lua/script.h"
 
 namespace {
 

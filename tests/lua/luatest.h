@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "file.h"
+#include "files/file.h"
 
 // Resource files the loader sees while the fixture lives.
 class TMemoryScripts {

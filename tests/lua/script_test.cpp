@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "assetmanager.h"
-#include "luaobject.h"
+#include "graphics/assetmanager.h"
+#include "lua/luaobject.h"
 #include "luatest.h"
-#include "script.h"
-#include "scriptcode.h"
-#include "tasklist.h"
-#include "timer.h"
+#include "lua/script.h"
+#include "lua/scriptcode.h"
+#include "foundation/tasklist.h"
+#include "foundation/timer.h"
 
 namespace {
 

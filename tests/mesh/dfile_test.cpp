@@ -1,7 +1,7 @@
 // DFileTFile: integer readers, opening, seeking and the end of the file.
 #include <gtest/gtest.h>
 
-#include "dfile.h"
+#include "framework/dfile.h"
 #include "meshfixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "trigeometry.h"
+#include "world/trigeometry.h"
 
 using V = tVector2<float>;
 

@@ -1,7 +1,7 @@
 // The debug drawing of a walk mesh and of the last path, read back from a real GL context.
 #include "../gl/glfixture.h"
 #include "meshfixture.h"
-#include "pathfinding.h"
+#include "world/pathfinding.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "file.h"
-#include "mesh.h"
+#include "files/file.h"
+#include "world/mesh.h"
 
 // Little-endian record builder in the ".dcombo" layout.
 class DcomboBytes {

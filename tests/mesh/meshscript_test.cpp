@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "meshfixture.h"
-#include "zrluabind.h"
+#include "framework/zrluabind.h"
 
 namespace {
 

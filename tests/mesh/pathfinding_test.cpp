@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "meshfixture.h"
-#include "pathfinding.h"
+#include "world/pathfinding.h"
 
 namespace {
 

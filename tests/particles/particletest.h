@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "luaparticlesystem.h"
-#include "particlecollection.h"
-#include "particleoperations.h"
-#include "particlerenderer.h"
-#include "platform.h"
-#include "script.h"
+#include "particles/luaparticlesystem.h"
+#include "particles/particlecollection.h"
+#include "particles/particleoperations.h"
+#include "particles/particlerenderer.h"
+#include "foundation/platform.h"
+#include "lua/script.h"
 
 using TValues = std::vector<float>;
 

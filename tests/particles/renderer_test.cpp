@@ -1,8 +1,8 @@
 // The 2-D particle renderer: its shared buffers, the quads it writes and what reaches the screen.
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "animatedtexture.h"
-#include "particlerenderer2d.h"
+#include "animation/animatedtexture.h"
+#include "particles/particlerenderer2d.h"
 #include "particletest.h"
 
 namespace {

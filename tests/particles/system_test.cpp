@@ -2,8 +2,8 @@
 // compiler's output.
 #include <cmath>
 
-#include "file.h"
-#include "texture.h"
+#include "files/file.h"
+#include "graphics/texture.h"
 #include "particletest.h"
 
 namespace {

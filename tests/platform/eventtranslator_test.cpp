@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "eventpoll.h"
+#include "foundation/eventpoll.h"
 #include "fakeeventhost.h"
 
 namespace {

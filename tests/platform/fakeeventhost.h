@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "eventhost.h"
+#include "foundation/eventhost.h"
 
 class TFakeEventHost : public TEventHost {
 public:

@@ -1,7 +1,7 @@
 // The frame-rate measure: one report per full ring of 15 frames, at most once a second.
 #include <gtest/gtest.h>
 
-#include "frameratelog.h"
+#include "graphics/frameratelog.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
+#include "files/file.h"
 #include "platformfixture.h"
-#include "systemcursor.h"
-#include "soundmanager.h"
-#include "stringtable.h"
-#include "task.h"
-#include "tasklist.h"
+#include "graphics/systemcursor.h"
+#include "sound/soundmanager.h"
+#include "files/stringtable.h"
+#include "foundation/task.h"
+#include "foundation/tasklist.h"
 
 namespace {
 

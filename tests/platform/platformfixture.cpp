@@ -1,7 +1,7 @@
 // The engine entry as the tests call it.
 #include "platformfixture.h"
 
-#include "quillmark.h"
+#include "foundation/quillmark.h"
 
 void PlatformFixture::Run(std::vector<std::string> args, void (*main)(TPlatform*, char const*)) {
     args.insert(args.begin(), "test_platform");

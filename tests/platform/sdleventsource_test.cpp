@@ -6,9 +6,9 @@
 #include <cstring>
 #include <deque>
 
-#include "platformdata.h"
+#include "linux/platformdata.h"
 #include "platformfixture.h"
-#include "sdleventsource.h"
+#include "linux/sdleventsource.h"
 
 namespace {
 
@@ -198,8 +198,8 @@ TEST_F(SdlQueue, TerminationSignalIsOneCloseRequest) {
 
 }  // namespace
 
-#include "windowmanager.h"
-#include "windowscriptlink.h"
+#include "windows/windowmanager.h"
+#include "windows/windowscriptlink.h"
 
 namespace {
 

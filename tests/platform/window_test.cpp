@@ -5,15 +5,15 @@
 
 #include <cstdlib>
 
-#include "platformdata.h"
+#include "linux/platformdata.h"
 #include "platformfixture.h"
-#include "renderer.h"
-#include "fontdata.h"
-#include "minivecdraw.h"
-#include "screen.h"
-#include "systemcursor.h"
-#include "texture.h"
-#include "windowmanager.h"
+#include "graphics/renderer.h"
+#include "text/fontdata.h"
+#include "text/minivecdraw.h"
+#include "windows/screen.h"
+#include "graphics/systemcursor.h"
+#include "graphics/texture.h"
+#include "windows/windowmanager.h"
 
 namespace {
 

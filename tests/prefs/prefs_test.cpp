@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "encrypt.h"
-#include "encryptionkey.h"
-#include "file.h"
-#include "platform.h"
-#include "prefs.h"
+#include "files/encrypt.h"
+#include "files/encryptionkey.h"
+#include "files/file.h"
+#include "foundation/platform.h"
+#include "files/prefs.h"
 
 namespace {
 using Bytes = std::string;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "memdatasource.h"
+#include "sound/memdatasource.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The sound manager: volumes, pauses, kills and the two notification passes.
 #include <cmath>
 
-#include "sound.h"
+#include "sound/sound.h"
 #include "stream_fixture.h"
 
 namespace {

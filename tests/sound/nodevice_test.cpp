@@ -2,7 +2,7 @@
 // its driver list once per process, so the case runs in a fresh process of its own.
 #include <cstdlib>
 
-#include "sound.h"
+#include "sound/sound.h"
 #include "stream_fixture.h"
 
 namespace {

@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "assetmanager.h"
-#include "file.h"
-#include "oggdatasource.h"
-#include "platform.h"
-#include "sounddatasource.h"
-#include "soundmanager.h"
-#include "speexdatasource.h"
+#include "graphics/assetmanager.h"
+#include "files/file.h"
+#include "sound/oggdatasource.h"
+#include "foundation/platform.h"
+#include "sound/sounddatasource.h"
+#include "sound/soundmanager.h"
+#include "sound/speexdatasource.h"
 
 // Ogg Vorbis bytes of a tone of the given length.
 

@@ -1,7 +1,7 @@
 // Sound assets, their playbacks and completion actions.
 #include <thread>
 
-#include "sound.h"
+#include "sound/sound.h"
 #include "sound_fixture.h"
 
 namespace {

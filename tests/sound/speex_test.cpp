@@ -1,7 +1,7 @@
 // The Ogg Speex source.
 #include <vector>
 
-#include "memdatasource.h"
+#include "sound/memdatasource.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "sound_fixture.h"
-#include "streamspooler.h"
+#include "sound/streamspooler.h"
 
 namespace {
 

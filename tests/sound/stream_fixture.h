@@ -2,9 +2,9 @@
 #pragma once
 
 #include "sound_fixture.h"
-#include "soundstream.h"
-#include "soundstreamdata.h"
-#include "streamspooler.h"
+#include "sound/soundstream.h"
+#include "sound/soundstreamdata.h"
+#include "sound/streamspooler.h"
 
 // Counts the reports a stream makes to it.
 class CountingNotify : public TStreamNotify {

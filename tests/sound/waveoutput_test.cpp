@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "sound.h"
+#include "sound/sound.h"
 #include "sound_fixture.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Animated sprites: playing the animation script on an injected clock, pausing, fading, the
 // script library, retiring coroutines and sprites that remove themselves.
-#include "animatedsprite.h"
+#include "animation/animatedsprite.h"
 
-#include "animatedtexture.h"
+#include "animation/animatedtexture.h"
 #include "animfiles.h"
-#include "clock.h"
-#include "script.h"
-#include "tasklist.h"
+#include "foundation/clock.h"
+#include "lua/script.h"
+#include "foundation/tasklist.h"
 
 namespace {
 

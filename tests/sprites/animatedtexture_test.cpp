@@ -1,7 +1,7 @@
 // Animated textures: reading XML and binary animation files, the registry, frame selection and
 // drawing the current frame.
-#include "animatedtexture.h"
-#include "animationfile.h"
+#include "animation/animatedtexture.h"
+#include "animation/animationfile.h"
 #include "animfiles.h"
 
 namespace {

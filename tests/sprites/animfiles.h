@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../textures/imagefiles.h"
-#include "assetmanager.h"
+#include "graphics/assetmanager.h"
 #include "spritefixture.h"
 
 // Little-endian writer of the binary animation format.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../gl/glfixture.h"
-#include "platform.h"
-#include "sprite.h"
+#include "foundation/platform.h"
+#include "graphics/sprite.h"
 
 inline std::vector<std::string> gDrawLog;
 

@@ -2,15 +2,15 @@
 // tree's specs, bounds and hit tests that ignore the text, and link rollover. The test font's
 // glyphs are boxes 4 pixels wide and 8 high at size 20, standing on a baseline 15.75 pixels
 // below the line's top, from x = 1.5.
-#include "textsprite.h"
+#include "text/textsprite.h"
 
 #include <cmath>
 
 #include "../text/fontbuilder.h"
-#include "fontdata.h"
-#include "minivecdraw.h"
+#include "text/fontdata.h"
+#include "text/minivecdraw.h"
 #include "spritefixture.h"
-#include "textgraphic.h"
+#include "text/textgraphic.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <zlib.h>
 
-#include "file.h"
-#include "platform.h"
-#include "stringtable.h"
+#include "files/file.h"
+#include "foundation/platform.h"
+#include "files/stringtable.h"
 
 namespace {
 using Rows = std::vector<std::pair<std::string, std::string>>;

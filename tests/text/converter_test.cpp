@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fontbuilder.h"
-#include "mvecfont.h"
+#include "text/mvecfont.h"
 #include "textglfixture.h"
 
 namespace {

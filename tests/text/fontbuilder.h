@@ -6,8 +6,8 @@
 #include <deque>
 #include <vector>
 
-#include "file.h"
-#include "mvecfont.h"
+#include "files/file.h"
+#include "text/mvecfont.h"
 
 struct TTestGlyph {
     uint32_t code;

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "defaultfont.h"
+#include "text/defaultfont.h"
 #include "fontbuilder.h"
-#include "fontdata.h"
-#include "mvecfont.h"
+#include "text/fontdata.h"
+#include "text/mvecfont.h"
 
 namespace {
 

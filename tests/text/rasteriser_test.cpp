@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fontbuilder.h"
-#include "minivecdraw.h"
+#include "text/minivecdraw.h"
 #include "textglfixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "fontbuilder.h"
-#include "fontdata.h"
+#include "text/fontdata.h"
 #include "textglfixture.h"
-#include "textgraphic.h"
+#include "text/textgraphic.h"
 
 namespace {
 

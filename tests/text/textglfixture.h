@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "displayhost.h"
-#include "gldisplayhandler.h"
-#include "minivecdraw.h"
-#include "offscreenglcontext.h"
-#include "renderer.h"
-#include "texture.h"
+#include "graphics/displayhost.h"
+#include "gl/gldisplayhandler.h"
+#include "text/minivecdraw.h"
+#include "linux/offscreenglcontext.h"
+#include "graphics/renderer.h"
+#include "graphics/texture.h"
 
 class TextGLTest : public ::testing::Test {
 protected:

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "config.h"
+#include "foundation/config.h"
 #include "fontbuilder.h"
-#include "fontdata.h"
-#include "textgraphic.h"
+#include "text/fontdata.h"
+#include "text/textgraphic.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "textstate.h"
+#include "text/textstate.h"
 
 namespace {
 

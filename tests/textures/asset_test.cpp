@@ -1,7 +1,7 @@
 // The asset registry: weak handles, expiry, replacement, and checked casts between asset kinds.
 #include <gtest/gtest.h>
 
-#include "assetmanager.h"
+#include "graphics/assetmanager.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <cinttypes>
 
 #include "../gl/glfixture.h"
-#include "animatedtexture.h"
-#include "assetmanager.h"
-#include "assetmap.h"
+#include "animation/animatedtexture.h"
+#include "graphics/assetmanager.h"
+#include "graphics/assetmap.h"
 #include "imagefiles.h"
-#include "model.h"
-#include "scriptcode.h"
-#include "sound.h"
+#include "graphics/model.h"
+#include "lua/scriptcode.h"
+#include "sound/sound.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // layout, channel order, alpha reporting, padding, and damaged or empty files.
 #include <gtest/gtest.h>
 
-#include "imagedecoders.h"
+#include "graphics/imagedecoders.h"
 #include "imagefiles.h"
 
 namespace {

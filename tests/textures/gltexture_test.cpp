@@ -3,9 +3,9 @@
 #include <cinttypes>
 
 #include "../gl/glfixture.h"
-#include "assetmanager.h"
-#include "gltexturedata.h"
-#include "glstateprobe.h"
+#include "graphics/assetmanager.h"
+#include "gl/gltexturedata.h"
+#include "gl/glstateprobe.h"
 #include "imagefiles.h"
 
 #define GL_GLEXT_PROTOTYPES

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "file.h"
+#include "files/file.h"
 
 // A pixel as r, g, b, a.
 struct TRgba {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "imagefiles.h"
-#include "platform.h"
-#include "renderer.h"
-#include "texturedata.h"
+#include "foundation/platform.h"
+#include "graphics/renderer.h"
+#include "graphics/texturedata.h"
 
 namespace {
 

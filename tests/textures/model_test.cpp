@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "assetmanager.h"
+#include "graphics/assetmanager.h"
 #include "imagefiles.h"
-#include "model.h"
+#include "graphics/model.h"
 
 namespace {
 

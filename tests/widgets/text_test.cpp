@@ -1,8 +1,8 @@
 // The text widget: creation from a description (font record, labels, the empty-box error),
 // scrolling, drawing, and links that run the command of the button of the same name.
-#include "button.h"
-#include "text.h"
-#include "textgraphic.h"
+#include "windows/button.h"
+#include "windows/text.h"
+#include "text/textgraphic.h"
 #include "widgetfixture.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The text entry: the length and font filters and their refusal notices, editing over
 // multi-byte characters, the password display and caret, ignored characters, Return, paste, the
 // change message and the shared tab order.
-#include "textedit.h"
-#include "textgraphic.h"
+#include "windows/textedit.h"
+#include "text/textgraphic.h"
 #include "widgetfixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The engine's widgets as buttons and the window script reach them.
-#include "image.h"
-#include "slider.h"
-#include "text.h"
-#include "textedit.h"
-#include "widgetaccess.h"
+#include "windows/image.h"
+#include "windows/slider.h"
+#include "windows/text.h"
+#include "windows/textedit.h"
+#include "windows/widgetaccess.h"
 #include "widgetfixture.h"
 
 namespace {

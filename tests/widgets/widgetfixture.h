@@ -10,17 +10,17 @@
 
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "assetmanager.h"
-#include "luacompat.h"
-#include "luaobject.h"
-#include "minivecdraw.h"
-#include "modalwindow.h"
-#include "screen.h"
-#include "windowmanager.h"
-#include "windowmanagerhost.h"
-#include "windowmessage.h"
-#include "windowscriptlink.h"
-#include "windowstyle.h"
+#include "graphics/assetmanager.h"
+#include "lua/luacompat.h"
+#include "lua/luaobject.h"
+#include "text/minivecdraw.h"
+#include "windows/modalwindow.h"
+#include "windows/screen.h"
+#include "windows/windowmanager.h"
+#include "windows/windowmanagerhost.h"
+#include "windows/windowmessage.h"
+#include "windows/windowscriptlink.h"
+#include "windows/windowstyle.h"
 
 class TMessageLog : public TWindowScriptLink {
 public:

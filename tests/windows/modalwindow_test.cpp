@@ -1,7 +1,7 @@
 // Modal windows: hot keys, default and cancel actions, focus hand-over, the closing
 // announcement and the window animations that run in their task lists.
-#include "tasklist.h"
-#include "windowanim.h"
+#include "foundation/tasklist.h"
+#include "windows/windowanim.h"
 #include "windowfixture.h"
 
 namespace {

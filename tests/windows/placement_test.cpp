@@ -1,7 +1,7 @@
 // Placement of a window from its description's x, y, w, h and align values.
 #include <gtest/gtest.h>
 
-#include "window.h"
+#include "windows/window.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "displayhost.h"
-#include "gldisplayhandler.h"
-#include "offscreenglcontext.h"
-#include "renderer.h"
-#include "screen.h"
-#include "timer.h"
-#include "windowmanager.h"
-#include "windowmanagerhost.h"
+#include "graphics/displayhost.h"
+#include "gl/gldisplayhandler.h"
+#include "linux/offscreenglcontext.h"
+#include "graphics/renderer.h"
+#include "windows/screen.h"
+#include "foundation/timer.h"
+#include "windows/windowmanager.h"
+#include "windows/windowmanagerhost.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SafeString: single-byte text only.
 #include <gtest/gtest.h>
 
-#include "safestring.h"
+#include "foundation/safestring.h"
 
 TEST(SafeString, AcceptsOnlyBytesBelowTheMultiByteLeads) {
     struct Case { str text; bool safe; };

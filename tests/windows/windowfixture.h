@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "framerenderer.h"
-#include "modalwindow.h"
-#include "screen.h"
-#include "timer.h"
-#include "window.h"
-#include "windowmanager.h"
-#include "windowmanagerhost.h"
-#include "windowmessage.h"
-#include "windowscriptlink.h"
+#include "graphics/framerenderer.h"
+#include "windows/modalwindow.h"
+#include "windows/screen.h"
+#include "foundation/timer.h"
+#include "windows/window.h"
+#include "windows/windowmanager.h"
+#include "windows/windowmanagerhost.h"
+#include "windows/windowmessage.h"
+#include "windows/windowscriptlink.h"
 
 class TRecordingRenderer : public TFrameRenderer {
 public:

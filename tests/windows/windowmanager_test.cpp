@@ -1,10 +1,10 @@
 // The window manager fed with synthetic event streams: mouse capture, focus, keys, the modal
 // stack, messages and deferred destruction.
-#include "luacompat.h"
+#include "lua/luacompat.h"
 
-#include "config.h"
-#include "message.h"
-#include "platform.h"
+#include "foundation/config.h"
+#include "lua/message.h"
+#include "foundation/platform.h"
 #include "windowfixture.h"
 
 

@@ -2,10 +2,10 @@
 // the typed conversions, and a window placed from a description.
 #include <gmock/gmock.h>
 
-#include "luacompat.h"
-#include "luaobject.h"
-#include "window.h"
-#include "windowstyle.h"
+#include "lua/luacompat.h"
+#include "lua/luaobject.h"
+#include "windows/window.h"
+#include "windows/windowstyle.h"
 
 using ::testing::HasSubstr;
 

@@ -1,9 +1,9 @@
 // The window tree: child order, hit testing, search, flags, fitting and class identity.
 #include <gtest/gtest.h>
 
-#include "modalwindow.h"
-#include "window.h"
-#include "xsellwindow.h"
+#include "windows/modalwindow.h"
+#include "windows/window.h"
+#include "online/xsellwindow.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Buttons: looks per mouse state, sounds, the click mask, radio groups, closing and labels.
 #include "winscriptfixture.h"
 
-#include "platform.h"
-#include "texture.h"
-#include "texturedata.h"
+#include "foundation/platform.h"
+#include "graphics/texture.h"
+#include "graphics/texturedata.h"
 
 namespace {
 

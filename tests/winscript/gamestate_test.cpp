@@ -1,8 +1,8 @@
 // The game-state store: counters, missing keys, the mute switch and its Lua globals.
 #include "winscriptfixture.h"
 
-#include "gamestate.h"
-#include "soundmanager.h"
+#include "foundation/gamestate.h"
+#include "sound/soundmanager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The window script's globals and the framework's helpers, as dialog code calls them.
 #include "winscriptfixture.h"
 
-#include "dialog.h"
+#include "windows/dialog.h"
 
 TEST(WindowScriptText, TagHotKeyUnderlinesTheFirstMatchingLetter) {
     struct Case { char const* key; char const* label; char const* tagged; };

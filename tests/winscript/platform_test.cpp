@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "gamestate.h"
-#include "platform.h"
-#include "quillmark.h"
-#include "windowmanager.h"
-#include "windowscript.h"
+#include "foundation/gamestate.h"
+#include "foundation/platform.h"
+#include "foundation/quillmark.h"
+#include "windows/windowmanager.h"
+#include "windows/windowscript.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The window script's test fixture.
 #include "winscriptfixture.h"
 
-#include "file.h"
-#include "timer.h"
+#include "files/file.h"
+#include "foundation/timer.h"
 
 uint32_t gWinScriptNow = 1000;
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "button.h"
-#include "framerenderer.h"
-#include "message.h"
-#include "modalwindow.h"
-#include "screen.h"
-#include "tasklist.h"
-#include "widgetaccess.h"
-#include "windowmanager.h"
-#include "windowmanagerhost.h"
-#include "windowscript.h"
+#include "windows/button.h"
+#include "graphics/framerenderer.h"
+#include "lua/message.h"
+#include "windows/modalwindow.h"
+#include "windows/screen.h"
+#include "foundation/tasklist.h"
+#include "windows/widgetaccess.h"
+#include "windows/windowmanager.h"
+#include "windows/windowmanagerhost.h"
+#include "windows/windowscript.h"
 
 class TNullRenderer : public TFrameRenderer {
 public:

@@ -1,7 +1,7 @@
 // The OpenGL back end: display set-up, viewports, clipping, projections, blend, cull and texture
 // state, and the drawing of vertex sets and filled rectangles.
 #define GL_GLEXT_PROTOTYPES
-#include "gldisplayhandler.h"
+#include "gl/gldisplayhandler.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "displayhost.h"
-#include "gltexturedata.h"
-#include "texture.h"
-#include "vertexset.h"
+#include "graphics/displayhost.h"
+#include "gl/gltexturedata.h"
+#include "graphics/texture.h"
+#include "graphics/vertexset.h"
 
 TGLDisplayHandler* TGLDisplayHandler::mTheHandler = nullptr;
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "frameratering.h"
-#include "renderer.h"
-#include "str.h"
-#include "vecmath.h"
+#include "graphics/frameratering.h"
+#include "graphics/renderer.h"
+#include "foundation/str.h"
+#include "foundation/vecmath.h"
 
 class TTexture;
 class TVertexSet;

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "debug.h"
-#include "displayhost.h"
-#include "gldisplayhandler.h"
-#include "gltexturedata.h"
-#include "platform.h"
-#include "texture.h"
-#include "vertexset.h"
+#include "foundation/debug.h"
+#include "graphics/displayhost.h"
+#include "gl/gldisplayhandler.h"
+#include "gl/gltexturedata.h"
+#include "foundation/platform.h"
+#include "graphics/texture.h"
+#include "graphics/vertexset.h"
 
 namespace {
 

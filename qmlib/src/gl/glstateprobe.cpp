@@ -1,5 +1,5 @@
 // Reading back OpenGL state.
-#include "glstateprobe.h"
+#include "gl/glstateprobe.h"
 
 #include <GL/gl.h>
 

@@ -2,8 +2,8 @@
 // that nothing outside the back end needs a GL header.
 #pragma once
 
-#include "str.h"
-#include "vecmath.h"
+#include "foundation/str.h"
+#include "foundation/vecmath.h"
 
 class TGLStateProbe {
 public:

@@ -1,7 +1,7 @@
 // OpenGL texture surfaces: making, filling, locking, clearing, filling rectangles, colour keying
 // and copying.
 #define GL_GLEXT_PROTOTYPES
-#include "gltexturedata.h"
+#include "gl/gltexturedata.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -11,11 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "debug.h"
-#include "gldisplayhandler.h"
-#include "renderer.h"
-#include "texture.h"
-#include "vertexset.h"
+#include "foundation/debug.h"
+#include "gl/gldisplayhandler.h"
+#include "graphics/renderer.h"
+#include "graphics/texture.h"
+#include "graphics/vertexset.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "texturedata.h"
+#include "graphics/texturedata.h"
 
 class TGLTextureData : public TTextureData {
 public:

@@ -1,6 +1,6 @@
 // TPlatform::OpenBrowser: posix_spawnp of the opener with the address as one argument, so no
 // character of the address is interpreted by a shell or taken as an option of the opener.
-#include "browser.h"
+#include "linux/browser.h"
 
 #include <spawn.h>
 #include <strings.h>
@@ -8,8 +8,8 @@
 
 #include <thread>
 
-#include "debug.h"
-#include "platform.h"
+#include "foundation/debug.h"
+#include "foundation/platform.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 // TDirectorySearch on readdir. The entry type comes from readdir where the file system gives
 // it; for unknown types and symbolic links stat decides, so a link to a folder is a folder.
-#include "directorysearch.h"
+#include "linux/directorysearch.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

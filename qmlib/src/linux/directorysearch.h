@@ -2,7 +2,7 @@
 // cannot be opened gives an empty search.
 #pragma once
 
-#include "str.h"
+#include "foundation/str.h"
 
 class TDirectorySearch {
 public:

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "debug.h"
-#include "directorysearch.h"
-#include "machineid.h"
+#include "foundation/debug.h"
+#include "linux/directorysearch.h"
+#include "foundation/machineid.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // THttpData on libcurl's multi interface: every live transfer is an easy handle on one shared
 // multi handle, which exists while at least one transfer does. A turn performs what the sockets
 // have ready, so the transfers advance only while someone polls, as cooperative threads did.
-#include "httpdata.h"
+#include "foundation/httpdata.h"
 
 #include <curl/curl.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "debug.h"
-#include "file.h"
+#include "foundation/debug.h"
+#include "files/file.h"
 
 namespace {
 constexpr char kUserAgent[] = "qmlib/Mac";

@@ -1,7 +1,7 @@
 // The platform's movie player: none exists on this platform, so every movie host stays inactive
 // and its callers take their "no movie" paths. Said once per run on the debug log.
-#include "debug.h"
-#include "flashplayer.h"
+#include "foundation/debug.h"
+#include "online/flashplayer.h"
 
 std::unique_ptr<TFlashPlayer> qmCreatePlatformFlashPlayer() {
     static bool logged = false;

@@ -1,10 +1,10 @@
 // A hidden SDL window with an OpenGL compatibility context, for drawing without a display.
-#include "offscreenglcontext.h"
+#include "linux/offscreenglcontext.h"
 
 #include <SDL2/SDL.h>
 
-#include "debug.h"
-#include "gldisplayhandler.h"
+#include "foundation/debug.h"
+#include "gl/gldisplayhandler.h"
 
 TOffscreenGLContext::~TOffscreenGLContext() { Destroy(); }
 

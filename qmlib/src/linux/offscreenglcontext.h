@@ -4,7 +4,7 @@
 // registered, with a mouse position that the owner sets.
 #pragma once
 
-#include "displayhost.h"
+#include "graphics/displayhost.h"
 
 struct SDL_Window;
 

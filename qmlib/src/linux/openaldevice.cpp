@@ -2,10 +2,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include "debug.h"
-#include "soundmanagerdata.h"
-#include "soundmutex.h"
-#include "soundstream.h"
+#include "foundation/debug.h"
+#include "sound/soundmanagerdata.h"
+#include "sound/soundmutex.h"
+#include "sound/soundstream.h"
 
 TSoundManagerData::TSoundManagerData() {
     if (ALCdevice* device = alcOpenDevice(nullptr)) {

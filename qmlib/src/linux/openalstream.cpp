@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "sounddatasource.h"
-#include "soundstreamdata.h"
-#include "streamspooler.h"
+#include "sound/sounddatasource.h"
+#include "sound/soundstreamdata.h"
+#include "sound/streamspooler.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The platform data's construction, folders and events on Linux and SDL2.
-#include "platformdata.h"
+#include "linux/platformdata.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,19 +12,19 @@
 #include <string>
 #include <thread>
 
-#include "assetmanager.h"
-#include "debug.h"
-#include "file.h"
-#include "minivecdraw.h"
-#include "renderer.h"
-#include "stringtable.h"
-#include "lifecycletrace.h"
-#include "platform.h"
-#include "soundmanager.h"
-#include "timer.h"
-#include "userfolders.h"
-#include "windowmanager.h"
-#include "windowscriptlink.h"
+#include "graphics/assetmanager.h"
+#include "foundation/debug.h"
+#include "files/file.h"
+#include "text/minivecdraw.h"
+#include "graphics/renderer.h"
+#include "files/stringtable.h"
+#include "foundation/lifecycletrace.h"
+#include "foundation/platform.h"
+#include "sound/soundmanager.h"
+#include "foundation/timer.h"
+#include "linux/userfolders.h"
+#include "windows/windowmanager.h"
+#include "windows/windowscriptlink.h"
 
 #ifndef QM_BUNDLE_VERSION
 #define QM_BUNDLE_VERSION "1.0"

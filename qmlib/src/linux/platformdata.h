@@ -5,18 +5,18 @@
 
 #include <sys/types.h>
 
-#include "displayhost.h"
-#include "event.h"
-#include "fontdata.h"
-#include "eventhost.h"
-#include "eventpoll.h"
-#include "frameratelog.h"
-#include "quillmark.h"
-#include "random.h"
-#include "sdleventsource.h"
-#include "sdlwindow.h"
-#include "str.h"
-#include "tasklist.h"
+#include "graphics/displayhost.h"
+#include "foundation/event.h"
+#include "text/fontdata.h"
+#include "foundation/eventhost.h"
+#include "foundation/eventpoll.h"
+#include "graphics/frameratelog.h"
+#include "foundation/quillmark.h"
+#include "foundation/random.h"
+#include "linux/sdleventsource.h"
+#include "linux/sdlwindow.h"
+#include "foundation/str.h"
+#include "foundation/tasklist.h"
 
 class TAssetManager;
 class TQmMiniVecDraw;

@@ -2,16 +2,16 @@
 // side of them on SDL2.
 #include <cstdlib>
 
-#include "debug.h"
-#include "gldisplayhandler.h"
-#include "minivecdraw.h"
-#include "platform.h"
-#include "platformdata.h"
-#include "renderer.h"
-#include "screen.h"
-#include "systemcursor.h"
-#include "texture.h"
-#include "windowmanager.h"
+#include "foundation/debug.h"
+#include "gl/gldisplayhandler.h"
+#include "text/minivecdraw.h"
+#include "foundation/platform.h"
+#include "linux/platformdata.h"
+#include "graphics/renderer.h"
+#include "windows/screen.h"
+#include "graphics/systemcursor.h"
+#include "graphics/texture.h"
+#include "windows/windowmanager.h"
 
 namespace {
 

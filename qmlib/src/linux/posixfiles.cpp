@@ -1,5 +1,5 @@
 // POSIX implementation of the file services the virtual file system needs.
-#include "posixfiles.h"
+#include "foundation/posixfiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "directorysearch.h"
+#include "linux/directorysearch.h"
 
 bool qmCanRead(str const& path) {
     return !path.empty() && access(path.c_str(), R_OK) == 0;

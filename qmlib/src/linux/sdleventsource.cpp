@@ -1,5 +1,5 @@
 // Reading SDL events and converting them into neutral system events.
-#include "sdleventsource.h"
+#include "linux/sdleventsource.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "eventhost.h"
-#include "systemevent.h"
+#include "foundation/eventhost.h"
+#include "foundation/systemevent.h"
 
 class TSdlEventSource {
 public:

@@ -1,5 +1,5 @@
 // The SDL2 window and its OpenGL context.
-#include "sdlwindow.h"
+#include "linux/sdlwindow.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Finding and creating the user's folders.
-#include "userfolders.h"
+#include "linux/userfolders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

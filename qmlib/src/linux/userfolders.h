@@ -3,7 +3,7 @@
 // folder its sub-folder "common", the desktop the user's XDG desktop folder or ~/Desktop.
 #pragma once
 
-#include "str.h"
+#include "foundation/str.h"
 
 struct TUserFolders {
     str user;

@@ -1,0 +1,48 @@
+// TFlatFile: the TFile back end for one entry of a packed "QMPK" archive (".qmp"). The static
+// part reads the archives' tables and registers their entries as resource names.
+//
+// Archive layout (little-endian): "QMPK", entry count (int32), then per entry a name length
+// (uint8), the name bytes, the entry's offset from the start of the file (int32) and its
+// length (int32). Entry locations are "@<archive index>:<offset>,<length>".
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "files/file.h"
+#include "files/filedata.h"
+
+class TFlatFile : public TFileData {
+public:
+    ~TFlatFile() override;
+    bool Open(str location, eFileMode mode) override;
+    void Close() override;
+    void Unget() override;
+    int Seek(long offset, eFileSeek origin) override;
+    unsigned long Size() override { return mLength; }
+    long Tell() override { return mPosition; }
+    unsigned long Read(void* buffer, unsigned long count) override;
+    unsigned long Write(void const*, unsigned long) override { return 0; }
+    bool AtEOF() override { return mAtEnd; }
+
+    // Reads every archive of a folder (names containing ".qmp", in byte order, so a later
+    // archive replaces the entries of an earlier one).
+    static void InitFlatFiles(str folder, std::map<str, str>& resourceMap);
+    // Reads one archive's table and registers its entries. A damaged table (cut short, or an
+    // entry outside the file) is refused whole with a log line.
+    static void ReadFlatFile(std::map<str, str>& resourceMap, str archiveName);
+
+    // Resource names of the archives read so far; locations refer to them by index.
+    static std::vector<str> mFlatFiles;
+
+private:
+    unsigned long ReadText(unsigned char* buffer, unsigned long count);
+    void SeekArchive();
+
+    TFile mArchive;
+    int mMode = kFileRead;
+    unsigned int mOffset = 0;
+    unsigned int mLength = 0;
+    unsigned int mPosition = 0;
+    bool mAtEnd = true;
+};

@@ -1,0 +1,36 @@
+// The private data of TPrefs, shared by its chunk-file and legacy-file readers.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "files/encrypt.h"
+#include "files/filedata.h"
+#include "files/prefs.h"
+
+struct TPrefs::TPrefsData {
+    using TBytes = std::vector<unsigned char>;
+    using TValueSet = std::map<str, TBytes>;
+    using TUserList = std::vector<TValueSet>;  // entry 0 the global set, u + 1 user u
+
+    TPrefsData(str key, bool allowSave) : cipher(key), keyText(key), saveAllowed(allowSave) {}
+
+    TUserList& Current() { return installs[installKey]; }
+    // The set of a user of the current installation, or null when it does not exist.
+    TValueSet* Find(int user);
+    // The set of a user, creating empty sets up to it; null for an index no reader accepts.
+    TValueSet* Make(int user);
+    // Reads a whole resource; false when it cannot be opened.
+    static bool ReadWholeFile(str const& name, eFileMode mode, TBytes* out);
+    // Reads "install.txt" into the install key (configured key otherwise), lower-cased.
+    void ChooseInstallKey();
+
+    TEncrypt cipher;
+    std::map<str, TUserList> installs;
+    str keyText;
+    str fileName = "user:prefs.dat";
+    str installKey;
+    bool saveAllowed;
+    bool installFileEmpty = false;  // "install.txt" exists but holds nothing
+    bool damaged = false;           // the file on disk could not be read whole
+};

@@ -1,0 +1,51 @@
+// TGetChar: the byte source the XML reader takes its input from, a resource file or text in
+// memory, with the reader's current nesting depth.
+#pragma once
+
+#include "foundation/str.h"
+
+class TFile;
+
+class TGetChar {
+public:
+    virtual ~TGetChar() = default;
+    // The next byte as 0 to 255, or -1 at the end.
+    virtual int DoGetChar() = 0;
+    // Steps back one byte; returns c, or -1 when it cannot.
+    virtual int UngetChar(int c) = 0;
+    virtual void Rewind() = 0;
+
+    int mDepth = 0;
+    // Set when the reader gives up on the rest of the input (nesting too deep).
+    bool mAbandoned = false;
+};
+
+// Reads an open resource handle, which it owns.
+class TGetCharFile : public TGetChar {
+public:
+    TGetCharFile(TFile* file, str name) : mFile(file), mName(name) {}
+    ~TGetCharFile() override;
+    int DoGetChar() override;
+    int UngetChar(int c) override;
+    void Rewind() override;
+    // Closes the handle and opens the resource again in binary mode.
+    bool ReOpenAsBinary();
+
+private:
+    TFile* mFile;
+    str mName;
+};
+
+// Reads length bytes from memory, which the caller keeps alive.
+class TGetCharString : public TGetChar {
+public:
+    TGetCharString(char const* bytes, int length) : mBytes(bytes), mLength(length) {}
+    int DoGetChar() override;
+    int UngetChar(int c) override;
+    void Rewind() override { mPosition = 0; }
+
+private:
+    char const* mBytes;
+    int mPosition = 0;
+    int mLength;
+};

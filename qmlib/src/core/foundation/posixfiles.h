@@ -1,0 +1,30 @@
+// The POSIX file services under the virtual file system: access checks, private folders,
+// temporary files that replace their target on completion, and folder listings. Declared here
+// for the file layer; the platform layer defines them (linux/posixfiles.cpp).
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "foundation/str.h"
+
+bool qmCanRead(str const& path);
+bool qmCanReadWrite(str const& path);
+// True for a regular file (or a link to one); false for folders and missing paths.
+bool qmIsFile(str const& path);
+// Makes one folder private to the user (0700); true when it exists afterwards.
+bool qmMakeFolder(str const& path);
+
+// Opens a new private temporary file beside target for writing; null on failure.
+FILE* qmOpenTempBeside(str const& target, str* tempPath);
+// Moves a finished temporary file over its target; on failure the temporary file is removed
+// and the target is left as it was.
+bool qmReplaceFile(str const& tempPath, str const& target);
+void qmRemoveFile(str const& path);
+
+struct TFolderEntry {
+    str name;
+    bool isFolder;
+};
+// The entries of a folder without "." and "..", sorted by name; empty when it cannot be read.
+std::vector<TFolderEntry> qmListFolder(str const& path);

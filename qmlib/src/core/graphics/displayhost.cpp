@@ -1,0 +1,25 @@
+// The renderer's view of the platform window, and its default for running without one.
+#include "graphics/displayhost.h"
+
+#include "gl/gldisplayhandler.h"
+
+namespace {
+TDisplayHost gDefaultHost;
+TDisplayHost* gHost = nullptr;
+}  // namespace
+
+bool TDisplayHost::BeginDraw(bool copyFront) {
+    return TGLDisplayHandler::GetInstance()->BeginDraw(copyFront);
+}
+
+void TDisplayHost::EndDraw(bool present) { TGLDisplayHandler::GetInstance()->EndDraw(present); }
+
+bool TDisplayHost::IsMouseInContent() {
+    unsigned width = 0, height = 0;
+    TGLDisplayHandler::GetInstance()->GetDisplay(&width, &height, nullptr);
+    TPoint m = GetMouse();
+    return TRect(0, 0, int32_t(width), int32_t(height)).Contains(m);
+}
+
+TDisplayHost* TDisplayHost::Get() { return gHost ? gHost : &gDefaultHost; }
+void TDisplayHost::Set(TDisplayHost* host) { gHost = host; }

@@ -1,0 +1,31 @@
+// TDisplayHost: what the renderer and its OpenGL back end need of the platform's window: making
+// its GL context current, presenting a frame, the mouse position and the cursor and focus state.
+// The application window implements it and registers itself; without one the back end assumes a
+// current context, a window in the foreground and a visible cursor at (0, 0).
+#pragma once
+
+#include "foundation/vecmath.h"
+
+class TDisplayHost {
+public:
+    virtual ~TDisplayHost() = default;
+
+    // Makes the window's context current, then begins the back end's frame.
+    virtual bool BeginDraw(bool copyFront);
+    // Ends the back end's frame (cursor, flush); presenting is SwapBuffers, called later.
+    virtual void EndDraw(bool present);
+    virtual void SwapBuffers() {}
+
+    // Mouse position in the window's pixels, y downwards.
+    virtual TPoint GetMouse() { return TPoint(0, 0); }
+    virtual bool IsForeground() { return true; }
+    virtual bool IsCursorShown() { return true; }
+    virtual bool IsFullscreen() { return false; }
+    // Whether the mouse lies in the back end's display rectangle (right and bottom excluded).
+    virtual bool IsMouseInContent();
+
+    // The registered host, or a default one when none is registered; never null.
+    static TDisplayHost* Get();
+    // Registers a host (null goes back to the default); the host outlives its registration.
+    static void Set(TDisplayHost* host);
+};

@@ -1,0 +1,105 @@
+// TRenderer: the one object everything draws through. It keeps the drawing brackets (frame,
+// render target, 2-D), refuses calls made outside them with a log line, keeps the clipping
+// stack, the current and capture textures and the frame rate, and forwards the rest to the
+// OpenGL back end it owns.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/str.h"
+#include "foundation/vecmath.h"
+
+class TTexture;
+class TVertexSet;
+class TGLDisplayHandler;
+class TRendererData;
+
+// Called first by every EndDraw when set; nothing in the engine sets it.
+extern void (*gPostDrawFunc)();
+
+class TRenderer {
+public:
+    enum EBlendMode : int32_t {
+        kBlendNormal = 0,
+        kBlendOpaque = 1,
+        kBlendAdditiveAlpha = 2,
+        kBlendSubtractive = 3,
+        kBlendMultiplicative = 4,
+    };
+    enum ECullMode : int32_t { kCullUnchanged = 0, kCullNone = 1, kCullCCW = 2, kCullCW = 3 };
+    enum EDrawType : int32_t {
+        kDrawPoints = 1,
+        kDrawLines = 2,
+        kDrawLineStrip = 3,
+        kDrawTriangles = 4,
+        kDrawTriangleStrip = 5,
+        kDrawTriangleFan = 6,
+    };
+    // How a render target treats the texture's old pixels and its alpha.
+    enum ERenderTargetMode : int32_t {
+        kTargetOpaque = 0,          // starts from the drawing area; alpha forced to 255
+        kTargetKeepAlpha = 1,       // starts from the drawing area; alpha as drawn
+        kTargetFromImageOpaque = 2, // starts from the texture's image; alpha forced to 255
+        kTargetFromImage = 3,       // starts from the texture's image; alpha as drawn
+        kTargetCoverage = 4,        // what is drawn becomes the alpha; colour untouched
+    };
+
+    static TRenderer* GetInstance();
+    static void ShutDown();
+
+    bool BeginDraw(bool copyFront);
+    void EndDraw(bool present);
+    bool BeginRenderTarget(std::shared_ptr<TTexture> texture, ERenderTargetMode mode);
+    void EndRenderTarget();
+    bool Begin2d();
+    void End2d();
+    bool In2d() const;
+    bool In3d() const;
+    bool InDraw() const;
+
+    void DrawVertices(EDrawType type, TVertexSet const& set);
+    void DrawIndexedVertices(EDrawType type, TVertexSet const& set, uint16_t const* indices,
+                             unsigned count);
+    // An unblended fill in viewport pixels, or in a texture's own pixels when target is set.
+    void FillRect(TURect const& rect, TColor const& colour, std::shared_ptr<TTexture> target = {});
+    void SetTexture(std::shared_ptr<TTexture> texture);
+    std::shared_ptr<TTexture> GetTexture() const;
+    void SetBlendMode(EBlendMode mode);
+    void SetCullMode(ECullMode mode);
+
+    void PushViewport(TRect const& rect);
+    void PopViewport();
+    void GetViewport(TRect* rect) const;
+
+    void PushClippingRectangle(TURect const& rect);
+    void PopClippingRectangle();
+    void SetClippingRectangle(TURect const& rect);
+    TURect GetClippingRectangle() const;
+
+    // The texture that receives the next finished frame, top row first; it must have the
+    // screen's size. Empty clears a pending capture.
+    void SetCaptureTexture(std::shared_ptr<TTexture> texture);
+    std::shared_ptr<TTexture> GetCaptureTexture() const;
+
+    void SetOption(str const& key, str const& value);
+    str GetOption(str const& key) const;
+    bool GetTextureSquareFlag() const;
+    void ToggleHUD();
+
+    // Frames per second over the last frames kept, 0 until first measured.
+    float GetFrameRate() const;
+    // The statistics overlay's text as it would be shown now.
+    str GetOverlayText() const;
+
+    TGLDisplayHandler* GetDisplayHandler() const { return mHandler.get(); }
+
+private:
+    TRenderer();
+    ~TRenderer();
+    void RecordFrameTime();
+    void DrawOverlay();
+
+    std::unique_ptr<TRendererData> mData;
+    std::unique_ptr<TGLDisplayHandler> mHandler;
+};

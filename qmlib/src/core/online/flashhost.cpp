@@ -1,0 +1,240 @@
+// TFlashHost: the movie host's portable part. The player draws the movie; the host owns the
+// temporary files, the page, the movie flags and the window manager's drawing-disabled flag.
+#include "online/flashhost.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <list>
+#include <string>
+
+#include "foundation/debug.h"
+#include "foundation/eventtranslator.h"
+#include "files/file.h"
+#include "online/flashhostdata.h"
+#include "online/flashloader.h"
+#include "graphics/framerenderer.h"
+#include "foundation/platform.h"
+#include "files/stringtable.h"
+#include "windows/windowmanager.h"
+
+namespace {
+
+char const kRecordSeparator[] = "@@~~@@~~";
+char const kBlankPage[] = "<html><body style=\"margin: 0px\" bgcolor='#000000'></body></html>";
+char const kPageStart[] =
+    "<html><body style=\"margin: 0px\" bgcolor='#000000'><object name=\"flash\" "
+    "data=\"$filename\" border=\"0\" width=\"$width\" height=\"$height\" loop=\"$loop\" >";
+
+void SetDrawingDisabled(bool disabled) {
+    if (TWindowManager* manager = TWindowManager::GetInstance()) manager->SetDrawingDisabled(disabled);
+}
+
+void ShowCursor(bool show) {
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(show);
+}
+
+// Replaces the first occurrence only, as the page template holds each field once.
+void ReplaceFirst(std::string& text, char const* field, std::string const& value) {
+    size_t at = text.find(field);
+    if (at != std::string::npos) text.replace(at, std::strlen(field), value);
+}
+
+// The absolute path of the assets folder, with a closing "/".
+std::string AssetsFolder() {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return std::string();
+    return (folder / "assets").string() + "/";
+}
+
+// The file's path on disk when its resource is a plain file, else where the assets folder
+// would hold it.
+std::string MoviePath(str const& file) {
+    std::string location = TFile::TranslateResource(file, true).c_str();
+    std::error_code error;
+    if (!location.empty() && std::filesystem::is_regular_file(location, error))
+        return std::filesystem::absolute(location, error).string();
+    return AssetsFolder() + file.c_str();
+}
+
+// A new private file (mode 0600, unguessable name) in the temporary folder holding the bytes;
+// its path, or empty when it could not be made.
+str WriteTempFile(char const* suffix, std::string const& bytes) {
+    char const* folder = getenv("TMPDIR");
+    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/qmflashXXXXXX" + suffix;
+    int fd = mkstemps(name.data(), static_cast<int>(std::strlen(suffix)));
+    if (fd < 0) {
+        std::fprintf(stderr, "unable to open tmp file %s\n", name.c_str());
+        return str();
+    }
+    bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    close(fd);
+    if (!written) WriteDbg("TFlashHost: could not write all of %s", name.c_str());
+    return str(name.c_str());
+}
+
+void RemoveFile(str& path) {
+    if (!path.empty()) unlink(path.c_str());
+    path = str();
+}
+
+void DrawBlackFrame() {
+    TFrameRenderer* renderer = TFrameRenderer::Get();
+    if (!renderer->BeginDraw(false)) return;
+    renderer->FillRect(TURect(0, 0, 800, 600), TColor(0, 0, 0, 1));
+    renderer->EndDraw(true);
+}
+
+}  // namespace
+
+// --- TFlashHostData ---
+
+TFlashHostData::TFlashHostData(str const& file) : mFile(file) {
+    mValid = TFile::Exists(file);
+    if (!mValid) {
+        WriteDbg("TFlashHost: movie %s not found", file.c_str());
+        return;
+    }
+    mPlayer = qmCreateFlashPlayer();
+    mValid = mPlayer != nullptr;
+    if (!mValid) return;
+    ShowCursor(true);
+    mValid = mPlayer->Open();
+    if (!mValid) {
+        mPlayer.reset();
+        return;
+    }
+    gbFlashPlaying = true;
+    mMovieURL = TFlashHost::AsFileURL(str(MoviePath(file).c_str()));
+}
+
+TFlashHostData::~TFlashHostData() {
+    if (mValid) RestoreGameWindow();
+    RemoveTempFiles();
+}
+
+void TFlashHostData::RestoreGameWindow() {
+    SetDrawingDisabled(false);
+    ShowCursor(false);
+    DrawBlackFrame();
+    DrawBlackFrame();
+    mPlayer->Close();
+    gbFlashPlaying = false;
+}
+
+bool TFlashHostData::Start(bool loop, bool passStrings, bool allowInput) {
+    if (!mValid) return false;
+    mLoop = loop;
+    mPassStrings = passStrings;
+    mAllowInput = allowInput;
+    WriteTempFiles(mFile);
+    unsigned width = 800, height = 600;
+    bool fullscreen = false;
+    if (TPlatform* platform = TPlatform::GetInstance()) platform->GetDisplay(&width, &height, &fullscreen);
+    SetDrawingDisabled(true);
+    mPlayer->LoadPage(BuildPage(width, height), mMovieURL);
+    return true;
+}
+
+// A second Start replaces the files of the first, which would otherwise stay behind.
+void TFlashHostData::WriteTempFiles(str const& file) {
+    RemoveTempFiles();
+    mSwfFile = WriteTempFile(".swf", qmFlashLoaderMovie(file.c_str()));
+    std::string strings;
+    if (mPassStrings) {
+        TPlatform* platform = TPlatform::GetInstance();
+        TStringTable* table = platform ? platform->GetStringTable() : nullptr;
+        if (table) strings = TFlashHost::BuildFlashStrings(*table).c_str();
+    }
+    mStringsFile = WriteTempFile(".txt", strings);
+    mEndPageFile = WriteTempFile(".html", std::string(kBlankPage) + "\n");
+}
+
+void TFlashHostData::RemoveTempFiles() {
+    RemoveFile(mSwfFile);
+    RemoveFile(mStringsFile);
+    RemoveFile(mEndPageFile);
+}
+
+str TFlashHostData::BuildPage(unsigned width, unsigned height) const {
+    std::string page = kPageStart;
+    ReplaceFirst(page, "$filename", TFlashHost::AsFileURL(mSwfFile).c_str());
+    ReplaceFirst(page, "$width", std::to_string(width));
+    ReplaceFirst(page, "$height", std::to_string(height));
+    ReplaceFirst(page, "$loop", mLoop ? "true" : "false");
+    page += "<PARAM NAME=\"flashvars\" VALUE=";
+    page += "\"strings=";
+    page += TFlashHost::AsFileURL(mStringsFile).c_str();
+    page += "&swf=";
+    page += mMovieURL.c_str();
+    page += "&endurl=";
+    page += TFlashHost::AsFileURL(mEndPageFile).c_str();
+    page += "\">";
+    page += "</object></body></html>";
+    return str(page.c_str());
+}
+
+// The page loaded with a base address shows as "applewebdata" on some players before the movie
+// has navigated anywhere; that location never means the end.
+bool TFlashHostData::IsPlaying() {
+    if (!mValid) return false;
+    std::string location = mPlayer->GetLocation().c_str();
+    if (location.find(mEndPageFile.c_str()) != std::string::npos &&
+        location.find("applewebdata") == std::string::npos)
+        return false;
+    ShowCursor(true);
+    mPlayer->Refresh();
+    return true;
+}
+
+// --- TFlashHost ---
+
+TFlashHost::TFlashHost(char const* file) : mFile(file ? file : ""), mData(new TFlashHostData(mFile)) {}
+
+TFlashHost::~TFlashHost() { delete mData; }
+
+bool TFlashHost::Start(bool loop, bool translate, bool allowInput) {
+    return mData->Start(loop, translate, allowInput);
+}
+
+bool TFlashHost::IsPlaying() { return mData->IsPlaying(); }
+
+void TFlashHost::Stop() {
+    if (mData->mValid) SetDrawingDisabled(false);
+}
+
+char const* TFlashHost::GetFile() const { return mFile.c_str(); }
+bool TFlashHost::IsActive() const { return mData->mValid; }
+str TFlashHost::GetLoaderFile() const { return mData->mSwfFile; }
+str TFlashHost::GetStringsFile() const { return mData->mStringsFile; }
+str TFlashHost::GetEndPageFile() const { return mData->mEndPageFile; }
+
+str TFlashHost::AsFileURL(str const& path) {
+    std::string url = "file://";
+    for (char const* c = path.c_str(); *c; ++c) {
+        if (*c == ' ') url += "%20";
+        else if (*c == '+') url += "%2B";
+        else url += *c;
+    }
+    return str(url.c_str());
+}
+
+// Labels beginning with "FLASH_" are passed without that prefix; the "flash<n>_<n>" labels whole.
+str TFlashHost::BuildFlashStrings(TStringTable& table) {
+    std::list<str> labels;
+    table.GetFlashStrings(labels);
+    std::string records;
+    for (str const& label : labels) {
+        bool whole = std::strncmp(label.c_str(), "flash", 5) == 0;
+        records += whole ? label.c_str() : label.c_str() + std::min<size_t>(6, label.length());
+        records += kRecordSeparator;
+        records += table.GetString(label).c_str();
+        records += kRecordSeparator;
+    }
+    return str(records.c_str());
+}

@@ -1,0 +1,44 @@
+// TFlashHost: plays one movie file of the assets over the game window. The host writes the
+// loader movie, the strings file and the end page as private temporary files, builds the page
+// that embeds the loader, and hands it to the platform's movie player (flashplayer.h). While a
+// host is active, gbFlashPlaying is set; from Start until Stop or its destruction the window
+// manager draws no frames. A host whose movie file is missing, or for which the platform has no
+// player, stays inactive and every operation on it does nothing.
+#pragma once
+
+#include "foundation/str.h"
+
+class TFlashHostData;
+class TStringTable;
+
+class TFlashHost {
+public:
+    explicit TFlashHost(char const* file);
+    ~TFlashHost();
+    TFlashHost(TFlashHost const&) = delete;
+    TFlashHost& operator=(TFlashHost const&) = delete;
+
+    // Writes the temporary files and loads the page; false for an inactive host. The third
+    // flag (input allowed) is kept and has no effect.
+    bool Start(bool loop, bool translate, bool allowInput);
+    // False for an inactive host and once the page has gone to the end page.
+    bool IsPlaying();
+    // Lets the window manager draw again; the caller deletes the host next.
+    void Stop();
+
+    char const* GetFile() const;
+    bool IsActive() const;
+    // Paths of the temporary files, empty until Start wrote them.
+    str GetLoaderFile() const;
+    str GetStringsFile() const;
+    str GetEndPageFile() const;
+
+    // "file://" and the path, blanks written "%20" and "+" written "%2B".
+    static str AsFileURL(str const& path);
+    // The records "name@@~~@@~~text@@~~@@~~" of the table's movie strings.
+    static str BuildFlashStrings(TStringTable& table);
+
+private:
+    str mFile;
+    TFlashHostData* mData;
+};

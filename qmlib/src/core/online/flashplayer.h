@@ -1,0 +1,37 @@
+// TFlashPlayer: what the movie host needs of a platform's movie player: a movie window laid over
+// the game window that shows an HTML page embedding the loader movie, and the page's current
+// location, from which the host tells that the movie has ended. The host keeps everything else
+// (files, page text, states) itself.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "foundation/str.h"
+
+class TFlashPlayer {
+public:
+    virtual ~TFlashPlayer() = default;
+
+    // Lays the movie window over the game window and hides the game window. False when the
+    // player cannot show a movie; the host then stays inactive.
+    virtual bool Open() = 0;
+    // Shows the page, relative addresses taken from baseURL.
+    virtual void LoadPage(str const& html, str const& baseURL) = 0;
+    // The address the page shows now.
+    virtual str GetLocation() = 0;
+    // Redraws the movie window; called once for every poll of a playing movie.
+    virtual void Refresh() = 0;
+    // Removes the movie window and shows the game window again.
+    virtual void Close() = 0;
+};
+
+using TFlashPlayerFactory = std::function<std::unique_ptr<TFlashPlayer>()>;
+
+// A player for one host; null when the platform has none (the host stays inactive).
+std::unique_ptr<TFlashPlayer> qmCreateFlashPlayer();
+// Replaces the platform's player (tests drive the host with a fake one); an empty factory puts
+// the platform's back.
+void qmSetFlashPlayerFactory(TFlashPlayerFactory factory);
+// The platform's own player, defined by the platform layer.
+std::unique_ptr<TFlashPlayer> qmCreatePlatformFlashPlayer();

@@ -1,0 +1,250 @@
+// The hiscore file "user:hiscore.dat": the XML text of every remembered account, local score
+// table and medal list, enciphered with the service's cipher and followed by the enciphered
+// checksum of the ciphertext (four bytes, each the XOR of every fourth ciphertext byte).
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/debug.h"
+#include "files/file.h"
+#include "files/qmfile.h"
+#include "online/qmhiscores.h"
+#include "online/qmhiscoresdata.h"
+#include "files/xmlnode.h"
+
+namespace {
+constexpr char kHiscoreFile[] = "user:hiscore.dat";
+constexpr char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
+constexpr unsigned long kChecksumBlock = 8;
+constexpr int kMaxAsideNames = 100;
+
+using TBytes = std::vector<unsigned char>;
+
+TBytes Checksum(unsigned char const* bytes, unsigned long length) {
+    TBytes sum(4, 0);
+    for (unsigned long i = 0; i < length; ++i) sum[i % 4] ^= bytes[i];
+    return sum;
+}
+
+TBytes Encipher(TEncrypt& cipher, void const* plain, unsigned int length) {
+    TBytes out(cipher.EncryptBinary(plain, length, nullptr, 0, false));
+    if (!out.empty()) cipher.EncryptBinary(plain, length, out.data(), static_cast<unsigned>(out.size()), false);
+    return out;
+}
+
+// The plain bytes, or nothing when the data does not decipher.
+TBytes Decipher(TEncrypt& cipher, unsigned char const* data, unsigned long length) {
+    auto size = static_cast<unsigned int>(length);
+    unsigned int need = cipher.DecryptBinary(data, size, nullptr, 0, false);
+    if (need == 0) return {};
+    TBytes out(need);
+    if (cipher.DecryptBinary(data, size, out.data(), need, false) != 0) return {};
+    out.resize(cipher.GetLastSize());
+    return out;
+}
+
+// Every top-level element of that name in the text, in order.
+template <typename Visit>
+void ForEachElement(char const* xml, char const* wanted, Visit visit) {
+    if (!xml) return;
+    TXmlNode document;
+    document.ParseString(xml);
+    document.ResetChildren();
+    str name;
+    TXmlNode* child = nullptr;
+    while (document.GetNextChild(&name, &child))
+        if (name == wanted) visit(*child);
+}
+
+void SetIfNotEmpty(TXmlNode* node, char const* name, str const& value) {
+    if (!value.empty()) node->SetAttribute(name, value.c_str());
+}
+
+// Renames a file that could not be read to a free name beside it, so saving never destroys it.
+bool MoveAside(char const* name) {
+    str location = TFile::TranslateResource(name, false);
+    if (location.empty()) return true;
+    std::error_code error;
+    std::filesystem::path path(location.c_str());
+    if (!std::filesystem::exists(path, error)) return true;
+    for (int i = 0; i < kMaxAsideNames; ++i) {
+        auto aside = path;
+        aside += i == 0 ? std::string(".damaged") : ".damaged" + std::to_string(i);
+        if (std::filesystem::exists(aside, error)) continue;
+        std::filesystem::rename(path, aside, error);
+        if (error) break;
+        WriteDbg("HiScores: the unreadable %s was kept as %s", name, aside.c_str());
+        return true;
+    }
+    WriteDbg("HiScores: the unreadable %s could not be moved aside; not saving over it", name);
+    return false;
+}
+
+str HiscoreFileText(std::map<str, std::unique_ptr<TQmHiscoreUserInfo>> const& accounts,
+                    std::map<str, std::unique_ptr<TQmHiscoreTable>> const& tables,
+                    std::map<str, std::unique_ptr<TQmMedalsTable>> const& medals) {
+    str text = kDeclaration;
+    for (auto const& [player, account] : accounts) {
+        TXmlNode user("user");
+        user.SetAttribute("player", player.c_str());
+        user.SetAttribute("name", account->mAccount.c_str());
+        user.SetAttribute("pass", account->mPassword.c_str());
+        text += user.AsString();
+    }
+    for (auto const& [mode, table] : tables) {
+        TXmlNode score("score");
+        score.SetAttribute("name", mode.c_str());
+        for (int i = 0; i < table->GetRowCount(); ++i) {
+            TQmHiscoreRow const& row = table->Row(i);
+            TXmlNode* node = score.CreateChild("row");
+            node->SetAttribute("rank", row.mRank);
+            node->SetAttribute("score", row.mScore);
+            node->SetAttribute("submit", row.mSubmitted ? 1 : 0);
+            SetIfNotEmpty(node, "guid", row.mGuid);
+            SetIfNotEmpty(node, "name", row.mName);
+            SetIfNotEmpty(node, "gameData", row.mGameData);
+            SetIfNotEmpty(node, "serverData", row.mServerData);
+            SetIfNotEmpty(node, "version", row.mVersion);
+        }
+        text += score.AsString();
+    }
+    for (auto const& [player, list] : medals) {
+        TXmlNode node("medals");
+        node.SetAttribute("user", player.c_str());
+        for (TQmMedal const& medal : list->mMedals) {
+            TXmlNode* child = node.CreateChild("medal");
+            child->SetAttribute("medalname", medal.mName.c_str());
+            child->SetAttribute("type", medal.mType.c_str());
+            child->SetAttribute("mode", medal.mMode.c_str());
+            child->SetAttribute("gameData", medal.mGameData.c_str());
+            child->SetAttribute("submit", medal.mSubmitted ? 1 : 0);
+        }
+        text += node.AsString();
+    }
+    return text;
+}
+}  // namespace
+
+void TQmHiscores::SavePreferences() {
+    TQmHiscoresData& d = *mData;
+    if (!d.mPersistent) return;
+    if (d.mFileDamaged) {
+        if (!MoveAside(kHiscoreFile)) return;
+        d.mFileDamaged = false;
+    }
+    TFile* file = qm_open(kHiscoreFile, kFileWrite);
+    if (!file) return;
+    str text = HiscoreFileText(d.mAccounts, d.mLocalTables, d.mMedals);
+    TBytes body = Encipher(*d.mCipher, text.c_str(), text.length() + 1);
+    TBytes sum = Checksum(body.data(), body.size());
+    TBytes sealed = Encipher(*d.mCipher, sum.data(), static_cast<unsigned>(sum.size()));
+    bool whole = qm_write(file, body.data(), body.size()) == body.size() &&
+                 qm_write(file, sealed.data(), sealed.size()) == sealed.size();
+    qm_close(file);
+    if (!whole) WriteDbg("HiScores: %s could not be written completely", kHiscoreFile);
+}
+
+void TQmHiscores::LoadPreferences() {
+    TQmHiscoresData& d = *mData;
+    if (!TFile::Exists(kHiscoreFile)) return;
+    TFile* file = qm_open(kHiscoreFile, kFileRead);
+    if (!file) {
+        WriteDbg("HiScores: %s cannot be opened; it is kept aside at the next save", kHiscoreFile);
+        d.mFileDamaged = true;
+        return;
+    }
+    qm_seek(file, 0, kSeekEnd);
+    long size = qm_tell(file);
+    qm_seek(file, 0, kSeekStart);
+    TBytes bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    unsigned long read = bytes.empty() ? 0 : qm_read(file, bytes.data(), bytes.size());
+    qm_close(file);
+    if (bytes.size() <= kChecksumBlock) return;
+    if (read != bytes.size()) {
+        WriteDbg("HiScores: %s could not be read; it is kept aside at the next save", kHiscoreFile);
+        d.mFileDamaged = true;
+        return;
+    }
+
+    unsigned long bodyLength = bytes.size() - kChecksumBlock;
+    TBytes computed = Checksum(bytes.data(), bodyLength);
+    TBytes stored = Decipher(*d.mCipher, bytes.data() + bodyLength, kChecksumBlock);
+    if (stored.size() < 4 || std::memcmp(stored.data(), computed.data(), 4) != 0) {
+        WriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
+        d.mFileDamaged = true;
+        return;
+    }
+    TBytes plain = Decipher(*d.mCipher, bytes.data(), bodyLength);
+    if (plain.empty()) {
+        WriteDbg("HiScores: saved score data does not decipher. Ignoring saved score data.");
+        d.mFileDamaged = true;
+        return;
+    }
+    str text(reinterpret_cast<char const*>(plain.data()), strnlen(reinterpret_cast<char const*>(plain.data()), plain.size()));
+    ParseRememberedUserPreferences(text.c_str());
+    ParseSavedLocalScores(text.c_str());
+    ParseSavedMedals(text.c_str());
+}
+
+void TQmHiscores::ParseRememberedUserPreferences(char const* xml) {
+    ForEachElement(xml, "user", [this](TXmlNode& node) {
+        auto account = std::make_unique<TQmHiscoreUserInfo>();
+        account->mPlayer = node.GetAttribute("player");
+        account->mAccount = node.GetAttribute("name");
+        account->mPassword = node.GetAttribute("pass");
+        str player = account->mPlayer;
+        mData->mAccounts[player] = std::move(account);
+    });
+}
+
+void TQmHiscores::ParseSavedLocalScores(char const* xml) {
+    ForEachElement(xml, "score", [this](TXmlNode& node) {
+        auto table = std::make_unique<TQmHiscoreTable>(node.GetAttribute("name"));
+        node.ResetChildren();
+        str name;
+        TXmlNode* child = nullptr;
+        while (node.GetNextChild(&name, &child)) {
+            if (name != "row") continue;
+            TQmHiscoreRow row;
+            row.mRank = child->GetAttribute("rank").to_int();
+            row.mScore = child->GetAttribute("score").to_int();
+            row.mSubmitted = child->GetAttribute("submit").to_int() >= 1;
+            row.mGuid = child->GetAttribute("guid");
+            row.mName = child->GetAttribute("name");
+            row.mGameData = child->GetAttribute("gameData");
+            row.mServerData = child->GetAttribute("serverData");
+            row.mVersion = child->GetAttribute("version");
+            row.mAnonymous = true;
+            table->Append(row);
+        }
+        if (table->GetRowCount() == 0) return;
+        if (table->GetRowCount() > TQmHiscoreTable::kMaxRows) {
+            WriteDbg("HiScores: the saved table %s holds more than %d rows; the rest are dropped",
+                     table->GetName().c_str(), TQmHiscoreTable::kMaxRows);
+            table->Limit();
+        }
+        str mode = table->GetName();
+        mData->mLocalTables[mode] = std::move(table);
+    });
+}
+
+void TQmHiscores::ParseSavedMedals(char const* xml) {
+    ForEachElement(xml, "medals", [this](TXmlNode& node) {
+        str user = node.GetAttribute("user");
+        if (user.empty()) return;
+        auto list = std::make_unique<TQmMedalsTable>();
+        node.ResetChildren();
+        str name;
+        TXmlNode* child = nullptr;
+        while (node.GetNextChild(&name, &child)) {
+            if (name != "medal") continue;
+            list->mMedals.push_back(TQmMedal{child->GetAttribute("medalname"),
+                                             child->GetAttribute("type"),
+                                             child->GetAttribute("mode"),
+                                             child->GetAttribute("gameData"),
+                                             child->GetAttribute("submit").to_int() > 0});
+        }
+        mData->mMedals[user] = std::move(list);
+    });
+}

@@ -1,0 +1,156 @@
+// TQmMiniVecDraw: the text rasteriser. It turns glyph programs (see mvecfont.h) into
+// anti-aliased pixels with quarter-pixel precision in both directions: edges are collected per
+// quarter-pixel scan line, filled even-odd per shape layer, widened into outlines where asked,
+// and coverage is summed over 4 x 4 sub-samples. Each pixel row leaves as spans of equal
+// coverage, drawn as one-pixel-high lines through the renderer or blended into the pixels of a
+// locked texture. Every glyph drawn is remembered as its spans, so drawing it again at the same
+// sub-pixel phase and style replays them.
+//
+// The platform data makes one rasteriser when the display is first set, calibrates it and
+// registers it with SetShared; the text drawing uses the shared one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "foundation/vecmath.h"
+#include "graphics/vertexset.h"
+
+class TTexture;
+
+class TQmMiniVecDraw {
+public:
+    TQmMiniVecDraw();
+    ~TQmMiniVecDraw();
+    TQmMiniVecDraw(TQmMiniVecDraw const&) = delete;
+    TQmMiniVecDraw& operator=(TQmMiniVecDraw const&) = delete;
+
+    // Moves spans onto pixel centres; called once right after construction.
+    void Calibrate();
+    // Sets the drawing origin in pixels and the target (null: the screen). Always true.
+    bool Start(float x, float y, std::shared_ptr<TTexture> target);
+    // Fills the colour table of the tier that colour number belongs to.
+    void SetColor(int colour, TColor const& c, float alpha);
+    // Renders one glyph program at (x, y) quarter pixels from the origin.
+    void Draw(unsigned char const* program, int x, int y);
+    // The same, never cached: for programs built in temporary buffers.
+    void DrawUncached(unsigned char const* program, int x, int y);
+    void Flush();
+    // Flushes and releases a texture target.
+    void Stop();
+
+    // The rasteriser the text drawing uses; null until the platform registers one.
+    static TQmMiniVecDraw* GetShared();
+    static void SetShared(TQmMiniVecDraw* rasteriser);
+
+    // Glyphs rasterised and glyphs replayed from the span cache so far.
+    unsigned GetRasterisedCount() const { return mRasterised; }
+    unsigned GetReplayedCount() const { return mReplayed; }
+    // True when every coverage cell is zero, as it must be between pixel rows.
+    bool CoverageIsClear() const;
+
+    // Set by the caller before Draw.
+    float mScaleX = 1.0f, mScaleY = 1.0f;
+    float mCos = 1.0f, mSin = 0.0f;
+    float mOutlineWidth[2] = {0.0f, 0.0f};  // pixels; 0 = no outline
+    bool mItalic = false;
+    bool mReplace = false;     // texture pixels take the span's colour and alpha
+    bool mAccumulate = false;  // texture pixels gather colour weighted by alpha
+
+private:
+    static constexpr int kBatchVerts = 256;
+    static constexpr int kCells = 3200;
+    static constexpr int kCellOrigin = 1600;
+    static constexpr int kTiers = 4;
+    static constexpr int kBuckets = 2039;
+    static constexpr int kSlots = 16;
+
+    struct TEdge {
+        float ux, uy, lx, ly;  // upper and lower end, quarter pixels
+        int32_t nextInRow = -1;
+        int32_t nextActive = -1;
+        float x = 0, slope = 0;
+        uint8_t colour = 0, slot = 0;
+    };
+    struct TKey {
+        unsigned char const* program;
+        int32_t phaseX, phaseY;
+        float scaleX, scaleY, outline0, outline1;
+        bool italic;
+        float cosine, sine;
+        bool operator==(TKey const& o) const;
+    };
+    struct TCacheEntry {
+        TKey key;
+        uint32_t firstSpan;
+        int32_t next;
+    };
+    struct TSpan {
+        int16_t x0, x1, y;
+        uint8_t coverage, tier;  // coverage 255 ends a glyph's spans
+    };
+
+    void Render(unsigned char const* program, int x, int y, bool cache);
+    void Replay(uint32_t firstSpan);
+    void Rasterise(unsigned char const* program);
+    void ParseProgram(unsigned char const* program);
+    void AddSegment(float x0, float y0, float x1, float y1, int fill, int slot);
+    void AddEdge(float x0, float y0, float x1, float y1, int colour, int slot);
+    void ScanRow(int row);
+    void ActivateRowEdges(int row, float y);
+    int ColourInForce() const;
+    void Accumulate(int a, int b, int tier);
+    void FlushPixelRow(int pixelRow);
+    void EmitLine(int x0, int x1, int y, TColor32 colour);
+    void WritePixels();
+    static int TierOf(int colour);
+
+    // Batch of lines for the renderer or the pixel writer, in pixels of the whole target, so
+    // that the text drawing adds the viewport's corner to viewport positions.
+    TPreScaledTransformedLitVert mVerts[kBatchVerts];
+    TVertexSet mVertexSet{mVerts, kBatchVerts};
+    int mVertCount = 0;
+
+    // The glyph being rasterised.
+    std::vector<TEdge> mEdges;
+    std::vector<int32_t> mRowHeads;
+    int mRowOffset = 0;
+    int mLowRow = 99999, mHighRow = -99999;
+    int32_t mActive = -1;
+    int mPhaseX = 0, mPhaseY = 0;
+    int mGlyphX = 0, mGlyphY = 0;
+    int mSlotState[kSlots] = {};
+    int mWinding[2] = {};
+    int mRunStart = -999, mPrevCrossing = -999;
+    int mCollecting = 0;
+
+    // Drawing origin.
+    int mOriginX = 0, mOriginY = 0, mRemainderX = 0, mRemainderY = 0;
+
+    // Coverage rows and colours.
+    uint8_t mCoverage[kTiers][kCells] = {};
+    bool mDirty[kTiers] = {};
+    int mLowCell = kCells - 1, mHighCell = 0;
+    TColor32 mTierColours[kTiers][32] = {};
+
+    // Span cache.
+    std::vector<int32_t> mBuckets;
+    std::vector<TCacheEntry> mEntries;
+    std::vector<TSpan> mSpans;
+    bool mRecording = false;
+    unsigned mRasterised = 0, mReplayed = 0;
+
+    // Pixel-centre offsets.
+    bool mCalibrated = false;
+    float mSpanStartX = 0.25f, mSpanEndX = 0.25f, mSpanY = 0.25f;
+
+    // Target texture.
+    std::shared_ptr<TTexture> mTarget;
+    TColor32* mPixels = nullptr;
+    unsigned mTargetWidth = 0, mTargetHeight = 0, mPitchBytes = 0;
+};
+
+// Draws the filled rectangle (x0, y0)-(x1, y1) in font units at quarter-pixel position (x, y):
+// underlines and the text cursor.
+void DrawBox(TQmMiniVecDraw* rasteriser, int x0, int y0, int x1, int y1, int x, int y);

@@ -1,0 +1,103 @@
+// tMesh: a flat triangle mesh read from a ".dcombo" file, with labelled vertices and triangles.
+// It is the ground of a scene (where actors stand and walk, and the graph of path finding) and
+// the click zone of an actor. After loading it derives which triangles share an edge, their
+// centres, the boundary edges of the walkable area and the walk nodes (the boundary vertices)
+// with the straight-line visibility between them. Scripts see it as the class "tMesh".
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "framework/baseobj.h"
+#include "world/poly.h"
+#include "foundation/str.h"
+#include "framework/vector2.h"
+
+class DFileBase;
+
+class tMesh : public baseObj {
+public:
+    static tClassInfo civ;
+    static baseObj* Factory();
+    // Registers the script methods into the method table on top of the stack.
+    static void LuaAdd(zrLua& L);
+
+    struct tWalknode {
+        int id = 0;  // 2, 3, 4 ... by vertex index; 0 and 1 are a search's start and goal
+        uint32_t vertex = 0;
+        std::set<int> visible;  // ids of the walk nodes reachable in a straight line
+    };
+
+    tMesh() { m_classInfo = &civ; }
+    ~tMesh() override = default;
+
+    // 0 on success, 1 on failure (logged).
+    int LoadCombolist(str fileName);
+    void ComputeAdjacencies();
+    void ComputeCenters();
+    // Ends with ComputeWalknodeGraph().
+    void ComputeEdges();
+    void ComputeWalknodeGraph();
+    void Dump();
+
+    void AssignOffset(tVector2<float> offset) { m_offset = offset; }
+    void AssignScale(tVector2<float> scale) { m_scale = scale; }
+    tVector2<float> ConvertOuterSpaceToInnerSpace(tVector2<float> p) const;
+    tVector2<float> ConvertInnerSpaceToOuterSpace(tVector2<float> p) const;
+    tVector2<float> GetVertex(unsigned i) const;
+    bool IsValidVertIndex(unsigned i) const { return i < m_Vertlist.size(); }
+    bool IsValidPolyIndex(int i) const { return static_cast<unsigned>(i) < m_polys.size(); }
+    tVector2<float> ConvertVertToOuterSpace(unsigned i) const;
+
+    bool LookupVertByLabel(str label, tVector2<float>& out) const;
+    tVector2<float> LookupVertByLabel(str label) const;
+    bool VertExists(str label) const;
+    str FindVertLabel(str prefix) const;
+    char const* LookupPolyLabelByIndex(int i) const;
+    void SetPolyState(str label, bool enabled);
+
+    // Points in outer space.
+    int PolyCollide(tVector2<float> p) const;
+    int PolyCollide(int i, tVector2<float> p) const;
+    tVector2<float> ClosestPointToOrInPoly(int i, tVector2<float> p) const;
+    tVector2<float> ClosestPointToMesh(tVector2<float> p) const;
+    void ComputeReachablePolys(int i, std::set<int>& out) const;
+    tVector2<float> ClosestPointToMeshFromPoint(tVector2<float> target, tVector2<float> from) const;
+    bool TestEdgeCrossings(tVector2<float> a, tVector2<float> b) const;
+    bool TestEdgeIntersections(tVector2<float> a, tVector2<float> b) const;
+    // No boundary edge crossed and the midpoint on an enabled triangle.
+    bool IsValidTravel(tVector2<float> a, tVector2<float> b) const;
+
+    // Debug drawing of the triangles and the labelled vertices.
+    void Draw(tVector2<float> position, float angle) const;
+
+    str const& GetName() const { return m_name; }
+    void SetName(str name) { m_name = name; }
+    tVector2<float> GetOffset() const { return m_offset; }
+    tVector2<float> GetScale() const { return m_scale; }
+    std::vector<tVector2<float>> const& GetVertices() const { return m_Vertlist; }
+    std::vector<tPoly> const& GetPolys() const { return m_polys; }
+    std::vector<tEdge> const& GetEdges() const { return m_edges; }
+    std::map<uint32_t, tWalknode> const& GetWalknodes() const { return m_walknodes; }
+
+private:
+    bool ReadVertexChunk(DFileBase& file);
+    bool ReadTriangleChunk(DFileBase& file);
+    bool ReadChunkHeader(DFileBase& file, uint32_t tag, uint32_t maxVersion, uint32_t& version);
+    // Forgets what a failed load could leave pointing at records that are gone.
+    void DropDerivedData();
+    void AddWalknode(uint32_t vertex);
+    bool IsPolyEnabled(uint32_t i) const { return i < m_polys.size() && m_polys[i].m_enabled; }
+
+    tVector2<float> m_offset{0.0f, 0.0f};
+    tVector2<float> m_scale{1.0f, 1.0f};
+    str m_name;
+    std::vector<tVector2<float>> m_Vertlist;
+    std::map<str, int> m_vertLabels;
+    std::vector<tPoly> m_polys;
+    std::vector<str> m_polyLabels;
+    std::vector<tEdge> m_edges;
+    std::map<uint32_t, tWalknode> m_walknodes;
+};

@@ -1,0 +1,279 @@
+// Path finding on the ground mesh: search B over the walk-node graph, search A over triangles.
+#include "world/pathfinding.h"
+
+#include <algorithm>
+
+#include "graphics/renderer.h"
+#include "graphics/vertexset.h"
+
+int OLD_SCHOOL = 0;
+int debugflag[4] = {0, 0, 0, 0};
+std::vector<tVector2<float>> gPath;
+tVector2<float> gTarget;
+tVector2<float> gMousePoint;
+tVector2<float> gClosePoint;
+
+namespace {
+
+constexpr float kNoBestYet = 2147483648.0f;
+constexpr int kStartNode = 0;
+constexpr int kGoalNode = 1;
+
+using Distance = float (*)(tVector2<float> const&, tVector2<float> const&);
+constexpr Distance Dist = &tVector2<float>::Distance;
+
+// The open entry with the smallest f; among equal values the lowest id, since the scan is in
+// ascending order and only a strictly smaller value replaces the best.
+template <typename Entries>
+int LowestF(std::set<int> const& open, Entries const& entries) {
+    float best = kNoBestYet;
+    int bestId = *open.begin();
+    for (int id : open) {
+        if (entries[id].f < best) {
+            best = entries[id].f;
+            bestId = id;
+        }
+    }
+    return bestId;
+}
+
+struct polyentry {
+    int id = 0;
+    int parent = -1;
+    float f = 0.0f;
+    float g = 0.0f;
+    float h = 0.0f;
+};
+
+} // namespace
+
+float ComputeH(tPoly const& t, tVector2<float> const& p) {
+    return Dist(t.m_center, p);
+}
+
+float ComputeG(tPoly const& a, tPoly const& b) {
+    return Dist(a.m_center, b.m_center);
+}
+
+bool ComputePathToTarget(tMesh const* ground, tVector2<float> position, tVector2<float> finalTarget,
+                         bool ignoreGroundMesh, tVector2<float>& waypoint) {
+    if (OLD_SCHOOL)
+        return ComputePathToTargetA(ground, position, finalTarget, ignoreGroundMesh, waypoint);
+    return ComputePathToTargetB(ground, position, finalTarget, ignoreGroundMesh, waypoint);
+}
+
+bool ComputePathToTargetB(tMesh const* ground, tVector2<float> position,
+                          tVector2<float> finalTarget, bool ignoreGroundMesh,
+                          tVector2<float>& waypoint) {
+    gPath.clear();
+    gTarget = finalTarget;
+    waypoint = finalTarget;
+    if (ignoreGroundMesh || (ground && ground->IsValidTravel(position, finalTarget))) {
+        gPath.push_back(finalTarget);
+        gPath.push_back(position);
+        return true;
+    }
+    bool found = false;
+    if (ground) {
+        ComputeB search;
+        search.Initialize(*ground, position, finalTarget);
+        found = search.Process();
+        if (found)
+            waypoint = search.GetResult();
+    }
+    gPath.push_back(position);
+    return found;
+}
+
+void ComputeB::Initialize(tMesh const& mesh, tVector2<float>& start, tVector2<float>& goal) {
+    auto const& walknodes = mesh.GetWalknodes();
+    int id = 2;
+    for (auto const& [vertex, node] : walknodes) {
+        tVector2<float> p = mesh.GetVertex(vertex);
+        if (mesh.IsValidTravel(start, p))
+            m_startSet.insert(id);
+        if (mesh.IsValidTravel(goal, p))
+            m_goalSet.insert(id);
+        ++id;
+    }
+    m_nodes.assign(walknodes.size() + 2, NodeEntry());
+    NodeEntry& first = m_nodes[kStartNode];
+    first = {kStartNode, -1, -1, start, 0.0f, 0.0f, Dist(start, goal), &m_startSet};
+    first.f = first.g + first.h;
+    m_nodes[kGoalNode] = {kGoalNode, -1, -2, goal, 0.0f, 0.0f, 0.0f, &m_goalSet};
+    id = 2;
+    for (auto const& [vertex, node] : walknodes) {
+        tVector2<float> p = mesh.GetVertex(vertex);
+        m_nodes[id] = {id, -1, static_cast<int>(vertex), p, 0.0f, 0.0f, Dist(p, goal),
+                       &node.visible};
+        ++id;
+    }
+    m_open = {kStartNode};
+    m_closed.clear();
+}
+
+bool ComputeB::Process() {
+    while (!m_open.empty()) {
+        m_current = LowestF(m_open, m_nodes);
+        m_open.erase(m_current);
+        m_closed.insert(m_current);
+        if (m_current == kGoalNode) {
+            BuildRoute();
+            return true;
+        }
+        m_currentPosition = m_nodes[m_current].position;
+        for (int id : *m_nodes[m_current].neighbours)
+            ConsiderAdding(id);
+        if (m_goalSet.count(m_current))
+            ConsiderAdding(kGoalNode);
+    }
+    return false;
+}
+
+void ComputeB::BuildRoute() {
+    int node = kGoalNode;
+    // Every reached node has a parent; the walk stops at the start's child.
+    while (m_nodes[node].parent != kStartNode && m_nodes[node].parent >= 0) {
+        gPath.push_back(m_nodes[node].position);
+        node = m_nodes[node].parent;
+    }
+    gPath.push_back(m_nodes[node].position);
+    m_result = m_nodes[node].position;
+}
+
+void ComputeB::ConsiderAdding(int n) {
+    if (n < 0 || static_cast<size_t>(n) >= m_nodes.size() || m_closed.count(n))
+        return;
+    NodeEntry& node = m_nodes[n];
+    float g = m_nodes[m_current].g + Dist(node.position, m_currentPosition);
+    bool open = m_open.count(n) != 0;
+    if (open && !(node.g > g))
+        return;
+    if (!open)
+        m_open.insert(n);
+    node.g = g;
+    node.f = g + node.h;
+    node.parent = m_current;
+}
+
+namespace {
+
+// The waypoint of search A: one hundredth of the way from the middle of the edge that s shares
+// with its successor u towards u's centre.
+tVector2<float> PointPastSharedEdge(tMesh const& ground, int s, int u) {
+    auto const& polys = ground.GetPolys();
+    int a = -1;
+    int b = -1;
+    polys[s].GetAdjacencyEdgeToPoly(polys[u], a, b);
+    tVector2<float> middle =
+        (ground.GetVertex(static_cast<unsigned>(a)) + ground.GetVertex(static_cast<unsigned>(b))) /
+        2.0f;
+    return lerp(middle, polys[u].m_center, 0.01f);
+}
+
+} // namespace
+
+bool ComputePathToTargetA(tMesh const* ground, tVector2<float> position,
+                          tVector2<float> finalTarget, bool ignoreGroundMesh,
+                          tVector2<float>& waypoint) {
+    gTarget = finalTarget;
+    gPath = {finalTarget, position};
+    waypoint = finalTarget;
+    if (ignoreGroundMesh)
+        return true;
+    if (!ground)
+        return false;
+    int s = ground->PolyCollide(position);
+    int t = ground->PolyCollide(finalTarget);
+    if (s == -1 || t == -1)
+        return false;
+    if (s == t || !ground->TestEdgeIntersections(position, finalTarget))
+        return true;
+
+    auto const& polys = ground->GetPolys();
+    std::vector<polyentry> entries(polys.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        entries[i].id = static_cast<int>(i);
+    std::set<int> open{s};
+    std::set<int> closed;
+    entries[s].h = ComputeH(polys[s], finalTarget);
+    entries[s].f = entries[s].g + entries[s].h;
+    while (!open.empty()) {
+        int current = LowestF(open, entries);
+        open.erase(current);
+        closed.insert(current);
+        if (current == t) {
+            gPath = {finalTarget};
+            int u = t;
+            while (entries[u].parent != s && entries[u].parent >= 0) {
+                gPath.push_back(polys[u].m_center);
+                u = entries[u].parent;
+            }
+            waypoint = PointPastSharedEdge(*ground, s, u);
+            gPath.push_back(waypoint);
+            gPath.push_back(position);
+            return true;
+        }
+        for (uint32_t n : polys[current].m_neighbours) {
+            if (n == tPoly::kNone)
+                break;
+            if (n >= polys.size() || closed.count(static_cast<int>(n)))
+                continue;
+            polyentry& entry = entries[n];
+            float g = entries[current].g + ComputeG(polys[n], polys[current]);
+            bool isOpen = open.count(static_cast<int>(n)) != 0;
+            if (isOpen && !(entry.g > g))
+                continue;
+            if (!isOpen) {
+                open.insert(static_cast<int>(n));
+                entry.h = ComputeH(polys[n], finalTarget);
+            }
+            entry.g = g;
+            entry.f = g + entry.h;
+            entry.parent = current;
+        }
+    }
+    return true;
+}
+
+void CorrectTR(TRect& r) {
+    r.left = std::clamp(r.left, 0, 800);
+    r.right = std::clamp(r.right, 0, 800);
+    r.top = std::clamp(r.top, 0, 600);
+    r.bottom = std::clamp(r.bottom, 0, 600);
+}
+
+namespace {
+
+TTransformedLitVert RedVertex(tVector2<float> p) {
+    TTransformedLitVert v;
+    v.pos = TVec3(p.x, p.y, 0.0f);
+    v.rhw = 1.0f;
+    v.diffuse = TColor32(255, 0, 0, 255);
+    v.specular = v.diffuse;
+    return v;
+}
+
+} // namespace
+
+void DrawPath(tVector2<float> offset) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->SetTexture({});
+    std::vector<TTransformedLitVert> verts;
+    for (tVector2<float> const& p : gPath)
+        verts.push_back(RedVertex(p - offset));
+    if (!verts.empty()) {
+        TVertexSet path(verts.data(), static_cast<unsigned>(verts.size()));
+        renderer->DrawVertices(TRenderer::kDrawLineStrip, path);
+    }
+    if (gPath.size() > 1) {
+        TTransformedLitVert mouse[2] = {RedVertex(gMousePoint), RedVertex(gClosePoint)};
+        TVertexSet line(mouse, 2);
+        renderer->DrawVertices(TRenderer::kDrawLineStrip, line);
+    }
+    int x = static_cast<int>(gTarget.x);
+    int y = static_cast<int>(gTarget.y);
+    TRect box(x - 1, y - 1, x + 1, y + 1);
+    CorrectTR(box);
+    renderer->FillRect(TURect(box), TColor(0.0f, 1.0f, 0.0f, 1.0f));
+}

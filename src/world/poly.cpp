@@ -1,0 +1,80 @@
+// tPoly: one walk-mesh triangle and its neighbour slots.
+#include "world/poly.h"
+
+#include "foundation/debug.h"
+
+void tPoly::Wipe() {
+    m_enabled = true;
+    for (unsigned i = 0; i < POINTS; ++i)
+        m_points[i] = kNone;
+    WipeAdjacency();
+    m_label = -1;
+    m_depth = 0;
+}
+
+void tPoly::WipeAdjacency() {
+    for (unsigned i = 0; i < POINTS; ++i)
+        m_neighbours[i] = kNone;
+}
+
+void tPoly::AddAdjacency(int n) {
+    for (unsigned i = 0; i < POINTS; ++i) {
+        if (m_neighbours[i] == static_cast<uint32_t>(n))
+            return;
+        if (m_neighbours[i] == kNone) {
+            m_neighbours[i] = static_cast<uint32_t>(n);
+            return;
+        }
+    }
+    WriteDbg("Too many adjacent polygons\n");
+}
+
+bool tPoly::HasVertex(uint32_t vertex) const {
+    return m_points[0] == vertex || m_points[1] == vertex || m_points[2] == vertex;
+}
+
+bool tPoly::IsAdjacentToPoly(tPoly const& other) const {
+    if (&other == this)
+        return false;
+    int shared = 0;
+    for (unsigned i = 0; i < POINTS; ++i)
+        if (other.HasVertex(m_points[i]))
+            ++shared;
+    return shared == 2;
+}
+
+bool tPoly::MatchesEdge(tEdge const& edge) const {
+    int matches = 0;
+    for (unsigned i = 0; i < POINTS; ++i)
+        if (m_points[i] == edge.first || m_points[i] == edge.second)
+            ++matches;
+    return matches == 2;
+}
+
+void tPoly::GetAdjacencyEdgeToPoly(tPoly const& other, int& a, int& b) const {
+    int found = 0;
+    for (unsigned i = 0; i < POINTS && found < 2; ++i) {
+        if (!other.HasVertex(m_points[i]))
+            continue;
+        (found == 0 ? a : b) = static_cast<int>(m_points[i]);
+        ++found;
+    }
+    if (found < 2)
+        WriteDbg("Asked for shared edge of non-adjacent poly\n");
+}
+
+int tPoly::GetPoint(unsigned slot) const {
+    if (slot >= POINTS) {
+        WriteDbg("ASSERT: %s\n", "IsBelow(point, POINTS)");
+        return static_cast<int>(kNone);
+    }
+    return static_cast<int>(m_points[slot]);
+}
+
+void tPoly::SetPoint(unsigned slot, int vertex) {
+    if (slot >= POINTS) {
+        WriteDbg("ASSERT: %s\n", "IsBelow(point, POINTS)");
+        return;
+    }
+    m_points[slot] = static_cast<uint32_t>(vertex);
+}

@@ -1,0 +1,45 @@
+// tPoly: one triangle of a walk mesh (vertex indices, neighbours, label, depth, centre, enabled
+// flag); tEdge: one boundary edge of the walkable area.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/vector2.h"
+
+struct tEdge {
+    uint32_t first = 0xFFFFFFFF;  // the smaller vertex index
+    uint32_t second = 0xFFFFFFFF;
+
+    tEdge() = default;
+    tEdge(uint32_t a, uint32_t b) : first(a < b ? a : b), second(a < b ? b : a) {}
+};
+
+class tPoly {
+public:
+    static constexpr unsigned POINTS = 3;
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+
+    tPoly() { Wipe(); }
+
+    void Wipe();
+    void WipeAdjacency();
+    // Stores n in the first free neighbour slot unless it is there already.
+    void AddAdjacency(int n);
+    // Exactly two shared vertex indices; never adjacent to itself.
+    bool IsAdjacentToPoly(tPoly const& other) const;
+    // Exactly two of this triangle's vertex indices equal one of the edge's.
+    bool MatchesEdge(tEdge const& edge) const;
+    // The vertex indices this triangle shares with other, in this triangle's slot order.
+    void GetAdjacencyEdgeToPoly(tPoly const& other, int& a, int& b) const;
+
+    int GetPoint(unsigned slot) const;
+    void SetPoint(unsigned slot, int vertex);
+    bool HasVertex(uint32_t vertex) const;
+
+    uint32_t m_points[POINTS];
+    uint32_t m_neighbours[POINTS];
+    int32_t m_label = -1;
+    int32_t m_depth = 0;
+    tVector2<float> m_center;
+    bool m_enabled = true;
+};

@@ -1,0 +1,104 @@
+// tGamestate: the player's progress (named integer and string variables, the current and the
+// last scene, the item held on the cursor) and its saved game in the preference store. One
+// instance, gGamestate, lives for the whole run; scripts see it as the Lua global "game".
+#pragma once
+
+#include <map>
+
+#include "framework/baseobj.h"
+#include "foundation/str.h"
+#include "framework/zrenums.h"
+
+class TPrefs;
+
+
+// The saved-game keys of one slot (and the index of a variable or item).
+str GS_FormatSlot(int slot);
+str GS_FormatValue(int slot, int index);
+str GS_FormatString(int slot, int index);
+str GS_FormatInventory(int slot, int index, char const* bagName);
+
+// Owned by the in-game window, but part of the saved game.
+extern bool g_DiaryEnabled;
+extern bool g_HUDEnabled;
+extern str g_DefaultInventoryWindowText;
+
+class tGamestate : public baseObj {
+public:
+    static tClassInfo civ;
+    static baseObj* Factory();
+    static void LuaAdd(zrLua& L);
+
+    tGamestate();
+    ~tGamestate() override;
+
+    void Set(char const* name, int value);
+    int Get(char const* name) const;
+    // A null value erases the variable.
+    void SetString(char const* name, char const* value);
+    void ZapString(char const* name);
+    str GetString(char const* name) const;
+    // Empties the variables, the bag and the item in use; the scenes stay.
+    void clear();
+
+    void SetScene(str name, bool push);
+    str GetCurrentScene() const { return m_CurrentScene; }
+    str GetLastScene() const { return m_LastScene; }
+    void SetReturnFromScene(str name);
+
+    void UseInventory(BAG bag, int index);
+    bool CanUseInventory(BAG bag, int index);
+    void ClearInvUsage();
+    str GetInvUsage() const { return m_InvUseKey; }
+    str GetInvUsage_Raw() const { return m_InvUseKey; }
+    str GetInvUsage_CantUse() const;
+    BAG GetInvUsageBag() const { return m_InvUseBag; }
+    // GetInventoryEntry(key, bag) and GetInventoryEntryInUse() come with the inventory's
+    // tInventoryEntry.
+
+    bool SaveGame(TPrefs* prefs, int slot, int user);
+    bool LoadGame(TPrefs* prefs, int slot, int user);
+    bool IsSavedGamePresent(TPrefs* prefs, int slot, int user);
+    // Sets the current scene to "" and saves, so that no saved game is present afterwards.
+    void ClearGame();
+
+    void EarnAward(char const* name);
+    bool HasAward(char const* name);
+    void TaskComplete(char const* name);
+    int GetTime();
+    void SetScore(int score);
+
+    // Stores this object's script table in the global "game".
+    void AddInstanceToLua(zrLua& L);
+
+    int NumValues() const { return static_cast<int>(m_Values.size()); }
+    int NumStrings() const { return static_cast<int>(m_Strings.size()); }
+
+private:
+    // The script's "SaveGame" and "LoadGame": slot 0 of the current player.
+    bool ScriptSave();
+    bool ScriptLoad();
+    void SaveValues(TPrefs* prefs, int slot, int user) const;
+    void SaveStrings(TPrefs* prefs, int slot, int user) const;
+    void LoadValues(TPrefs* prefs, int slot, int user);
+    void LoadStrings(TPrefs* prefs, int slot, int user);
+    str InventoryKeyAt(BAG bag, int index) const;
+
+    str m_CurrentScene;
+    str m_LastScene;
+    std::map<str, int> m_Values;
+    std::map<str, str> m_Strings;
+    // The bag (tInventory, BAG_INV) belongs here once the inventory exists.
+    BAG m_InvUseBag = BAG_NONE;
+    str m_InvUseKey;
+};
+
+extern tGamestate gGamestate;
+
+// Puts the held item away (the interceptor windows call it).
+void ReleaseInventory();
+
+// Slot 0 of the current player ("curuser"), in the settings object's store.
+bool lf_SaveGame();
+bool lf_LoadGame();
+bool lf_IsSavedGamePresent();

@@ -1,0 +1,42 @@
+// tGamestate's class record, the methods scripts call on "game", and its script global.
+#include "world/tgamestate.h"
+#include "framework/zrluabind.h"
+
+tClassInfo tGamestate::civ = {"tGamestate", &tGamestate::Factory, &tGamestate::LuaAdd, nullptr};
+
+namespace {
+tClassInfoAutoReg gGamestateReg(&tGamestate::civ);
+}  // namespace
+
+void tGamestate::LuaAdd(zrLua& L) {
+    L.setmethod(&tGamestate::GetLastScene, "GetLastScene", 0);
+    L.setmethod(&tGamestate::GetCurrentScene, "GetCurrentScene", 0);
+    L.setmethod(&tGamestate::SetReturnFromScene, "SetReturnFromScene", 0);
+    L.setmethod(&tGamestate::UseInventory, "UseInventory", 0);
+    L.setmethod(&tGamestate::CanUseInventory, "CanUseInventory", 0);
+    L.setmethod(&tGamestate::GetInvUsage, "GetInvUsage", 0);
+    L.setmethod(&tGamestate::ClearInvUsage, "ClearInvUsage", 0);
+    L.setmethod(&tGamestate::GetInvUsage_CantUse, "GetInvUsage_CantUse", 0);
+    L.setmethod(&tGamestate::GetString, "GetString", 0);
+    L.setmethod(&tGamestate::SetString, "SetString", 0);
+    L.setmethod(&tGamestate::Set, "Set", 0);
+    L.setmethod(&tGamestate::Get, "Get", 0);
+    L.setmethod(&tGamestate::ScriptSave, "SaveGame", 0);
+    L.setmethod(&tGamestate::ScriptLoad, "LoadGame", 0);
+    L.setmethod(&tGamestate::EarnAward, "EarnAward", 0);
+    L.setmethod(&tGamestate::HasAward, "HasAward", 0);
+    L.setmethod(&tGamestate::TaskComplete, "TaskComplete", 0);
+    L.setmethod(&tGamestate::GetTime, "GetTime", 0);
+    L.setmethod(&tGamestate::SetScore, "SetScore", 0);
+}
+
+bool tGamestate::ScriptSave() { return lf_SaveGame(); }
+bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
+
+void tGamestate::AddInstanceToLua(zrLua& L) {
+    if (!GetLuaObj()) CreateLuaObj(L);
+    PushLuaObj(L);
+    L.setglobal("game");
+    // The bag's script object (class "tInventory") goes into the global "BAG_INV" here once
+    // the inventory exists.
+}

@@ -219,15 +219,13 @@ void tMainLoop::BeginTurn() {
 bool tMainLoop::HandleEvent(TEvent* event) {
     m_PreviousType = event->type;
     if (event->type == TEvent::kQuit) return false;
-    bool closing = event->type == TEvent::kCloseRequest;
-    if (closing) OnCloseRequest();
+    // A close request only asks: the quit confirmation decides, and the request goes on to the
+    // window manager like any other event. Only the quit event ends the loop.
+    if (event->type == TEvent::kCloseRequest) OnCloseRequest();
     if (UpdateActive(*event)) {
         if (event->type == TEvent::kFullscreenToggle && gSettings) gSettings->UpdateFullScreen();
         if (m_Hooks.deliver) m_Hooks.deliver(event);
     }
-    // Without the front end there is nothing to confirm a close, so the window closing ends
-    // the game here.
-    if (closing) return false;
     if (event->type == TEvent::kIdle && m_DemoFramesLeft >= 0) {
         if (m_DemoFramesLeft <= 1) return false;
         --m_DemoFramesLeft;

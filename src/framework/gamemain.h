@@ -58,8 +58,8 @@ public:
     // Before the next event is taken: the mouse-button record from the previous turn's event,
     // then the movie scheduler.
     void BeginTurn();
-    // Handles the event taken this turn; false once the loop is to end (the event that ends it
-    // is not delivered, except a close request, which is).
+    // Handles the event taken this turn; false once the loop is to end: on the quit event,
+    // which is not delivered, or after the demo frames.
     bool HandleEvent(TEvent* event);
 
     bool IsActive() const { return m_Active; }

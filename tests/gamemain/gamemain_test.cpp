@@ -83,11 +83,11 @@ TEST_F(MainLoopTest, QuitEndsTheLoopWithoutReachingTheWindowManager) {
     EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kIdle}));
 }
 
-TEST_F(MainLoopTest, CloseRequestRunsQuitVerifyThenDeliversAndEnds) {
+TEST_F(MainLoopTest, CloseRequestRunsQuitVerifyThenGoesOnLikeAnyEvent) {
     tMainLoop loop = MakeLoop();
-    EXPECT_EQ(Feed(loop, {MakeEvent(TEvent::kCloseRequest)}), 0);
+    EXPECT_EQ(Feed(loop, {MakeEvent(TEvent::kCloseRequest), MakeEvent(TEvent::kIdle), MakeEvent(TEvent::kQuit)}), 2);
     EXPECT_EQ(scripts, (std::vector<std::string>{"scripts/quitverify.lua"}));
-    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kCloseRequest}));
+    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kCloseRequest, TEvent::kIdle}));
 }
 
 TEST_F(MainLoopTest, WhileInactiveMouseMovesAreDroppedButClicksAndKeysArrive) {

@@ -80,7 +80,7 @@ void TFlatFile::InitFlatFiles(str folder, std::map<str, str>& resourceMap) {
     std::sort(archives.begin(), archives.end());
     // Each archive is read from the folder it lies in.
     for (str const& name : archives)
-        ReadFlatFile(resourceMap, "::" + folder + "/" + name);
+        ReadFlatFile(resourceMap, TFile::ResourceNameOfPath(folder + "/" + name));
 }
 
 void TFlatFile::ReadFlatFile(std::map<str, str>& resourceMap, str archiveName) {

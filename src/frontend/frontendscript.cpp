@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/stringtable.h"
+#include "foundation/platform.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
 
@@ -24,6 +26,23 @@ void SetFrontEndNumber(char const* name, double value) {
     if (!L) return;
     lua_pushnumber(L, value);
     lua_setglobal(L, name);
+}
+
+namespace {
+TStringTable* gFrontEndStrings = nullptr;
+}  // namespace
+
+TStringTable* FrontEndStrings() {
+    if (gFrontEndStrings) return gFrontEndStrings;
+    TPlatform* platform = TPlatform::GetInstance();
+    return platform ? platform->GetStringTable() : nullptr;
+}
+
+void SetFrontEndStrings(TStringTable* table) { gFrontEndStrings = table; }
+
+str FrontEndString(str const& label, str const& p1) {
+    TStringTable* table = FrontEndStrings();
+    return table ? table->GetString(label, p1) : str("#####");
 }
 
 str LuaQuoted(str const& text) {

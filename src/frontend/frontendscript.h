@@ -14,6 +14,14 @@ lua_State* FrontEndLuaState();
 void RunFrontEndLua(str const& code);
 void SetFrontEndNumber(char const* name, double value);
 
+class TStringTable;
+
+// The game's string table: the one set with SetFrontEndStrings (tests), else the platform's.
+TStringTable* FrontEndStrings();
+void SetFrontEndStrings(TStringTable* table);
+// The label's text with parameter 1; "#####" when the label or the table is missing.
+str FrontEndString(str const& label, str const& p1 = str());
+
 // The text as a double-quoted Lua string literal: backslashes, quotes and control characters
 // escaped, so that it stays one literal whatever it holds.
 str LuaQuoted(str const& text);

@@ -28,6 +28,7 @@
 #include "framework/zrlog.h"
 #include "framework/zrlua.h"
 #include "framework/zrluabind.h"
+#include "frontend/customtextedit.h"
 #include "frontend/scenelist.h"
 
 char const* const kPrivacyPolicyURL = "https://www.tinderloft.example/privacy";
@@ -144,6 +145,7 @@ void SetRendererOptions() {
 void RegisterGameWindowTypes(TWindowManager* manager) {
     for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
     manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
+    manager->AddWindowType(str("TextEdit"), TCustomTextEdit::ClassId());
 }
 
 void TinderloftInit() {

@@ -30,6 +30,7 @@
 #include "framework/zrluabind.h"
 #include "frontend/customtextedit.h"
 #include "frontend/scenelist.h"
+#include "frontend/serversubmit.h"
 
 char const* const kPrivacyPolicyURL = "https://www.tinderloft.example/privacy";
 
@@ -146,6 +147,7 @@ void RegisterGameWindowTypes(TWindowManager* manager) {
     for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
     manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
     manager->AddWindowType(str("TextEdit"), TCustomTextEdit::ClassId());
+    TServerSubmit::Register();
 }
 
 void TinderloftInit() {

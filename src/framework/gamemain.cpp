@@ -29,6 +29,7 @@
 #include "framework/zrlua.h"
 #include "framework/zrluabind.h"
 #include "frontend/customtextedit.h"
+#include "frontend/rolloverwindow.h"
 #include "frontend/scenelist.h"
 #include "frontend/serversubmit.h"
 
@@ -145,8 +146,9 @@ void SetRendererOptions() {
 
 void RegisterGameWindowTypes(TWindowManager* manager) {
     for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
-    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
     manager->AddWindowType(str("TextEdit"), TCustomTextEdit::ClassId());
+    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
+    manager->AddWindowType(str("RolloverWindow"), TRolloverWindow::ClassId());
     TServerSubmit::Register();
 }
 

@@ -14,7 +14,7 @@
 
 class tGirl;
 class tMesh;
-class tTextSpec;
+struct tTextSpec;
 class zrLuaTable;
 class TSprite;
 class TAnimatedSprite;

@@ -6,6 +6,7 @@
 #include "framework/windowhelpers.h"
 #include "framework/zrlog.h"
 #include "frontend/frontendwindows.h"
+#include "scene/scenestrings.h"
 #include "windows/modalwindow.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(tAwardsWindow, zrWindow)
@@ -15,10 +16,13 @@ namespace {
 
 char const* const kMissingLabel = "#####";
 
+// The scene strings' text of a label (the game's string table, line breaks fixed).
+str LabelText(str const& label) { return fix_crs(FrontEndString(label)); }
+
 // The text of label, or of the fallback label when the string tables do not know it.
 str AwardText(str const& label, char const* fallback) {
-    str text = FrontEndString(label);
-    return text == kMissingLabel ? FrontEndString(fallback) : text;
+    str text = LabelText(label);
+    return text == kMissingLabel ? LabelText(fallback) : text;
 }
 
 }  // namespace

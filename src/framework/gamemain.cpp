@@ -278,8 +278,7 @@ void Main(TPlatform* platform, char const*) {
     if (manager && manager->GetScript() && manager->GetScript()->GetLuaState())
         RegisterMainLuaGlobals(manager->GetScript()->GetLuaState());
     InitializeSceneNames();
-    // The scene names and the main scene (stored in the TheScene slot) are set up here once
-    // the scene layer exists.
+    // The main scene (stored in the TheScene slot) is set up here once the scene layer exists.
 
     tMainLoop loop;
     loop.SetDemoFrames(DemoFramesFromEnvironment());

@@ -178,6 +178,41 @@ TEST_F(HiscoreScreenTest, AServerListOfTwelveScrollsToItsLastRows) {
     EXPECT_EQ(hiscore->GetState(), 0);
 }
 
+TEST_F(HiscoreScreenTest, ALocalOnlyScreenShowsTopPlayersAndMovesItsPanel) {
+    TPlatform::SetConfig(TPlatform::kHiscoreLocalOnly, "1");
+    THiscore* hiscore = Open();
+    ASSERT_NE(hiscore, nullptr);
+    TSettings::GetInstance()->GetHiscores()->KeepScore(420, true);
+    Lua("UpdateText()");
+    EXPECT_TRUE(Shown(Find("topplayers")));
+    EXPECT_FALSE(Shown(Find("local")));
+    EXPECT_FALSE(Shown(Find("rightpanel")));
+    EXPECT_FALSE(Shown(Find("rightpanelsmall")));
+    EXPECT_FALSE(Shown(Find("info")));
+    EXPECT_FALSE(Shown(Find("eligible")));
+    EXPECT_FALSE(Shown(Find("p1_1")));
+    EXPECT_EQ(TextOf("name1"), "Ann");
+    EXPECT_EQ(Find("leftpanel")->GetRect().left, 10 + 95);
+}
+
+TEST_F(HiscoreScreenTest, ALongNameShrinksUntilItFits) {
+    THiscore* hiscore = Open();
+    ASSERT_NE(hiscore, nullptr);
+    TQmHiscores* hiscores = TSettings::GetInstance()->GetHiscores();
+    hiscores->KeepScore(20, true);  // Ann, first row
+    TSettings::GetInstance()->CreateNewUser("Bartholomew Montgomery-Fitzwilliam of Westminster");
+    hiscores->KeepScore(10, true);
+    Lua("UpdateText()");
+    TRect shortName, longName;
+    FindAs<TText>("name1")->GetTextBounds(&shortName);
+    FindAs<TText>("name2")->GetTextBounds(&longName);
+    EXPECT_EQ(TextOf("name2"), "Bartholomew Montgomery-Fitzwilliam of Westminster");
+    EXPECT_LT(longName.right, 300);
+    EXPECT_LE(longName.bottom, 20);
+    EXPECT_GE(longName.top, 0);
+    EXPECT_LT(longName.bottom - longName.top, shortName.bottom - shortName.top);
+}
+
 TEST_F(HiscoreScreenTest, AQualifyingSubmissionEndsOnTheServerListWithCongratulations) {
     Serve(Categories(1), Scores(3, "<score name=\"Ann\" score=\"5\" rank=\"4\" guid=\"x\"/>"));
     THiscore* hiscore = Open();

@@ -18,3 +18,4 @@ bool tIconStrip::OnTaskAnimate() { return false; }
 void tIconStrip::UpdateFromInv(str& /*text*/) {}
 tIcon* tIconStrip::GetIcon(int) { return nullptr; }
 void tIconStrip::FillIcon(tIcon*, str const&, str const&, str&) {}
+tIconStrip* tIconStrip::StripForBag(BAG) { return nullptr; }

@@ -147,9 +147,9 @@ void tGirl::RegisterAnimFile(str file) {
     }
     m_animFile = str();
     str script = anim->GetScript();
+    // A bare state: its globals after the run are exactly the functions the script defines.
     zrLua L;
     L.open();
-    L.openlibs();
     if (L.loadbuffer(script.c_str(), script.length(), asset.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
         LOGIT("tGirl::RegisterAnimFile(%s): %s\n", file.c_str(), lua_tostring(L, -1));
     lua_settop(L, 0);

@@ -76,24 +76,34 @@ void RecordError(str const&, str const& body, str const& title) {
 void RecordLog(char const* message) { gActorLog.push_back(message); }
 }  // namespace
 
-void ActorTest::SetUp() {
-    MeshTest::SetUp();
+void StartRecording() {
     gActorErrors.clear();
     gActorLog.clear();
     SetLuaErrorDisplay(&RecordError);
     zrSetLogObserver(&RecordLog);
+}
+
+void StopRecording() {
+    zrSetLogObserver(nullptr);
+    SetLuaErrorDisplay(nullptr);
+}
+
+bool LoggedSomewhere(std::string const& text) {
+    for (std::string const& line : gActorLog)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void ActorTest::SetUp() {
+    MeshTest::SetUp();
+    StartRecording();
     mScene = std::make_unique<tStubScene>();
 }
 
 void ActorTest::TearDown() {
     mScene.reset();
-    zrSetLogObserver(nullptr);
-    SetLuaErrorDisplay(nullptr);
+    StopRecording();
     MeshTest::TearDown();
 }
 
-bool ActorTest::Logged(std::string const& text) const {
-    for (std::string const& line : gActorLog)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
+bool ActorTest::Logged(std::string const& text) const { return LoggedSomewhere(text); }

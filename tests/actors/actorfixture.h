@@ -73,6 +73,9 @@ protected:
     std::unique_ptr<tStubScene> mScene;
 };
 
-// The script error dialogs shown and the log lines written since the test's SetUp.
+// The script error dialogs shown and the log lines written since StartRecording.
 extern std::vector<tShownError> gActorErrors;
 extern std::vector<std::string> gActorLog;
+void StartRecording();
+void StopRecording();
+bool LoggedSomewhere(std::string const& text);

@@ -1,7 +1,9 @@
 // The actor tests' stand-in scene and recorders.
 #include "actorfixture.h"
 
+#include "foundation/timer.h"
 #include "framework/baseobj.h"
+#include "framework/gameclock.h"
 #include "framework/zrenums.h"
 #include "framework/zrlog.h"
 #include "framework/zrluaerror.h"
@@ -107,3 +109,24 @@ void ActorTest::TearDown() {
 }
 
 bool ActorTest::Logged(std::string const& text) const { return LoggedSomewhere(text); }
+
+uint32_t TimedActorTest::sNow = 0;
+
+void TimedActorTest::SetUp() {
+    ActorTest::SetUp();
+    sNow = 1000;
+    qmSetTimerSource([] { return sNow; });
+    GameClock()->Reset();
+    GameClock()->Start();
+}
+
+void TimedActorTest::TearDown() {
+    GameClock()->Reset();
+    qmSetTimerSource(nullptr);
+    ActorTest::TearDown();
+}
+
+void TimedActorTest::Step() {
+    mScene->Step();
+    sNow += 16;
+}

@@ -1,36 +1,18 @@
 // Actor steps: walking the path search's waypoints on a walk mesh, turning by notches, staying
 // on the mesh, clicks of the click-following actor and the arrival notice.
 #include "actorfixture.h"
-#include "foundation/timer.h"
-#include "framework/gameclock.h"
 
 namespace {
 
 using V = tVector2<float>;
 
-uint32_t gNow = 0;
-uint32_t Now() { return gNow; }
-
 // The U-shaped walk mesh, and game time that passes 16 ms per step.
-class WalkTest : public ActorTest {
+class WalkTest : public TimedActorTest {
 protected:
     void SetUp() override {
-        ActorTest::SetUp();
+        TimedActorTest::SetUp();
         Load(mGround, kUShape);
         mScene->m_ground = &mGround;
-        gNow = 1000;
-        qmSetTimerSource(&Now);
-        GameClock()->Reset();
-        GameClock()->Start();
-    }
-    void TearDown() override {
-        GameClock()->Reset();
-        qmSetTimerSource(nullptr);
-        ActorTest::TearDown();
-    }
-    void Step() {
-        mScene->Step();
-        gNow += 16;
     }
 
     // Steps until the actor stands on its target; the waypoints in the order handed out.

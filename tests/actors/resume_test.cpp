@@ -128,6 +128,7 @@ TEST_F(ActorTest, StartProcFromTheOwnCoroutineTakesOverTheWait) {
     tGirl* girl = mScene->Spawn(R"({name = 'G', command = function(self)
         coroutine.yield(RESUME.NOW)
         self:StartProc(function(me) second = coroutine.yield(RESUME.ON_SIGNAL) end)
+        collectgarbage("collect")  -- nothing but the resume holds this coroutine now
         after = true
         coroutine.yield(RESUME.NOW) end})");
     mScene->Step();

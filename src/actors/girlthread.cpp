@@ -59,6 +59,8 @@ void tGirl::ResumeHelper(int nargs) {
         zrLua L(thread);
         GlobalLuaError(L, "ResumeHelper", str(text ? text : "(no message)"));
         lua_settop(thread, 0);
+        // The dead coroutine is never resumed again, even where no scene removes the actor.
+        m_thread.assign(nullptr, false);
         m_bExpired = true;
         return;
     }

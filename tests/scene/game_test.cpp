@@ -2,6 +2,7 @@
 // step when its window shares the game's modal.
 #include "scenefixture.h"
 
+#include "framework/gamemain.h"
 #include "scene/game.h"
 #include "scene/subgame.h"
 #include "windows/modalwindow.h"
@@ -65,6 +66,30 @@ TEST_F(SceneTest, SubSceneInTheGamesModalIsSteppedOncePerGameStep) {
     // A dialog over the game stops the game's step; the sub-scene's window in it steps it.
     overGame->OnTaskAnimate();
     EXPECT_FLOAT_EQ(sub->GetMusicVolume(), 0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTest, GameRunsWhileTheInGameWindowExists) {
+    lua_State* L = luaL_newstate();
+    RegisterMainLuaGlobals(L);
+    auto running = [L] {
+        EXPECT_EQ(luaL_dostring(L, "return IsGameRunning()"), 0);
+        bool result = lua_toboolean(L, -1) != 0;
+        lua_settop(L, 0);
+        return result;
+    };
+    EXPECT_FALSE(running());
+    {
+        TGame game;
+        EXPECT_EQ(g_pGame, &game);
+        EXPECT_TRUE(running());
+    }
+    EXPECT_EQ(g_pGame, nullptr);
+    EXPECT_FALSE(running());
+    lua_close(L);
 }
 
 }  // namespace

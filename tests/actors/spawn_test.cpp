@@ -26,6 +26,8 @@ TEST_F(ActorTest, ADescriptionSpawnsAnActorWithItsFieldsAndStartsItsCoroutine) {
         assert(a.on_arrive == nil))"),
               "");
     EXPECT_TRUE(gActorErrors.empty());
+    mScene->Steps(3);
+    EXPECT_EQ(girl->GetPosition(), V(10, 20)) << "a spawned actor stays where it was spawned";
 }
 
 TEST_F(ActorTest, WithoutCommandTheCoroutineWaitsForStartProc) {

@@ -8,7 +8,6 @@
 #include "framework/zrlog.h"
 #include "framework/zrluaerror.h"
 #include "lua/luaobject.h"
-#include "scene/game.h"
 #include "scene/icon.h"
 #include "windows/windowstyle.h"
 #include "world/inventory.h"
@@ -43,12 +42,6 @@ str IconName(BAG bag, int index) {
 }  // namespace
 
 tIconStrip::~tIconStrip() = default;
-
-tIconStrip* tIconStrip::StripForBag(BAG bag) {
-    char const* bagName = BAG_NAME(bag);
-    if (!g_pGame || !bagName) return nullptr;
-    return ::GetCast<tIconStrip>(g_pGame->GetChildWindow(str::getFormatted("%s%s", bagName, INVEXT_STRIP), -1));
-}
 
 void tIconStrip::Init(TWindowStyle& style) {
     TWindow::Init(style);

@@ -244,8 +244,8 @@ TEST_F(IconStripTest, TheBagFindsItsStripUnderTheGameWindowForItemLocations) {
         TGame game;
         game.SetWindowPos(0, 0);
         game.AdoptChild(parent, false);
-        EXPECT_EQ(tIconStrip::StripForBag(BAG_INV), strip);
-        EXPECT_EQ(tIconStrip::StripForBag(BAG_NONE), nullptr);
+        EXPECT_EQ(StripForBag(BAG_INV), strip);
+        EXPECT_EQ(StripForBag(BAG_NONE), nullptr);
         // Icon 1's centre: 1 x 50 + 25 across and 40 / 2 down, inside the parent at (100, 300).
         EXPECT_EQ(bag->GetInventoryLocation("b"), tVector2<float>(175, 320));
         game.OrphanChild(parent);

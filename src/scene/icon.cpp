@@ -1,6 +1,7 @@
 // tIcon: one inventory icon: its picture, caption box, rollover text, hover sound and command.
 #include "scene/icon.h"
 
+#include "actors/girl.h"
 #include "framework/drawscope.h"
 #include "framework/flashminder.h"
 #include "framework/sfxmanager.h"
@@ -9,7 +10,6 @@
 #include "framework/zrwindow.h"
 #include "graphics/renderer.h"
 #include "graphics/sprite.h"
-#include "graphics/vertexset.h"
 #include "lua/luaobject.h"
 #include "text/textsprite.h"
 #include "windows/windowmanager.h"
@@ -41,22 +41,6 @@ std::shared_ptr<TTextSprite> MakeTextSprite(unsigned width, unsigned height, str
     sprite->SetColor(colour);
     sprite->SetText(str(text));
     return sprite;
-}
-
-// A one-pixel outline along the rectangle's edges.
-void OutlineRect(TRect const& r, TColor const& colour) {
-    TRenderer* renderer = TRenderer::GetInstance();
-    TColor32 packed(colour);
-    float l = float(r.left), t = float(r.top), rt = float(r.right), b = float(r.bottom);
-    TTransformedLitVert verts[5];
-    float const xs[5] = {l, rt, rt, l, l};
-    float const ys[5] = {t, t, b, b, t};
-    for (int i = 0; i < 5; ++i) {
-        verts[i].pos = TVec3(xs[i], ys[i], 0);
-        verts[i].diffuse = packed;
-    }
-    renderer->SetTexture(nullptr);
-    renderer->DrawVertices(TRenderer::kDrawLineStrip, TVertexSet(verts, 5));
 }
 }  // namespace
 
@@ -167,7 +151,7 @@ void tIcon::DrawCaption(TRect const& screen) {
     TRect box(static_cast<int>(x - float(half)), static_cast<int>(y + float(bounds.top) - 2),
               static_cast<int>(x + float(half) + 3), static_cast<int>(y + float(bounds.bottom) + 2));
     renderer->FillRect(TURect(box), color_in);
-    OutlineRect(box, color_edge);
+    BoxDraw(box, TColor32(color_edge));
     m_CaptionSprite->Draw(TDrawSpec(), -1);
 }
 

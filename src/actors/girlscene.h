@@ -60,6 +60,9 @@ public:
     virtual str localisestring(str const& id) const { return id; }
     virtual bool HasAtlasTexture(str const& /*name*/) const { return false; }
     virtual void AssignAtlasTexture(str const& /*name*/, std::shared_ptr<TAnimatedSprite> const& /*sprite*/) {}
+    // Installs the game's globals (vtable, enums, game objects) in another Lua state, as the
+    // scene's own state has them: animation scripts and particle descriptions call game objects.
+    virtual void PrepareLuaEnvironment(zrLua& /*L*/) {}
 
     // Sprite holders: drawn with the camera, fixed on screen, and above the HUD.
     virtual std::shared_ptr<TSprite> GetWorldSprites() = 0;

@@ -106,6 +106,22 @@ TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
     EndFrame();
 }
 
+TEST_F(SceneTest, SpawnFromAFileWhileItLoadsIsRefused) {
+    AddFile("quest/early.lua", "early = scene:Spawn({ name = 'EARLY' })\n"
+                               "scene_spec = { actorlist = { { name = 'LATER' } } }\n");
+    AddFile("quest/spawns.lua", "scene_spec = {}\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("spawns"));
+    ASSERT_TRUE(mScene->LoadSceneByName("early"));
+    EXPECT_EQ(mScene->GetActorByName("EARLY"), nullptr);
+    EXPECT_NE(mScene->GetActorByName("LATER"), nullptr);
+    EXPECT_EQ(Global(*mScene, "early"), "nil");
+    EXPECT_TRUE(Logged("Spawn from outside the scene's Lua state refused"));
+    // Once loaded, the scene's own scripts spawn as usual.
+    EXPECT_EQ(Run(*mScene, "late = scene:Spawn({ name = 'LATE' })"), "");
+    EXPECT_NE(mScene->GetActorByName("LATE"), nullptr);
+    EXPECT_EQ(Run(*mScene, "assert(scene.LATE == late)"), "");
+}
+
 TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {
     AddRoom();
     ASSERT_TRUE(mScene->LoadSceneByName("room"));

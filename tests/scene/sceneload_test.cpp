@@ -57,6 +57,14 @@ TEST_F(SceneTest, WideBackgroundIsCutIntoTilesThatMoveWithTheCamera) {
     EXPECT_FLOAT_EQ(mScene->GetWorldSprites()->mDrawSpec.mMatrix[2][0], -1200.0f);
     mScene->SetCameraPosition({-10, 50});
     EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(0, 50));
+
+    // After a texture loss the tiles are made again and replace the old ones in the world.
+    size_t const children = mScene->GetWorldSprites()->mChildren.size();
+    auto const oldTile = plane.GetParts()[0];
+    mScene->ReloadTextures();
+    EXPECT_EQ(mScene->GetWorldSprites()->mChildren.size(), children);
+    EXPECT_NE(plane.GetParts()[0], oldTile);
+    EXPECT_EQ(oldTile->mParent, nullptr);
 }
 
 TEST_F(SceneTest, CameraFollowsItsActorWithinTheMarginsAndStaysOnNarrowPictures) {

@@ -22,6 +22,9 @@
 #include "sound/speexdatasource.h"
 #include "files/stringtable.h"
 #include "world/tgamestate.h"
+#include "scene/game.h"
+#include "scene/scene.h"
+#include "windows/modalwindow.h"
 #include "windows/widgetaccess.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
@@ -30,6 +33,10 @@
 #include "framework/zrlua.h"
 #include "framework/zrluabind.h"
 #include "framework/zrmodalwindow.h"
+#include "frontend/customtextedit.h"
+#include "frontend/rolloverwindow.h"
+#include "frontend/scenelist.h"
+#include "frontend/serversubmit.h"
 
 char const* const kPrivacyPolicyURL = "https://www.tinderloft.example/privacy";
 
@@ -80,9 +87,9 @@ int LuaIsPaused(lua_State* L) {
     return 1;
 }
 
-// The in-game window does not exist yet in this build, so the game never runs.
+// The game runs while the in-game window exists.
 int LuaIsGameRunning(lua_State* L) {
-    lua_pushboolean(L, false);
+    lua_pushboolean(L, g_pGame != nullptr);
     return 1;
 }
 
@@ -120,13 +127,6 @@ void SetUpCursor(TPlatform* platform) {
     platform->SetCursor(BestRef(str("cursor/cursor"), str("?simple")), TPoint(1, 1), false);
 }
 
-void RegisterWindowTypes(TWindowManager* manager) {
-    for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
-    // The game's own text edit ("TextEdit"), "RolloverWindow" and the hiscore submission
-    // window register here once those window classes exist.
-    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
-}
-
 void SetRendererOptions() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer) return;
@@ -136,6 +136,14 @@ void SetRendererOptions() {
 }
 
 }  // namespace
+
+void RegisterGameWindowTypes(TWindowManager* manager) {
+    for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
+    manager->AddWindowType(str("TextEdit"), TCustomTextEdit::ClassId());
+    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
+    manager->AddWindowType(str("RolloverWindow"), TRolloverWindow::ClassId());
+    TServerSubmit::Register();
+}
 
 void TinderloftInit() {
     TPlatform::SetConfig(TPlatform::kGameName, QMGAMEHANDLE);
@@ -148,11 +156,7 @@ void TinderloftInit() {
     for (int i = 1; i <= kNumGameMedals; ++i)
         TPlatform::SetConfig(str::getFormatted("%s%d", TPlatform::kQMGameMedalName, i), QMGAMEMEDALNAMES[i - 1]);
     TSpeex::Register();
-    // The front end asks the game state whether a saved game is present; the scene list's
-    // start modes (new game, continue, activity mode) join these handlers once it exists.
-    tStartModeHandlers handlers;
-    handlers.isSavedGamePresent = &lf_IsSavedGamePresent;
-    SetStartModeHandlers(handlers);
+    InstallStartModes();
 }
 
 bool IsMouseDown() { return g_MouseDown; }
@@ -251,13 +255,16 @@ bool tMainLoop::UpdateActive(TEvent const& event) {
 }
 
 void tMainLoop::PauseCheck() {
-    // When the in-game window exists, is the top modal window and the game is not paused, the
-    // game pausifies itself here; the in-game window is not part of this build yet.
+    TWindowManager* manager = TWindowManager::GetInstance();
+    if (!g_pGame || !manager || IsPaused()) return;
+    if (g_pGame->FindParentModal() == manager->GetTopModalWindow()) g_pGame->Pausify();
 }
 
 void EndGame() {
     TSettings::DeleteSettings();
-    // The sub-scene and the main scene are dumped here once scenes exist.
+    DumpSubScene();
+    if (tScene* main = *TheScene()) main->DumpScene();
+    *TheScene() = nullptr;
     MET_EndSession();
 }
 
@@ -268,7 +275,7 @@ void Main(TPlatform* platform, char const*) {
     SetUpCursor(platform);
     TWindowManager* manager = platform->GetWindowManager();
     if (manager) {
-        RegisterWindowTypes(manager);
+        RegisterGameWindowTypes(manager);
         SetUpLua(manager->GetScript() ? manager->GetScript()->GetLuaState() : nullptr);
     }
     MET_BeginSession();
@@ -276,8 +283,9 @@ void Main(TPlatform* platform, char const*) {
     SetRendererOptions();
     if (manager && manager->GetScript() && manager->GetScript()->GetLuaState())
         RegisterMainLuaGlobals(manager->GetScript()->GetLuaState());
-    // The scene names and the main scene (stored in the TheScene slot) are set up here once
-    // the scene layer exists.
+    InitializeSceneNames();
+    tScene mainScene;
+    *TheScene() = &mainScene;
 
     tMainLoop loop;
     loop.SetDemoFrames(DemoFramesFromEnvironment());

@@ -8,6 +8,7 @@
 #include "files/prefs.h"
 #include "framework/metrics.h"
 #include "framework/zrlog.h"
+#include "scene/game.h"
 #include "scene/iconstrip.h"
 #include "world/tgamestate.h"
 
@@ -38,7 +39,7 @@ bool HasControlCharacters(str const& text) {
 // it is, so nothing changes on screen.
 void NotifySceneOfNewItem(str const& key, BAG bag) {
     LOGIT("tInventory: %s added to %s\n", key.c_str(), BAG_NAME(bag) ? BAG_NAME(bag) : "?");
-    (void)tIconStrip::StripForBag(bag);
+    (void)StripForBag(bag);
 }
 }  // namespace
 
@@ -181,7 +182,7 @@ tVector2<float> tInventory::GetInventoryLocation(str key) const {
         LOGIT("Asked for an unknown inv item %s\n", key.c_str());
         return kNoLocation;
     }
-    tIconStrip* strip = tIconStrip::StripForBag(m_Bag);
+    tIconStrip* strip = StripForBag(m_Bag);
     if (!strip || !strip->GetParent()) return kNoLocation;
     int gap = strip->GetIconGap();
     TPoint point(static_cast<int>((static_cast<float>(index) - m_CurrentScroll.x) * static_cast<float>(gap)) + gap / 2,

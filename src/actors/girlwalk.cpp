@@ -261,9 +261,10 @@ void tGirl::OnMouseDown(TPoint const& point) {
     tVector2<float> w = m_scene->WorldFromScreen(tVector2<float>(point.x, point.y));
     m_bClicked = true;
     bool always = TestFlag(AFLAG_ALWAYS_ACCEPT_CLICKS);
-    if (m_mode != MODE::FOLLOWCLICKS || m_scene->GetMode() == MODE::DIALOG) {
+    if ((m_mode != MODE::FOLLOWCLICKS || m_scene->GetMode() == MODE::DIALOG) && !always) {
+        // The player character's name, as the game's scripts spell it.
         if (m_name == "TAVIK") MET_Count("inactiveclick");
-        if (!always) return;
+        return;
     }
     tGirl* hit = m_scene->CheckScreenPoint(point);
     if (always && hit != this) return;

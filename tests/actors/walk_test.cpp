@@ -223,6 +223,19 @@ TEST_F(ItemWalkTest, ArrivingWithAnItemAsksTheTargetThenTheGlobalHandler) {
     }
 }
 
+TEST_F(WalkTest, AnActorThatAlwaysAcceptsClicksTakesOnlyClicksOnItself) {
+    ASSERT_EQ(RunTool("halo", "v 0 0\nv 40 0\nv 0 40\nt 0 1 2\n"), 0);
+    tGirl* lever = mScene->Spawn(R"({name = 'LEVER', halo = '::halo',
+        on_click = function(self, other) pulled = self.name .. other.name end})",
+                                 V(150, 150));
+    lever->AddFlag(AFLAG_ALWAYS_ACCEPT_CLICKS);
+    lever->OnMouseDown(TPoint(50, 50));
+    EXPECT_EQ(mScene->Run("assert(pulled == nil)"), "");
+    EXPECT_TRUE(lever->WasClicked());
+    lever->OnMouseDown(TPoint(155, 155));
+    EXPECT_EQ(mScene->Run("assert(pulled == 'LEVERLEVER')"), "");
+}
+
 TEST_F(WalkTest, AClickOffTheMeshAsksTheEdgeActorAndWalksToTheClampedPoint) {
     tGirl* player = mScene->Spawn("{name = 'P'}", V(50, 150));
     mScene->Spawn("{name = 'EDGE', on_click = function() edge = true end}", V(0, 0));

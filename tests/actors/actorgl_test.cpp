@@ -6,6 +6,8 @@
 #include "actors/polysprite.h"
 #include "animation/animatedsprite.h"
 #include "graphics/assetmanager.h"
+#include "text/fontdata.h"
+#include "text/minivecdraw.h"
 #include "text/textsprite.h"
 
 namespace {
@@ -89,6 +91,34 @@ TEST_F(ActorGLTest, TheImageIsDrawnWithItsHotSpotOnThePosition) {
     EndFrame();
     girl->LoadImage("");
     EXPECT_FALSE(girl->HasGraphics());
+}
+
+TEST_F(ActorGLTest, SpeechIsDrawnInItsBoxAboveTheActor) {
+    tGirl* girl = scene->Spawn("{name = 'G'}", V(320, 300));
+    ASSERT_EQ(scene->Run("scene.G:ModifySaySpec({bubble = 0})"), "");
+    TQmMiniVecDraw raster;
+    raster.Calibrate();
+    TQmMiniVecDraw::SetShared(&raster);
+    TFontData fonts;
+    TFontData::SetShared(&fonts);
+    girl->SayRaw("HELLO HELLO", 0);
+    girl->UpdateTextBubble();
+    // The box (-200, -200)-(200, -40) is centred on its top edge: 160 high from y = 20.
+    EXPECT_EQ(girl->GetTextPos(), V(120, 20));
+    BeginFrame(TColor{0, 0, 0, 1});
+    girl->DrawTextA();
+    std::vector<TColor32> inside, below;
+    handler->ReadPixels(TRect(120, 20, 520, 180), &inside);
+    handler->ReadPixels(TRect(120, 200, 520, 300), &below);
+    EndFrame();
+    auto lit = [](std::vector<TColor32> const& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](TColor32 c) { return c.Red() > 128; });
+    };
+    EXPECT_GT(lit(inside), 20);
+    EXPECT_EQ(lit(below), 0);
+    girl->SayRaw("", 0);
+    TFontData::SetShared(nullptr);
+    TQmMiniVecDraw::SetShared(nullptr);
 }
 
 TEST_F(ActorGLTest, SpeechRenderedIntoAnImage) {

@@ -42,6 +42,13 @@ float RangedWalkSpeed() {
 
 unsigned GameTime() { return GameClock()->GetTime(); }
 
+// The scene's walk mesh when it has triangles. A scene whose mesh is missing or failed to load
+// has no ground to keep actors on: they move freely instead of snapping to the origin.
+tMesh* Ground(tGirlScene* scene) {
+    tMesh* ground = scene ? scene->GetGroundMesh() : nullptr;
+    return ground && !ground->GetPolys().empty() ? ground : nullptr;
+}
+
 // Calls a global or handler function protected on L with (item, self table, third) and one result.
 int CallInvHandler(lua_State* L, str const& item, tGirl* self, tGirl* target, TPoint const* point,
                    char const* what) {
@@ -192,7 +199,7 @@ void tGirl::SetFacingByActor(tGirl* other) {
 }
 
 void tGirl::MoveAndCollide() {
-    tMesh* ground = m_scene ? m_scene->GetGroundMesh() : nullptr;
+    tMesh* ground = Ground(m_scene);
     tVector2<float> p = m_position + m_velocity;
     int i = ground ? ground->PolyCollide(p) : -1;
     if (i >= 0) {
@@ -298,7 +305,7 @@ void tGirl::OnMouseDown(TPoint const& point) {
         label = zone->GetName();
         zoneHit = true;
     }
-    tMesh* ground = m_scene->GetGroundMesh();
+    tMesh* ground = Ground(m_scene);
     tVector2<float> g = ground ? ground->ClosestPointToMeshFromPoint(w, m_position) : w;
     bool outer = !(zoneHit || g == w);
     if (outer) {

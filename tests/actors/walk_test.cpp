@@ -107,6 +107,18 @@ TEST_F(WalkTest, AWalkTowardsOffTheMeshStopsAtTheMeshEdge) {
     EXPECT_EQ(girl->GetPolyIndex(), mGround.PolyCollide(girl->GetPosition()));
 }
 
+TEST_F(WalkTest, WithoutGroundTrianglesActorsWalkStraightToTheClick) {
+    tMesh empty;
+    mScene->m_ground = &empty;
+    tGirl* player = mScene->Spawn("{name = 'P'}", V(50, 50));
+    player->SetMode(MODE::FOLLOWCLICKS);
+    player->SetFacingImmediate(DIR::E);
+    player->OnMouseDown(TPoint(60, 50));
+    EXPECT_EQ(player->GetFinalTarget(), V(60, 50));
+    for (int i = 0; i < 12; ++i) Step();
+    EXPECT_EQ(player->GetPosition(), V(60, 50));
+}
+
 TEST_F(WalkTest, TriangleChangesMarkNewPolyAndOffTheMeshIsMinusOne) {
     tGirl* girl = mScene->Spawn(
         "{name = 'G', command = function(self) result = coroutine.yield(RESUME.ON_NEWPOLY) end}", V(150, 150));

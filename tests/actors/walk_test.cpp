@@ -248,6 +248,35 @@ TEST_F(WalkTest, AnActorThatAlwaysAcceptsClicksTakesOnlyClicksOnItself) {
     EXPECT_EQ(mScene->Run("assert(pulled == 'LEVERLEVER')"), "");
 }
 
+TEST_F(WalkTest, ScriptWalksGoToAnActorsFeetOrAMeshVertexWithoutArrivalHandler) {
+    tGirl* walker = mScene->Spawn("{name = 'W'}", V(150, 150));
+    mScene->Spawn("{name = 'T', on_arrive = function() arrived = true end}", V(250, 150));
+    ASSERT_EQ(mScene->Run("scene.W:WalkTo(scene.T)"), "");
+    EXPECT_EQ(walker->GetFinalTarget(), V(250, 150));
+    EXPECT_EQ(walker->GetTargetLabel(), "");
+    ASSERT_EQ(mScene->Run("scene.W:WalkTo({})"), "");
+    EXPECT_TRUE(Logged("this wasn't present"));
+    EXPECT_EQ(walker->GetFinalTarget(), V(150, 150));
+    ASSERT_EQ(RunTool("labelled", "v 0 0 label=home\nv 100 0\nv 0 100\nt 0 1 2\n"), 0);
+    ASSERT_EQ(mGround.LoadCombolist("::labelled.dcombo"), 0);
+    ASSERT_EQ(mScene->Run("scene.W:WalkTo('home'); scene.W:JumpToNamedPoint('home')"), "");
+    EXPECT_EQ(walker->GetFinalTarget(), V(0, 0));
+    EXPECT_EQ(walker->GetPosition(), V(0, 0));
+    Step();
+    EXPECT_EQ(mScene->Run("assert(arrived == nil)"), "");
+}
+
+TEST_F(WalkTest, SetPositionKeepsTheWalkTarget) {
+    tGirl* walker = mScene->Spawn("{name = 'W'}", V(150, 150));
+    walker->SetFacingImmediate(DIR::E);
+    walker->WalkToXY(V(160, 150));
+    Step();
+    ASSERT_EQ(mScene->Run("scene.W:SetPositionXY(140, 150)"), "");
+    walker->SetFacingImmediate(DIR::E);
+    Step();
+    EXPECT_EQ(walker->GetPosition(), V(141, 150)) << "walks on towards the old waypoint";
+}
+
 TEST_F(WalkTest, AClickOffTheMeshAsksTheEdgeActorAndWalksToTheClampedPoint) {
     tGirl* player = mScene->Spawn("{name = 'P'}", V(50, 150));
     mScene->Spawn("{name = 'EDGE', on_click = function() edge = true end}", V(0, 0));

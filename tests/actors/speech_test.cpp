@@ -50,6 +50,25 @@ TEST_F(ActorTest, ALineShowsForItsStepsOrUntilReplaced) {
     }
 }
 
+// A line without a voice file is silent: a wait for the voice holds after its reading time,
+// 3 s plus 0.2 s a word and 0.4 s a mark at the default talk speed.
+TEST_F(TimedActorTest, AWaitForTheVoiceOfASilentLineTakesItsReadingTime) {
+    tGirl* girl = mScene->Spawn(R"({name = 'G', command = function(self)
+        self:Say('Two words.', 0)
+        result = coroutine.yield(RESUME.ON_VOXDONE)
+        self:Say('', 0) end})");
+    EXPECT_NE(girl->GetTextSprite(), nullptr);
+    int steps = 0;
+    while (mScene->Run("assert(result == nil)").empty() && steps < 1000) {
+        Step();
+        ++steps;
+    }
+    EXPECT_EQ(mScene->Run("assert(result == RESUME.ON_VOXDONE)"), "");
+    // 3.8 s of game time is 237.5 steps of 16 ms; the wait holds in the step after the deadline.
+    EXPECT_EQ(steps, 239);
+    EXPECT_EQ(girl->GetTextSprite(), nullptr);
+}
+
 TEST_F(ActorTest, AnEllipsisDoesNotMoveTheMouth) {
     for (char const* silent : {"...", "\xE2\x80\xA6"}) {
         tGirl* girl = mScene->Spawn(std::string("{name = '") + silent + "'}");
@@ -176,6 +195,32 @@ TEST_F(ActorTest, ABubbleHighUpIsMirroredVertically) {
     EXPECT_NE(spec.mFlags & TDrawSpec::kMirrorY, 0u);
     EXPECT_EQ(spec.mMatrix[2][1] + (200 - 168), -20.0f) << "the tail still ends on the mouth";
     EXPECT_EQ(girl->GetTextPos().y, -20.0f + 168 - 119);
+}
+
+TEST_F(ActorTest, TheChoiceActorsLinesBecomeTheScenesChoiceList) {
+    tGirl* chooser = mScene->Spawn("{name = 'CHOICE'}");
+    tGirl* other = mScene->Spawn("{name = 'OTHER'}");
+    mScene->m_choiceActor = chooser;
+    chooser->SayRaw("1. Yes\n2. No", 0);
+    EXPECT_EQ(mScene->m_choiceText, "1. Yes\n2. No");
+    EXPECT_EQ(chooser->GetTextSprite(), nullptr);
+    other->SayRaw("Hm", 0);
+    EXPECT_EQ(mScene->m_choiceText, "") << "any new line removes the choice list";
+}
+
+TEST_F(ActorTest, TextOnTheActorHangsUnderItsImageSprite) {
+    tGirl* girl = mScene->Spawn("{name = 'G'}", V(100, 100));
+    girl->AddFlag(AFLAG_TEXT_ON_ACTOR);
+    ASSERT_EQ(mScene->Run("scene.G:ModifySaySpec({bubble = 0})"), "");
+    girl->SayRaw("Hello", 0);
+    girl->UpdateTextBubble();
+    girl->UpdateImage();
+    ASSERT_NE(girl->GetImageSprite(), nullptr);
+    EXPECT_EQ(girl->GetImageSprite()->mParent, mScene->m_world.get());
+    EXPECT_EQ(girl->GetTextSprite()->mParent, girl->GetImageSprite().get());
+    EXPECT_EQ(girl->GetTextSprite()->mLayer, 2);
+    girl->SayRaw("", 0);
+    EXPECT_TRUE(girl->GetImageSprite()->mChildren.empty()) << "the ended line leaves its parent";
 }
 
 }  // namespace

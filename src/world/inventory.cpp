@@ -197,6 +197,12 @@ bool tInventory::SaveGame(TPrefs* prefs, int slot, int user) const {
     if (!prefs) return true;
     int index = 0;
     for (auto const& [key, entry] : m_Items) {
+        // An empty key would be read back as the end of the list; since it sorts first, the
+        // whole bag would be lost. The item is not saved.
+        if (key.empty()) {
+            LOGIT("tInventory::SaveGame skips an item with an empty key in %s\n", m_Name.c_str());
+            continue;
+        }
         str prefix = GS_FormatInventory(slot, index++, m_Name.c_str());
         prefs->SetStr(Field(prefix, "key"), key, user, false);
         prefs->SetStr(Field(prefix, "text"), entry.text, user, false);

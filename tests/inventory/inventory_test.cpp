@@ -8,6 +8,7 @@
 #include "framework/cursormanager.h"
 #include "framework/metrics.h"
 #include "lua/luacompat.h"
+#include "scene/icon.h"
 #include "world/inventory.h"
 #include "world/tgamestate.h"
 #include "userstorefixture.h"
@@ -268,6 +269,17 @@ TEST_F(InventorySaveTest, DamagedItemsAreSkippedAndTheRestOfTheBagLoads) {
     EXPECT_EQ(Keys(*loaded.GetInventory(BAG_INV)), (std::vector<std::string>{"f"}));
 }
 
+TEST_F(InventorySaveTest, AnItemWithTheEmptyKeyDoesNotHideTheRestOfTheBag) {
+    auto prefs = Reopen();
+    tGamestate game;
+    tInventory* bag = game.GetInventory(BAG_INV);
+    for (char const* key : {"", "a", "b"}) bag->AddInventory(key, Item(key), false);
+    game.SaveGame(prefs.get(), 0, 0);
+    tGamestate loaded;
+    ASSERT_TRUE(loaded.LoadGame(prefs.get(), 0, 0));
+    EXPECT_EQ(Keys(*loaded.GetInventory(BAG_INV)), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(InventorySaveTest, ALongerEarlierBagIsNotReadPastTheNewEnd) {
     auto prefs = Reopen();
     tGamestate game;
@@ -320,8 +332,12 @@ TEST_F(InventoryScriptTest, ScriptsAddItemsFromTables) {
                   "assert(not BAG_INV:IsVisible('apple'))\n"
                   "BAG_INV:SetInventoryOvertext('rope', 'x3')\n"
                   "BAG_INV:SetInventoryOvertextFlags('rope', 2)\n"
-                  "BAG_INV:RemoveInventory('apple')\n"),
+                  "BAG_INV:RemoveInventory('apple')\n"
+                  "SetCaptionColorIn({r = 0.5, g = 0, b = 0, a = 1})\n"
+                  "SetCaptionColorEdge({r = 0, g = 0, b = 0.25, a = 1})\n"),
               "");
+    EXPECT_FLOAT_EQ(color_in.r, 0.5f);
+    EXPECT_FLOAT_EQ(color_edge.b, 0.25f);
     tInventory* bag = gGamestate.GetInventory(BAG_INV);
     ASSERT_EQ(Keys(*bag), (std::vector<std::string>{"rope"}));
     tInventoryEntry const* rope = bag->GetInventoryEntry(str("rope"));

@@ -152,11 +152,10 @@ void tInventory::PositionInventoryForVisibility(char const* key) {
         LOGIT("Can't make non-owned item %s visible\n", name.c_str());
         return;
     }
-    // With nothing shown there is no last icon to bring the item to.
-    if (m_Shown <= 0) return;
     float relative = GetInventoryLocationRelativeInIcons(name);
-    float last = static_cast<float>(m_Shown - 1);
-    if (relative > last) m_TargetScroll.x += relative - last;
+    // With nothing shown there is no last icon to bring an item after the view to.
+    bool pastLast = m_Shown > 0 && relative > static_cast<float>(m_Shown - 1);
+    if (pastLast) m_TargetScroll.x += relative - static_cast<float>(m_Shown - 1);
     else if (relative < 0) m_TargetScroll.x += relative;
     else return;
     m_First = static_cast<int>(m_TargetScroll.x);

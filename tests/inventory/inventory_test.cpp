@@ -153,11 +153,16 @@ TEST(InventoryTest, AddingPastTheLastShownIconSlidesATenthOfAnIconPerStep) {
     EXPECT_EQ(bag.GetCurrentScroll(), tVector2<float>(0, 0));
 }
 
-TEST(InventoryTest, NothingShownNeverMovesTheView) {
+TEST(InventoryTest, WithNothingShownOnlyAnItemBeforeTheViewMovesIt) {
     tInventory bag;
-    Fill(bag, {"a", "b", "c", "d", "e"}, 0);
-    EXPECT_EQ(bag.GetFirst(), 0);
+    Fill(bag, {"b", "c", "d", "e", "f"}, 0);
+    EXPECT_EQ(bag.GetFirst(), 0);  // items after the view never move it
     bag.PositionInventoryForVisibility("missing");
+    EXPECT_EQ(bag.GetFirst(), 0);
+    bag.MoveInventory(3);
+    bag.UpdateScroll();
+    ASSERT_EQ(bag.GetFirst(), 3);
+    bag.AddInventory("a", Item("a"), false);
     EXPECT_EQ(bag.GetFirst(), 0);
 }
 

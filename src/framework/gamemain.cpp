@@ -22,6 +22,9 @@
 #include "sound/speexdatasource.h"
 #include "files/stringtable.h"
 #include "world/tgamestate.h"
+#include "scene/game.h"
+#include "scene/scene.h"
+#include "windows/modalwindow.h"
 #include "windows/widgetaccess.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
@@ -80,9 +83,9 @@ int LuaIsPaused(lua_State* L) {
     return 1;
 }
 
-// The in-game window does not exist yet in this build, so the game never runs.
+// The game runs while the in-game window exists.
 int LuaIsGameRunning(lua_State* L) {
-    lua_pushboolean(L, false);
+    lua_pushboolean(L, g_pGame != nullptr);
     return 1;
 }
 
@@ -251,13 +254,16 @@ bool tMainLoop::UpdateActive(TEvent const& event) {
 }
 
 void tMainLoop::PauseCheck() {
-    // When the in-game window exists, is the top modal window and the game is not paused, the
-    // game pausifies itself here; the in-game window is not part of this build yet.
+    TWindowManager* manager = TWindowManager::GetInstance();
+    if (!g_pGame || !manager || IsPaused()) return;
+    if (g_pGame->FindParentModal() == manager->GetTopModalWindow()) g_pGame->Pausify();
 }
 
 void EndGame() {
     TSettings::DeleteSettings();
-    // The sub-scene and the main scene are dumped here once scenes exist.
+    DumpSubScene();
+    if (tScene* main = *TheScene()) main->DumpScene();
+    *TheScene() = nullptr;
     MET_EndSession();
 }
 
@@ -276,8 +282,9 @@ void Main(TPlatform* platform, char const*) {
     SetRendererOptions();
     if (manager && manager->GetScript() && manager->GetScript()->GetLuaState())
         RegisterMainLuaGlobals(manager->GetScript()->GetLuaState());
-    // The scene names and the main scene (stored in the TheScene slot) are set up here once
-    // the scene layer exists.
+    // The scene list's names (InitializeSceneNames) are read here once the front end has them.
+    tScene mainScene;
+    *TheScene() = &mainScene;
 
     tMainLoop loop;
     loop.SetDemoFrames(DemoFramesFromEnvironment());

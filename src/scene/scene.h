@@ -328,6 +328,11 @@ tScene** SubScene();
 // The sub-scene slot when a sub-scene exists, else the main slot.
 tScene** ActiveScene();
 
+// Deletes the sub-scene, when there is one, and empties its slot.
+void DumpSubScene();
+// Unloads the main scene, when there is one, and forgets the cached voice-over sounds.
+void DumpTheScene();
+
 // An inventory item is in use.
 bool InUseMode();
 

@@ -28,10 +28,12 @@
 
 namespace {
 
-// Moves value towards target by step, landing exactly on it when closer than the step.
+// Moves value towards target by step, landing exactly on it when closer than the step. Steps
+// summed in floats drift by a few units of the last place, so a distance within a ten-thousandth
+// of a step counts as a step: a fade of 1 to 0 in steps of 0.025 takes 40 frames, not 41.
 float StepTowards(float value, float target, float step) {
     if (value == target) return value;
-    if (std::abs(target - value) < step) return target;
+    if (std::abs(target - value) <= step * 1.0001f) return target;
     return value < target ? value + step : value - step;
 }
 

@@ -118,7 +118,7 @@ scene_spec = {
   actorlist = {
     { name = "HERO", command = function(self) self:SetMode(MODE.FOLLOWCLICKS) end },
     { name = "DOOR", halo = "doorzone", point_at_name = "door_label",
-      on_click = function(door, by) clicked_by = by.name end },
+      on_click = function(by, door) clicked_by = by.name end },
   },
 }
 )");

@@ -40,7 +40,13 @@ bool TestAnim(std::shared_ptr<TAnimatedSprite> const& sprite, str const& name) {
     return defined;
 }
 
-bool SafePlayAnim(std::shared_ptr<TAnimatedSprite> const& sprite, str const& name) {
+void PrepareEnvironment(tGirlScene* scene, lua_State* L) {
+    zrLua env(L);
+    if (scene) scene->PrepareLuaEnvironment(env);
+    else PrepareLuaEnvironment(env);
+}
+
+bool SafePlayAnim(tGirlScene* scene, std::shared_ptr<TAnimatedSprite> const& sprite, str const& name) {
     if (!TestAnim(sprite, name)) return false;
     lua_State* L = sprite->GetScript()->GetState();
     TSettings* settings = TSettings::GetInstance();
@@ -49,10 +55,7 @@ bool SafePlayAnim(std::shared_ptr<TAnimatedSprite> const& sprite, str const& nam
     lua_getglobal(L, "vtable");
     bool prepared = !lua_isnil(L, -1);
     lua_pop(L, 1);
-    if (!prepared) {
-        zrLua env(L);
-        PrepareLuaEnvironment(env);
-    }
+    if (!prepared) PrepareEnvironment(scene, L);
     sprite->Play(name);
     return true;
 }
@@ -216,7 +219,7 @@ void tGirl::SetDepthMode(DEPTH m) {
 
 bool tGirl::PlayAnim_LL(str name) {
     m_bXFlip = 0;
-    return SafePlayAnim(m_sprAnim, name);
+    return SafePlayAnim(m_scene, m_sprAnim, name);
 }
 
 bool tGirl::PlayAnim(str name) {
@@ -323,10 +326,8 @@ void tGirl::LoadPartyDepth(str name, int depth) {
     LOGIT("tGirl[%s]::LoadPartyDepth(%s, %d)\n", m_name.c_str(), name.c_str(), depth);
     DumpParty();
     m_party = new TLuaParticleSystem();
-    if (TScript* script = m_party->GetScript(); script && script->GetState()) {
-        zrLua env(script->GetState());
-        PrepareLuaEnvironment(env);
-    }
+    if (TScript* script = m_party->GetScript(); script && script->GetState())
+        PrepareEnvironment(m_scene, script->GetState());
     m_party->RegisterDataSource("dLocus", &gEmitterLocus);
     m_party->RegisterDataSource("dScale", &gEmitterScale);
     m_party->Init(m_scene ? m_scene->ComputeAssetName(name) : name);

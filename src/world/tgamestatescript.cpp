@@ -37,15 +37,11 @@ bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
 // this object: a table is valid only in its own state, and this object outlives them all, so
 // none of them is tracked for detaching.
 void tGamestate::AddInstanceToLua(zrLua& L) {
+    // Each game Lua state (the window manager's, every scene's) gets object tables of its own:
+    // a kept handle would belong to the first state only, leaving the others without "game"
+    // and "BAG_INV" and pointing into a closed state once that one goes.
     L.newcobject(civ.name, static_cast<baseObj*>(this));
     L.setglobal("game");
-    // Every game Lua state (each scene has its own) gets a table of its own for the bag, so no
-    // state's closing can leave the bag holding a table of a closed state.
     L.newcobject(tInventory::civ.name, static_cast<baseObj*>(&m_Inventory));
     L.setglobal(m_Inventory.GetName().c_str());
-}
-
-void tGamestate::DumpLuaObj() {
-    m_Inventory.DumpLuaObj();
-    baseObj::DumpLuaObj();
 }

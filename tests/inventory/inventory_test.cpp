@@ -311,7 +311,6 @@ protected:
         gGamestate.AddInstanceToLua(L);
     }
     void TearDown() override {
-        gGamestate.DumpLuaObj();
         L.close();
         gGamestate.clear();
     }
@@ -351,6 +350,21 @@ TEST_F(InventoryScriptTest, ScriptsAddItemsFromTables) {
     EXPECT_EQ(rope->overtext, "x3");
     EXPECT_EQ(rope->overtextFlags, 2);
     EXPECT_FLOAT_EQ(rope->overtextColor.r, 1.0f);
+}
+
+TEST_F(InventoryScriptTest, EveryGameLuaStateReachesTheBagOfItsOwn) {
+    {
+        zrLua first;
+        first.open();
+        first.openlibs();
+        tClassInfo::AddAllClassInfoToLua(first);
+        gGamestate.AddInstanceToLua(first);
+    }  // closed, as a scene's state is when the scene goes
+    ASSERT_EQ(Run("BAG_INV:AddInventory({ key = 'rope' })\n"
+                  "assert(BAG_INV:CheckInventory('rope'))\n"
+                  "game:UseInventory(0, 0)\n"
+                  "assert(game:GetInvUsage() == 'rope')\n"),
+              "");
 }
 
 TEST_F(InventoryScriptTest, AnItemTableWithoutAKeyIsStoredUnderTheEmptyKey) {

@@ -33,13 +33,10 @@ void tGamestate::LuaAdd(zrLua& L) {
 bool tGamestate::ScriptSave() { return lf_SaveGame(); }
 bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
 
-// Every game Lua state (the window manager's and each scene's) gets its own object table for
-// this object: a table is valid only in its own state, and this object outlives them all, so
-// none of them is tracked for detaching.
+// Every game Lua state (the window manager's and each scene's) gets its own object tables for
+// this object and its bag: a table is valid only in its own state, and both objects outlive
+// them all, so none of them is tracked for detaching.
 void tGamestate::AddInstanceToLua(zrLua& L) {
-    // Each game Lua state (the window manager's, every scene's) gets object tables of its own:
-    // a kept handle would belong to the first state only, leaving the others without "game"
-    // and "BAG_INV" and pointing into a closed state once that one goes.
     L.newcobject(civ.name, static_cast<baseObj*>(this));
     L.setglobal("game");
     L.newcobject(tInventory::civ.name, static_cast<baseObj*>(&m_Inventory));

@@ -5,7 +5,15 @@
 #include "framework/gamemain.h"
 #include "scene/game.h"
 #include "scene/subgame.h"
+#include "framework/windowhelpers.h"
+#include "framework/zrbutton.h"
+#include "lua/luaobject.h"
+#include "windows/image.h"
 #include "windows/modalwindow.h"
+#include "windows/windowstyle.h"
+#include "world/tgamestate.h"
+
+#include <cmath>
 
 namespace {
 
@@ -90,6 +98,51 @@ TEST_F(SceneTest, GameRunsWhileTheInGameWindowExists) {
     EXPECT_EQ(g_pGame, nullptr);
     EXPECT_FALSE(running());
     lua_close(L);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTest, GameStepKeepsTheHUDButtonsUpToDate) {
+    TGame game;
+    auto* diary = new tZRButton();
+    diary->SetName("DiaryButton");
+    auto* image = new TImage();
+    image->SetName("image0");
+    diary->AdoptChild(image, false);
+    auto* bye = new TWindow();
+    bye->SetName("bye");
+    auto* back = new TWindow();
+    back->SetName("return");
+    for (TWindow* child : {static_cast<TWindow*>(diary), bye, back}) game.AdoptChild(child, false);
+    lua_State* L = luaL_newstate();
+    {
+        lua_newtable(L);
+        TLuaTable table(L);
+        TWindowStyle style(&table);
+        game.PostChildrenInit(style);
+    }
+    lua_close(L);
+    EXPECT_TRUE(game.GetFlags() & TWindow::kOpaque);
+    auto shown = [](TWindow* w) { return (w->GetFlags() & kWindowEnabledFlag) != 0; };
+
+    game.Update();
+    EXPECT_FLOAT_EQ(image->GetAlpha(), 0.7f);
+    EXPECT_FALSE(shown(bye));
+    EXPECT_FALSE(shown(back));
+
+    gGamestate.Set("flash_diary", 1);
+    gGamestate.Set("canreturnfromscene", 1);
+    mScene->SetConversationMode(true, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        game.Update();
+        int const t = TGame::GetGameTime();
+        EXPECT_FLOAT_EQ(image->GetAlpha(), float((std::sin(double(t / 5)) + 1) * 0.5)) << t;
+    }
+    EXPECT_TRUE(shown(bye));
+    EXPECT_TRUE(shown(back));
+    gGamestate.Set("flash_diary", 0);
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ TEST_F(SceneChainTest, ChainToASceneThatFailsLeavesTheOldSceneAndSavesNothing) {
         gSceneErrors.clear();
         gSceneLog.clear();
         tGirl* hero = mScene->GetActorByName("HERO");
+        gGamestate.Set("canreturnfromscene", 1);
         mScene->ChainTo(c.name);
         mScene->Update();
         EXPECT_EQ(mScene->GetName(), "room");
@@ -67,6 +68,7 @@ TEST_F(SceneChainTest, ChainToASceneThatFailsLeavesTheOldSceneAndSavesNothing) {
         EXPECT_EQ(mScene->grabstring(str("door_label")), "Front door");
         EXPECT_EQ(gGamestate.GetCurrentScene(), "room");
         EXPECT_EQ(gGamestate.GetLastScene(), "");
+        EXPECT_EQ(gGamestate.Get("canreturnfromscene"), 1);
         EXPECT_TRUE(Logged(c.logged));
         EXPECT_TRUE(Logged(std::string("Scene ") + c.name + " not loaded"));
         if (c.shownTitle) {

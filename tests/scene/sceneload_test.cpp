@@ -93,6 +93,19 @@ TEST_F(SceneTest, DescriptionWithoutGroundOrActorsLoadsEmptyAndSaysWhy) {
     EXPECT_EQ(mScene->grabstring(str("door_label")), "#####");
 }
 
+TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
+    AddFile("quest/damaged.lua", "scene_spec = { atlas = 3, ground = 7, bg_image = { { '' }, 'quest/none.png' },\n"
+                                 "  actorlist = { 5, { name = 'OK' }, 'text' } }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("damaged"));
+    EXPECT_TRUE(mScene->GetPlanes().empty());  // the table with an empty name ends the array
+    EXPECT_TRUE(Logged("No ground string or table detected"));
+    EXPECT_NE(mScene->GetActorByName("OK"), nullptr);
+    mScene->Update();
+    BeginFrame(TColor(0, 0, 0, 1));
+    mScene->Draw();
+    EndFrame();
+}
+
 TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {
     AddRoom();
     ASSERT_TRUE(mScene->LoadSceneByName("room"));

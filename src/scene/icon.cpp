@@ -68,6 +68,8 @@ void tIcon::SetupText(TLuaTable* font) {
                                   font->GetColor(3, TColor(0, 0, 0, 0)), "");
     m_CaptionSprite = MakeTextSprite(kCaptionBoxWidth, kCaptionBoxHeight, fontName, lineHeight,
                                      font->GetColor(3, TColor(0, 0, 0, 1)), "caption");
+    m_CaptionText = str("caption");
+    m_OverText = str();
 }
 
 void tIcon::SetFunction(TLuaFunction* command) {

@@ -152,11 +152,10 @@ void tInventory::PositionInventoryForVisibility(char const* key) {
         LOGIT("Can't make non-owned item %s visible\n", name.c_str());
         return;
     }
-    // With nothing shown there is no last icon to bring the item to.
-    if (m_Shown <= 0) return;
     float relative = GetInventoryLocationRelativeInIcons(name);
-    float last = static_cast<float>(m_Shown - 1);
-    if (relative > last) m_TargetScroll.x += relative - last;
+    // With nothing shown there is no last icon to bring an item after the view to.
+    bool pastLast = m_Shown > 0 && relative > static_cast<float>(m_Shown - 1);
+    if (pastLast) m_TargetScroll.x += relative - static_cast<float>(m_Shown - 1);
     else if (relative < 0) m_TargetScroll.x += relative;
     else return;
     m_First = static_cast<int>(m_TargetScroll.x);
@@ -197,6 +196,12 @@ bool tInventory::SaveGame(TPrefs* prefs, int slot, int user) const {
     if (!prefs) return true;
     int index = 0;
     for (auto const& [key, entry] : m_Items) {
+        // An empty key would be read back as the end of the list; since it sorts first, the
+        // whole bag would be lost. The item is not saved.
+        if (key.empty()) {
+            LOGIT("tInventory::SaveGame skips an item with an empty key in %s\n", m_Name.c_str());
+            continue;
+        }
         str prefix = GS_FormatInventory(slot, index++, m_Name.c_str());
         prefs->SetStr(Field(prefix, "key"), key, user, false);
         prefs->SetStr(Field(prefix, "text"), entry.text, user, false);

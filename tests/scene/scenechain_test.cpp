@@ -164,6 +164,12 @@ TEST_F(SceneChainTest, GameOverClearsTheSavedGameAndEndsTheStep) {
 
 TEST_F(SceneChainTest, PopupTextsBecomeLuaStringLiterals) {
     EXPECT_EQ(LuaStringLiteral("say \"hi\"\\\n"), "\"say \\\"hi\\\"\\\\\\010\"");
+    // Every text reads back unchanged as Lua source, whatever it holds.
+    for (char const* text : {"", "plain", "it's \"odd\"", "back\\slash\\", "tab\tline\nend\r", "]] --[[", "\x7f\x01"}) {
+        std::string const assignment = std::string("result = ") + LuaStringLiteral(str(text)).c_str();
+        ASSERT_EQ(Run(*mScene, assignment), "") << assignment;
+        EXPECT_EQ(Global(*mScene, "result"), text);
+    }
     mScene->DoPopup("gfx", "it's \"odd\"", "line\nbreak");
     ASSERT_TRUE(mScene->IsPopupPending());
     EXPECT_EQ(mScene->GetPopup().title, "it's \"odd\"");

@@ -5,6 +5,7 @@
 #include "actorfixture.h"
 #include "actors/polysprite.h"
 #include "animation/animatedsprite.h"
+#include "foundation/platform.h"
 #include "graphics/assetmanager.h"
 #include "text/fontdata.h"
 #include "text/minivecdraw.h"
@@ -119,6 +120,35 @@ TEST_F(ActorGLTest, SpeechIsDrawnInItsBoxAboveTheActor) {
     girl->SayRaw("", 0);
     TFontData::SetShared(nullptr);
     TQmMiniVecDraw::SetShared(nullptr);
+}
+
+TEST_F(ActorGLTest, TheEffectEmitsAtTheActorInWorldOrEmitterSpace) {
+    TPlatform::SetConfig("lpsonescript", "0");
+    struct Case {
+        char const* position;
+        unsigned flags;
+    } const cases[] = {{"dLocus", AFLAG_NEW_PARTY}, {"Vec2(0, 0)", AFLAG_NON_SPEECH}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.position);
+        std::string effect = std::string("SetNumParticles(4) pColor:Init(Color(0, 1, 0, 1)) pScale:Init(6) ") +
+                             "pPosition:Init(" + c.position + ") function Update(t) CreateParticles(1) end";
+        files.Add("fx/green.lua", effect);
+        scene = std::make_unique<tStubScene>();
+        tGirl* girl = scene->Spawn("{name = 'G'}", V(100, 100));
+        girl->AddFlag(static_cast<AFLAG>(c.flags));
+        girl->SetPartyOffset(V(0, -20));
+        EXPECT_TRUE(girl->IsPartyDone());
+        girl->LoadParty("fx/green.lua");
+        EXPECT_FALSE(girl->IsPartyDone());
+        scene->Step();
+        BeginFrame(TColor{0, 0, 0, 1});
+        girl->DrawParty();
+        EXPECT_EQ(Pixel(100, 80).Green(), 255);
+        EXPECT_EQ(Pixel(100, 100).Green(), 0);
+        EndFrame();
+        girl->DumpParty();
+        EXPECT_TRUE(girl->IsPartyDone());
+    }
 }
 
 TEST_F(ActorGLTest, SpeechRenderedIntoAnImage) {

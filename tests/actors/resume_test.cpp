@@ -112,6 +112,15 @@ TEST_F(ActorTest, AFailingCoroutineIsReportedAndOnlyItsActorGoes) {
     EXPECT_EQ(mScene->Run("assert(ticks == 4)"), "");
 }
 
+TEST_F(ActorTest, AFailedCoroutineIsNeverResumedAgain) {
+    tGirl* girl = mScene->Spawn(R"({name = 'G', command = function(self)
+        coroutine.yield(RESUME.NOW)
+        error("boom") end})");
+    for (int i = 0; i < 3; ++i) girl->Update();
+    EXPECT_TRUE(girl->IsExpired());
+    EXPECT_EQ(gActorErrors.size(), 1u);
+}
+
 TEST_F(ActorTest, ACoroutineThatReturnsValuesEndsQuietly) {
     tGirl* girl = mScene->Spawn(R"({name = 'DONE', command = function(self)
         coroutine.yield(RESUME.NOW)
@@ -128,6 +137,7 @@ TEST_F(ActorTest, StartProcFromTheOwnCoroutineTakesOverTheWait) {
     tGirl* girl = mScene->Spawn(R"({name = 'G', command = function(self)
         coroutine.yield(RESUME.NOW)
         self:StartProc(function(me) second = coroutine.yield(RESUME.ON_SIGNAL) end)
+        collectgarbage("collect")  -- nothing but the resume holds this coroutine now
         after = true
         coroutine.yield(RESUME.NOW) end})");
     mScene->Step();

@@ -38,6 +38,14 @@ TEST_F(ActorTest, WithoutCommandTheCoroutineWaitsForStartProc) {
     EXPECT_EQ(girl->GetResumeMask(), 1u << static_cast<int>(RESUME::NOW));
 }
 
+TEST_F(ActorTest, AnActorSpawnsAnotherWhereItStands) {
+    tGirl* parent = mScene->Spawn("{name = 'PARENT'}", V(30, 40));
+    ASSERT_EQ(mScene->Run("child = scene.PARENT:Spawn({name = 'CHILD'}); assert(child.name == 'CHILD')"), "");
+    ASSERT_EQ(mScene->GetActors().size(), 2u);
+    EXPECT_EQ(mScene->GetActors()[1]->GetPosition(), parent->GetPosition());
+    EXPECT_EQ(mScene->Run("assert(scene.CHILD == child)"), "");
+}
+
 TEST_F(ActorTest, SpawnErrorsAreReportedAndSpawningGoesOn) {
     struct Case {
         char const* description;

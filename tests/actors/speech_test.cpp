@@ -50,6 +50,25 @@ TEST_F(ActorTest, ALineShowsForItsStepsOrUntilReplaced) {
     }
 }
 
+// A line without a voice file is silent: a wait for the voice holds after its reading time,
+// 3 s plus 0.2 s a word and 0.4 s a mark at the default talk speed.
+TEST_F(TimedActorTest, AWaitForTheVoiceOfASilentLineTakesItsReadingTime) {
+    tGirl* girl = mScene->Spawn(R"({name = 'G', command = function(self)
+        self:Say('Two words.', 0)
+        result = coroutine.yield(RESUME.ON_VOXDONE)
+        self:Say('', 0) end})");
+    EXPECT_NE(girl->GetTextSprite(), nullptr);
+    int steps = 0;
+    while (mScene->Run("assert(result == nil)").empty() && steps < 1000) {
+        Step();
+        ++steps;
+    }
+    EXPECT_EQ(mScene->Run("assert(result == RESUME.ON_VOXDONE)"), "");
+    // 3.8 s of game time is 237.5 steps of 16 ms; the wait holds in the step after the deadline.
+    EXPECT_EQ(steps, 239);
+    EXPECT_EQ(girl->GetTextSprite(), nullptr);
+}
+
 TEST_F(ActorTest, AnEllipsisDoesNotMoveTheMouth) {
     for (char const* silent : {"...", "\xE2\x80\xA6"}) {
         tGirl* girl = mScene->Spawn(std::string("{name = '") + silent + "'}");

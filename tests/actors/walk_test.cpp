@@ -1,36 +1,20 @@
 // Actor steps: walking the path search's waypoints on a walk mesh, turning by notches, staying
 // on the mesh, clicks of the click-following actor and the arrival notice.
 #include "actorfixture.h"
-#include "foundation/timer.h"
-#include "framework/gameclock.h"
+#include "world/inventory.h"
+#include "world/tgamestate.h"
 
 namespace {
 
 using V = tVector2<float>;
 
-uint32_t gNow = 0;
-uint32_t Now() { return gNow; }
-
 // The U-shaped walk mesh, and game time that passes 16 ms per step.
-class WalkTest : public ActorTest {
+class WalkTest : public TimedActorTest {
 protected:
     void SetUp() override {
-        ActorTest::SetUp();
+        TimedActorTest::SetUp();
         Load(mGround, kUShape);
         mScene->m_ground = &mGround;
-        gNow = 1000;
-        qmSetTimerSource(&Now);
-        GameClock()->Reset();
-        GameClock()->Start();
-    }
-    void TearDown() override {
-        GameClock()->Reset();
-        qmSetTimerSource(nullptr);
-        ActorTest::TearDown();
-    }
-    void Step() {
-        mScene->Step();
-        gNow += 16;
     }
 
     // Steps until the actor stands on its target; the waypoints in the order handed out.
@@ -176,6 +160,67 @@ TEST_F(WalkTest, ClicksOfTheClickFollowingActor) {
     player->OnMouseDown(TPoint(150, 150));
     EXPECT_EQ(player->GetFinalTarget(), V(270, 160));
     EXPECT_TRUE(player->WasClicked());
+}
+
+// An item of the bag in use while clicking and arriving.
+class ItemWalkTest : public WalkTest {
+protected:
+    void SetUp() override {
+        WalkTest::SetUp();
+        gGamestate.clear();
+        tInventoryEntry key;
+        key.text = "key";
+        gGamestate.GetInventory(BAG_INV)->AddInventory("key", key, false);
+        gGamestate.UseInventory(BAG_INV, 0);
+        ASSERT_EQ(gGamestate.GetInvUsage(), "key");
+    }
+    void TearDown() override {
+        gGamestate.clear();
+        WalkTest::TearDown();
+    }
+};
+
+TEST_F(ItemWalkTest, AGroundClickWithAnItemNeverWalks) {
+    tGirl* player = mScene->Spawn("{name = 'P'}", V(50, 150));
+    player->SetMode(MODE::FOLLOWCLICKS);
+    for (char const* answer : {"RESPONSE.INV_HANDLED", "RESPONSE.WALKTO", "nil"}) {
+        ASSERT_EQ(mScene->Run(std::string("function on_misuse_inv(item, actor, at) misused = item .. at.x; return ") +
+                              answer + " end"),
+                  "");
+        player->OnMouseDown(TPoint(150, 150));
+        EXPECT_EQ(player->GetFinalTarget(), V(50, 150)) << answer;
+        EXPECT_EQ(mScene->Run("assert(misused == 'key150')"), "");
+    }
+    EXPECT_TRUE(Logged("CLICKED ON GROUND WITH OBJECT[key]"));
+    EXPECT_TRUE(Logged("Got back INV_HANDLED: not walking there."));
+}
+
+TEST_F(ItemWalkTest, ArrivingWithAnItemAsksTheTargetThenTheGlobalHandler) {
+    struct Case {
+        char const* own;
+        char const* expected;
+    } const cases[] = {
+        {"function(item, walker, target) log = log .. 'own:' .. item; return RESPONSE.INV_HANDLED end", "own:key"},
+        {"function(item, walker, target) log = log .. 'own;'; return RESPONSE.INV_UNHANDLED end",
+         "own;global:key>BOX"},
+        {"nil", "global:key>BOX"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.own);
+        mScene = std::make_unique<tStubScene>();
+        mScene->m_ground = &mGround;
+        ASSERT_EQ(mScene->Run("log = '' function on_use_inv(item, walker, target) log = log .. 'global:' .. item .. "
+                              "'>' .. target.name end"),
+                  "");
+        tGirl* player = mScene->Spawn("{name = 'P'}", V(50, 150));
+        mScene->Spawn(std::string("{name = 'BOX', on_arrive = function() log = log .. 'arrive' end, on_use_inv = ") +
+                          c.own + "}",
+                      V(60, 150));
+        player->SetFinalTarget(V(50, 150), "BOX");
+        Step();
+        EXPECT_EQ(mScene->Run(std::string("assert(log == '") + c.expected + "', log)"), "");
+        EXPECT_EQ(player->GetTargetLabel(), "");
+    }
 }
 
 TEST_F(WalkTest, AClickOffTheMeshAsksTheEdgeActorAndWalksToTheClampedPoint) {

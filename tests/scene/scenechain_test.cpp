@@ -137,6 +137,21 @@ TEST_F(SceneChainTest, SubSceneOpensWithTheSaySpecAndReturnsInputToTheMainScene)
     EXPECT_EQ(Global(*mScene, "clicked_by"), "HERO");
 }
 
+TEST_F(SceneChainTest, SubScenesOwnChainReplacesTheSubSceneOnly) {
+    AddFile("quest/closeup.lua", "scene_spec = {}\n");
+    mScene->ChainToSubScene("closeup");
+    mScene->Update();
+    tScene* sub = *SubScene();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(Run(*sub, "scene:ChainTo('hall')"), "");
+    TGame game;
+    game.Update();  // the active scene, the sub-scene, carries out its request
+    EXPECT_EQ(*SubScene(), sub);
+    EXPECT_EQ(sub->GetName(), "hall");
+    EXPECT_EQ(mScene->GetName(), "room");
+    EXPECT_NE(mScene->GetActorByName("HERO"), nullptr);
+}
+
 TEST_F(SceneChainTest, SubSceneThatFailsToLoadLeavesNoSubScene) {
     mScene->ChainToSubScene("nowhere");
     mScene->Update();

@@ -209,6 +209,11 @@ bool tScene::LoadSceneByName(str name, bool) {
     int const oldCanReturn = gGamestate.Get("canreturnfromscene");
     gGamestate.Set("canreturnfromscene", 0);
 
+    // The old scene's sounds stop and its cached voice files go before the new scripts run, so
+    // sounds that the new scene's file starts keep playing.
+    StopSceneSounds();
+    g_SFXManager.DumpVox();
+
     auto script = std::make_unique<TScript>(nullptr);
     zrLua lua(script->GetState());
     std::unique_ptr<zrLuaTable> spec = RunSceneScripts(*script, lua, scriptFile);
@@ -220,8 +225,7 @@ bool tScene::LoadSceneByName(str name, bool) {
         return false;
     }
 
-    DumpScene();
-    g_SFXManager.DumpVox();
+    Unload(false);
     ResetDrawEnvTransition();
     m_name = name;
     MET_BeginScene(name);
@@ -374,7 +378,15 @@ void tScene::AddActor(tGirl* actor) {
 
 // ---- unloading ----
 
-void tScene::DumpScene() {
+void tScene::DumpScene() { Unload(true); }
+
+void tScene::StopSceneSounds() {
+    if (*TheScene() != this) return;
+    g_SFXManager.KillSFX();
+    g_SFXManager.KillVox();
+}
+
+void tScene::Unload(bool stopSounds) {
     if (!m_name.empty()) {
         MET_EndScene(m_name);
         m_name = str();
@@ -390,10 +402,7 @@ void tScene::DumpScene() {
     DumpLuaObj();
     m_lua.assign(nullptr, false);
     m_pScript.reset();
-    if (*TheScene() == this) {
-        g_SFXManager.KillSFX();
-        g_SFXManager.KillVox();
-    }
+    if (stopSounds) StopSceneSounds();
     m_bConversationMode = false;
     m_bBGConversationAborted = false;
     m_pFloatText.reset();

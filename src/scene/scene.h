@@ -257,7 +257,7 @@ private:
     void UpdateDrawEnvSlide();
     void ShowPopup();
     // Runs the shared and the scene's script in a new state; the "scene_spec" table, or null.
-    zrLuaTable* RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
+    std::unique_ptr<zrLuaTable> RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
     void BuildFromDescription(zrLuaTable& spec, str const& scriptFile);
     void LoadAtlases(zrLuaTable& spec);
     void LoadBGImages(zrLuaTable& spec);

@@ -41,14 +41,14 @@ str StringEntry(zrLuaTable const& table, int i) {
     return text;
 }
 
-// A new handle on the global name, or null when it is no table.
-zrLuaTable* GlobalTable(zrLua& L, char const* name) {
+// A handle on the global name, or null when it is no table.
+std::unique_ptr<zrLuaTable> GlobalTable(zrLua& L, char const* name) {
     L.getglobal(name);
     if (!lua_istable(L.state(), -1)) {
         lua_pop(L.state(), 1);
         return nullptr;
     }
-    return new zrLuaTable(L.state(), name);
+    return std::make_unique<zrLuaTable>(L.state(), name);
 }
 
 void LoadSpeechTableOnce() {
@@ -211,7 +211,7 @@ bool tScene::LoadSceneByName(str name, bool) {
 
     auto script = std::make_unique<TScript>(nullptr);
     zrLua lua(script->GetState());
-    zrLuaTable* spec = RunSceneScripts(*script, lua, scriptFile);
+    std::unique_ptr<zrLuaTable> spec = RunSceneScripts(*script, lua, scriptFile);
     if (!spec) {
         LOGIT("Scene %s not loaded from %s; the scene stays as it was\n", name.c_str(), scriptFile.c_str());
         std::swap(m_strings, strings);
@@ -228,11 +228,10 @@ bool tScene::LoadSceneByName(str name, bool) {
     m_pScript = std::move(script);
     m_lua.assign(m_pScript->GetState(), false);
     BuildFromDescription(*spec, scriptFile);
-    delete spec;
     return true;
 }
 
-zrLuaTable* tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile) {
+std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile) {
     lua.openlibs();
     ::PrepareLuaEnvironment(lua);
     if (!script.RunScript(str(kSharedScript))) {
@@ -245,7 +244,7 @@ zrLuaTable* tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scri
         ValidateLua(lua, scriptFile);
         return nullptr;
     }
-    zrLuaTable* spec = GlobalTable(lua, "scene_spec");
+    std::unique_ptr<zrLuaTable> spec = GlobalTable(lua, "scene_spec");
     if (!spec) LOGIT("scene_spec wasn't a table\n");
     return spec;
 }

@@ -212,6 +212,28 @@ TEST_F(SceneChainTest, FadeCoversTheSceneAreaInItsColour) {
     EXPECT_TRUE(ColourNear(Pixel(50, 50), 0, 0, 255));
 }
 
+TEST_F(SceneChainTest, DrawEnvironmentSlideGrowsTheSceneFromItsCornerAndEnds) {
+    mScene->Update();  // a loaded scene's slide ends at its first step
+    EXPECT_TRUE(mScene->IsDrawEnvSlideDone());
+    mScene->SetDrawEnvSlidePos(0);
+    mScene->UpdateDrawEnv();
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[0][0], 0.1f);   // 80 of 800
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][0], 640.0f);
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][1], 480.0f);
+    mScene->SetDrawEnvSlideSpeed(0.5f);
+    mScene->Update();
+    mScene->UpdateDrawEnv();
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[1][1], 0.55f);
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][0], 320.0f);
+    mScene->Update();
+    EXPECT_FALSE(mScene->IsDrawEnvSlideDone());
+    mScene->Update();
+    EXPECT_TRUE(mScene->IsDrawEnvSlideDone());
+    mScene->UpdateDrawEnv();
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][0], 0.0f);
+}
+
 TEST_F(SceneChainTest, MusicVolumeMovesTowardsItsTargetPerStep) {
     mScene->SetMusicVolumeCurrent(1);
     mScene->SetMusicVolumeTarget(0);

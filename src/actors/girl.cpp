@@ -88,7 +88,10 @@ bool tGirl::TestFlag(AFLAG flag) const {
 
 void tGirl::SetMode(MODE mode) {
     // The cursor over the scene depends on the click-following actor.
-    if (mode == MODE::FOLLOWCLICKS && m_mode != mode) gNeedMouseUpdate = true;
+    if (mode == MODE::FOLLOWCLICKS && m_mode != mode) {
+        gNeedMouseUpdate = true;
+        if (m_scene) m_scene->NeedMouseUpdate();
+    }
     m_mode = mode;
 }
 

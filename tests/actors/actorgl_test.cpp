@@ -188,6 +188,13 @@ TEST_F(ActorGLTest, TheQuadImageIsDrawnOnThePolygon) {
     EXPECT_EQ(Pixel(320, 120).Green(), 255);
     EXPECT_EQ(Pixel(350, 120).Green(), 0);
     EndFrame();
+    // A quad the actor let go of draws nothing, even where something still holds it.
+    std::shared_ptr<TSprite> quad = girl->GetImageSprite();
+    girl->LoadImage("");
+    BeginFrame(TColor{0, 0, 0, 1});
+    quad->Draw(TDrawSpec(), -1);
+    EXPECT_EQ(Pixel(320, 120).Green(), 0);
+    EndFrame();
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "framework/gameclock.h"
 #include "framework/gamemain.h"
 #include "framework/windowhelpers.h"
+#include "foundation/platform.h"
+#include "world/pathfinding.h"
 #include "scene/game.h"
 #include "windows/modalwindow.h"
 
@@ -93,6 +95,25 @@ TEST_F(WindowManagerTest, HUDSwitchesWithoutAGameActOnTheScreensWindows) {
     SetHUDOffset({0, 0});
     EXPECT_TRUE(shown(intercept));
     EXPECT_EQ(intercept->GetRect(), TRect(0, 500, 800, 600));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePauseTest, EscapePausesArrowsAreTakenAndCheatKeysNeedCheatMode) {
+    EXPECT_TRUE(game->OnKeyDown(char(TEvent::kEscape), 0));
+    EXPECT_EQ(Pauses(), 1);
+    EXPECT_TRUE(game->OnKeyDown(char(TEvent::kLeft), 0));
+    EXPECT_FALSE(game->OnKeyDown('x', 0));
+    EXPECT_FALSE(game->OnKeyDown('s', 0));
+    TPlatform::SetConfig(TPlatform::kCheatMode, "1");
+    int const before = debugflag[0];
+    EXPECT_TRUE(game->OnKeyDown('s', 0));
+    EXPECT_NE(debugflag[0], before);
+    game->OnKeyDown('s', 0);
+    TPlatform::ClearConfig();
+    EXPECT_FALSE(game->OnKeyUp('s'));
 }
 
 }  // namespace

@@ -546,9 +546,16 @@ constexpr double kNearEdge = 4.0;
 constexpr double kCrossingSlack = 0.05;
 // A full turn of Direction(), and the slices of it that index the targets by direction.
 constexpr double kTurn = 4.0;
-constexpr int kBuckets = 256;
-// Edges nearer than this to the source are tested first.
-constexpr double kNearPass = 100.0;
+constexpr int kBuckets = 1024;
+// Bands of distance from the source for ordering edges and targets, the last one open-ended.
+constexpr double kBandWidth = 32.0;
+constexpr int kBands = 64;
+// Sources this far out skip no band: rounding slack there could reach across a band.
+constexpr float kNoStopBeyond = 1e6f;
+
+int BandOf(double distance) {
+    return distance < kBandWidth * (kBands - 1) ? int(distance / kBandWidth) : kBands - 1;
+}
 
 double DistanceToSegment(tVector2<float> p, tVector2<float> a, tVector2<float> b) {
     double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
@@ -608,12 +615,27 @@ void tMesh::TestTravelsFrom(tVector2<float> from, std::vector<tVector2<float>> c
         for (size_t k = 0; k < count; ++k)
             order[fill[size_t(sliceOf(direction[k]))]++] = uint32_t(k);
     }
-    for (int b = 0; b < kBuckets; ++b)
-        std::sort(order.begin() + sliceStart[size_t(b)], order.begin() + sliceStart[size_t(b) + 1],
-                  [&](uint32_t x, uint32_t y) { return direction[x] < direction[y]; });
     std::vector<double> sorted(count);
     for (size_t i = 0; i < count; ++i)
         sorted[i] = direction[order[i]];
+    // Only targets within one slice are out of order: one insertion pass sorts them.
+    for (size_t i = 1; i < count; ++i) {
+        double d = sorted[i];
+        uint32_t k = order[i];
+        size_t j = i;
+        for (; j > 0 && sorted[j - 1] > d; --j) {
+            sorted[j] = sorted[j - 1];
+            order[j] = order[j - 1];
+        }
+        sorted[j] = d;
+        order[j] = k;
+    }
+    std::vector<float> reach(count);  // each sorted target's distance from the source
+    std::vector<uint32_t> inView(kBands, 0);  // by distance band: targets not yet hidden
+    for (size_t i = 0; i < count; ++i) {
+        reach[i] = (inner[order[i]] - source).Length();
+        ++inView[size_t(BandOf(reach[i]))];
+    }
 
     // Blocked targets are skipped from then on: open[i] leads to the next sorted position
     // that may still be open (i itself while it is).
@@ -627,22 +649,29 @@ void tMesh::TestTravelsFrom(tVector2<float> from, std::vector<tVector2<float>> c
         }
         return i;
     };
-    auto testFrom = [&](uint32_t i, double high, tVector2<float> q1, tVector2<float> q2) {
+    // Targets nearer than nearest lie in front of the edge: their segments end before it.
+    auto testFrom = [&](uint32_t i, double high, float nearest, tVector2<float> q1,
+                        tVector2<float> q2) {
         for (i = nextOpen(i); i < count && sorted[i] <= high; i = nextOpen(i + 1)) {
+            if (reach[i] < nearest)
+                continue;
             tVector2<float> target = inner[order[i]];
             // A segment ending on a corner of the edge never crosses it (the common case: the
             // edge's own corners lie at the ends of its range).
             if (target == q1 || target == q2)
                 continue;
-            if (CheckCrossingOfTwoLines(source, target, q1, q2))
+            if (CheckCrossingOfTwoLines(source, target, q1, q2)) {
                 open[i] = i + 1;
+                --inView[size_t(BandOf(reach[i]))];
+            }
         }
     };
-    auto testRange = [&](double low, double high, tVector2<float> q1, tVector2<float> q2) {
+    auto testRange = [&](double low, double high, float nearest, tVector2<float> q1,
+                         tVector2<float> q2) {
         uint32_t i = sliceStart[size_t(sliceOf(low))];
         while (i < count && sorted[i] < low)
             ++i;
-        testFrom(i, high, q1, q2);
+        testFrom(i, high, nearest, q1, q2);
     };
     auto testEdge = [&](tEdge const& edge, double distance) {
         tVector2<float> q1 = GetVertex(edge.first);
@@ -651,7 +680,7 @@ void tMesh::TestTravelsFrom(tVector2<float> from, std::vector<tVector2<float>> c
         if (source == q1 || source == q2)
             return;
         if (!(distance >= kNearEdge)) {
-            testFrom(0, INFINITY, q1, q2);
+            testFrom(0, INFINITY, -INFINITY, q1, q2);
             return;
         }
         // A segment crossing the edge points at a point of it: its direction lies within the
@@ -669,26 +698,45 @@ void tMesh::TestTravelsFrom(tVector2<float> from, std::vector<tVector2<float>> c
         }
         double magnitude = std::max({std::fabs(double(source.x)), std::fabs(double(source.y)),
                                      std::fabs(double(q1.x)), std::fabs(double(q1.y))});
-        double margin = 2.0 * (kCrossingSlack + 1e-6 * magnitude) / distance;
+        double slack = kCrossingSlack + 1e-6 * magnitude;
+        double margin = 2.0 * slack / distance;
         double low = first - margin;
         double high = first + width + margin;
-        testRange(std::max(low, 0.0), high, q1, q2);
+        float nearest = float(distance - 2.0 * slack);
+        testRange(std::max(low, 0.0), high, nearest, q1, q2);
         if (low < 0.0)
-            testRange(low + kTurn, kTurn, q1, q2);
+            testRange(low + kTurn, kTurn, nearest, q1, q2);
         if (high >= kTurn)
-            testRange(0.0, high - kTurn, q1, q2);
+            testRange(0.0, high - kTurn, nearest, q1, q2);
     };
-    // Near edges first: they hide the most, and what they hide is not looked at again.
+    // Edges by distance from the source in bands, nearest first: near edges hide the most, and
+    // what they hide is not looked at again. Once every target still in view is nearer than a
+    // band, that band and all beyond it can hide nothing more.
+    std::vector<uint32_t> bandStart(kBands + 1, 0);
     std::vector<double> distance(m_edges.size());
-    for (size_t e = 0; e < m_edges.size(); ++e)
+    for (size_t e = 0; e < m_edges.size(); ++e) {
         distance[e] = DistanceToSegment(source, GetVertex(m_edges[e].first),
                                         GetVertex(m_edges[e].second));
-    for (size_t e = 0; e < m_edges.size(); ++e)
-        if (!(distance[e] >= kNearPass))
-            testEdge(m_edges[e], distance[e]);
-    for (size_t e = 0; e < m_edges.size(); ++e)
-        if (distance[e] >= kNearPass)
-            testEdge(m_edges[e], distance[e]);
+        ++bandStart[size_t(BandOf(distance[e])) + 1];
+    }
+    for (int b = 0; b < kBands; ++b)
+        bandStart[size_t(b) + 1] += bandStart[size_t(b)];
+    std::vector<uint32_t> byBand(m_edges.size());
+    {
+        std::vector<uint32_t> fill(bandStart.begin(), bandStart.end() - 1);
+        for (size_t e = 0; e < m_edges.size(); ++e)
+            byBand[fill[size_t(BandOf(distance[e]))]++] = uint32_t(e);
+    }
+    bool mayStopEarly = std::max(std::fabs(source.x), std::fabs(source.y)) < kNoStopBeyond;
+    int farthest = kBands - 1;
+    for (int b = 0; b < kBands; ++b) {
+        while (farthest >= 0 && inView[size_t(farthest)] == 0)
+            --farthest;
+        if (farthest < 0 || (mayStopEarly && farthest < kBands - 1 && b >= farthest + 2))
+            break;
+        for (uint32_t k = bandStart[size_t(b)]; k < bandStart[size_t(b) + 1]; ++k)
+            testEdge(m_edges[byBand[k]], distance[byBand[k]]);
+    }
     for (size_t i = 0; i < count; ++i) {
         size_t k = order[i];
         visible[k] = nextOpen(uint32_t(i)) == i && PolyCollide((from + targets[k]) / 2.0f) != -1;

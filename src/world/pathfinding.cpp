@@ -99,17 +99,17 @@ void ComputeB::Initialize(tMesh const& mesh, tVector2<float>& start, tVector2<fl
     for (auto const& [vertex, node] : walknodes)
         corners.push_back(mesh.GetVertex(vertex));
     std::vector<char> fromStart;
-    std::vector<char> fromGoal;
     mesh.TestTravelsFrom(start, corners, fromStart);
-    mesh.TestTravelsFrom(goal, corners, fromGoal);
     m_startIds.clear();
     m_goalIds.clear();
-    m_seesGoal.assign(walknodes.size() + 2, 0);
-    for (size_t k = 0; k < corners.size(); ++k) {
+    for (size_t k = 0; k < corners.size(); ++k)
         if (fromStart[k])
             m_startIds.push_back(int(k) + 2);
-        m_seesGoal[k + 2] = fromGoal[k];
-    }
+    m_mesh = &mesh;
+    m_goal = goal;
+    m_seesGoal.assign(walknodes.size() + 2, kGoalUnknown);
+    m_seesGoal[kStartNode] = kGoalHidden;  // the start is no walk node
+    m_seesGoal[kGoalNode] = kGoalHidden;
     m_nodes.assign(walknodes.size() + 2, NodeEntry());
     NodeEntry& first = m_nodes[kStartNode];
     first = {kStartNode, -1, -1, start, 0.0f, 0.0f, Dist(start, goal), &m_startIds};
@@ -149,10 +149,17 @@ bool ComputeB::Process() {
         m_currentPosition = m_nodes[m_current].position;
         for (int id : *m_nodes[m_current].neighbours)
             ConsiderAdding(id);
-        if (m_seesGoal[m_current])
+        if (SeesGoal(m_current))
             ConsiderAdding(kGoalNode);
     }
     return false;
+}
+
+bool ComputeB::SeesGoal(int id) {
+    if (m_seesGoal[id] == kGoalUnknown)
+        m_seesGoal[id] = m_mesh->IsValidTravel(m_goal, m_nodes[id].position) ? kGoalInView
+                                                                             : kGoalHidden;
+    return m_seesGoal[id] == kGoalInView;
 }
 
 void ComputeB::BuildRoute() {

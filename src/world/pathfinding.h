@@ -80,7 +80,13 @@ private:
     tVector2<float> m_currentPosition;
     std::vector<int> m_startIds;   // the walk nodes in view of the start
     std::vector<int> m_goalIds;    // none: the goal is never expanded
-    std::vector<char> m_seesGoal;  // by node id: whether the goal is in view
+    // By node id: whether the goal is in view, worked out when the node is expanded, since few
+    // nodes are.
+    enum : char { kGoalUnknown, kGoalInView, kGoalHidden };
+    std::vector<char> m_seesGoal;
+    bool SeesGoal(int id);
+    tMesh const* m_mesh = nullptr;
+    tVector2<float> m_goal;
     tVector2<float> m_result;
 };
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "frameglcontext.h"
 #include "graphics/displayhost.h"
 #include "gl/gldisplayhandler.h"
 #include "linux/offscreenglcontext.h"
@@ -75,22 +76,11 @@ std::shared_ptr<TTexture> QuadTexture() {
 // (i * 53) mod 536), drawn as one tree each frame; the frame ends with a read-back so the
 // GPU's share is measured too.
 void BM_SpriteFrame(benchmark::State& state) {
-    static TOffscreenGLContext* context = [] {
-        auto* c = new TOffscreenGLContext();
-        c->Create(800, 600);
-        return c;
-    }();
-    if (!context->IsValid()) {
+    TRenderer* renderer = PrepareFrameRenderer();
+    if (!renderer) {
         state.SkipWithError("no GL context");
         return;
     }
-    context->MakeCurrent();
-    TDisplayHost::Set(context);
-    TRenderer::ShutDown();
-    TRenderer* renderer = TRenderer::GetInstance();
-    renderer->GetDisplayHandler()->SetDisplay(800, 600);
-    renderer->SetClippingRectangle(TURect(0, 0, 800, 600));
-    renderer->SetOption("fps", "0");
     {
         std::shared_ptr<TTexture> texture = QuadTexture();
         auto root = TSprite::Create(0);
@@ -110,8 +100,7 @@ void BM_SpriteFrame(benchmark::State& state) {
             renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), &pixel);
         }
     }
-    TRenderer::ShutDown();
-    TDisplayHost::Set(nullptr);
+    ReleaseFrameRenderer();
 }
 BENCHMARK(BM_SpriteFrame)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

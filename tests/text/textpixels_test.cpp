@@ -1,5 +1,6 @@
 // Text on the screen, pixel by pixel: a frame of styled lines in the built-in font must match
-// the recorded frame (textpixels.golden, zlib-packed RGBA rows) within one level per channel.
+// the recorded frame (textpixels.golden, zlib-packed RGBA rows) within one level per channel,
+// drawn the first time (glyphs rasterised) and again (glyphs replayed from their cache).
 // QM_WRITE_TEXT_GOLDEN=1 records the frame instead.
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -50,6 +51,7 @@ protected:
 };
 
 TEST_F(TextPixels, FrameMatchesTheRecordedOneWithinOneLevel) {
+    std::vector<TColor32> first = Frame();
     std::vector<TColor32> pixels = Frame();
     uLongf packedSize = compressBound(uLong(pixels.size() * sizeof(TColor32)));
     if (std::getenv("QM_WRITE_TEXT_GOLDEN")) {
@@ -70,15 +72,17 @@ TEST_F(TextPixels, FrameMatchesTheRecordedOneWithinOneLevel) {
                          reinterpret_cast<Bytef const*>(packed.data()), uLong(packed.size())),
               Z_OK);
     ASSERT_EQ(size, golden.size() * sizeof(TColor32));
-    int lit = 0, off = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        TColor32 a = pixels[i], b = golden[i];
-        lit += a.Red() > 100 || a.Green() > 100;
-        off += std::abs(a.Red() - b.Red()) > 1 || std::abs(a.Green() - b.Green()) > 1 ||
-               std::abs(a.Blue() - b.Blue()) > 1;
+    for (std::vector<TColor32> const* frame : {&first, &pixels}) {
+        int lit = 0, off = 0;
+        for (size_t i = 0; i < frame->size(); ++i) {
+            TColor32 a = (*frame)[i], b = golden[i];
+            lit += a.Red() > 100 || a.Green() > 100;
+            off += std::abs(a.Red() - b.Red()) > 1 || std::abs(a.Green() - b.Green()) > 1 ||
+                   std::abs(a.Blue() - b.Blue()) > 1;
+        }
+        EXPECT_GT(lit, 2000) << "the frame shows too little text to compare";
+        EXPECT_EQ(off, 0) << "pixels more than one level away from the recorded frame";
     }
-    EXPECT_GT(lit, 2000) << "the frame shows too little text to compare";
-    EXPECT_EQ(off, 0) << "pixels more than one level away from the recorded frame";
 }
 
 }  // namespace

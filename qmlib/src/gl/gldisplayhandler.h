@@ -79,6 +79,7 @@ public:
     void ApplyFilteringMode(bool linearMag, bool mipmapped);
     void ApplyTextureMapMode();
     void SetFilter(int32_t filter) { mFilter = filter; }
+    int32_t GetFilter() const { return mFilter; }
     void SetWrap(int32_t wrapU, int32_t wrapV) { mWrapU = wrapU; mWrapV = wrapV; }
 
     void SetMaterial(TMaterial const* material);

@@ -94,6 +94,7 @@ void BM_SpriteFrame(benchmark::State& state) {
         for (auto _ : state) {
             renderer->BeginDraw(false);
             renderer->Begin2d();
+            renderer->FillRect(TURect(0, 0, 800, 600), TColor(0, 0, 0, 1));
             root->Draw(TDrawSpec(), -1);
             renderer->End2d();
             renderer->EndDraw(false);

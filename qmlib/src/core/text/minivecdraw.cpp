@@ -516,10 +516,9 @@ bool TQmMiniVecDraw::DrawFromAtlas(TCacheEntry& entry) {
     colour.SetAlpha(uint8_t(mTierAlpha[slot.tier]));
     struct Corner {
         float x, y, u, v;
-    } const corners[6] = {{left, top, u0, v0},  {right, top, u1, v0},    {right, bottom, u1, v1},
-                          {left, top, u0, v0},  {right, bottom, u1, v1}, {left, bottom, u0, v1}};
+    } const corners[4] = {{left, top, u0, v0}, {right, top, u1, v0}, {right, bottom, u1, v1}, {left, bottom, u0, v1}};
     for (Corner const& c : corners) {
-        TPreScaledTransformedLitVert vert;
+        TTransformedLitVert vert;
         vert.pos = TVec3(c.x, c.y, 0.1f);
         vert.rhw = 0.5f;
         vert.diffuse = colour;
@@ -611,12 +610,22 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
         mAtlasQuads.clear();
         return;
     }
+    // Each glyph as a quad in viewport pixels, so that the renderer joins consecutive glyphs, of
+    // this and of later texts, into one draw.
+    TRect viewport;
+    renderer->GetViewport(&viewport);
     TGLDisplayHandler* handler = renderer->GetDisplayHandler();
     int32_t const filter = handler->GetFilter();
     handler->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
     renderer->SetTexture(mAtlas);
-    TVertexSet set(mAtlasQuads.data(), unsigned(mAtlasQuads.size()));
-    renderer->DrawVertices(TRenderer::kDrawTriangles, set);
+    for (size_t i = 0; i + 4 <= mAtlasQuads.size(); i += 4) {
+        TTransformedLitVert* quad = mAtlasQuads.data() + i;
+        for (int k = 0; k < 4; ++k) {
+            quad[k].pos.x -= float(viewport.left);
+            quad[k].pos.y -= float(viewport.top);
+        }
+        renderer->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(quad, 4));
+    }
     renderer->SetTexture(nullptr);
     handler->SetFilter(filter);
     mAtlasQuads.clear();

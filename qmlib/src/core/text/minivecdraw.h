@@ -143,7 +143,8 @@ private:
     bool mAtlasDirty = false;
     bool mAtlasFailed = false;
     uint32_t mAtlasGeneration = 1;
-    std::vector<TPreScaledTransformedLitVert> mAtlasQuads;  // pending, two triangles a glyph
+    // Pending glyph quads, four corners each (a fan), in pixels of the whole target.
+    std::vector<TTransformedLitVert> mAtlasQuads;
     TColor32 mTierRgb[kTiers] = {};
     unsigned mTierAlpha[kTiers] = {};
 

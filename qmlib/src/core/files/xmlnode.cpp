@@ -38,10 +38,11 @@ bool StartsWith(str const& text, char const* prefix) {
 // documents repeat a few names many times over.
 str SharedName(TGetChar* source, TXmlTokenView const& token) {
     constexpr size_t kNamesKept = 32;
-    if (token.isDecoded)
-        return token.ToStr();
+    if (token.isDecoded || token.cLength != unsigned(token.length))
+        return token.ToStr();  // decoded, or holding a NUL byte
+    size_t const n = size_t(token.length);
     for (str const& name : source->mNames)
-        if (name.length() == unsigned(token.length) && memcmp(name.c_str(), token.raw, size_t(token.length)) == 0)
+        if (strncmp(name.c_str(), token.raw, n) == 0 && name.c_str()[n] == '\0')
             return name;
     str name = token.ToStr();
     if (source->mNames.size() < kNamesKept)

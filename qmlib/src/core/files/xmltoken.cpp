@@ -143,6 +143,7 @@ bool qmReadToken(TGetChar* source, str* token, bool* quoted, bool* entityFirst, 
 bool qmReadTokenView(TGetChar* source, TXmlTokenView* token) {
     token->raw = nullptr;
     token->length = 0;
+    token->cLength = 0;
     token->quoted = false;
     token->entityFirst = false;
     token->isDecoded = false;
@@ -180,6 +181,7 @@ bool qmReadTokenView(TGetChar* source, TXmlTokenView* token) {
     // As removeXMLEscapeChars on the token's string: read up to a NUL, and only when an "&"
     // lies before it.
     unsigned int cLength = static_cast<unsigned int>(strnlen(start, size_t(stop - start)));
+    token->cLength = cLength;
     if (memchr(start, '&', cLength)) {
         bool firstFromEntity = false;
         // A terminated copy: the decoder may look for a ";" up to the end of the text.
@@ -187,15 +189,10 @@ bool qmReadTokenView(TGetChar* source, TXmlTokenView* token) {
         DecodeEntities(text.c_str(), cLength, &token->decoded, &firstFromEntity);
         token->isDecoded = true;
         token->length = static_cast<int>(token->decoded.size());
+        token->cLength = static_cast<unsigned int>(strnlen(token->decoded.c_str(), token->decoded.size()));
         token->entityFirst = firstFromEntity;
     }
     return true;
-}
-
-unsigned int TXmlTokenView::CLength() const {
-    if (isDecoded)
-        return static_cast<unsigned int>(strnlen(decoded.c_str(), decoded.size()));
-    return raw ? static_cast<unsigned int>(strnlen(raw, size_t(length))) : 0;
 }
 
 bool TXmlTokenView::Equals(char const* other) const {

@@ -23,6 +23,7 @@ struct TXmlTokenView {
     bool quoted = false;
     bool entityFirst = false;
     bool isDecoded = false;
+    unsigned int cLength = 0;   // the length read as a C string (up to a NUL byte)
     std::string decoded;        // the text when entities were decoded (kept for its capacity)
 
     char const* Text() const { return isDecoded ? decoded.c_str() : raw; }
@@ -31,7 +32,7 @@ struct TXmlTokenView {
         return isDecoded ? str(decoded.data(), decoded.size()) : str(raw, static_cast<unsigned long>(length));
     }
     // The length of the token read as a C string (up to a NUL byte), as str::length() gives it.
-    unsigned int CLength() const;
+    unsigned int CLength() const { return cLength; }
     // As str's [0]: the first byte, or 0 when empty.
     char First() const { return CLength() > 0 ? Text()[0] : 0; }
     // As strcmp(token.c_str(), other) == 0.

@@ -38,11 +38,12 @@ bool StartsWith(str const& text, char const* prefix) {
 // documents repeat a few names many times over.
 str SharedName(TGetChar* source, TXmlTokenView const& token) {
     constexpr size_t kNamesKept = 32;
-    if (token.isDecoded || token.cLength != unsigned(token.length))
-        return token.ToStr();  // decoded, or holding a NUL byte
+    if (token.isDecoded || token.length == 0 || token.cLength != unsigned(token.length))
+        return token.ToStr();  // decoded, empty, or holding a NUL byte
     size_t const n = size_t(token.length);
     for (str const& name : source->mNames)
-        if (strncmp(name.c_str(), token.raw, n) == 0 && name.c_str()[n] == '\0')
+        if (name.c_str()[0] == token.raw[0] && strncmp(name.c_str(), token.raw, n) == 0 &&
+            name.c_str()[n] == '\0')
             return name;
     str name = token.ToStr();
     if (source->mNames.size() < kNamesKept)
@@ -77,6 +78,8 @@ void TXmlNode::OnContent(str const& text, int) {
 }
 
 void TXmlNode::OnAttribute(str const& name, str const& value, bool quoted) {
+    if (mAttributes.empty())
+        mAttributes.reserve(4);  // elements mostly have a few: grown once, not at each
     mAttributes.push_back({name, value, quoted});
 }
 
@@ -226,6 +229,10 @@ void TXmlNode::ParseInMemory(TGetChar* source) {
 
 // What the default OnContent does with the word, without making a string of it first.
 void TXmlNode::AppendContent(TXmlTokenView const& word) {
+    // Room for a line of words at once, rather than growing from the first word's size.
+    constexpr unsigned int kFirstContentRoom = 64;
+    if (mContent.isNull())
+        mContent._reserve(kFirstContentRoom);
     if (mContentLength > 0)
         mContentLength = mContent.overlay(mContentLength, " ", 1, true);
     mContentLength = mContent.overlay(mContentLength, word.Text(), word.CLength(), true);

@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 HEADLESS = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench bench-compare clean
 
 all: build
 
@@ -24,6 +24,10 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/qm_bench
+
+# The engine against its peers (LOVE, libxml2) on the same work, alternating, medians and ratios.
+bench-compare: build
+	tools/bench-compare --build $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

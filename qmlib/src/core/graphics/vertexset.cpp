@@ -4,18 +4,17 @@
 #include <cstring>
 
 TVertexSet::TVertexSet(TTransformedLitVert* verts, unsigned count)
-    : mRecord(new TRecord{kTransformed, verts, count}) {}
+    : mRecord{kTransformed, verts, count} {}
 TVertexSet::TVertexSet(TPreScaledTransformedLitVert* verts, unsigned count)
-    : mRecord(new TRecord{kPreScaled, verts, count}) {}
-TVertexSet::TVertexSet(TLitVert* verts, unsigned count) : mRecord(new TRecord{kLit, verts, count}) {}
-TVertexSet::TVertexSet(TColoredVert* verts, unsigned count)
-    : mRecord(new TRecord{kColored, verts, count}) {}
+    : mRecord{kPreScaled, verts, count} {}
+TVertexSet::TVertexSet(TLitVert* verts, unsigned count) : mRecord{kLit, verts, count} {}
+TVertexSet::TVertexSet(TColoredVert* verts, unsigned count) : mRecord{kColored, verts, count} {}
 TVertexSet::~TVertexSet() = default;
 
-void TVertexSet::SetCount(unsigned count) { mRecord->count = count; }
-int32_t TVertexSet::GetKind() const { return mRecord->kind; }
-void const* TVertexSet::GetVerts() const { return mRecord->verts; }
-unsigned TVertexSet::GetCount() const { return mRecord->count; }
+void TVertexSet::SetCount(unsigned count) { mRecord.count = count; }
+int32_t TVertexSet::GetKind() const { return mRecord.kind; }
+void const* TVertexSet::GetVerts() const { return mRecord.verts; }
+unsigned TVertexSet::GetCount() const { return mRecord.count; }
 
 void CreateVertsFromRect(TVec2 const& offset, TTransformedLitVert* verts, TVec2* corners,
                          TVec2 const* uv, TMat3 const& matrix, float alpha, TColor const& colour) {

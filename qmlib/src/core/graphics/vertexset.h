@@ -57,7 +57,8 @@ private:
         void const* verts;  // the caller's array, not owned
         uint32_t count;
     };
-    std::unique_ptr<TRecord> mRecord;
+    // Held in place: a set is made for every draw, and must cost no allocation.
+    TRecord mRecord;
 };
 
 // Four quad vertices from four corners (top-left, top-right, bottom-right, bottom-left): the

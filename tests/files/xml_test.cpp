@@ -200,6 +200,17 @@ TEST(Xml, ZxmlRoundTripAndDamage) {
     }
 }
 
+TEST(Xml, ZxmlTextOverTheLimitIsRefused) {
+    // A real stream that inflates to more than 64 MB: a few kilobytes claiming a huge document.
+    std::string text = "<big>" + std::string(65u << 20, ' ') + "</big>";
+    std::string packed = Zxml(text);
+    text = std::string();
+    TXmlNode sized, headerOnly;
+    EXPECT_FALSE(sized.ParseString(packed.data(), packed.size()));
+    EXPECT_FALSE(headerOnly.DecompressAndParse(packed.data()));
+    EXPECT_EQ(sized.GetChild("big"), nullptr);
+}
+
 TEST_F(FileSystemTest, XmlFilesParseFromDiskAndArchives) {
     WriteFile("assets/settings.xml", "<settings>\r\n  <gamename>quest</gamename>\r\n</settings>\r\n");
     std::string packed = Zxml("<settings><volume>7</volume></settings>");

@@ -176,13 +176,28 @@ TEST_F(PrefsTest, BadChunkEndsTheLoadKeepingEarlierValues) {
     putU32(&huge, TPrefs::kMaxChunkLength + 1);
     Bytes truncated = later.substr(0, later.size() - 3);
     Bytes badKeyLength = chunk("KVPR", Bytes("\x40\0ab", 4));
+    Bytes emptyKey = chunk("KVPR", Bytes("\0\0value", 7));
+    Bytes keyWithoutNul = chunk("KVPR", Bytes("\x02\0abvalue", 9));
     for (Bytes const& bad : {zeroLength + later, huge + later, truncated, badKeyLength + later,
-                             chunk("JUNK", "xyz") + later, chunk("USER", Bytes("\x01\x04", 2)) + later}) {
+                             chunk("JUNK", "xyz") + later, chunk("USER", Bytes("\x01\x04", 2)) + later,
+                             emptyKey + later, keyWithoutNul + later}) {
         writeFile(prefsPath(), good + bad);
-        TPrefs prefs(false);
-        EXPECT_EQ(prefs.GetStr("a", "", -1), str("1"));
-        EXPECT_EQ(prefs.GetStr("b", "-", -1), str("-"));
+        {
+            TPrefs prefs(true);
+            EXPECT_EQ(prefs.GetStr("a", "", -1), str("1"));
+            EXPECT_EQ(prefs.GetStr("b", "-", -1), str("-"));
+            prefs.SavePrefs();
+        }
+        EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), good + bad);
+        std::filesystem::remove(prefsPath() + ".damaged");
     }
+}
+
+TEST_F(PrefsTest, EmptyBinaryValueReadsAsEmptyText) {
+    TPrefs prefs(false);
+    prefs.SetBinary("blank", nullptr, 0, -1, false);
+    EXPECT_EQ(prefs.GetStr("blank", "-", -1), str(""));
+    EXPECT_EQ(prefs.GetBinary("blank", nullptr, 0, -1), 0);
 }
 
 TEST_F(PrefsTest, DamagedFileIsKeptAsideBeforeSaving) {

@@ -1,24 +1,11 @@
-#include <zlib.h>
-
 #include <cstring>
 
 #include "file_fixture.h"
 #include "files/xmlnode.h"
 #include "files/xmltoken.h"
+#include "zxmlblock.h"
 
 namespace {
-
-std::string Zxml(std::string const& text) {
-    uLongf packedLength = compressBound(text.size());
-    std::string packed(packedLength, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedLength,
-             reinterpret_cast<Bytef const*>(text.data()), text.size());
-    packed.resize(packedLength);
-    std::string out = "ZXML";
-    for (uint32_t value : {static_cast<uint32_t>(packedLength), static_cast<uint32_t>(text.size())})
-        out.append(reinterpret_cast<char const*>(&value), 4);
-    return out + packed;
-}
 
 std::vector<std::string> ChildNames(TXmlNode& node) {
     std::vector<std::string> names;

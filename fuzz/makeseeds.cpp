@@ -22,6 +22,7 @@
 #include "foundation/platform.h"
 #include "fuzzsupport.h"
 #include "imagefiles.h"
+#include "legacyprefs.h"
 #include "oggtone.h"
 #include "zxmlblock.h"
 #include "online/qmhiscores.h"
@@ -134,6 +135,9 @@ void StoreSeeds() {
         prefs.SetBinary("save", blob, sizeof blob, 1, true);
     }
     Seed("prefs", "chunks.dat", std::string(1, '\0') + ReadWhole(prefsFile));
+    std::string store = "<><install qminstallkey=\"Unknown\"><global volume=\"5\"/>"
+                        "<player name=\"Ann\"/></install></>";
+    Seed("prefs", "legacy.dat", std::string(1, '\0') + legacyFile(store, legacyChecksum(store)));
     Seed("prefs", "legacy-keyless.dat",
          "\x01<><install qminstallkey=\"unknown\"><set name=\"Ann\" volume=\"7\"/><set/></install></>");
     // A key-value record whose key is empty, or lacks its NUL, once reached strnlen on null.

@@ -16,6 +16,7 @@
 #include "files/file.h"
 #include "foundation/platform.h"
 #include "files/prefs.h"
+#include "legacyprefs.h"
 
 namespace {
 using Bytes = std::string;
@@ -268,22 +269,6 @@ std::string const kLegacyStore =
     "        </global>\n        <player\n            name=\"Ann\"\n            level=\"3\">\n"
     "        </player>\n    </install>\n    <install\n        qminstallkey=\"other\">\n"
     "        <global\n            name=\"Zed\">\n        </global>\n    </install>\n</>\n";
-
-int32_t legacyChecksum(std::string const& text) {
-    uint32_t sum = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        sum ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i]))) << (8 * (i % 4));
-    return static_cast<int32_t>(sum);
-}
-
-std::string legacyFile(std::string const& store, int32_t checksum) {
-    TEncrypt cipher(BuildEncryptionKey());
-    std::string coded(cipher.EncryptBinary(store.data(), store.size(), nullptr, 0, true), '\0');
-    cipher.EncryptBinary(store.data(), store.size(), coded.data(), coded.size(), true);
-    coded.pop_back();  // the NUL
-    return "<>\n    <data1\n        data=\"" + coded + "\">\n    </data1>\n    <data2\n        data=\"" +
-           std::to_string(checksum) + "\">\n    </data2>\n</>\n";
-}
 }  // namespace
 
 TEST_F(PrefsTest, LegacyFileIsReadAndRewrittenAsChunks) {

@@ -39,6 +39,13 @@ bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
 void tGamestate::AddInstanceToLua(zrLua& L) {
     L.newcobject(civ.name, static_cast<baseObj*>(this));
     L.setglobal("game");
-    // The bag's script object (class "tInventory") goes into the global "BAG_INV" here once
-    // the inventory exists.
+    // Every game Lua state (each scene has its own) gets a table of its own for the bag, so no
+    // state's closing can leave the bag holding a table of a closed state.
+    L.newcobject(tInventory::civ.name, static_cast<baseObj*>(&m_Inventory));
+    L.setglobal(m_Inventory.GetName().c_str());
+}
+
+void tGamestate::DumpLuaObj() {
+    m_Inventory.DumpLuaObj();
+    baseObj::DumpLuaObj();
 }

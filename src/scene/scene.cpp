@@ -1,0 +1,50 @@
+// tScene: construction, the scene slots and the class record.
+#include "scene/scene.h"
+
+#include "animation/animatedsprite.h"
+#include "animation/animatedtexture.h"
+#include "graphics/sprite.h"
+#include "lua/script.h"
+#include "text/textgraphic.h"
+
+namespace {
+tScene* gMainScene = nullptr;
+tScene* gSubScene = nullptr;
+}  // namespace
+
+void tTextGraphicDeleter::operator()(TTextGraphic* text) const { TTextGraphic::Destroy(text); }
+
+tScene** TheScene() { return &gMainScene; }
+tScene** SubScene() { return &gSubScene; }
+tScene** ActiveScene() { return gSubScene ? &gSubScene : &gMainScene; }
+
+tClassInfo tScene::civ = {"tScene", &tScene::Factory, &tScene::LuaAdd, nullptr};
+static tClassInfoAutoReg gSceneReg(&tScene::civ);
+
+TStringTable tScene::s_SpeechTable;
+bool tScene::s_SpeechTableLoaded = false;
+float g_BGVoxAlpha = 1.0f;
+
+baseObj* tScene::Factory() { return new tScene(); }
+
+tScene::tScene() {
+    m_classInfo = &civ;
+    m_saySpec.m_box[0] = 0;
+    m_saySpec.m_box[1] = 0;
+    m_saySpec.m_box[2] = 800;
+    m_saySpec.m_box[3] = 600;
+    m_saySpec.m_flags = TTextGraphic::kCentre | TTextGraphic::kCentreVertical;
+    m_saySpec.m_font = str("fonts/arial.mvec");
+    m_saySpec.m_lineHeight = 20;
+    m_saySpec.m_color = TColor(1, 1, 1, 1);
+    m_saySpec.m_fixed = false;
+    m_saySpec.m_bubbleFlags = BUBBLE_SHOW;
+    m_saySpec.m_outlineColor = TColor(0, 0, 0, 1);
+    m_saySpec.m_outlineSize = 2;
+    m_drawEnv = TDrawSpec(TVec2(0, 0), 1, 1, 0);
+}
+
+tScene::~tScene() { DumpScene(); }
+
+bool tScene::HasSubScene() const { return gSubScene && gSubScene != this; }
+

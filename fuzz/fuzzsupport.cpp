@@ -12,10 +12,10 @@
 #include "sound/sounddatasource.h"
 
 // Hostile sizes are refused by returning null from the allocator, as the engine expects of a
-// failed allocation, rather than by the sanitizer stopping the run.
-extern "C" char const* __asan_default_options() {
-    return "allocator_may_return_null=1";
-}
+// failed allocation, rather than by the sanitizer stopping the run. A harness may define its own.
+__attribute__((weak)) char const* FuzzSanitizerOptions() { return "allocator_may_return_null=1"; }
+
+extern "C" char const* __asan_default_options() { return FuzzSanitizerOptions(); }
 
 namespace {
 std::string gFolder;

@@ -33,6 +33,9 @@ class TSoundDataSource;
 // quick); returns the bytes read.
 unsigned DecodeSound(TSoundDataSource& source);
 
+// The sanitizer options of the harness; the default lets hostile sizes fail allocation.
+char const* FuzzSanitizerOptions();
+
 // The working folder made by FuzzSetUp.
 std::string const& FuzzFolder();
 

@@ -228,6 +228,20 @@ void ScriptSeeds() {
     Seed("luadialect", "wide.lua", "s = L\"wide \\\"text\\\"\" .. L'single' -- L\"in a comment\"\n"
                                    "t = [[long L\"string\"]] u = 'plain'\n");
     Seed("luadialect", "plain.lua", "function f(a, ...) return #arg, a end\n");
+    Seed("scene", "room.lua", R"(
+scene_spec = {
+  bg_image = { "quest/a.png", { "quest/b.png", 5, blend = 2 }, "" },
+  ground = "room",
+  actorlist = {
+    { name = "HERO", command = function(self) self:SetMode(MODE.FOLLOWCLICKS) end },
+    { name = "DOOR", halo = "strip", point_at_name = "door_label",
+      on_click = function(by, door) clicked_by = by.name end },
+    { name = "WALKER", anim = "walk.xml", x = 50, y = 60 },
+  },
+}
+)");
+    Seed("scene", "bare.lua", "scene_spec = { ground = \"strip\", bg_image = { \"quest/a.png\" } }\n"
+                              "function on_enter() x = 1 end\n");
     Seed("particles", "simple.lua",
          "SetNumParticles(4) pScale:Init(2) pColor:Init(Color(1, 0, 0, 1))\n"
          "function Create() end\nfunction Update(s) Spawn(1) end\n");

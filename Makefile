@@ -9,7 +9,7 @@ FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
 HEADLESS = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test bench clean fuzz-build fuzz fuzz-smoke
+.PHONY: all deps configure build run test bench bench-compare clean fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -45,6 +45,10 @@ fuzz-smoke: fuzz-build
 
 bench: build
 	$(BUILD_DIR)/bench/qm_bench
+
+# The engine against its peers (LOVE, libxml2) on the same work, alternating, medians and ratios.
+bench-compare: build
+	tools/bench-compare --build $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

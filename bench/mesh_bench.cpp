@@ -1,6 +1,9 @@
-// Walk-mesh path searches on a grid of a few hundred triangles with two walls to go round.
+// Walk-mesh loading and path searches: a grid of a few hundred triangles with two walls to go
+// round, and a scene-sized mesh of about 4,800 triangles with pillars and two long walls
+// searched between random points.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <string>
 
 #include "files/file.h"
@@ -30,28 +33,35 @@ public:
     std::string mData;
 };
 
-std::string GridMesh() {
+// Pillars of one cell on a regular pattern, a wall from the top in column 20 and one from the
+// bottom in column 41.
+bool IsLargeWall(int col, int row) {
+    return (col % 6 == 3 && row % 5 == 2) || (col == 20 && row < 30) || (col == 41 && row >= 10);
+}
+
+template <typename Wall>
+std::string GridMesh(int cols, int rows, int cellSize, Wall isWall) {
     Bytes b;
     b.Header("VERT", 1);
-    b.U32((kCols + 1) * (kRows + 1));
-    for (int row = 0; row <= kRows; ++row)
-        for (int col = 0; col <= kCols; ++col) {
-            b.U16(uint32_t(col * kCell));
-            b.U16(uint32_t(row * kCell));
+    b.U32((cols + 1) * (rows + 1));
+    for (int row = 0; row <= rows; ++row)
+        for (int col = 0; col <= cols; ++col) {
+            b.U16(uint32_t(col * cellSize));
+            b.U16(uint32_t(row * cellSize));
         }
     b.U32(0);
     int cells = 0;
-    for (int row = 0; row < kRows; ++row)
-        for (int col = 0; col < kCols; ++col)
-            cells += IsWall(col, row) ? 0 : 1;
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col)
+            cells += isWall(col, row) ? 0 : 1;
     b.Header("MESH", 2);
     b.U32(uint32_t(cells * 2));
-    for (int row = 0; row < kRows; ++row)
-        for (int col = 0; col < kCols; ++col) {
-            if (IsWall(col, row))
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            if (isWall(col, row))
                 continue;
-            uint32_t a = row * (kCols + 1) + col;
-            uint32_t corners[2][3] = {{a, a + 1, a + kCols + 2}, {a, a + kCols + 2, a + kCols + 1}};
+            uint32_t a = row * (cols + 1) + col;
+            uint32_t corners[2][3] = {{a, a + 1, a + cols + 2}, {a, a + cols + 2, a + cols + 1}};
             for (auto const& t : corners) {
                 for (uint32_t v : t)
                     b.U16(v);
@@ -64,8 +74,51 @@ std::string GridMesh() {
 }
 
 std::string& GridBytes() {
-    static std::string bytes = GridMesh();
+    static std::string bytes = GridMesh(kCols, kRows, kCell, IsWall);
     return bytes;
+}
+
+constexpr int kLargeCols = 63;
+constexpr int kLargeRows = 40;
+constexpr int kLargeCell = 13;
+
+std::string& LargeBytes() {
+    static std::string bytes = GridMesh(kLargeCols, kLargeRows, kLargeCell, IsLargeWall);
+    return bytes;
+}
+
+tMesh& LargeGround() {
+    static tMesh* mesh = [] {
+        TFile::AddMemoryFile("bench/large.dcombo", LargeBytes().data(),
+                             unsigned(LargeBytes().size()));
+        tMesh* m = new tMesh();
+        m->LoadCombolist("bench/large.dcombo");
+        return m;
+    }();
+    return *mesh;
+}
+
+// Start and goal pairs on the large mesh, fixed by the seed.
+std::vector<std::pair<tVector2<float>, tVector2<float>>> const& LargeQueries() {
+    static auto const queries = [] {
+        std::mt19937 random(4800);
+        std::uniform_real_distribution<float> x(0.0f, float(kLargeCols * kLargeCell));
+        std::uniform_real_distribution<float> y(0.0f, float(kLargeRows * kLargeCell));
+        auto onMesh = [&] {
+            for (;;) {
+                tVector2<float> p(x(random), y(random));
+                if (LargeGround().PolyCollide(p) != -1)
+                    return p;
+            }
+        };
+        std::vector<std::pair<tVector2<float>, tVector2<float>>> list;
+        for (int i = 0; i < 256; ++i) {
+            tVector2<float> start = onMesh();
+            list.emplace_back(start, onMesh());
+        }
+        return list;
+    }();
+    return queries;
 }
 
 tMesh& Ground() {
@@ -109,5 +162,45 @@ void BM_PathSearchTriangles(benchmark::State& state) {
         benchmark::DoNotOptimize(ComputePathToTargetA(&ground, kStart, kGoal, false, waypoint));
 }
 BENCHMARK(BM_PathSearchTriangles)->Unit(benchmark::kMicrosecond);
+
+void BM_MeshLoadLarge(benchmark::State& state) {
+    LargeGround();
+    for (auto _ : state) {
+        tMesh mesh;
+        benchmark::DoNotOptimize(mesh.LoadCombolist("bench/large.dcombo"));
+    }
+    state.counters["triangles"] = double(LargeGround().GetPolys().size());
+    state.counters["walknodes"] = double(LargeGround().GetWalknodes().size());
+}
+BENCHMARK(BM_MeshLoadLarge)->Unit(benchmark::kMillisecond);
+
+// Search B from random points to random points; the time is per query.
+void BM_PathSearchLarge(benchmark::State& state) {
+    tMesh& ground = LargeGround();
+    auto const& queries = LargeQueries();
+    tVector2<float> waypoint;
+    size_t next = 0;
+    int found = 0;
+    for (auto _ : state) {
+        auto const& [start, goal] = queries[next++ % queries.size()];
+        found += ComputePathToTargetB(&ground, start, goal, false, waypoint) ? 1 : 0;
+        benchmark::DoNotOptimize(waypoint);
+    }
+    state.counters["found"] = benchmark::Counter(double(found) / double(state.iterations()));
+}
+BENCHMARK(BM_PathSearchLarge)->Unit(benchmark::kMillisecond);
+
+// The same queries by search A, a plain A* over the triangle adjacency.
+void BM_PathSearchLargeTriangles(benchmark::State& state) {
+    tMesh& ground = LargeGround();
+    auto const& queries = LargeQueries();
+    tVector2<float> waypoint;
+    size_t next = 0;
+    for (auto _ : state) {
+        auto const& [start, goal] = queries[next++ % queries.size()];
+        benchmark::DoNotOptimize(ComputePathToTargetA(&ground, start, goal, false, waypoint));
+    }
+}
+BENCHMARK(BM_PathSearchLargeTriangles)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,7 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "frameglcontext.h"
 #include "graphics/displayhost.h"
 #include "text/fontdata.h"
 #include "gl/gldisplayhandler.h"
@@ -91,5 +94,41 @@ void BM_DrawParagraphToTexture(benchmark::State& state) {
     TRenderer::ShutDown();
 }
 BENCHMARK(BM_DrawParagraphToTexture);
+
+// The peer comparison's text workload: 50 lines of 60 characters of a pangram in the built-in
+// font at 12 px, drawn every frame on an 800 x 600 screen; the frame ends with a read-back so
+// the GPU's share is measured too.
+void BM_TextFrame(benchmark::State& state) {
+    TRenderer* renderer = PrepareFrameRenderer();
+    if (!renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto raster = std::make_unique<TQmMiniVecDraw>();
+    raster->Calibrate();
+    TQmMiniVecDraw::SetShared(raster.get());
+    {
+        std::string const base =
+            "The quick brown fox jumps over the lazy dog, 0123456789 times. Pack my box with five dozen";
+        std::vector<std::unique_ptr<TTextGraphic, TTextDeleter>> lines;
+        for (int i = 0; i < 50; ++i)
+            lines.emplace_back(TTextGraphic::Create(base.substr(size_t(i % 30), 60).c_str(), 800, 20, 0,
+                                                    nullptr, 12, TColor(1, 1, 1, 1)));
+        std::vector<TColor32> pixel;
+        for (auto _ : state) {
+            renderer->BeginDraw(false);
+            renderer->Begin2d();
+            renderer->FillRect(TURect(0, 0, 800, 600), TColor(0, 0, 0, 1));
+            for (int i = 0; i < 50; ++i) lines[size_t(i)]->Draw(TVec2(0, float(i * 12)), 20, 1.0f, 0, 1.0f);
+            renderer->End2d();
+            renderer->EndDraw(false);
+            renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), &pixel);
+        }
+    }
+    TQmMiniVecDraw::SetShared(nullptr);
+    raster.reset();  // its glyph atlas goes while the renderer is there
+    ReleaseFrameRenderer();
+}
+BENCHMARK(BM_TextFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

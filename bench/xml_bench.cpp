@@ -25,6 +25,28 @@ static void BM_XmlParse(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlParse)->Arg(10)->Arg(1000);
 
+// A well-formed document of about 5 MB, the same one the peer comparison gives libxml2.
+static std::string MakeLargeDocument() {
+    std::string text = "<?xml version=\"1.0\"?>\n<root>\n";
+    for (int i = 0; i < 60000; ++i) {
+        text += "  <item name=\"entry " + std::to_string(i) + "\" value=\"" + std::to_string(i * 7) +
+                "\">some words of text &amp; a reference &#233;</item>\n";
+    }
+    return text + "</root>\n";
+}
+
+static void BM_XmlParseLarge(benchmark::State& state) {
+    std::string text = MakeLargeDocument();
+    for (auto _ : state) {
+        TXmlNode doc;
+        doc.ParseString(text.data(), text.size());
+        benchmark::DoNotOptimize(doc.GetChild("root"));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    state.counters["MB"] = double(text.size()) / 1e6;
+}
+BENCHMARK(BM_XmlParseLarge)->Unit(benchmark::kMillisecond);
+
 static void BM_XmlWrite(benchmark::State& state) {
     TXmlNode doc;
     doc.ParseString(MakeDocument(static_cast<int>(state.range(0))).c_str());

@@ -2,6 +2,7 @@
 #include "world/mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/dfile.h"
 #include "framework/zrlog.h"
@@ -21,6 +22,50 @@ size_t ReserveFor(DFileBase const& file, uint32_t count, size_t recordSize) {
     size_t fits = left > 0 ? static_cast<size_t>(left) / recordSize : 0;
     return std::min<size_t>(count, fits);
 }
+
+// Slack for rounding in the box tests, growing with the size of the coordinates.
+float Slack(float magnitude) {
+    return 1e-3f + magnitude * 1e-6f;
+}
+
+// A box holding every point the triangle test accepts. That test lets points within 0.02 / |d|
+// of an edge line d count as inside, which moves each corner outwards by up to
+// (slack of its two edges) / sin(corner angle); a triangle so thin that this bound blows up is
+// a candidate everywhere instead. A triangle without area accepts only points within the
+// bounds of its corners.
+tMeshGrid::Box AcceptedBox(tVector2<float> a, tVector2<float> b, tVector2<float> c) {
+    tMeshGrid::Box box{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}),
+                       std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})};
+    float magnitude = std::max({std::fabs(box.left), std::fabs(box.top), std::fabs(box.right),
+                                std::fabs(box.bottom)});
+    float pad = Slack(magnitude);
+    // The same expression as the triangle test's own degeneracy check.
+    bool flat = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) == 0.0f;
+    if (!flat) {
+        double ab = (b - a).Length(), bc = (c - b).Length(), ca = (a - c).Length();
+        double cross = std::fabs(double(b.x - a.x) * double(c.y - a.y) -
+                                 double(b.y - a.y) * double(c.x - a.x));
+        double longest = std::max({ab, bc, ca});
+        double rounding = 1e-6 * (double(magnitude) + longest + 1.0);
+        double dAB = 0.02 / ab + rounding, dBC = 0.02 / bc + rounding, dCA = 0.02 / ca + rounding;
+        // sin(angle at a corner) = cross / (product of its two edge lengths).
+        double spread = std::max({(dAB + dCA) * ab * ca, (dAB + dBC) * ab * bc,
+                                  (dBC + dCA) * bc * ca}) / cross;
+        if (!(spread < 64.0)) {
+            box.everywhere = true;
+            return box;
+        }
+        pad += float(spread);
+    }
+    box.left -= pad;
+    box.top -= pad;
+    box.right += pad;
+    box.bottom += pad;
+    return box;
+}
+
+// How far a segment query looks beyond the segment for edges it may meet.
+constexpr float kSegmentPad = 1.0f;
 
 } // namespace
 
@@ -103,6 +148,8 @@ bool tMesh::ReadTriangleChunk(DFileBase& file) {
 void tMesh::DropDerivedData() {
     m_edges.clear();
     m_walknodes.clear();
+    m_polyGrid.Clear();
+    m_edgeGrid.Clear();
     for (tPoly& poly : m_polys)
         poly.WipeAdjacency();
 }
@@ -130,6 +177,7 @@ int tMesh::LoadCombolist(str fileName) {
         DropDerivedData();
         return 1;
     }
+    BuildPolyGrid();
     ComputeAdjacencies();
     ComputeCenters();
     ComputeEdges();
@@ -140,11 +188,35 @@ int tMesh::LoadCombolist(str fileName) {
 void tMesh::ComputeAdjacencies() {
     for (tPoly& poly : m_polys)
         poly.WipeAdjacency();
+    // Only triangles sharing a vertex can be adjacent: find those pairs through the vertices,
+    // then add them in the order a test of every pair would (ascending i, then ascending j).
+    std::vector<std::vector<uint32_t>> byVertex;
     for (size_t i = 0; i < m_polys.size(); ++i) {
         if (!m_polys[i].m_enabled)
             continue;
-        for (size_t j = i + 1; j < m_polys.size(); ++j) {
-            if (!m_polys[j].m_enabled || !m_polys[i].IsAdjacentToPoly(m_polys[j]))
+        for (uint32_t v : m_polys[i].m_points) {
+            if (v == tPoly::kNone)
+                continue;
+            if (v >= byVertex.size())
+                byVertex.resize(size_t(v) + 1);
+            if (byVertex[v].empty() || byVertex[v].back() != i)
+                byVertex[v].push_back(static_cast<uint32_t>(i));
+        }
+    }
+    std::vector<uint32_t> candidates;
+    for (size_t i = 0; i < m_polys.size(); ++i) {
+        if (!m_polys[i].m_enabled)
+            continue;
+        candidates.clear();
+        for (uint32_t v : m_polys[i].m_points)
+            if (v < byVertex.size())
+                for (uint32_t j : byVertex[v])
+                    if (j > i)
+                        candidates.push_back(j);
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (uint32_t j : candidates) {
+            if (!m_polys[i].IsAdjacentToPoly(m_polys[j]))
                 continue;
             m_polys[i].AddAdjacency(static_cast<int>(j));
             m_polys[j].AddAdjacency(static_cast<int>(i));
@@ -190,23 +262,65 @@ void tMesh::ComputeEdges() {
             AddWalknode(edge.second);
         }
     }
+    BuildEdgeGrid();
     ComputeWalknodeGraph();
 }
 
-void tMesh::ComputeWalknodeGraph() {
-    int id = 2;
-    for (auto& [vertex, node] : m_walknodes) {
-        node.id = id++;
-        node.visible.clear();
+void tMesh::BuildPolyGrid() {
+    std::vector<tMeshGrid::Box> boxes;
+    boxes.reserve(m_polys.size());
+    for (tPoly const& poly : m_polys)
+        boxes.push_back(AcceptedBox(GetVertex(poly.m_points[0]), GetVertex(poly.m_points[1]),
+                                    GetVertex(poly.m_points[2])));
+    m_polyGrid.Build(boxes);
+}
+
+void tMesh::BuildEdgeGrid() {
+    std::vector<tMeshGrid::Box> boxes;
+    boxes.reserve(m_edges.size());
+    for (tEdge const& edge : m_edges) {
+        tVector2<float> a = GetVertex(edge.first);
+        tVector2<float> b = GetVertex(edge.second);
+        tMeshGrid::Box box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                           std::max(a.y, b.y)};
+        float pad = Slack(std::max({std::fabs(box.left), std::fabs(box.top),
+                                    std::fabs(box.right), std::fabs(box.bottom)}));
+        box.left -= pad;
+        box.top -= pad;
+        box.right += pad;
+        box.bottom += pad;
+        boxes.push_back(box);
     }
-    for (auto a = m_walknodes.begin(); a != m_walknodes.end(); ++a) {
-        for (auto b = std::next(a); b != m_walknodes.end(); ++b) {
-            if (!IsValidTravel(GetVertex(a->first), GetVertex(b->first)))
+    m_edgeGrid.Build(boxes);
+}
+
+void tMesh::ComputeWalknodeGraph() {
+    std::vector<tWalknode*> nodes;
+    std::vector<tVector2<float>> corners;
+    for (auto& [vertex, node] : m_walknodes) {
+        node.id = int(nodes.size()) + 2;
+        node.visible.clear();
+        node.visibleIds.clear();
+        nodes.push_back(&node);
+        corners.push_back(GetVertex(vertex));
+    }
+    // Each node tests the nodes after it. A node's list comes out ascending: first the earlier
+    // nodes that saw it, in their order, then the later ones it sees.
+    std::vector<tVector2<float>> later;
+    std::vector<char> visible;
+    for (size_t a = 0; a < nodes.size(); ++a) {
+        later.assign(corners.begin() + std::ptrdiff_t(a) + 1, corners.end());
+        TestTravelsFrom(corners[a], later, visible);
+        for (size_t k = 0; k < later.size(); ++k) {
+            if (!visible[k])
                 continue;
-            a->second.visible.insert(b->second.id);
-            b->second.visible.insert(a->second.id);
+            tWalknode* b = nodes[a + 1 + k];
+            nodes[a]->visibleIds.push_back(b->id);
+            b->visibleIds.push_back(nodes[a]->id);
         }
     }
+    for (tWalknode* node : nodes)
+        node->visible.insert(node->visibleIds.begin(), node->visibleIds.end());
 }
 
 void tMesh::Dump() {
@@ -216,6 +330,8 @@ void tMesh::Dump() {
     m_polyLabels.clear();
     m_edges.clear();
     m_walknodes.clear();
+    m_polyGrid.Clear();
+    m_edgeGrid.Clear();
     m_name = "";
 }
 
@@ -287,20 +403,38 @@ void tMesh::SetPolyState(str label, bool enabled) {
 }
 
 int tMesh::PolyCollide(tVector2<float> p) const {
+    tVector2<float> inner = ConvertOuterSpaceToInnerSpace(p);
+    if (!m_polyGrid.Covers(m_polys.size()) || !std::isfinite(inner.x) || !std::isfinite(inner.y))
+        return ScanPolyCollide(inner);
+    int found = -1;
+    m_polyGrid.VisitPoint(inner, [&](uint32_t i) {
+        if (!IsInsidePoly(i, inner))
+            return false;
+        found = static_cast<int>(i);
+        return true;
+    });
+    return found;
+}
+
+int tMesh::ScanPolyCollide(tVector2<float> inner) const {
     for (size_t i = 0; i < m_polys.size(); ++i)
-        if (PolyCollide(static_cast<int>(i), p) != -1)
+        if (IsInsidePoly(static_cast<uint32_t>(i), inner))
             return static_cast<int>(i);
     return -1;
 }
 
-int tMesh::PolyCollide(int i, tVector2<float> p) const {
-    if (!IsValidPolyIndex(i) || !m_polys[i].m_enabled)
-        return -1;
+bool tMesh::IsInsidePoly(uint32_t i, tVector2<float> inner) const {
+    if (i >= m_polys.size() || !m_polys[i].m_enabled)
+        return false;
     tPoly const& poly = m_polys[i];
-    tVector2<float> inner = ConvertOuterSpaceToInnerSpace(p);
-    bool inside = IsPointInTriangle(inner, GetVertex(poly.m_points[0]), GetVertex(poly.m_points[1]),
-                                    GetVertex(poly.m_points[2]));
-    return inside ? i : -1;
+    return IsPointInTriangle(inner, GetVertex(poly.m_points[0]), GetVertex(poly.m_points[1]),
+                             GetVertex(poly.m_points[2]));
+}
+
+int tMesh::PolyCollide(int i, tVector2<float> p) const {
+    if (!IsValidPolyIndex(i))
+        return -1;
+    return IsInsidePoly(static_cast<uint32_t>(i), ConvertOuterSpaceToInnerSpace(p)) ? i : -1;
 }
 
 tVector2<float> tMesh::ClosestPointToOrInPoly(int i, tVector2<float> p) const {
@@ -364,26 +498,247 @@ tVector2<float> tMesh::ClosestPointToMeshFromPoint(tVector2<float> target,
     return result;
 }
 
-bool tMesh::TestEdgeCrossings(tVector2<float> a, tVector2<float> b) const {
-    tVector2<float> ia = ConvertOuterSpaceToInnerSpace(a);
-    tVector2<float> ib = ConvertOuterSpaceToInnerSpace(b);
-    for (tEdge const& edge : m_edges)
-        if (CheckCrossingOfTwoLines(ia, ib, GetVertex(edge.first), GetVertex(edge.second)))
+namespace {
+
+// Whether test holds for the segment a-b and any boundary edge: through the edge grid when it
+// covers the edges, otherwise over every edge.
+template <typename Test>
+bool AnyEdge(tMeshGrid const& grid, std::vector<tEdge> const& edges, tMesh const& mesh,
+             tVector2<float> a, tVector2<float> b, Test&& test) {
+    auto meets = [&](uint32_t i) {
+        tEdge const& edge = edges[i];
+        return test(a, b, mesh.GetVertex(edge.first), mesh.GetVertex(edge.second));
+    };
+    bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) &&
+                  std::isfinite(b.y);
+    if (finite && grid.Covers(edges.size()))
+        return grid.VisitSegment(a, b, kSegmentPad, meets);
+    for (uint32_t i = 0; i < edges.size(); ++i)
+        if (meets(i))
             return true;
     return false;
 }
 
+} // namespace
+
+bool tMesh::TestEdgeCrossings(tVector2<float> a, tVector2<float> b) const {
+    return AnyEdge(m_edgeGrid, m_edges, *this, ConvertOuterSpaceToInnerSpace(a),
+                   ConvertOuterSpaceToInnerSpace(b), CheckCrossingOfTwoLines);
+}
+
 bool tMesh::TestEdgeIntersections(tVector2<float> a, tVector2<float> b) const {
-    tVector2<float> ia = ConvertOuterSpaceToInnerSpace(a);
-    tVector2<float> ib = ConvertOuterSpaceToInnerSpace(b);
-    for (tEdge const& edge : m_edges)
-        if (CheckIntersectionOfTwoLines(ia, ib, GetVertex(edge.first), GetVertex(edge.second)))
-            return true;
-    return false;
+    return AnyEdge(m_edgeGrid, m_edges, *this, ConvertOuterSpaceToInnerSpace(a),
+                   ConvertOuterSpaceToInnerSpace(b), CheckIntersectionOfTwoLines);
 }
 
 bool tMesh::IsValidTravel(tVector2<float> a, tVector2<float> b) const {
     if (TestEdgeCrossings(a, b))
         return false;
     return PolyCollide((a + b) / 2.0f) != -1;
+}
+
+namespace {
+
+// Segments from a source nearer than this to an edge are tested against that edge one by one,
+// since the directions the edge covers are then too wide or undefined.
+constexpr double kNearEdge = 4.0;
+// How far rounding may move the point where a segment is found to cross an edge.
+constexpr double kCrossingSlack = 0.05;
+// A full turn of Direction(), and the slices of it that index the targets by direction.
+constexpr double kTurn = 4.0;
+constexpr int kBuckets = 1024;
+// Bands of distance from the source for ordering edges and targets, the last one open-ended.
+constexpr double kBandWidth = 32.0;
+constexpr int kBands = 64;
+// Sources this far out skip no band: rounding slack there could reach across a band.
+constexpr float kNoStopBeyond = 1e6f;
+
+int BandOf(double distance) {
+    return distance < kBandWidth * (kBands - 1) ? int(distance / kBandWidth) : kBands - 1;
+}
+
+double DistanceToSegment(tVector2<float> p, tVector2<float> a, tVector2<float> b) {
+    double abx = double(b.x) - a.x, aby = double(b.y) - a.y;
+    double apx = double(p.x) - a.x, apy = double(p.y) - a.y;
+    double length = abx * abx + aby * aby;
+    double t = length > 0.0 ? std::clamp((apx * abx + apy * aby) / length, 0.0, 1.0) : 0.0;
+    double dx = apx - t * abx, dy = apy - t * aby;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The direction from one point to another as a "diamond angle" in [0, 4): strictly increasing
+// with the true angle counter-clockwise from the x axis, a quarter turn per unit, and never
+// changing faster than the angle in radians, so a margin in radians is a margin here too.
+double Direction(tVector2<float> from, tVector2<float> to) {
+    double dx = double(to.x) - from.x;
+    double dy = double(to.y) - from.y;
+    if (dx == 0.0 && dy == 0.0)
+        return 0.0;
+    if (dy >= 0.0)
+        return dx >= 0.0 ? dy / (dx + dy) : 1.0 - dx / (dy - dx);
+    return dx < 0.0 ? 2.0 - dy / (-dx - dy) : 3.0 + dx / (dx - dy);
+}
+
+} // namespace
+
+void tMesh::TestTravelsFrom(tVector2<float> from, std::vector<tVector2<float>> const& targets,
+                            std::vector<char>& visible) const {
+    visible.assign(targets.size(), 0);
+    tVector2<float> source = ConvertOuterSpaceToInnerSpace(from);
+    std::vector<tVector2<float>> inner;
+    inner.reserve(targets.size());
+    bool finite = std::isfinite(source.x) && std::isfinite(source.y);
+    for (tVector2<float> const& t : targets) {
+        inner.push_back(ConvertOuterSpaceToInnerSpace(t));
+        finite = finite && std::isfinite(inner.back().x) && std::isfinite(inner.back().y);
+    }
+    if (!finite) {
+        for (size_t k = 0; k < targets.size(); ++k)
+            visible[k] = IsValidTravel(from, targets[k]);
+        return;
+    }
+    // Targets by direction from the source: counted into kBuckets equal slices of the
+    // directions, then sorted within each slice.
+    size_t count = targets.size();
+    std::vector<double> direction(count);
+    std::vector<uint32_t> sliceStart(kBuckets + 1, 0);
+    auto sliceOf = [](double d) { return std::clamp(int(d * (kBuckets / kTurn)), 0, kBuckets - 1); };
+    for (size_t k = 0; k < count; ++k) {
+        direction[k] = Direction(source, inner[k]);
+        ++sliceStart[size_t(sliceOf(direction[k])) + 1];
+    }
+    for (int b = 0; b < kBuckets; ++b)
+        sliceStart[size_t(b) + 1] += sliceStart[size_t(b)];
+    std::vector<uint32_t> order(count);
+    {
+        std::vector<uint32_t> fill(sliceStart.begin(), sliceStart.end() - 1);
+        for (size_t k = 0; k < count; ++k)
+            order[fill[size_t(sliceOf(direction[k]))]++] = uint32_t(k);
+    }
+    std::vector<double> sorted(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = direction[order[i]];
+    // Only targets within one slice are out of order: one insertion pass sorts them.
+    for (size_t i = 1; i < count; ++i) {
+        double d = sorted[i];
+        uint32_t k = order[i];
+        size_t j = i;
+        for (; j > 0 && sorted[j - 1] > d; --j) {
+            sorted[j] = sorted[j - 1];
+            order[j] = order[j - 1];
+        }
+        sorted[j] = d;
+        order[j] = k;
+    }
+    std::vector<float> reach(count);  // each sorted target's distance from the source
+    std::vector<uint32_t> inView(kBands, 0);  // by distance band: targets not yet hidden
+    for (size_t i = 0; i < count; ++i) {
+        reach[i] = (inner[order[i]] - source).Length();
+        ++inView[size_t(BandOf(reach[i]))];
+    }
+
+    // Blocked targets are skipped from then on: open[i] leads to the next sorted position
+    // that may still be open (i itself while it is).
+    std::vector<uint32_t> open(count + 1);
+    for (size_t i = 0; i <= count; ++i)
+        open[i] = uint32_t(i);
+    auto nextOpen = [&](uint32_t i) {
+        while (open[i] != i) {
+            open[i] = open[open[i]];
+            i = open[i];
+        }
+        return i;
+    };
+    // Targets nearer than nearest lie in front of the edge: their segments end before it.
+    auto testFrom = [&](uint32_t i, double high, float nearest, tVector2<float> q1,
+                        tVector2<float> q2) {
+        for (i = nextOpen(i); i < count && sorted[i] <= high; i = nextOpen(i + 1)) {
+            if (reach[i] < nearest)
+                continue;
+            tVector2<float> target = inner[order[i]];
+            // A segment ending on a corner of the edge never crosses it (the common case: the
+            // edge's own corners lie at the ends of its range).
+            if (target == q1 || target == q2)
+                continue;
+            if (CheckCrossingOfTwoLines(source, target, q1, q2)) {
+                open[i] = i + 1;
+                --inView[size_t(BandOf(reach[i]))];
+            }
+        }
+    };
+    auto testRange = [&](double low, double high, float nearest, tVector2<float> q1,
+                         tVector2<float> q2) {
+        uint32_t i = sliceStart[size_t(sliceOf(low))];
+        while (i < count && sorted[i] < low)
+            ++i;
+        testFrom(i, high, nearest, q1, q2);
+    };
+    auto testEdge = [&](tEdge const& edge, double distance) {
+        tVector2<float> q1 = GetVertex(edge.first);
+        tVector2<float> q2 = GetVertex(edge.second);
+        // No segment from a corner of the edge counts as crossing it.
+        if (source == q1 || source == q2)
+            return;
+        if (!(distance >= kNearEdge)) {
+            testFrom(0, INFINITY, -INFINITY, q1, q2);
+            return;
+        }
+        // A segment crossing the edge points at a point of it: its direction lies within the
+        // arc the edge spans (under half a turn, as the edge keeps its distance), widened for
+        // rounding.
+        double first = Direction(source, q1);
+        double width = Direction(source, q2) - first;
+        if (width > kTurn / 2.0)
+            width -= kTurn;
+        else if (width < -kTurn / 2.0)
+            width += kTurn;
+        if (width < 0.0) {
+            first += width;
+            width = -width;
+        }
+        double magnitude = std::max({std::fabs(double(source.x)), std::fabs(double(source.y)),
+                                     std::fabs(double(q1.x)), std::fabs(double(q1.y))});
+        double slack = kCrossingSlack + 1e-6 * magnitude;
+        double margin = 2.0 * slack / distance;
+        double low = first - margin;
+        double high = first + width + margin;
+        float nearest = float(distance - 2.0 * slack);
+        testRange(std::max(low, 0.0), high, nearest, q1, q2);
+        if (low < 0.0)
+            testRange(low + kTurn, kTurn, nearest, q1, q2);
+        if (high >= kTurn)
+            testRange(0.0, high - kTurn, nearest, q1, q2);
+    };
+    // Edges by distance from the source in bands, nearest first: near edges hide the most, and
+    // what they hide is not looked at again. Once every target still in view is nearer than a
+    // band, that band and all beyond it can hide nothing more.
+    std::vector<uint32_t> bandStart(kBands + 1, 0);
+    std::vector<double> distance(m_edges.size());
+    for (size_t e = 0; e < m_edges.size(); ++e) {
+        distance[e] = DistanceToSegment(source, GetVertex(m_edges[e].first),
+                                        GetVertex(m_edges[e].second));
+        ++bandStart[size_t(BandOf(distance[e])) + 1];
+    }
+    for (int b = 0; b < kBands; ++b)
+        bandStart[size_t(b) + 1] += bandStart[size_t(b)];
+    std::vector<uint32_t> byBand(m_edges.size());
+    {
+        std::vector<uint32_t> fill(bandStart.begin(), bandStart.end() - 1);
+        for (size_t e = 0; e < m_edges.size(); ++e)
+            byBand[fill[size_t(BandOf(distance[e]))]++] = uint32_t(e);
+    }
+    bool mayStopEarly = std::max(std::fabs(source.x), std::fabs(source.y)) < kNoStopBeyond;
+    int farthest = kBands - 1;
+    for (int b = 0; b < kBands; ++b) {
+        while (farthest >= 0 && inView[size_t(farthest)] == 0)
+            --farthest;
+        if (farthest < 0 || (mayStopEarly && farthest < kBands - 1 && b >= farthest + 2))
+            break;
+        for (uint32_t k = bandStart[size_t(b)]; k < bandStart[size_t(b) + 1]; ++k)
+            testEdge(m_edges[byBand[k]], distance[byBand[k]]);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        size_t k = order[i];
+        visible[k] = nextOpen(uint32_t(i)) == i && PolyCollide((from + targets[k]) / 2.0f) != -1;
+    }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/baseobj.h"
+#include "world/meshgrid.h"
 #include "world/poly.h"
 #include "foundation/str.h"
 #include "framework/vector2.h"
@@ -28,6 +29,7 @@ public:
         int id = 0;  // 2, 3, 4 ... by vertex index; 0 and 1 are a search's start and goal
         uint32_t vertex = 0;
         std::set<int> visible;  // ids of the walk nodes reachable in a straight line
+        std::vector<int> visibleIds;  // the same ids in a flat list, for the searches
     };
 
     tMesh() { m_classInfo = &civ; }
@@ -70,6 +72,12 @@ public:
     // No boundary edge crossed and the midpoint on an enabled triangle.
     bool IsValidTravel(tVector2<float> a, tVector2<float> b) const;
 
+    // visible[k] = IsValidTravel(from, targets[k]) for every k, found faster than one by one:
+    // each boundary edge is tested only against the targets in the directions it covers as
+    // seen from from.
+    void TestTravelsFrom(tVector2<float> from, std::vector<tVector2<float>> const& targets,
+                         std::vector<char>& visible) const;
+
     // Debug drawing of the triangles and the labelled vertices.
     void Draw(tVector2<float> position, float angle) const;
 
@@ -89,6 +97,12 @@ private:
     // Forgets what a failed load could leave pointing at records that are gone.
     void DropDerivedData();
     void AddWalknode(uint32_t vertex);
+    // The grids behind the point and segment queries; each falls back to a full scan while it
+    // does not cover the current triangles or edges.
+    void BuildPolyGrid();
+    void BuildEdgeGrid();
+    bool IsInsidePoly(uint32_t i, tVector2<float> inner) const;
+    int ScanPolyCollide(tVector2<float> inner) const;
     bool IsPolyEnabled(uint32_t i) const { return i < m_polys.size() && m_polys[i].m_enabled; }
 
     tVector2<float> m_offset{0.0f, 0.0f};
@@ -100,4 +114,6 @@ private:
     std::vector<str> m_polyLabels;
     std::vector<tEdge> m_edges;
     std::map<uint32_t, tWalknode> m_walknodes;
+    tMeshGrid m_polyGrid;
+    tMeshGrid m_edgeGrid;
 };

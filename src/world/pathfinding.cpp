@@ -2,6 +2,7 @@
 #include "world/pathfinding.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "graphics/renderer.h"
 #include "graphics/vertexset.h"
@@ -21,6 +22,12 @@ constexpr int kGoalNode = 1;
 
 using Distance = float (*)(tVector2<float> const&, tVector2<float> const&);
 constexpr Distance Dist = &tVector2<float>::Distance;
+
+// The open node's place in the (f, id) order. Values from 2^31 up (and NaN) never beat a
+// smaller one and tie among themselves, so the lowest id of them comes first.
+float OpenKey(float f) {
+    return f < kNoBestYet ? f : kNoBestYet;
+}
 
 // The open entry with the smallest f; among equal values the lowest id, since the scan is in
 // ascending order and only a strictly smaller value replaces the best.
@@ -87,36 +94,54 @@ bool ComputePathToTargetB(tMesh const* ground, tVector2<float> position,
 
 void ComputeB::Initialize(tMesh const& mesh, tVector2<float>& start, tVector2<float>& goal) {
     auto const& walknodes = mesh.GetWalknodes();
-    int id = 2;
-    for (auto const& [vertex, node] : walknodes) {
-        tVector2<float> p = mesh.GetVertex(vertex);
-        if (mesh.IsValidTravel(start, p))
-            m_startSet.insert(id);
-        if (mesh.IsValidTravel(goal, p))
-            m_goalSet.insert(id);
-        ++id;
-    }
+    std::vector<tVector2<float>> corners;
+    corners.reserve(walknodes.size());
+    for (auto const& [vertex, node] : walknodes)
+        corners.push_back(mesh.GetVertex(vertex));
+    std::vector<char> fromStart;
+    mesh.TestTravelsFrom(start, corners, fromStart);
+    m_startIds.clear();
+    m_goalIds.clear();
+    for (size_t k = 0; k < corners.size(); ++k)
+        if (fromStart[k])
+            m_startIds.push_back(int(k) + 2);
+    m_mesh = &mesh;
+    m_goal = goal;
+    m_seesGoal.assign(walknodes.size() + 2, kGoalUnknown);
+    m_seesGoal[kStartNode] = kGoalHidden;  // the start is no walk node
+    m_seesGoal[kGoalNode] = kGoalHidden;
     m_nodes.assign(walknodes.size() + 2, NodeEntry());
     NodeEntry& first = m_nodes[kStartNode];
-    first = {kStartNode, -1, -1, start, 0.0f, 0.0f, Dist(start, goal), &m_startSet};
+    first = {kStartNode, -1, -1, start, 0.0f, 0.0f, Dist(start, goal), &m_startIds};
     first.f = first.g + first.h;
-    m_nodes[kGoalNode] = {kGoalNode, -1, -2, goal, 0.0f, 0.0f, 0.0f, &m_goalSet};
-    id = 2;
+    m_nodes[kGoalNode] = {kGoalNode, -1, -2, goal, 0.0f, 0.0f, 0.0f, &m_goalIds};
+    int id = 2;
     for (auto const& [vertex, node] : walknodes) {
-        tVector2<float> p = mesh.GetVertex(vertex);
+        tVector2<float> p = corners[size_t(id - 2)];
         m_nodes[id] = {id, -1, static_cast<int>(vertex), p, 0.0f, 0.0f, Dist(p, goal),
-                       &node.visible};
+                       &node.visibleIds};
         ++id;
     }
-    m_open = {kStartNode};
-    m_closed.clear();
+    m_open.clear();
+    m_state.assign(m_nodes.size(), kUnseen);
+    Open(kStartNode);
+}
+
+void ComputeB::Open(int id) {
+    m_state[id] = kOpen;
+    m_open.emplace_back(OpenKey(m_nodes[id].f), id);
+    std::push_heap(m_open.begin(), m_open.end(), std::greater<>());
 }
 
 bool ComputeB::Process() {
     while (!m_open.empty()) {
-        m_current = LowestF(m_open, m_nodes);
-        m_open.erase(m_current);
-        m_closed.insert(m_current);
+        std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
+        auto [key, id] = m_open.back();
+        m_open.pop_back();
+        if (m_state[id] != kOpen || key != OpenKey(m_nodes[id].f))
+            continue;  // closed already, or an older entry of a node whose f dropped
+        m_current = id;
+        m_state[m_current] = kClosed;
         if (m_current == kGoalNode) {
             BuildRoute();
             return true;
@@ -124,10 +149,17 @@ bool ComputeB::Process() {
         m_currentPosition = m_nodes[m_current].position;
         for (int id : *m_nodes[m_current].neighbours)
             ConsiderAdding(id);
-        if (m_goalSet.count(m_current))
+        if (SeesGoal(m_current))
             ConsiderAdding(kGoalNode);
     }
     return false;
+}
+
+bool ComputeB::SeesGoal(int id) {
+    if (m_seesGoal[id] == kGoalUnknown)
+        m_seesGoal[id] = m_mesh->IsValidTravel(m_goal, m_nodes[id].position) ? kGoalInView
+                                                                             : kGoalHidden;
+    return m_seesGoal[id] == kGoalInView;
 }
 
 void ComputeB::BuildRoute() {
@@ -142,18 +174,17 @@ void ComputeB::BuildRoute() {
 }
 
 void ComputeB::ConsiderAdding(int n) {
-    if (n < 0 || static_cast<size_t>(n) >= m_nodes.size() || m_closed.count(n))
+    if (n < 0 || static_cast<size_t>(n) >= m_nodes.size() || m_state[n] == kClosed)
         return;
     NodeEntry& node = m_nodes[n];
     float g = m_nodes[m_current].g + Dist(node.position, m_currentPosition);
-    bool open = m_open.count(n) != 0;
+    bool open = m_state[n] == kOpen;
     if (open && !(node.g > g))
         return;
-    if (!open)
-        m_open.insert(n);
     node.g = g;
     node.f = g + node.h;
     node.parent = m_current;
+    Open(n);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "world/mesh.h"
@@ -55,7 +56,7 @@ public:
         float f = 0.0f;
         float g = 0.0f;
         float h = 0.0f;
-        std::set<int> const* neighbours = nullptr;
+        std::vector<int> const* neighbours = nullptr;
     };
 
     ComputeB() = default;
@@ -66,16 +67,26 @@ public:
     tVector2<float> GetResult() const { return m_result; }
 
 private:
-    int TakeBestOpenNode();
+    enum : char { kUnseen, kOpen, kClosed };
+    void Open(int id);
     void BuildRoute();
 
-    std::set<int> m_open;
-    std::set<int> m_closed;
+    // A heap of open nodes by (f, id), the smallest f first and the lowest id on ties. A node
+    // whose f dropped is pushed again; its older entry is skipped when it comes up.
+    std::vector<std::pair<float, int>> m_open;
+    std::vector<char> m_state;
     std::vector<NodeEntry> m_nodes;
     int m_current = -1;
     tVector2<float> m_currentPosition;
-    std::set<int> m_startSet;
-    std::set<int> m_goalSet;
+    std::vector<int> m_startIds;   // the walk nodes in view of the start
+    std::vector<int> m_goalIds;    // none: the goal is never expanded
+    // By node id: whether the goal is in view, worked out when the node is expanded, since few
+    // nodes are.
+    enum : char { kGoalUnknown, kGoalInView, kGoalHidden };
+    std::vector<char> m_seesGoal;
+    bool SeesGoal(int id);
+    tMesh const* m_mesh = nullptr;
+    tVector2<float> m_goal;
     tVector2<float> m_result;
 };
 

@@ -57,6 +57,7 @@ TGLDisplayHandler* TGLDisplayHandler::CreateInstance() { return new TGLDisplayHa
 TGLDisplayHandler::TGLDisplayHandler() { mTheHandler = this; }
 
 TGLDisplayHandler::~TGLDisplayHandler() {
+    FlushBatch();
     mRenderTarget.reset();
     mCursor.reset();
     if (mScratchFramebuffer) glDeleteFramebuffers(1, &mScratchFramebuffer);
@@ -67,6 +68,7 @@ TGLDisplayHandler::~TGLDisplayHandler() {
 }
 
 void TGLDisplayHandler::SetDisplay(unsigned width, unsigned height, bool, bool, bool, bool) {
+    FlushBatch();
     mOrthoFar = -1;
     mOrthoNear = 1;
     mDisplay = TGLViewport{0, 0, int32_t(width), int32_t(height)};
@@ -98,11 +100,13 @@ bool TGLDisplayHandler::IsFullscreen() const { return TDisplayHost::Get()->IsFul
 // ---- Viewports and clipping ----
 
 void TGLDisplayHandler::PushViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    FlushBatch();
     mViewportStack.push_back(TGLViewport{left, top, right - left, bottom - top});
     SetViewport(left, top, right, bottom);
 }
 
 void TGLDisplayHandler::SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    FlushBatch();
     mProjectionDirty = true;
     mViewport = TGLViewport{left, top, right - left, bottom - top};
     if (!mViewportStack.empty()) mViewportStack.back() = mViewport;
@@ -122,6 +126,7 @@ void TGLDisplayHandler::ApplyViewportRect(TGLViewport const& v) {
 }
 
 void TGLDisplayHandler::PopViewport() {
+    FlushBatch();
     if (mViewportStack.empty()) return;
     mViewportStack.pop_back();
     if (mViewportStack.empty()) return;
@@ -137,6 +142,7 @@ void TGLDisplayHandler::GetViewport(int32_t* left, int32_t* top, int32_t* right,
 }
 
 void TGLDisplayHandler::SetClipRectangle(TURect const& rect) {
+    FlushBatch();
     mProjectionDirty = true;
     mClipRect = rect;
     SetScissorBox(rect);
@@ -187,6 +193,7 @@ void TGLDisplayHandler::LoadOrtho(TRect const& visible) {
 // The clipping rectangle is left to the scissor box: narrowing the projection to it would
 // stretch the drawing over the whole GL viewport.
 void TGLDisplayHandler::ApplyOrthogonalProjection() {
+    FlushBatch();
     LoadOrtho(VisibleViewport());
     mProjectionDirty = false;
 }
@@ -202,16 +209,19 @@ void TGLDisplayHandler::LoadModelView() {
 }
 
 void TGLDisplayHandler::SetWorldMatrix(TMat4 const* m) {
+    FlushBatch();
     mWorld = *m;
     LoadModelView();
 }
 
 void TGLDisplayHandler::SetViewMatrix(TMat4 const* m) {
+    FlushBatch();
     mView = *m;
     LoadModelView();
 }
 
 void TGLDisplayHandler::SetProjectionMatrix(TMat4 const* m) {
+    FlushBatch();
     mProjection = *m;
     TMat4 p = *m;
     if (mRenderTarget) {
@@ -227,6 +237,7 @@ void TGLDisplayHandler::SetProjectionMatrix(TMat4 const* m) {
 }
 
 void TGLDisplayHandler::SetPerspectiveProjection(float nearZ, float farZ, float fov, float aspect) {
+    FlushBatch();
     TRect v = ViewportRect();
     TRect r;
     r.Intersect(VisibleViewport(), mClipRect);
@@ -248,6 +259,7 @@ void TGLDisplayHandler::SetPerspectiveProjection(float nearZ, float farZ, float 
 // ---- State brackets ----
 
 bool TGLDisplayHandler::Begin2d() {
+    FlushBatch();
     glDisable(GL_DEPTH_TEST);
     mDepthTest = false;
     glDepthMask(GL_FALSE);
@@ -267,6 +279,7 @@ bool TGLDisplayHandler::Begin2d() {
 }
 
 void TGLDisplayHandler::End2d() {
+    FlushBatch();
     m3dState = false;
     TMat4 identity;
     mWorld = identity;
@@ -275,6 +288,7 @@ void TGLDisplayHandler::End2d() {
 }
 
 bool TGLDisplayHandler::Begin3d() {
+    FlushBatch();
     m3dState = true;
     mBlendMode = TRenderer::kBlendNormal;
     mFilter = mWrapU = mWrapV = 1;
@@ -290,7 +304,10 @@ bool TGLDisplayHandler::Begin3d() {
     return true;
 }
 
-void TGLDisplayHandler::End3d() { glPopAttrib(); }
+void TGLDisplayHandler::End3d() {
+    FlushBatch();
+    glPopAttrib();
+}
 
 // ---- Blend, cull and texture state ----
 
@@ -299,6 +316,7 @@ bool TGLDisplayHandler::InAlphaTarget() const {
 }
 
 void TGLDisplayHandler::ApplyBlendMode() {
+    FlushBatch();
     bool alphaTarget = InAlphaTarget();
     switch (mBlendMode) {
     case TRenderer::kBlendNormal:
@@ -329,6 +347,7 @@ void TGLDisplayHandler::ApplyBlendMode() {
 }
 
 void TGLDisplayHandler::SetCullMode(TRenderer::ECullMode mode) {
+    FlushBatch();
     mCullMode = mode;
     switch (mode) {
     case TRenderer::kCullNone:
@@ -353,6 +372,7 @@ void TGLDisplayHandler::SetTexture(std::shared_ptr<TTexture> texture) {
 }
 
 void TGLDisplayHandler::ApplyFilteringMode(bool linearMag, bool mipmapped) {
+    FlushBatch();
     if (mFilter == 0) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         mipmapped ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
@@ -365,6 +385,7 @@ void TGLDisplayHandler::ApplyFilteringMode(bool linearMag, bool mipmapped) {
 }
 
 void TGLDisplayHandler::ApplyTextureMapMode() {
+    FlushBatch();
     static GLint const kWrapModes[3] = {GL_CLAMP_TO_EDGE, GL_REPEAT, GL_MIRRORED_REPEAT};
     if (mWrapU >= 0 && mWrapU <= 2) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, kWrapModes[mWrapU]);
     if (mWrapV >= 0 && mWrapV <= 2) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapModes[mWrapV]);
@@ -387,6 +408,7 @@ void TGLDisplayHandler::BindWhiteTexture() {
 // ---- Lighting and material ----
 
 void TGLDisplayHandler::SetMaterial(TMaterial const* m) {
+    FlushBatch();
     TColor black(0, 0, 0, 1);
     SetMaterialColor(GL_DIFFUSE, m ? m->diffuse : black);
     SetMaterialColor(GL_AMBIENT, m ? m->ambient : black);
@@ -396,6 +418,7 @@ void TGLDisplayHandler::SetMaterial(TMaterial const* m) {
 }
 
 void TGLDisplayHandler::ApplyLighting() {
+    FlushBatch();
     glEnable(GL_LIGHTING);
     for (int i = 0; i < 4; ++i) {
         if (mLights[i])
@@ -408,11 +431,13 @@ void TGLDisplayHandler::ApplyLighting() {
 // ---- Drawing ----
 
 void TGLDisplayHandler::DrawVertices(TRenderer::EDrawType type, TVertexSet const& set) {
+    FlushBatch();
     DrawArrays(type, set, nullptr, 0);
 }
 
 void TGLDisplayHandler::DrawIndexedVertices(TRenderer::EDrawType type, TVertexSet const& set,
                                             uint16_t const* indices, int32_t count) {
+    FlushBatch();
     DrawArrays(type, set, indices, count);
 }
 
@@ -422,6 +447,101 @@ void TGLDisplayHandler::DrawPrimitives(unsigned primitive, unsigned vertexCount,
         glDrawElements(primitive, count, GL_UNSIGNED_SHORT, indices);
     else
         glDrawArrays(primitive, 0, GLsizei(vertexCount));
+}
+
+void TGLDisplayHandler::FlushPending() {
+    if (mTheHandler) mTheHandler->FlushBatch();
+}
+
+// Fans of transformed vertices in 2-D, textured or not, outside the alpha target's combiner
+// set-up: the sprites and coloured quads of a frame.
+bool TGLDisplayHandler::IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const {
+    return type == TRenderer::kDrawTriangleFan && set.GetKind() == TVertexSet::kTransformed &&
+           set.GetCount() >= 3 && !m3dState && !InAlphaTarget();
+}
+
+TGLDisplayHandler::TBatchKey TGLDisplayHandler::CurrentBatchKey() const {
+    TBatchKey key;
+    if (mCurrentTextureData) {
+        key.texture = mCurrentTextureData->GetTextureName();
+        key.mipmapped = mCurrentTextureData->HasFlag(TTextureData::kMipmap);
+    }
+    key.blend = mBlendMode;
+    key.filter = mFilter;
+    key.wrapU = mWrapU;
+    key.wrapV = mWrapV;
+    return key;
+}
+
+void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set) {
+    if (!IsBatchable(type, set)) {
+        DrawVertices(type, set);
+        return;
+    }
+    TBatchKey key = CurrentBatchKey();
+    if (!mBatch.empty() && !(key == mBatchKey)) FlushBatch();
+    mBatchKey = key;
+    // The fan's triangles (0, i, i + 1), as the fan itself would give them.
+    auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    auto add = [&](TTransformedLitVert const& v) {
+        mBatch.push_back({v.pos.x, v.pos.y, v.pos.z, v.uv.x, v.uv.y,
+                          {v.diffuse.Red(), v.diffuse.Green(), v.diffuse.Blue(), v.diffuse.Alpha()}});
+    };
+    for (unsigned i = 1; i + 1 < set.GetCount(); ++i) {
+        add(verts[0]);
+        add(verts[i]);
+        add(verts[i + 1]);
+    }
+}
+
+void TGLDisplayHandler::FlushBatch() {
+    if (mBatch.empty()) return;
+    // Taken out first: the state calls below flush too, and must find nothing pending.
+    mDrawing.swap(mBatch);
+    DrawBatch(mBatchKey, mDrawing);
+    mDrawing.clear();
+}
+
+// The same calls as a transformed fan drawn on its own, with the run's state in place.
+void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts) {
+    TRenderer::EBlendMode blend = mBlendMode;
+    int32_t filter = mFilter, wrapU = mWrapU, wrapV = mWrapV;
+    mBlendMode = key.blend;
+    mFilter = key.filter;
+    mWrapU = key.wrapU;
+    mWrapV = key.wrapV;
+    ApplyBlendMode();
+    if (key.texture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, key.texture);
+        ApplyFilteringMode(true, key.mipmapped);
+        ApplyTextureMapMode();
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (mProjectionDirty && TRenderer::GetInstance()->In2d()) ApplyOrthogonalProjection();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    LoadOrtho(VisibleViewport());
+    glDisable(GL_LIGHTING);
+    glEnableClientState(GL_COLOR_ARRAY);
+    GLsizei stride = sizeof(TBatchVert);
+    glVertexPointer(3, GL_FLOAT, stride, &verts[0].x);
+    glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, verts[0].rgba);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    mBlendMode = blend;
+    mFilter = filter;
+    mWrapU = wrapU;
+    mWrapV = wrapV;
 }
 
 // With indices the primitives come from glDrawElements, otherwise from the array in order.
@@ -526,6 +646,7 @@ void TGLDisplayHandler::DrawPreScaled(TVertexSet const& set, unsigned primitive,
 
 void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                  TColor const& colour, std::shared_ptr<TTexture> target) {
+    FlushBatch();
     if (target) {
         if (auto* surface = dynamic_cast<TGLTextureData*>(target->GetTextureData()))
             surface->FillRect(left, top, right, bottom, colour, mAvoidFillRect16);
@@ -598,6 +719,7 @@ str TGLDisplayHandler::GetOption(str const& key) const {
 // ---- Scratch surface and read-back ----
 
 void TGLDisplayHandler::BindScratchSurface(unsigned width, unsigned height) {
+    FlushBatch();
     if (!mScratchFramebuffer) {
         glGenFramebuffers(1, &mScratchFramebuffer);
         glGenRenderbuffers(1, &mScratchRenderbuffer);
@@ -616,11 +738,13 @@ void TGLDisplayHandler::BindScratchSurface(unsigned width, unsigned height) {
 }
 
 void TGLDisplayHandler::ReleaseScratchSurface() {
+    FlushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ApplyViewportRect(mViewport);
 }
 
 void TGLDisplayHandler::ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const {
+    const_cast<TGLDisplayHandler*>(this)->FlushBatch();
     int32_t w = std::max(rect.Width(), 0), h = std::max(rect.Height(), 0);
     std::vector<TColor32> bottomUp(size_t(w) * h);
     pixels->assign(size_t(w) * h, TColor32());

@@ -79,12 +79,22 @@ public:
     void ApplyFilteringMode(bool linearMag, bool mipmapped);
     void ApplyTextureMapMode();
     void SetFilter(int32_t filter) { mFilter = filter; }
+    int32_t GetFilter() const { return mFilter; }
     void SetWrap(int32_t wrapU, int32_t wrapV) { mWrapU = wrapU; mWrapV = wrapV; }
 
     void SetMaterial(TMaterial const* material);
     void ApplyLighting();
 
     void DrawVertices(TRenderer::EDrawType type, TVertexSet const& set);
+    // Like DrawVertices, but a triangle fan of transformed vertices in 2-D joins the pending run
+    // of such draws when it shares the run's texture and state, to be drawn with it in one
+    // call; other draws draw the run first.
+    void DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set);
+    // Draws the pending run, if any. Everything that changes GL state, draws otherwise or reads
+    // pixels calls it first.
+    void FlushBatch();
+    // The handler's FlushBatch, when there is a handler.
+    static void FlushPending();
     void DrawIndexedVertices(TRenderer::EDrawType type, TVertexSet const& set,
                              uint16_t const* indices, int32_t count);
     void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, TColor const& colour,
@@ -145,6 +155,25 @@ private:
     void LogFrameRate();
 
     static TGLDisplayHandler* mTheHandler;
+
+    // The state a run of batched draws shares.
+    struct TBatchKey {
+        unsigned texture = 0;  // 0: untextured
+        bool mipmapped = false;
+        TRenderer::EBlendMode blend = TRenderer::kBlendNormal;
+        int32_t filter = 1, wrapU = 0, wrapV = 0;
+        bool operator==(TBatchKey const&) const = default;
+    };
+    struct TBatchVert {
+        float x, y, z, u, v;
+        uint8_t rgba[4];
+    };
+    bool IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const;
+    TBatchKey CurrentBatchKey() const;
+    void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts);
+    std::vector<TBatchVert> mBatch;    // the pending run, as triangles
+    std::vector<TBatchVert> mDrawing;  // the run being drawn (kept for its capacity)
+    TBatchKey mBatchKey;
 
     std::vector<TGLViewport> mViewportStack;
     TGLViewport mViewport{0, 0, 320, 240};

@@ -39,12 +39,14 @@ bool FlipRows(TTexture& texture) {
 }  // namespace
 
 void TGLDisplayHandler::ClearDepth() {
+    FlushBatch();
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDepthMask(mDepthWrite ? GL_TRUE : GL_FALSE);
 }
 
 bool TGLDisplayHandler::BeginDraw(bool copyFront) {
+    FlushBatch();
     if (copyFront) {
         // The copy runs through the fragment stages: nothing may blend, texture or cut it.
         glPushAttrib(GL_ENABLE_BIT);
@@ -74,6 +76,7 @@ void TGLDisplayHandler::LogFrameRate() {
 }
 
 void TGLDisplayHandler::EndDraw(bool present) {
+    FlushBatch();
     LogFrameRate();
     if (!present) {
         glFlush();
@@ -91,6 +94,7 @@ void TGLDisplayHandler::EndDraw(bool present) {
 // A pending capture takes the top-left of the finished frame (bottom row first, opaque) and
 // turns it the right way up in the texture itself, so the frame about to be shown stays as drawn.
 void TGLDisplayHandler::PostEndDraw(bool present) {
+    FlushBatch();
     TRenderer* renderer = TRenderer::GetInstance();
     if (std::shared_ptr<TTexture> capture = renderer->GetCaptureTexture()) {
         if (renderer->BeginRenderTarget(capture, TRenderer::kTargetOpaque)) {
@@ -103,6 +107,7 @@ void TGLDisplayHandler::PostEndDraw(bool present) {
 
 bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TTexture> texture,
                                           TRenderer::ERenderTargetMode mode) {
+    FlushBatch();
     mRenderTarget = texture;
     mRenderTargetMode = mode;
     PushViewport(0, 0, int32_t(texture->GetWidth()), int32_t(texture->GetHeight()));
@@ -134,6 +139,7 @@ bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TTexture> texture,
 }
 
 void TGLDisplayHandler::EndRenderTarget() {
+    FlushBatch();
     if (!mRenderTarget) {
         WriteDbg("EndRenderTarget called without a render target");
         return;
@@ -195,6 +201,7 @@ void TGLDisplayHandler::CopyBackAlpha(TTexture& texture) {
 }
 
 void TGLDisplayHandler::SetCursor(std::shared_ptr<TTexture> texture, TPoint hotSpot, bool) {
+    FlushBatch();
     if (texture && !mHardwareCursors) {
         if (TGLTextureData* surface = SurfaceOf(*texture)) surface->ProcessColor();
     }
@@ -203,6 +210,7 @@ void TGLDisplayHandler::SetCursor(std::shared_ptr<TTexture> texture, TPoint hotS
 }
 
 void TGLDisplayHandler::DrawCursor() const {
+    const_cast<TGLDisplayHandler*>(this)->FlushBatch();
     if (!mCursor) return;
     TPoint m = GetMouse();
     TDrawSpec spec(TVec2(float(m.x - mHotSpot.x + 1), float(m.y - mHotSpot.y + 1)), 1, 1,

@@ -3,9 +3,12 @@
 
 #include <GL/gl.h>
 
+#include "gl/gldisplayhandler.h"
+
 namespace {
 
 TRect FourInts(GLenum which) {
+    TGLDisplayHandler::FlushPending();
     GLint v[4] = {};
     glGetIntegerv(which, v);
     return TRect(v[0], v[1], v[2], v[3]);
@@ -29,6 +32,7 @@ TRect TGLStateProbe::Viewport() { return FourInts(GL_VIEWPORT); }
 TRect TGLStateProbe::Scissor() { return FourInts(GL_SCISSOR_BOX); }
 
 str TGLStateProbe::BlendState() {
+    TGLDisplayHandler::FlushPending();
     if (!glIsEnabled(GL_BLEND)) return "off";
     GLint src = 0, dst = 0;
     glGetIntegerv(GL_BLEND_SRC, &src);
@@ -37,6 +41,7 @@ str TGLStateProbe::BlendState() {
 }
 
 str TGLStateProbe::Error() {
+    TGLDisplayHandler::FlushPending();
     switch (glGetError()) {
     case GL_NO_ERROR: return "GL_NO_ERROR";
     case GL_INVALID_ENUM: return "GL_INVALID_ENUM";

@@ -32,6 +32,8 @@ TGLDisplayHandler* Handler() { return TGLDisplayHandler::GetInstance(); }
 }  // namespace
 
 TGLTextureData::~TGLTextureData() {
+    // A pending run may still draw from this texture.
+    TGLDisplayHandler::FlushPending();
     if (mSoftwarePixels)
         delete[] mSoftwarePixels;
     else if (mTextureName != kNoTexture)
@@ -40,6 +42,7 @@ TGLTextureData::~TGLTextureData() {
 }
 
 bool TGLTextureData::CreateSurface(unsigned width, unsigned height, bool clear) {
+    TGLDisplayHandler::FlushPending();
     unsigned displayWidth = 0;
     Handler()->GetDisplay(&displayWidth, nullptr, nullptr);
     if (displayWidth < width && HasFlag(kSimple)) SetFlag(kSoftware, true);
@@ -82,6 +85,7 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height, bool clear) 
 }
 
 bool TGLTextureData::FillSurface(unsigned width, unsigned height, TColor32* pixels) {
+    TGLDisplayHandler::FlushPending();
     if (mSoftwarePixels) {
         unsigned rows = std::min(height, mSurfaceHeight), cols = std::min(width, mSurfaceWidth);
         for (unsigned y = 0; y < rows; ++y)
@@ -106,6 +110,7 @@ bool TGLTextureData::FillSurface(unsigned width, unsigned height, TColor32* pixe
 }
 
 bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
+    TGLDisplayHandler::FlushPending();
     if (!pixels || !pitch) return false;
     if (mSoftwarePixels) {
         *pitch = mSurfaceWidth;
@@ -125,6 +130,7 @@ bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
 }
 
 void TGLTextureData::Unlock() {
+    TGLDisplayHandler::FlushPending();
     TColor32* pixels = mSoftwarePixels ? mSoftwarePixels : mLockBuffer;
     if (!HasFlag(kAlpha) && pixels) {
         for (unsigned y = 0; y < mHeight; ++y)
@@ -141,6 +147,7 @@ void TGLTextureData::Unlock() {
 
 // The scratch surface is cleared without the scissor, which would leave part of it as it was.
 void TGLTextureData::Clear() {
+    TGLDisplayHandler::FlushPending();
     if (mSoftwarePixels) {
         std::memset(static_cast<void*>(mSoftwarePixels), 0,
                     size_t(mSurfaceWidth) * mSurfaceHeight * sizeof(TColor32));
@@ -158,6 +165,7 @@ void TGLTextureData::Clear() {
 }
 
 void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, TColor const& colour, bool) {
+    TGLDisplayHandler::FlushPending();
     TColor c = colour;
     if (!HasFlag(kAlpha)) c.a = 1;
     if (mSoftwarePixels) {
@@ -198,6 +206,7 @@ void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, TColor const& colo
 }
 
 void TGLTextureData::ProcessColor() {
+    TGLDisplayHandler::FlushPending();
     if (mColorProcessed) return;
     SetFlag(kAlpha, true);
     mColorProcessed = true;
@@ -217,6 +226,7 @@ void TGLTextureData::ProcessColor() {
 
 // A straight copy without blending. Copies into a software surface are not made.
 void TGLTextureData::CopyPixels(int x, int y, TRect const* source, std::shared_ptr<TTexture> destination) {
+    TGLDisplayHandler::FlushPending();
     TRect rect = source ? *source : TRect(0, 0, int32_t(mWidth), int32_t(mHeight));
     TGLTextureData* target = destination ? dynamic_cast<TGLTextureData*>(destination->GetTextureData()) : nullptr;
     if (destination && (!target || target->IsSoftware())) return;
@@ -251,6 +261,7 @@ TRect TGLTextureData::WithinPixelBlock(TRect const& source) const {
 // viewport and the scissor box. The rows run down the engine's y axis, which is upwards in a
 // render target and downwards on the screen.
 void TGLTextureData::DrawSFB(int x, int y, TRect const& source) {
+    TGLDisplayHandler::FlushPending();
     TRect src = WithinPixelBlock(source);
     TGLDisplayHandler* handler = Handler();
     int32_t vl, vt, vr, vb;
@@ -285,6 +296,7 @@ void TGLTextureData::DrawSFB(int x, int y, TRect const& source) {
 // The software pixels of the source replace texels of the destination from (x, y), as far as
 // the destination's image reaches.
 void TGLTextureData::DrawSV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination) {
+    TGLDisplayHandler::FlushPending();
     auto* target = static_cast<TGLTextureData*>(destination->GetTextureData());
     TRect src = WithinPixelBlock(source), placed(x, y, x + src.Width(), y + src.Height()), covered;
     covered.Intersect(placed, TRect(0, 0, int32_t(target->mWidth), int32_t(target->mHeight)));
@@ -304,6 +316,7 @@ void TGLTextureData::DrawSV(int x, int y, TRect const& source, std::shared_ptr<T
 }
 
 void TGLTextureData::DrawVV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination) {
+    TGLDisplayHandler::FlushPending();
     auto* target = static_cast<TGLTextureData*>(destination->GetTextureData());
     unsigned displayWidth = 0, displayHeight = 0;
     Handler()->GetDisplay(&displayWidth, &displayHeight, nullptr);
@@ -320,6 +333,7 @@ void TGLTextureData::DrawVV(int x, int y, TRect const& source, std::shared_ptr<T
 // up: in the y-down space of the screen and of render targets alike, and flipped into the
 // bottom rows of the scratch surface, whose rows a texture copy reads upwards.
 void TGLTextureData::Draw(int x, int y, TRect const* source, bool toScreen) {
+    TGLDisplayHandler::FlushPending();
     TGLDisplayHandler* handler = Handler();
     TRenderer* renderer = TRenderer::GetInstance();
     bool was2d = renderer->In2d(), was3d = renderer->In3d();

@@ -28,16 +28,22 @@ bool TGetCharFile::ReOpenAsBinary() {
     return mFile != nullptr;
 }
 
+TGetCharString::TGetCharString(char const* bytes, unsigned long length) : mBytes(bytes) {
+    mNext = bytes;
+    mEnd = bytes + length;
+    mInMemory = true;
+}
+
 int TGetCharString::DoGetChar() {
-    if (mPosition >= mLength)
+    if (mNext >= mEnd)
         return -1;
     // As unsigned: a byte 0xff must not read as the end of the input.
-    return static_cast<unsigned char>(mBytes[mPosition++]);
+    return static_cast<unsigned char>(*mNext++);
 }
 
 int TGetCharString::UngetChar(int c) {
-    if (mPosition == 0)
+    if (mNext == mBytes)
         return -1;
-    --mPosition;
+    --mNext;
     return c;
 }

@@ -1,6 +1,9 @@
 // TGetChar: the byte source the XML reader takes its input from, a resource file or text in
-// memory, with the reader's current nesting depth.
+// memory, with the reader's current nesting depth. A source holding its whole input in memory
+// also shows the unread part (mNext to mEnd), which the tokenizer then scans directly.
 #pragma once
+
+#include <vector>
 
 #include "foundation/str.h"
 
@@ -15,9 +18,19 @@ public:
     virtual int UngetChar(int c) = 0;
     virtual void Rewind() = 0;
 
+    // Whether mNext .. mEnd are the unread bytes; reading moves mNext on.
+    bool IsInMemory() const { return mInMemory; }
+
     int mDepth = 0;
     // Set when the reader gives up on the rest of the input (nesting too deep).
     bool mAbandoned = false;
+    char const* mNext = nullptr;
+    char const* mEnd = nullptr;
+    // Element and attribute names read lately, whose strings the next nodes share.
+    std::vector<str> mNames;
+
+protected:
+    bool mInMemory = false;
 };
 
 // Reads an open resource handle, which it owns.
@@ -39,13 +52,11 @@ private:
 // Reads length bytes from memory, which the caller keeps alive.
 class TGetCharString : public TGetChar {
 public:
-    TGetCharString(char const* bytes, int length) : mBytes(bytes), mLength(length) {}
+    TGetCharString(char const* bytes, unsigned long length);
     int DoGetChar() override;
     int UngetChar(int c) override;
-    void Rewind() override { mPosition = 0; }
+    void Rewind() override { mNext = mBytes; }
 
 private:
     char const* mBytes;
-    int mPosition = 0;
-    int mLength;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "foundation/debug.h"
 #include "files/qmfile.h"
@@ -35,6 +36,21 @@ bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
 
+// The token as a string, shared with an earlier name of the same bytes when there is one:
+// documents repeat a few names many times over.
+str SharedName(TGetChar* source, TXmlTokenView const& token) {
+    constexpr size_t kNamesKept = 32;
+    if (token.isDecoded)
+        return token.ToStr();
+    for (str const& name : source->mNames)
+        if (name.length() == unsigned(token.length) && memcmp(name.c_str(), token.raw, size_t(token.length)) == 0)
+            return name;
+    str name = token.ToStr();
+    if (source->mNames.size() < kNamesKept)
+        source->mNames.push_back(name);
+    return name;
+}
+
 bool IsMarkup(str const& token, bool quoted, bool entityFirst, char const* mark) {
     return !quoted && !entityFirst && strcmp(token.c_str(), mark) == 0;
 }
@@ -47,7 +63,9 @@ TXmlNode::~TXmlNode() {
 }
 
 TXmlNode* TXmlNode::OnOpenTag(str const& name) {
-    return CreateChild(name.c_str());
+    // The child shares the name's text rather than copying it.
+    mChildren.push_back(new TXmlNode(name));
+    return mChildren.back();
 }
 
 void TXmlNode::OnEndTag(str const&) {}
@@ -80,8 +98,14 @@ bool TXmlNode::ParseFile(char const* resourceName) {
         }
         return true;
     }
+    // Read whole, so the tokenizer can scan memory instead of asking the file byte by byte.
     qm_seek(file, 0, kSeekStart);
-    TGetCharFile source(file, resourceName);
+    std::vector<char> text;
+    char chunk[65536];
+    for (unsigned long got; (got = qm_read(file, chunk, sizeof chunk)) > 0;)
+        text.insert(text.end(), chunk, chunk + got);
+    qm_close(file);
+    TGetCharString source(text.data(), text.size());
     Parse(&source);
     return true;
 }
@@ -101,7 +125,7 @@ bool TXmlNode::ParseString(char const* bytes, unsigned long size) {
         return false;
     if (IsZxml(bytes, size))
         return DecompressAndParse(bytes, size);
-    TGetCharString source(bytes, static_cast<int>(size));
+    TGetCharString source(bytes, size);
     Parse(&source);
     return true;
 }
@@ -145,12 +169,16 @@ bool TXmlNode::DecompressAndParse(char const* data, unsigned long size) {
         WriteDbg("TXmlNode: ZXML data could not be inflated (zlib error %d)", result);
         return false;
     }
-    TGetCharString source(text.data(), static_cast<int>(inflated));
+    TGetCharString source(text.data(), inflated);
     Parse(&source);
     return true;
 }
 
 void TXmlNode::Parse(TGetChar* source) {
+    if (source->IsInMemory()) {
+        ParseInMemory(source);
+        return;
+    }
     str token;
     bool quoted, entityFirst;
     int length;
@@ -164,18 +192,95 @@ void TXmlNode::Parse(TGetChar* source) {
         TXmlNode* child = ParseTag(source, &closed);
         if (closed)
             return;
-        if (!child)
-            continue;
-        if (source->mDepth >= kMaxDepth) {
-            WriteDbg("TXmlNode: elements nested deeper than %d levels, the rest is ignored",
-                     kMaxDepth);
-            source->mAbandoned = true;
+        if (child && !ParseChild(source, child))
             return;
-        }
-        ++source->mDepth;
-        child->Parse(source);
-        --source->mDepth;
     }
+}
+
+bool TXmlNode::ParseChild(TGetChar* source, TXmlNode* child) {
+    if (source->mDepth >= kMaxDepth) {
+        WriteDbg("TXmlNode: elements nested deeper than %d levels, the rest is ignored",
+                 kMaxDepth);
+        source->mAbandoned = true;
+        return false;
+    }
+    ++source->mDepth;
+    child->Parse(source);
+    --source->mDepth;
+    return true;
+}
+
+void TXmlNode::ParseInMemory(TGetChar* source) {
+    bool plain = typeid(*this) == typeid(TXmlNode);
+    TXmlTokenView token;
+    while (!source->mAbandoned && qmReadTokenView(source, &token)) {
+        if (token.quoted || token.entityFirst || token.First() != '<') {
+            if (token.length <= 0)
+                continue;
+            if (plain)
+                AppendContent(token);
+            else
+                OnContent(token.ToStr(), token.length);
+            continue;
+        }
+        bool closed = false;
+        TXmlNode* child = ParseTagInMemory(source, &closed);
+        if (closed)
+            return;
+        if (child && !ParseChild(source, child))
+            return;
+    }
+}
+
+// What the default OnContent does with the word, without making a string of it first.
+void TXmlNode::AppendContent(TXmlTokenView const& word) {
+    if (mContentLength > 0)
+        mContentLength = mContent.overlay(mContentLength, " ", 1, true);
+    mContentLength = mContent.overlay(mContentLength, word.Text(), word.CLength(), true);
+}
+
+TXmlNode* TXmlNode::ParseTagInMemory(TGetChar* source, bool* closed) {
+    TXmlTokenView name, token, pending;
+    if (!qmReadTokenView(source, &name))
+        return nullptr;
+    auto isMarkup = [](TXmlTokenView const& t, char const* mark) {
+        return !t.quoted && !t.entityFirst && t.Equals(mark);
+    };
+    bool endTag = name.First() == '/';
+    // A plain TXmlNode does nothing with end tags: no need to name them.
+    str nameText = endTag && typeid(*this) == typeid(TXmlNode) ? str() : SharedName(source, name);
+    TXmlNode* node = nullptr;
+    bool withoutContents = false;
+    if (endTag) {
+        *closed = true;
+        if (typeid(*this) != typeid(TXmlNode))
+            OnEndTag(nameText.substr(1));
+    } else {
+        node = OnOpenTag(nameText);
+        withoutContents = name.Equals("?xml") || name.Equals("!DOCTYPE") || name.StartsWith("!--");
+    }
+    while (qmReadTokenView(source, &token)) {
+        if (isMarkup(token, ">")) {
+            if (endTag)
+                return nullptr;
+            if (withoutContents || pending.First() == '/' || pending.First() == '?') {
+                (node ? node : this)->OnEndTag(nameText);
+                return nullptr;
+            }
+            return node;
+        }
+        if (isMarkup(token, "=")) {
+            TXmlTokenView value;
+            if (!qmReadTokenView(source, &value))
+                return nullptr;
+            if (node)
+                node->OnAttribute(SharedName(source, pending), value.ToStr(), value.quoted);
+            pending = TXmlTokenView();
+            continue;
+        }
+        pending = std::move(token);
+    }
+    return nullptr;  // the input ended inside the tag
 }
 
 TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closed) {
@@ -214,7 +319,7 @@ TXmlNode* TXmlNode::ParseTag(TGetChar* source, bool* closed) {
             pending = str();
             continue;
         }
-        pending = token;
+        pending = std::move(token);
     }
     return nullptr;  // the input ended inside the tag
 }

@@ -13,11 +13,13 @@
 #include "foundation/str.h"
 
 class TGetChar;
+struct TXmlTokenView;
 
 class TXmlNode {
 public:
     TXmlNode() = default;
     explicit TXmlNode(char const* name) : mName(name) {}
+    explicit TXmlNode(str const& name) : mName(name) {}
     virtual ~TXmlNode();
     TXmlNode(TXmlNode const&) = delete;
     TXmlNode& operator=(TXmlNode const&) = delete;
@@ -76,6 +78,14 @@ private:
     };
 
     TXmlNode* ParseTag(TGetChar* source, bool* closed);
+    // The same reading over a source in memory, with strings made only for what the callbacks
+    // receive; a plain TXmlNode's text goes straight into its content.
+    void ParseInMemory(TGetChar* source);
+    TXmlNode* ParseTagInMemory(TGetChar* source, bool* closed);
+    void AppendContent(TXmlTokenView const& word);
+    // Reads a child's contents one level deeper; false once nesting is too deep (the rest of
+    // the input is then abandoned).
+    bool ParseChild(TGetChar* source, TXmlNode* child);
     void Write(std::string& out, int indent) const;
 
     str mContent;

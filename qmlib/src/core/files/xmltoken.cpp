@@ -14,8 +14,10 @@ char const* const kCode[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
 int const kCodeLen[] = {4, 3, 3, 5, 5};
 int const kEntityCount = 5;
 
+// isspace in the "C" locale, which the engine runs in: blank, tab, line feed, vertical tab,
+// form feed and carriage return.
 bool IsSpace(int c) {
-    return c >= 0 && isspace(c);
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 bool IsDelimiter(int c) {
@@ -49,6 +51,36 @@ bool NumericReference(char const* text, int* value, int* consumed) {
     return true;
 }
 
+// Decodes the n bytes of a NUL-terminated text into out (the entity names and references may
+// be read up to the NUL); *firstFromEntity tells whether out's first byte came from an entity.
+void DecodeEntities(char const* in, unsigned int n, std::string* out, bool* firstFromEntity) {
+    out->clear();
+    *firstFromEntity = false;
+    for (unsigned int i = 0; i < n; ++i) {
+        bool wasEmpty = out->empty();
+        bool decoded = true;
+        int nameLength, value, consumed;
+        if (in[i] != '&') {
+            out->push_back(in[i]);
+            decoded = false;
+        } else if (char c = NamedEntity(in + i + 1, &nameLength)) {
+            out->push_back(c);
+            i += nameLength;
+        } else if (in[i + 1] == '#' && NumericReference(in + i + 2, &value, &consumed)) {
+            // A NUL would end the engine's string, so a reference to 0 is dropped.
+            if (value != 0)
+                out->push_back(static_cast<char>(value));
+            i += 1 + consumed;
+        } else {
+            out->push_back('&');
+            decoded = false;
+        }
+        if (wasEmpty && !out->empty())
+            *firstFromEntity = decoded;
+    }
+}
+
+
 void ReadQuoted(TGetChar* source, std::string* bytes) {
     for (int c = source->DoGetChar(); c >= 0 && c != '"'; c = source->DoGetChar())
         bytes->push_back(static_cast<char>(c));
@@ -77,6 +109,16 @@ bool qmReadToken(TGetChar* source, str* token, bool* quoted, bool* entityFirst, 
     *entityFirst = false;
     *length = 0;
     *token = str();
+    if (source->IsInMemory()) {
+        TXmlTokenView view;
+        if (!qmReadTokenView(source, &view))
+            return false;
+        *token = view.ToStr();
+        *quoted = view.quoted;
+        *entityFirst = view.entityFirst;
+        *length = view.length;
+        return true;
+    }
     int c = source->DoGetChar();
     while (IsSpace(c))
         c = source->DoGetChar();
@@ -97,11 +139,81 @@ bool qmReadToken(TGetChar* source, str* token, bool* quoted, bool* entityFirst, 
     return true;
 }
 
+// Found in place: the bytes are copied only when entities must be decoded.
+bool qmReadTokenView(TGetChar* source, TXmlTokenView* token) {
+    token->raw = nullptr;
+    token->length = 0;
+    token->quoted = false;
+    token->entityFirst = false;
+    token->isDecoded = false;
+    char const* p = source->mNext;
+    char const* end = source->mEnd;
+    while (p < end && IsSpace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p >= end) {
+        source->mNext = p;
+        return false;
+    }
+    char const* start = p;
+    char const* stop;
+    if (IsDelimiter(static_cast<unsigned char>(*p))) {
+        stop = ++p;
+    } else if (*p == '"') {
+        token->quoted = true;
+        start = ++p;
+        auto const* close = static_cast<char const*>(memchr(p, '"', size_t(end - p)));
+        stop = close ? close : end;
+        p = close ? close + 1 : end;
+    } else {
+        ++p;
+        while (p < end && !IsSpace(static_cast<unsigned char>(*p)) &&
+               !IsDelimiter(static_cast<unsigned char>(*p)))
+            ++p;
+        stop = p;
+        // "br/" before ">" is the name br followed by the token "/".
+        if (p < end && *p == '>' && stop - start > 1 && stop[-1] == '/')
+            p = --stop;
+    }
+    source->mNext = p;
+    token->raw = start;
+    token->length = static_cast<int>(stop - start);
+    // As removeXMLEscapeChars on the token's string: read up to a NUL, and only when an "&"
+    // lies before it.
+    unsigned int cLength = static_cast<unsigned int>(strnlen(start, size_t(stop - start)));
+    if (memchr(start, '&', cLength)) {
+        bool firstFromEntity = false;
+        // A terminated copy: the decoder may look for a ";" up to the end of the text.
+        std::string text(start, cLength);
+        DecodeEntities(text.c_str(), cLength, &token->decoded, &firstFromEntity);
+        token->isDecoded = true;
+        token->length = static_cast<int>(token->decoded.size());
+        token->entityFirst = firstFromEntity;
+    }
+    return true;
+}
+
+unsigned int TXmlTokenView::CLength() const {
+    if (isDecoded)
+        return static_cast<unsigned int>(strnlen(decoded.c_str(), decoded.size()));
+    return raw ? static_cast<unsigned int>(strnlen(raw, size_t(length))) : 0;
+}
+
+bool TXmlTokenView::Equals(char const* other) const {
+    size_t n = strlen(other);
+    return CLength() == n && memcmp(Text(), other, n) == 0;
+}
+
+bool TXmlTokenView::StartsWith(char const* prefix) const {
+    size_t n = strlen(prefix);
+    return CLength() >= n && memcmp(Text(), prefix, n) == 0;
+}
+
 str qmGetToken(TGetChar* source, bool* quoted, bool* entityFirst, int* length) {
     str token;
     qmReadToken(source, &token, quoted, entityFirst, length);
     return token;
 }
+
 
 void removeXMLEscapeChars(str& text, int* length, bool* entityFirst) {
     char const* in = text.c_str();
@@ -109,29 +221,7 @@ void removeXMLEscapeChars(str& text, int* length, bool* entityFirst) {
         return;
     std::string out;
     bool firstFromEntity = false;
-    unsigned int n = text.length();
-    for (unsigned int i = 0; i < n; ++i) {
-        bool wasEmpty = out.empty();
-        bool decoded = true;
-        int nameLength, value, consumed;
-        if (in[i] != '&') {
-            out.push_back(in[i]);
-            decoded = false;
-        } else if (char c = NamedEntity(in + i + 1, &nameLength)) {
-            out.push_back(c);
-            i += nameLength;
-        } else if (in[i + 1] == '#' && NumericReference(in + i + 2, &value, &consumed)) {
-            // A NUL would end the engine's string, so a reference to 0 is dropped.
-            if (value != 0)
-                out.push_back(static_cast<char>(value));
-            i += 1 + consumed;
-        } else {
-            out.push_back('&');
-            decoded = false;
-        }
-        if (wasEmpty && !out.empty())
-            firstFromEntity = decoded;
-    }
+    DecodeEntities(in, text.length(), &out, &firstFromEntity);
     text = str(out.data(), out.size());
     if (length)
         *length = static_cast<int>(out.size());

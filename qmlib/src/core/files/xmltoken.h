@@ -1,6 +1,8 @@
 // The XML reader's tokenizer, entity decoding and the writer's escaping.
 #pragma once
 
+#include <string>
+
 #include "foundation/str.h"
 
 class TGetChar;
@@ -12,6 +14,32 @@ class TGetChar;
 str qmGetToken(TGetChar* source, bool* quoted, bool* entityFirst, int* length);
 // The same, and false only at the end of the input (an empty quoted token is a token).
 bool qmReadToken(TGetChar* source, str* token, bool* quoted, bool* entityFirst, int* length);
+
+// A token of a source held in memory (TGetChar::IsInMemory): its bytes where they lie, or its
+// decoded text when it held entities. It makes no string of its own until asked.
+struct TXmlTokenView {
+    char const* raw = nullptr;  // the bytes in the source, unless decoded
+    int length = 0;             // the byte count, as qmReadToken's *length
+    bool quoted = false;
+    bool entityFirst = false;
+    bool isDecoded = false;
+    std::string decoded;        // the text when entities were decoded (kept for its capacity)
+
+    char const* Text() const { return isDecoded ? decoded.c_str() : raw; }
+    // The token as qmReadToken gives it.
+    str ToStr() const {
+        return isDecoded ? str(decoded.data(), decoded.size()) : str(raw, static_cast<unsigned long>(length));
+    }
+    // The length of the token read as a C string (up to a NUL byte), as str::length() gives it.
+    unsigned int CLength() const;
+    // As str's [0]: the first byte, or 0 when empty.
+    char First() const { return CLength() > 0 ? Text()[0] : 0; }
+    // As strcmp(token.c_str(), other) == 0.
+    bool Equals(char const* other) const;
+    bool StartsWith(char const* prefix) const;
+};
+// qmReadToken for a source held in memory.
+bool qmReadTokenView(TGetChar* source, TXmlTokenView* token);
 
 // Decodes the five named entities and decimal references ("&#233;" is the byte 233, taken
 // modulo 256) in place; anything else after "&" stays as it is.

@@ -29,6 +29,7 @@ public:
     bool mInDraw = false;
     bool mInRenderTarget = false;
     bool mFrameRateLog = true;
+    bool mSoftwareCulling = false;
     uint32_t mLastFrameRateLog = 0;
 };
 
@@ -54,13 +55,24 @@ TRenderer::TRenderer() : mData(new TRendererData) {
 
 TRenderer::~TRenderer() = default;
 
+namespace {
+
+bool ReadSoftwareCulling() {
+    return TPlatform::GetConfig(TPlatform::kSoftwareTextureCulling, "").to_int() != 0;
+}
+
+}  // namespace
+
 bool TRenderer::BeginDraw(bool copyFront) {
+    mHandler->FlushBatch();
+    mData->mSoftwareCulling = ReadSoftwareCulling();
     mData->mInDraw = TDisplayHost::Get()->BeginDraw(copyFront);
     return mData->mInDraw;
 }
 
 void TRenderer::EndDraw(bool present) {
     if (gPostDrawFunc) gPostDrawFunc();
+    mHandler->FlushBatch();
     TDisplayHost::Get()->EndDraw(present);
     RecordFrameTime();
     if (mData->mOverlayShown) DrawOverlay();
@@ -90,6 +102,7 @@ bool TRenderer::BeginRenderTarget(std::shared_ptr<TTexture> texture, ERenderTarg
                  texture->GetWidth(), texture->GetHeight(), width, height);
         return false;
     }
+    mData->mSoftwareCulling = ReadSoftwareCulling();
     bool began = mHandler->BeginRenderTarget(texture, mode);
     mData->mInRenderTarget = began;
     mData->mInDraw = began;
@@ -139,7 +152,7 @@ void TRenderer::DrawVertices(EDrawType type, TVertexSet const& set) {
         WriteDbg("DrawVertices called when not in Begin2d or Begin3d state");
         return;
     }
-    mHandler->DrawVertices(type, set);
+    mHandler->DrawVerticesBatched(type, set);
 }
 
 void TRenderer::DrawIndexedVertices(EDrawType type, TVertexSet const& set, uint16_t const* indices,
@@ -231,6 +244,7 @@ void TRenderer::SetOption(str const& key, str const& value) {
 
 str TRenderer::GetOption(str const& key) const { return mHandler->GetOption(key); }
 bool TRenderer::GetTextureSquareFlag() const { return mHandler->GetTextureSquareFlag(); }
+bool TRenderer::IsSoftwareCullingOn() const { return mData->mSoftwareCulling; }
 void TRenderer::ToggleHUD() { mData->mOverlayShown = !mData->mOverlayShown; }
 float TRenderer::GetFrameRate() const { return mData->mFrames.Rate(); }
 

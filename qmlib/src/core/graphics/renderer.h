@@ -85,6 +85,8 @@ public:
     void SetOption(str const& key, str const& value);
     str GetOption(str const& key) const;
     bool GetTextureSquareFlag() const;
+    // The "softwaretextureculling" setting, read when the frame or render target began.
+    bool IsSoftwareCullingOn() const;
     void ToggleHUD();
 
     // Frames per second over the last frames kept, 0 until first measured.

@@ -50,8 +50,11 @@ void TSprite::ResortSprites() {
 void TSprite::AddChild(std::shared_ptr<TSprite> child) {
     if (!child || child->mParent == this) return;
     if (child->mParent) child->mParent->RemoveChild(child);
-    mChildren.push_back(child);
-    ResortSprites();
+    // After the last child of a layer not above the new one's, which is where the stable sort
+    // would put it; searched from the back, since children mostly come in layer order.
+    auto place = mChildren.end();
+    while (place != mChildren.begin() && child->mLayer < (*std::prev(place))->mLayer) --place;
+    mChildren.insert(place, child);
     child->mParent = this;
 }
 

@@ -135,8 +135,8 @@ void TTexture::DrawSprite(TDrawSpec const& spec) {
 
 // With "softwaretextureculling" on, a quad wholly outside the clipping rectangle is dropped.
 bool TTexture::IsCulled(TTransformedLitVert const* verts) const {
-    if (TPlatform::GetConfig(TPlatform::kSoftwareTextureCulling, "").to_int() == 0) return false;
     TRenderer* renderer = TRenderer::GetInstance();
+    if (!renderer->IsSoftwareCullingOn()) return false;
     TRect clip = renderer->GetClippingRectangle();
     if (clip.right <= clip.left) return false;
     TRect viewport;

@@ -9,6 +9,7 @@
 
 #include "foundation/debug.h"
 #include "text/mvecfont.h"
+#include "gl/gldisplayhandler.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "windows/windowmanager.h"
@@ -50,10 +51,6 @@ bool TQmMiniVecDraw::TKey::operator==(TKey const& o) const {
 }
 
 TQmMiniVecDraw::TQmMiniVecDraw() {
-    for (TPreScaledTransformedLitVert& v : mVerts) {
-        v.pos = TVec3(0, 0, 0.1f);
-        v.rhw = 0.5f;
-    }
     mEdges.reserve(kInitialEdges);
     mRowHeads.assign(kInitialRows, kNoRow);
     mBuckets.assign(kBuckets, -1);
@@ -67,10 +64,7 @@ TQmMiniVecDraw* TQmMiniVecDraw::GetShared() { return gSharedRasteriser; }
 
 void TQmMiniVecDraw::SetShared(TQmMiniVecDraw* rasteriser) { gSharedRasteriser = rasteriser; }
 
-void TQmMiniVecDraw::Calibrate() {
-    mSpanStartX = mSpanEndX = mSpanY = 0.5f;
-    mCalibrated = true;
-}
+void TQmMiniVecDraw::Calibrate() { mCalibrated = true; }
 
 bool TQmMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target) {
     mOriginX = int(x);
@@ -114,6 +108,8 @@ void TQmMiniVecDraw::SetColor(int colour, TColor const& c, float alpha) {
     TColor32* table = mTierColours[TierOf(colour)];
     unsigned const a = unsigned(int(c.a * 255.0f * alpha)) & 0xff;
     TColor32 const rgb(TColor(c.r, c.g, c.b, 1.0f));
+    mTierRgb[TierOf(colour)] = rgb;
+    mTierAlpha[TierOf(colour)] = a;
     for (int k = 0; k < 32; ++k) {
         TColor32 entry = rgb;
         entry.SetAlpha(k < 16 ? ((k + 1) * 16 * a) >> 8 : (255 * a) >> 8);
@@ -142,12 +138,12 @@ void TQmMiniVecDraw::Render(unsigned char const* program, int x, int y, bool cac
         size_t bucket = reinterpret_cast<uintptr_t>(program) % kBuckets;
         for (int32_t e = mBuckets[bucket]; e >= 0; e = mEntries[e].next) {
             if (mEntries[e].key == key) {
-                Replay(mEntries[e].firstSpan);
+                if (!DrawFromAtlas(mEntries[e])) Replay(mEntries[e].firstSpan);
                 ++mReplayed;
                 return;
             }
         }
-        mEntries.push_back(TCacheEntry{key, uint32_t(mSpans.size()), mBuckets[bucket]});
+        mEntries.push_back(TCacheEntry{key, uint32_t(mSpans.size()), mBuckets[bucket], TAtlasSlot()});
         mBuckets[bucket] = int32_t(mEntries.size() - 1);
         mRecording = true;
     }
@@ -449,36 +445,193 @@ bool TQmMiniVecDraw::CoverageIsClear() const {
 // --- output ---
 
 void TQmMiniVecDraw::EmitLine(int x0, int x1, int y, TColor32 colour) {
-    if (mVertCount + 2 > kBatchVerts) Flush();
-    TPreScaledTransformedLitVert* v = mVerts + mVertCount;
-    v[0].pos = TVec3(float(x0) + mSpanStartX, float(y) + mSpanY, 0.1f);
-    v[1].pos = TVec3(float(x1) + mSpanEndX, float(y) + mSpanY, 0.1f);
-    v[0].diffuse = v[1].diffuse = colour;
-    mVertCount += 2;
+    // Drawn in order: glyphs from the atlas before these spans.
+    if (!mAtlasQuads.empty()) DrawAtlasQuads();
+    if (mPending.size() >= kMaxPendingSpans) Flush();
+    mPending.push_back(TPendingSpan{x0, x1, y, colour});
 }
 
 void TQmMiniVecDraw::Flush() {
-    if (mVertCount == 0) return;
+    if (!mAtlasQuads.empty()) DrawAtlasQuads();
+    if (mPending.empty()) return;
     if (mTarget) {
         if (mPixels) WritePixels();  // a target that could not be locked drops its spans
     } else {
-        mVertexSet.SetCount(unsigned(mVertCount));
-        TRenderer::GetInstance()->DrawVertices(TRenderer::kDrawLines, mVertexSet);
+        DrawPendingOnScreen();
     }
-    mVertCount = 0;
+    mPending.clear();
+}
+
+// Each span as a rectangle over exactly its pixels, all in one untextured draw: the pixels and
+// colours a one-pixel line through the pixel centres would give, in far fewer calls.
+void TQmMiniVecDraw::DrawPendingOnScreen() {
+    mQuads.resize(mPending.size() * 6);
+    TPreScaledTransformedLitVert* v = mQuads.data();
+    for (TPendingSpan const& span : mPending) {
+        float const left = float(span.x0), right = float(span.x1);
+        float const top = float(span.y), bottom = top + 1.0f;
+        TVec2 const corners[6] = {{left, top},  {right, top},    {right, bottom},
+                                  {left, top},  {right, bottom}, {left, bottom}};
+        for (TVec2 const& corner : corners) {
+            v->pos = TVec3(corner.x, corner.y, 0.1f);
+            v->rhw = 0.5f;
+            v->diffuse = span.colour;
+            ++v;
+        }
+    }
+    TRenderer* renderer = TRenderer::GetInstance();
+    renderer->SetTexture(nullptr);
+    TVertexSet set(mQuads.data(), unsigned(mQuads.size()));
+    renderer->DrawVertices(TRenderer::kDrawTriangles, set);
+}
+
+// --- the glyph atlas ---
+
+namespace {
+
+// A texel of coverage level k at full alpha: the colour tables' alpha for a = 255. Drawn with
+// the vertex alpha a, it comes within one level of the table's alpha for a.
+uint8_t CoverageAlpha(int k) { return uint8_t(k < 16 ? ((k + 1) * 16 * 255) >> 8 : (255 * 255) >> 8); }
+
+}  // namespace
+
+bool TQmMiniVecDraw::DrawFromAtlas(TCacheEntry& entry) {
+    if (mTarget || mAtlasFailed) return false;
+    TRenderer* renderer = TRenderer::GetInstance();
+    // An alpha target draws textured and untextured pixels through different combiners.
+    if (renderer->GetDisplayHandler()->InAlphaTarget()) return false;
+    TAtlasSlot& slot = entry.atlas;
+    if (slot.generation != mAtlasGeneration && slot.state != TAtlasSlot::kSpansOnly)
+        slot.state = TAtlasSlot::kUnplaced;
+    if (slot.state == TAtlasSlot::kUnplaced) PlaceInAtlas(entry);
+    if (slot.state == TAtlasSlot::kEmpty) return true;
+    if (slot.state != TAtlasSlot::kPlaced) return false;
+    if (!mPending.empty()) Flush();  // spans drawn before this glyph come first
+    float const left = float(mGlyphX + slot.left), top = float(mGlyphY + slot.top);
+    float const right = left + float(slot.width), bottom = top + float(slot.height);
+    float const scale = 1.0f / float(kAtlasSize);
+    float const u0 = float(slot.u) * scale, v0 = float(slot.v) * scale;
+    float const u1 = float(slot.u + slot.width) * scale, v1 = float(slot.v + slot.height) * scale;
+    TColor32 colour = mTierRgb[slot.tier];
+    colour.SetAlpha(uint8_t(mTierAlpha[slot.tier]));
+    struct Corner {
+        float x, y, u, v;
+    } const corners[6] = {{left, top, u0, v0},  {right, top, u1, v0},    {right, bottom, u1, v1},
+                          {left, top, u0, v0},  {right, bottom, u1, v1}, {left, bottom, u0, v1}};
+    for (Corner const& c : corners) {
+        TPreScaledTransformedLitVert vert;
+        vert.pos = TVec3(c.x, c.y, 0.1f);
+        vert.rhw = 0.5f;
+        vert.diffuse = colour;
+        vert.uv = TVec2(c.u, c.v);
+        mAtlasQuads.push_back(vert);
+    }
+    return true;
+}
+
+// The glyph's spans into a free place of the atlas; a full atlas starts over. Glyphs with
+// spans in more than one tier, or too large, stay with their spans.
+void TQmMiniVecDraw::PlaceInAtlas(TCacheEntry& entry) {
+    TAtlasSlot& slot = entry.atlas;
+    slot.state = TAtlasSlot::kSpansOnly;
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN, tier = -1;
+    for (uint32_t i = entry.firstSpan; i < mSpans.size() && mSpans[i].coverage != 255; ++i) {
+        TSpan const& span = mSpans[i];
+        if (tier >= 0 && span.tier != tier) return;
+        tier = span.tier;
+        left = std::min(left, int(span.x0));
+        right = std::max(right, int(span.x1));
+        top = std::min(top, int(span.y));
+        bottom = std::max(bottom, int(span.y) + 1);
+    }
+    if (tier < 0 || right <= left) {
+        slot.state = TAtlasSlot::kEmpty;
+        return;
+    }
+    int const width = right - left, height = bottom - top;
+    if (width + 1 > kAtlasSize || height + 1 > kAtlasSize) return;
+    if (mShelfX + width + 1 > kAtlasSize) {
+        mShelfX = 0;
+        mShelfY += mShelfHeight;
+        mShelfHeight = 0;
+    }
+    if (mShelfY + height + 1 > kAtlasSize) {
+        ResetAtlas();
+        if (mAtlasFailed) return;
+    }
+    if (mAtlasPixels.empty()) mAtlasPixels.assign(size_t(kAtlasSize) * kAtlasSize, TColor32(255, 255, 255, 0));
+    slot = TAtlasSlot{TAtlasSlot::kPlaced, uint8_t(tier), int16_t(left),    int16_t(top), int16_t(width),
+                      int16_t(height),     int16_t(mShelfX), int16_t(mShelfY), mAtlasGeneration};
+    for (uint32_t i = entry.firstSpan; i < mSpans.size() && mSpans[i].coverage != 255; ++i) {
+        TSpan const& span = mSpans[i];
+        TColor32* row = mAtlasPixels.data() + size_t(mShelfY + span.y - top) * kAtlasSize + mShelfX - left;
+        for (int x = span.x0; x < span.x1; ++x) row[x] = TColor32(255, 255, 255, CoverageAlpha(span.coverage));
+    }
+    mShelfX += width + 1;
+    mShelfHeight = std::max(mShelfHeight, height + 1);
+    mAtlasDirty = true;
+}
+
+// Forgets every placed glyph (they are placed again when next drawn) once the quads that use
+// the old contents are drawn.
+void TQmMiniVecDraw::ResetAtlas() {
+    if (!mAtlasQuads.empty()) DrawAtlasQuads();
+    ++mAtlasGeneration;
+    mShelfX = mShelfY = mShelfHeight = 0;
+    std::fill(mAtlasPixels.begin(), mAtlasPixels.end(), TColor32(255, 255, 255, 0));
+    mAtlasDirty = true;
+}
+
+void TQmMiniVecDraw::DrawAtlasQuads() {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!mAtlas) {
+        mAtlas = TTexture::Create(kAtlasSize, kAtlasSize, true);
+        TTextureData* surface = mAtlas ? mAtlas->GetTextureData() : nullptr;
+        if (!surface || surface->mSurfaceWidth != kAtlasSize || surface->mSurfaceHeight != kAtlasSize ||
+            surface->mOffsetX != 0 || surface->mOffsetY != 0) {
+            WriteDbg("TQmMiniVecDraw: no glyph atlas texture; glyphs are drawn as spans");
+            mAtlasFailed = true;
+        }
+    }
+    if (!mAtlasFailed && mAtlasDirty) {
+        TColor32* pixels = nullptr;
+        unsigned pitch = 0;
+        if (mAtlas->Lock(&pixels, &pitch)) {
+            for (int y = 0; y < kAtlasSize; ++y)
+                std::copy_n(mAtlasPixels.data() + size_t(y) * kAtlasSize, kAtlasSize, pixels + size_t(y) * pitch);
+            mAtlas->Unlock();
+            mAtlasDirty = false;
+        } else {
+            WriteDbg("TQmMiniVecDraw: the glyph atlas could not be filled; glyphs are drawn as spans");
+            mAtlasFailed = true;
+        }
+    }
+    if (mAtlasFailed) {
+        // These glyphs are lost for this draw only; from now on every glyph goes by its spans.
+        mAtlasQuads.clear();
+        return;
+    }
+    TGLDisplayHandler* handler = renderer->GetDisplayHandler();
+    int32_t const filter = handler->GetFilter();
+    handler->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
+    renderer->SetTexture(mAtlas);
+    TVertexSet set(mAtlasQuads.data(), unsigned(mAtlasQuads.size()));
+    renderer->DrawVertices(TRenderer::kDrawTriangles, set);
+    renderer->SetTexture(nullptr);
+    handler->SetFilter(filter);
+    mAtlasQuads.clear();
 }
 
 void TQmMiniVecDraw::WritePixels() {
     int const width = int(mTargetWidth), height = int(mTargetHeight);
-    for (int i = 0; i + 1 < mVertCount; i += 2) {
-        TPreScaledTransformedLitVert const& from = mVerts[i];
-        int const y = int(from.pos.y - mSpanY);
+    for (TPendingSpan const& span : mPending) {
+        int const y = span.y;
         if (y < 0 || y >= height) continue;
-        int x0 = int(from.pos.x - mSpanStartX);
+        int x0 = span.x0;
         if (x0 >= width) continue;
         x0 = std::max(x0, 0);
-        int const x1 = std::min(int(mVerts[i + 1].pos.x - mSpanEndX), width);
-        TColor32 const source = from.diffuse;
+        int const x1 = std::min(span.x1, width);
+        TColor32 const source = span.colour;
         unsigned const a = source.Alpha();
         if (mAccumulate && a == 0) continue;
         auto* row = reinterpret_cast<TColor32*>(reinterpret_cast<unsigned char*>(mPixels) + size_t(y) * mPitchBytes);

@@ -2,8 +2,8 @@
 // anti-aliased pixels with quarter-pixel precision in both directions: edges are collected per
 // quarter-pixel scan line, filled even-odd per shape layer, widened into outlines where asked,
 // and coverage is summed over 4 x 4 sub-samples. Each pixel row leaves as spans of equal
-// coverage, drawn as one-pixel-high lines through the renderer or blended into the pixels of a
-// locked texture. Every glyph drawn is remembered as its spans, so drawing it again at the same
+// coverage, drawn as one-pixel-high rectangles through the renderer (all spans up to a flush in
+// one call) or blended into the pixels of a locked texture. Every glyph drawn is remembered as its spans, so drawing it again at the same
 // sub-pixel phase and style replays them.
 //
 // The platform data makes one rasteriser when the display is first set, calibrates it and
@@ -26,7 +26,8 @@ public:
     TQmMiniVecDraw(TQmMiniVecDraw const&) = delete;
     TQmMiniVecDraw& operator=(TQmMiniVecDraw const&) = delete;
 
-    // Moves spans onto pixel centres; called once right after construction.
+    // Called once right after construction. Spans are drawn over whole pixels, so there is no
+    // pixel-centre offset left to set; the call only records that it was made.
     void Calibrate();
     // Sets the drawing origin in pixels and the target (null: the screen). Always true.
     bool Start(float x, float y, std::shared_ptr<TTexture> target);
@@ -59,7 +60,8 @@ public:
     bool mAccumulate = false;  // texture pixels gather colour weighted by alpha
 
 private:
-    static constexpr int kBatchVerts = 256;
+    // Spans held before a flush at most (a flush also comes with Stop).
+    static constexpr size_t kMaxPendingSpans = 1 << 16;
     static constexpr int kCells = 3200;
     static constexpr int kCellOrigin = 1600;
     static constexpr int kTiers = 4;
@@ -81,10 +83,20 @@ private:
         float cosine, sine;
         bool operator==(TKey const& o) const;
     };
+    // Where a cached glyph's coverage lies in the atlas, as of atlas generation `generation`.
+    struct TAtlasSlot {
+        enum EState : uint8_t { kUnplaced, kPlaced, kEmpty, kSpansOnly };
+        EState state = kUnplaced;
+        uint8_t tier = 0;
+        int16_t left = 0, top = 0, width = 0, height = 0;  // the spans' box, glyph-relative
+        int16_t u = 0, v = 0;                              // its corner in the atlas
+        uint32_t generation = 0;
+    };
     struct TCacheEntry {
         TKey key;
         uint32_t firstSpan;
         int32_t next;
+        TAtlasSlot atlas;
     };
     struct TSpan {
         int16_t x0, x1, y;
@@ -92,6 +104,11 @@ private:
     };
 
     void Render(unsigned char const* program, int x, int y, bool cache);
+    // Draws a cached glyph from the atlas when it can be; false leaves it to its spans.
+    bool DrawFromAtlas(TCacheEntry& entry);
+    void PlaceInAtlas(TCacheEntry& entry);
+    void ResetAtlas();
+    void DrawAtlasQuads();
     void Replay(uint32_t firstSpan);
     void Rasterise(unsigned char const* program);
     void ParseProgram(unsigned char const* program);
@@ -106,11 +123,29 @@ private:
     void WritePixels();
     static int TierOf(int colour);
 
-    // Batch of lines for the renderer or the pixel writer, in pixels of the whole target, so
-    // that the text drawing adds the viewport's corner to viewport positions.
-    TPreScaledTransformedLitVert mVerts[kBatchVerts];
-    TVertexSet mVertexSet{mVerts, kBatchVerts};
-    int mVertCount = 0;
+    // Spans waiting for the renderer or the pixel writer, in pixels of the whole target, so that
+    // the text drawing adds the viewport's corner to viewport positions: pixels x0 .. x1 - 1 of
+    // row y.
+    struct TPendingSpan {
+        int x0, x1, y;
+        TColor32 colour;
+    };
+    std::vector<TPendingSpan> mPending;
+    std::vector<TPreScaledTransformedLitVert> mQuads;  // the screen's triangles, two per span
+    void DrawPendingOnScreen();
+
+    // The glyph atlas: coverage alphas of cached single-tier glyphs, packed in shelves, kept in
+    // memory and sent to the texture before the quads that need it are drawn.
+    static constexpr int kAtlasSize = 512;
+    std::shared_ptr<TTexture> mAtlas;
+    std::vector<TColor32> mAtlasPixels;
+    int mShelfX = 0, mShelfY = 0, mShelfHeight = 0;
+    bool mAtlasDirty = false;
+    bool mAtlasFailed = false;
+    uint32_t mAtlasGeneration = 1;
+    std::vector<TPreScaledTransformedLitVert> mAtlasQuads;  // pending, two triangles a glyph
+    TColor32 mTierRgb[kTiers] = {};
+    unsigned mTierAlpha[kTiers] = {};
 
     // The glyph being rasterised.
     std::vector<TEdge> mEdges;
@@ -141,9 +176,7 @@ private:
     bool mRecording = false;
     unsigned mRasterised = 0, mReplayed = 0;
 
-    // Pixel-centre offsets.
     bool mCalibrated = false;
-    float mSpanStartX = 0.25f, mSpanEndX = 0.25f, mSpanY = 0.25f;
 
     // Target texture.
     std::shared_ptr<TTexture> mTarget;

@@ -1,0 +1,122 @@
+// Batched drawing: a frame whose quads join runs of shared texture and state must come out pixel
+// for pixel as the same frame drawn one quad per call, whatever breaks the runs in between.
+#include <cmath>
+
+#include "glfixture.h"
+
+namespace {
+
+struct QuadCase {
+    int texture;  // -1 untextured, else which of the test's textures
+    TRenderer::EBlendMode blend;
+    float x, y, size, angle;
+    TColor32 colour;
+};
+
+// Runs of the same texture and state, broken by texture, blend and colour-only quads.
+QuadCase const kQuads[] = {
+    {0, TRenderer::kBlendNormal, 40, 40, 64, 0.0f, TColor32(255, 255, 255, 255)},
+    {0, TRenderer::kBlendNormal, 70, 50, 64, 0.3f, TColor32(255, 128, 64, 200)},
+    {0, TRenderer::kBlendNormal, 90, 80, 48, 0.0f, TColor32(255, 255, 255, 128)},
+    {1, TRenderer::kBlendNormal, 100, 60, 64, 0.0f, TColor32(255, 255, 255, 255)},
+    {1, TRenderer::kBlendAdditiveAlpha, 120, 90, 64, 1.1f, TColor32(200, 200, 255, 160)},
+    {1, TRenderer::kBlendAdditiveAlpha, 150, 70, 32, 0.0f, TColor32(255, 255, 255, 255)},
+    {-1, TRenderer::kBlendNormal, 60, 120, 80, 0.0f, TColor32(20, 200, 40, 100)},
+    {-1, TRenderer::kBlendOpaque, 180, 40, 40, 0.7f, TColor32(250, 10, 10, 30)},
+    {0, TRenderer::kBlendMultiplicative, 170, 110, 64, 0.0f, TColor32(255, 255, 255, 255)},
+    {0, TRenderer::kBlendNormal, 200, 130, 64, 2.0f, TColor32(255, 255, 255, 255)},
+};
+
+class BatchTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        mTextures[0] = Gradient(64, 64, false);
+        mTextures[1] = Gradient(32, 32, true);
+        ASSERT_TRUE(mTextures[0] && mTextures[1]);
+    }
+
+    // Red and green ramps with a checkerboard of alpha 255 and 96.
+    static std::shared_ptr<TTexture> Gradient(unsigned w, unsigned h, bool blueish) {
+        auto texture = TTexture::Create(w, h, true);
+        TColor32* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!texture || !texture->Lock(&pixels, &pitch)) return nullptr;
+        for (unsigned y = 0; y < h; ++y)
+            for (unsigned x = 0; x < w; ++x)
+                pixels[y * pitch + x] = TColor32(uint8_t(x * 255 / w), uint8_t(y * 255 / h),
+                                                 blueish ? 200 : 60, (x + y) % 2 ? 96 : 255);
+        texture->Unlock();
+        return texture;
+    }
+
+    void Draw(QuadCase const& q, bool batched) {
+        TTransformedLitVert verts[4];
+        float const cx[4] = {-1, 1, 1, -1}, cy[4] = {-1, -1, 1, 1};
+        float const u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        float c = std::cos(q.angle), s = std::sin(q.angle), half = q.size / 2;
+        for (int i = 0; i < 4; ++i) {
+            verts[i].pos = TVec3(q.x + half * (c * cx[i] - s * cy[i]), q.y + half * (s * cx[i] + c * cy[i]), 0);
+            verts[i].uv = TVec2(u[i], v[i]);
+            verts[i].diffuse = q.colour;
+        }
+        renderer->SetTexture(q.texture < 0 ? nullptr : mTextures[q.texture]);
+        renderer->SetBlendMode(q.blend);
+        TVertexSet set(verts, 4);
+        if (batched)
+            renderer->DrawVertices(TRenderer::kDrawTriangleFan, set);
+        else
+            handler->DrawVertices(TRenderer::kDrawTriangleFan, set);
+    }
+
+    // The quads twice over, with a fill, a narrower clip and a moved viewport between the passes.
+    std::vector<TColor32> Frame(bool batched) {
+        BeginFrame(TColor(0.2f, 0.3f, 0.4f, 1));
+        for (QuadCase const& q : kQuads) Draw(q, batched);
+        renderer->FillRect(TURect(10, 150, 60, 170), TColor(1, 1, 0, 1));
+        renderer->PushClippingRectangle(TURect(50, 50, 200, 160));
+        for (QuadCase const& q : kQuads) Draw(q, batched);
+        renderer->PopClippingRectangle();
+        renderer->PushViewport(TRect(100, 100, 400, 300));
+        for (QuadCase const& q : kQuads) Draw(q, batched);
+        renderer->PopViewport();
+        EndFrame();
+        std::vector<TColor32> pixels;
+        handler->ReadPixels(TRect(0, 0, 400, 320), &pixels);
+        return pixels;
+    }
+
+    std::shared_ptr<TTexture> mTextures[2];
+};
+
+TEST_F(BatchTest, BatchedFrameMatchesOneCallPerQuad) {
+    std::vector<TColor32> single = Frame(false);
+    std::vector<TColor32> batched = Frame(true);
+    ASSERT_EQ(single.size(), batched.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < single.size(); ++i)
+        if (!(single[i] == batched[i])) ++differing;
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST_F(BatchTest, PendingRunIsDrawnBeforeItsTextureChangesOrGoes) {
+    // Drawn, then the texture's pixels replaced, all before the frame ends: the quad must show
+    // the pixels it had when it was drawn.
+    BeginFrame(TColor(0, 0, 0, 1));
+    QuadCase q{0, TRenderer::kBlendOpaque, 32, 32, 64, 0.0f, TColor32(255, 255, 255, 255)};
+    Draw(q, true);
+    TColor32* pixels = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(mTextures[0]->Lock(&pixels, &pitch));
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 64; ++x) pixels[y * pitch + x] = TColor32(0, 0, 255, 255);
+    mTextures[0]->Unlock();
+    renderer->SetTexture(nullptr);
+    mTextures[0].reset();
+    EndFrame();
+    TColor32 drawn = Pixel(40, 40);
+    EXPECT_GT(drawn.Red() + drawn.Green(), 0) << "drawn with the replaced or deleted texture";
+    EXPECT_LT(drawn.Blue(), 200);
+}
+
+}  // namespace

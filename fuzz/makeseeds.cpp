@@ -88,6 +88,10 @@ void XmlSeeds() {
     Regression("xml", "text-over-limit.zxml",
                Zxml("<big>" + std::string(65u << 20, ' ') + "</big>"));
     Regression("xml_text", "invented-lengths.zxml", invented);
+    // A value with no attribute name before its "=" once compared the missing name's bytes
+    // through a null pointer.
+    for (char const* target : {"xml", "xml_text", "anim"})
+        Regression(target, "value-without-name.xml", "<a=&=>");
 }
 
 void FileSeeds() {

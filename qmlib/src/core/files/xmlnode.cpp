@@ -43,7 +43,9 @@ str SharedName(TGetChar* source, TXmlTokenView const& token) {
     if (token.isDecoded)
         return token.ToStr();
     for (str const& name : source->mNames)
-        if (name.length() == unsigned(token.length) && memcmp(name.c_str(), token.raw, size_t(token.length)) == 0)
+        // An empty token (an attribute without a name) may have no bytes at all to compare.
+        if (name.length() == unsigned(token.length) &&
+            (token.length == 0 || memcmp(name.c_str(), token.raw, size_t(token.length)) == 0))
             return name;
     str name = token.ToStr();
     if (source->mNames.size() < kNamesKept)

@@ -22,6 +22,9 @@
 #include "sound/speexdatasource.h"
 #include "files/stringtable.h"
 #include "world/tgamestate.h"
+#include "scene/game.h"
+#include "scene/scene.h"
+#include "windows/modalwindow.h"
 #include "windows/widgetaccess.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
@@ -84,9 +87,9 @@ int LuaIsPaused(lua_State* L) {
     return 1;
 }
 
-// The in-game window does not exist yet in this build, so the game never runs.
+// The game runs while the in-game window exists.
 int LuaIsGameRunning(lua_State* L) {
-    lua_pushboolean(L, false);
+    lua_pushboolean(L, g_pGame != nullptr);
     return 1;
 }
 
@@ -252,13 +255,16 @@ bool tMainLoop::UpdateActive(TEvent const& event) {
 }
 
 void tMainLoop::PauseCheck() {
-    // When the in-game window exists, is the top modal window and the game is not paused, the
-    // game pausifies itself here; the in-game window is not part of this build yet.
+    TWindowManager* manager = TWindowManager::GetInstance();
+    if (!g_pGame || !manager || IsPaused()) return;
+    if (g_pGame->FindParentModal() == manager->GetTopModalWindow()) g_pGame->Pausify();
 }
 
 void EndGame() {
     TSettings::DeleteSettings();
-    // The sub-scene and the main scene are dumped here once scenes exist.
+    DumpSubScene();
+    if (tScene* main = *TheScene()) main->DumpScene();
+    *TheScene() = nullptr;
     MET_EndSession();
 }
 
@@ -278,7 +284,8 @@ void Main(TPlatform* platform, char const*) {
     if (manager && manager->GetScript() && manager->GetScript()->GetLuaState())
         RegisterMainLuaGlobals(manager->GetScript()->GetLuaState());
     InitializeSceneNames();
-    // The main scene (stored in the TheScene slot) is set up here once the scene layer exists.
+    tScene mainScene;
+    *TheScene() = &mainScene;
 
     tMainLoop loop;
     loop.SetDemoFrames(DemoFramesFromEnvironment());

@@ -4,6 +4,8 @@
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
 #include "graphics/sprite.h"
+#include "framework/metrics.h"
+#include "framework/sfxmanager.h"
 #include "lua/script.h"
 #include "text/textgraphic.h"
 
@@ -18,6 +20,24 @@ tScene** TheScene() { return &gMainScene; }
 tScene** SubScene() { return &gSubScene; }
 tScene** ActiveScene() { return gSubScene ? &gSubScene : &gMainScene; }
 
+namespace {
+// The metrics' rows name the active scene.
+str ActiveSceneName() {
+    tScene* scene = *ActiveScene();
+    return scene ? scene->GetName() : str();
+}
+}  // namespace
+
+void DumpSubScene() {
+    delete gSubScene;
+    gSubScene = nullptr;
+}
+
+void DumpTheScene() {
+    if (gMainScene) gMainScene->DumpScene();
+    g_SFXManager.DumpVox();
+}
+
 tClassInfo tScene::civ = {"tScene", &tScene::Factory, &tScene::LuaAdd, nullptr};
 static tClassInfoAutoReg gSceneReg(&tScene::civ);
 
@@ -29,6 +49,7 @@ baseObj* tScene::Factory() { return new tScene(); }
 
 tScene::tScene() {
     m_classInfo = &civ;
+    MET_SetActiveSceneNameSource(&ActiveSceneName);
     m_saySpec.m_box[0] = 0;
     m_saySpec.m_box[1] = 0;
     m_saySpec.m_box[2] = 800;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "files/stringtable.h"
@@ -250,12 +251,17 @@ private:
     void ChainToNow(str const& name);
     void FollowCameraActor();
     void DrawActorTexts(bool overHud);
+    std::set<tGirl const*> ActorsWithPartySprites() const;
     void StepActors();
     void RemoveExpired(size_t index);
     void UpdateDrawEnvSlide();
     void ShowPopup();
+    // DumpScene, optionally leaving the sounds playing.
+    void Unload(bool stopSounds);
+    // On the main scene: stops the sound effects and the voice-over.
+    void StopSceneSounds();
     // Runs the shared and the scene's script in a new state; the "scene_spec" table, or null.
-    zrLuaTable* RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
+    std::unique_ptr<zrLuaTable> RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
     void BuildFromDescription(zrLuaTable& spec, str const& scriptFile);
     void LoadAtlases(zrLuaTable& spec);
     void LoadBGImages(zrLuaTable& spec);
@@ -327,6 +333,11 @@ tScene** TheScene();
 tScene** SubScene();
 // The sub-scene slot when a sub-scene exists, else the main slot.
 tScene** ActiveScene();
+
+// Deletes the sub-scene, when there is one, and empties its slot.
+void DumpSubScene();
+// Unloads the main scene, when there is one, and forgets the cached voice-over sounds.
+void DumpTheScene();
 
 // An inventory item is in use.
 bool InUseMode();

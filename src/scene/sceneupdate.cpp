@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "actors/girl.h"
 #include "animation/animatedsprite.h"
@@ -19,6 +20,7 @@
 #include "graphics/sprite.h"
 #include "graphics/vertexset.h"
 #include "scene/game.h"
+#include "scene/hudpartysprite.h"
 #include "text/textgraphic.h"
 #include "windows/modalwindow.h"
 #include "windows/windowmanager.h"
@@ -313,9 +315,23 @@ void tScene::DrawOverHud() {
 }
 
 void tScene::DrawActorTexts(bool overHud) {
+    std::set<tGirl const*> const ownSprites = ActorsWithPartySprites();
     for (tGirl* actor : m_actors) {
         if (!actor || (actor->GetDepthMode() == DEPTH_OVER_HUD) != overHud) continue;
-        actor->DrawParty();
+        if (!ownSprites.count(actor)) actor->DrawParty();
         actor->DrawTextA();
     }
+}
+
+// An effect given a depth of its own is drawn by its sprite in the holders, not by the pass
+// over the actors.
+std::set<tGirl const*> tScene::ActorsWithPartySprites() const {
+    std::set<tGirl const*> actors;
+    for (auto const& holder : {m_sprWorld, m_sprScreen, m_sprOverHud}) {
+        if (!holder) continue;
+        for (auto const& child : holder->mChildren)
+            if (auto const* party = dynamic_cast<TPartySprite const*>(child.get()); party && party->GetActor())
+                actors.insert(party->GetActor());
+    }
+    return actors;
 }

@@ -35,6 +35,9 @@ public:
     bool IsBGConversationAborted() const override { return m_bgAborted; }
     bool IsFadeDone() const override { return m_fadeDone; }
     bool IsChoiceDone() const override { return m_choiceDone; }
+    tGirl* GetChoiceActor() const override { return m_choiceActor; }
+    void CreateChoiceText(str const& text) override { m_choiceText = text.c_str(); }
+    void DumpChoiceText() override { m_choiceText.clear(); }
 
     // One game step: every actor's Update, each expired actor deleted right after its step.
     void Step();
@@ -56,6 +59,8 @@ public:
     bool m_bgAborted = false;
     bool m_fadeDone = true;
     bool m_choiceDone = true;
+    tGirl* m_choiceActor = nullptr;
+    std::string m_choiceText;
 };
 
 struct tShownError {
@@ -73,6 +78,19 @@ protected:
     std::unique_ptr<tStubScene> mScene;
 };
 
-// The script error dialogs shown and the log lines written since the test's SetUp.
+// Game time that the test drives: the platform timer is replaced, the game clock runs from 0,
+// and Step() lets 16 ms pass after each game step.
+class TimedActorTest : public ActorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void Step();
+    static uint32_t sNow;
+};
+
+// The script error dialogs shown and the log lines written since StartRecording.
 extern std::vector<tShownError> gActorErrors;
 extern std::vector<std::string> gActorLog;
+void StartRecording();
+void StopRecording();
+bool LoggedSomewhere(std::string const& text);

@@ -16,6 +16,11 @@
 #include "foundation/timer.h"
 #include "graphics/vertexset.h"
 
+#ifndef GL_GLEXT_PROTOTYPES
+#define GL_GLEXT_PROTOTYPES
+#endif
+#include <GL/gl.h>
+
 inline uint32_t gFakeNow = 0;
 inline uint32_t FakeTimer() { return gFakeNow; }
 
@@ -33,6 +38,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(sContext->IsValid()) << "no offscreen GL context";
         sContext->MakeCurrent();
+        ClearDrawingArea();
         sContext->SetMouse(TPoint(-100, -100));
         TDisplayHost::Set(sContext);
         gFakeNow = 0;
@@ -49,6 +55,23 @@ protected:
         TRenderer::ShutDown();
         qmSetTimerSource(nullptr);
         TDisplayHost::Set(nullptr);
+    }
+
+    // The context is shared by all tests; each starts, as on a new context, with both colour
+    // buffers transparent black and the depth cleared, not with the last test's frame (a render
+    // target starts from the drawing area).
+    static void ClearDrawingArea() {
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 0);
+        glClearDepth(1);
+        for (GLenum buffer : {GL_FRONT, GL_BACK}) {
+            glDrawBuffer(buffer);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glPopAttrib();
     }
 
     // Opens a frame and 2-D drawing over a screen filled with the background.

@@ -42,6 +42,9 @@ void SceneTest::SetUp() {
     setenv("HOME", mRoot.c_str(), 1);
     setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
     std::filesystem::create_directories(mRoot + "/user/common");
+    // The file layer keeps the disk path each "user:" name resolved to; an earlier test's
+    // folder must not receive this test's files.
+    TFile::ShutDownFileSystem();
     TFile::mUserDir = (mRoot + "/user").c_str();
     TFile::mCommonDir = (mRoot + "/user/common").c_str();
     TPlatform::ClearConfig();
@@ -73,6 +76,7 @@ void SceneTest::TearDown() {
     mState.reset();
     zrSetLogObserver(nullptr);
     SetLuaErrorDisplay(nullptr);
+    TFile::ShutDownFileSystem();
     TFile::mUserDir = str();
     TFile::mCommonDir = str();
     TPlatform::ClearConfig();

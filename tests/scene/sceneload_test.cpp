@@ -3,6 +3,9 @@
 #include "scenefixture.h"
 
 #include "actors/girl.h"
+#include <algorithm>
+
+#include "animation/animatedtexture.h"
 #include "graphics/sprite.h"
 #include "scene/backgroundplane.h"
 #include "world/tgamestate.h"
@@ -57,6 +60,14 @@ TEST_F(SceneTest, WideBackgroundIsCutIntoTilesThatMoveWithTheCamera) {
     EXPECT_FLOAT_EQ(mScene->GetWorldSprites()->mDrawSpec.mMatrix[2][0], -1200.0f);
     mScene->SetCameraPosition({-10, 50});
     EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(0, 50));
+
+    // After a texture loss the tiles are made again and replace the old ones in the world.
+    size_t const children = mScene->GetWorldSprites()->mChildren.size();
+    auto const oldTile = plane.GetParts()[0];
+    mScene->ReloadTextures();
+    EXPECT_EQ(mScene->GetWorldSprites()->mChildren.size(), children);
+    EXPECT_NE(plane.GetParts()[0], oldTile);
+    EXPECT_EQ(oldTile->mParent, nullptr);
 }
 
 TEST_F(SceneTest, CameraFollowsItsActorWithinTheMarginsAndStaysOnNarrowPictures) {
@@ -93,6 +104,35 @@ TEST_F(SceneTest, DescriptionWithoutGroundOrActorsLoadsEmptyAndSaysWhy) {
     EXPECT_EQ(mScene->grabstring(str("door_label")), "#####");
 }
 
+TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
+    AddFile("quest/damaged.lua", "scene_spec = { atlas = 3, ground = 7, bg_image = { { '' }, 'quest/none.png' },\n"
+                                 "  actorlist = { 5, { name = 'OK' }, 'text' } }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("damaged"));
+    EXPECT_TRUE(mScene->GetPlanes().empty());  // the table with an empty name ends the array
+    EXPECT_TRUE(Logged("No ground string or table detected"));
+    EXPECT_NE(mScene->GetActorByName("OK"), nullptr);
+    mScene->Update();
+    BeginFrame(TColor(0, 0, 0, 1));
+    mScene->Draw();
+    EndFrame();
+}
+
+TEST_F(SceneTest, SpawnFromAFileWhileItLoadsIsRefused) {
+    AddFile("quest/early.lua", "early = scene:Spawn({ name = 'EARLY' })\n"
+                               "scene_spec = { actorlist = { { name = 'LATER' } } }\n");
+    AddFile("quest/spawns.lua", "scene_spec = {}\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("spawns"));
+    ASSERT_TRUE(mScene->LoadSceneByName("early"));
+    EXPECT_EQ(mScene->GetActorByName("EARLY"), nullptr);
+    EXPECT_NE(mScene->GetActorByName("LATER"), nullptr);
+    EXPECT_EQ(Global(*mScene, "early"), "nil");
+    EXPECT_TRUE(Logged("Spawn from outside the scene's Lua state refused"));
+    // Once loaded, the scene's own scripts spawn as usual.
+    EXPECT_EQ(Run(*mScene, "late = scene:Spawn({ name = 'LATE' })"), "");
+    EXPECT_NE(mScene->GetActorByName("LATE"), nullptr);
+    EXPECT_EQ(Run(*mScene, "assert(scene.LATE == late)"), "");
+}
+
 TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {
     AddRoom();
     ASSERT_TRUE(mScene->LoadSceneByName("room"));
@@ -106,6 +146,48 @@ TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {
     EXPECT_NE(mScene->GetActorByName("HERO"), nullptr);
     EXPECT_FLOAT_EQ(mScene->GetFadeColor().a, 0.5f);
     EXPECT_FLOAT_EQ(mScene->GetMusicVolume(), 0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Atlas(std::string const& sheet, std::vector<std::string> const& frames) {
+    std::string xml = "<sequence name=\"atlas\"><img name=\"" + sheet + "\" mask=\"\" w=\"32\" h=\"8\"/><framelist>";
+    int x = 0;
+    for (std::string const& frame : frames) {
+        xml += "<frame name=\"" + frame + "\" x=\"" + std::to_string(x) + "\" y=\"0\" w=\"8\" h=\"8\"/>";
+        x += 8;
+    }
+    return xml + "</framelist></sequence>";
+}
+
+TEST_F(SceneTest, PictureThatIsAnAtlasFrameComesFromTheFirstAtlasThatHasIt) {
+    AddPng("quest/hud/pieces.png", 32, 8, Solid(255, 255, 255));
+    AddFile("quest/hud/pieces.xml", Atlas("pieces.png", {"text_overlay", "sky"}));
+    AddPng("quest/more.png", 32, 8, Solid(255, 255, 255));
+    AddFile("quest/more.xml", Atlas("more.png", {"sky", "hill"}));
+    AddFile("quest/framed.lua", "scene_spec = { atlas = 'more.xml', bg_image = { 'sky', 'hill' } }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("framed"));
+    ASSERT_EQ(mScene->GetAtlases().size(), 2u);
+    EXPECT_TRUE(mScene->GetPlanes().empty());
+    EXPECT_TRUE(mScene->HasAtlasTexture(str("hill")));
+    EXPECT_FALSE(mScene->HasAtlasTexture(str("moon")));
+    auto const& world = mScene->GetWorldSprites()->mChildren;
+    ASSERT_EQ(world.size(), 2u);
+    std::vector<TTexture*> textures;
+    for (auto const& sprite : world) textures.push_back(sprite->mTexture.get());
+    EXPECT_NE(std::find(textures.begin(), textures.end(), mScene->GetAtlases()[0].get()), textures.end());  // sky
+    EXPECT_NE(std::find(textures.begin(), textures.end(), mScene->GetAtlases()[1].get()), textures.end());  // hill
+    EXPECT_FALSE(mScene->GetBounds().IsEmpty());
+
+    // The conversation overlay comes from the HUD pieces and shows in conversation mode only.
+    auto const& screen = mScene->GetScreenSprites()->mChildren;
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen.front()->mTexture.get(), mScene->GetAtlases()[0].get());
+    EXPECT_FALSE(screen.front()->mVisible);
+    mScene->SetConversationMode(true, nullptr);
+    EXPECT_TRUE(screen.front()->mVisible);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
-# Set-up commands: `make run` builds and starts the game, `make test` builds and runs every test.
+# Set-up commands: `make run` builds and starts the game, `make test` builds and runs every test
+# (and builds and briefly runs every fuzz harness), `make fuzz` runs each fuzz harness for
+# FUZZ_SECONDS (at most FUZZ_JOBS at once).
 BUILD_DIR ?= build
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
+FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
 HEADLESS = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test bench bench-compare clean
+.PHONY: all deps configure build run test bench bench-compare clean fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -21,6 +27,21 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure --parallel $(JOBS) --timeout 300
+	$(MAKE) fuzz-smoke
+
+# The fuzz build: clang with libFuzzer and the sanitizers, in a build folder of its own.
+fuzz-build: deps
+	@test -f $(FUZZ_DIR)/CMakeCache.txt || cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQM_FUZZ=ON \
+	  $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+	cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Every harness replays its seeds and regression inputs, then fuzzes for a few seconds.
+fuzz-smoke: fuzz-build
+	fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_JOBS)
 
 bench: build
 	$(BUILD_DIR)/bench/qm_bench
@@ -30,4 +51,4 @@ bench-compare: build
 	tools/bench-compare --build $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(FUZZ_DIR)

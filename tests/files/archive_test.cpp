@@ -149,6 +149,46 @@ TEST_F(FileSystemTest, MemoryFilesReadAndUnregister) {
     EXPECT_FALSE(TFile::Exists("built/in.dat"));
 }
 
+TEST_F(FileSystemTest, EmptyMemoryFileReadsNothing) {
+    static char data[] = "";
+    TFile::AddMemoryFile("empty.dat", data, 0);
+    TFile file;
+    ASSERT_TRUE(file.Open("empty.dat", kFileRead));
+    EXPECT_EQ(file.Read(nullptr, 0), 0u);
+    char buffer[4];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+    EXPECT_TRUE(file.AtEOF());
+    EXPECT_EQ(ReadAll("empty.dat", kFileReadText), "");
+}
+
+// An entry taking over an archive's own resource name would make the archive open itself
+// through itself: such an archive is refused, and nothing recurses.
+TEST_F(FileSystemTest, ArchiveNamedByAnArchiveEntryIsRefused) {
+    struct Case {
+        char const* what;
+        std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> archives;
+        char const* unreadable;
+    } const cases[] = {
+        {"entry naming its own archive",
+         {{"assets/self.qmp", {{"::assets/self.qmp", "loop"}, {"inner.txt", "x"}}}},
+         "inner.txt"},
+        {"entry naming a later archive",
+         {{"assets/a.qmp", {{"::assets/b.qmp", "not an archive"}}},
+          {"assets/b.qmp", {{"inner.txt", "x"}}}},
+         "inner.txt"},
+    };
+    for (auto const& c : cases) {
+        TFile::ShutDownFileSystem();
+        std::filesystem::remove_all("assets");
+        std::filesystem::create_directories("assets");
+        for (auto const& [archive, entries] : c.archives)
+            PackEntries(archive, entries);
+        TFile::ScanForResources();
+        TFile file;
+        EXPECT_FALSE(file.Open(c.unreadable, kFileRead)) << c.what;
+    }
+}
+
 TEST_F(FileSystemTest, UserFolderArchivesAreReadFromTheirOwnFolder) {
     PackEntries(mRoot + "/user/extra.qmp", {{"bonus.txt", "bonus"}});
     TFile::ScanForResources();

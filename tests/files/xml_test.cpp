@@ -1,24 +1,11 @@
-#include <zlib.h>
-
 #include <cstring>
 
 #include "file_fixture.h"
 #include "files/xmlnode.h"
 #include "files/xmltoken.h"
+#include "zxmlblock.h"
 
 namespace {
-
-std::string Zxml(std::string const& text) {
-    uLongf packedLength = compressBound(text.size());
-    std::string packed(packedLength, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &packedLength,
-             reinterpret_cast<Bytef const*>(text.data()), text.size());
-    packed.resize(packedLength);
-    std::string out = "ZXML";
-    for (uint32_t value : {static_cast<uint32_t>(packedLength), static_cast<uint32_t>(text.size())})
-        out.append(reinterpret_cast<char const*>(&value), 4);
-    return out + packed;
-}
 
 std::vector<std::string> ChildNames(TXmlNode& node) {
     std::vector<std::string> names;
@@ -198,6 +185,17 @@ TEST(Xml, ZxmlRoundTripAndDamage) {
         EXPECT_FALSE(damaged.DecompressAndParse(c.bytes.data(), c.bytes.size())) << c.what;
         EXPECT_EQ(damaged.GetChild("root"), nullptr) << c.what;
     }
+}
+
+TEST(Xml, ZxmlTextOverTheLimitIsRefused) {
+    // A real stream that inflates to more than 64 MB: a few kilobytes claiming a huge document.
+    std::string text = "<big>" + std::string(65u << 20, ' ') + "</big>";
+    std::string packed = Zxml(text);
+    text = std::string();
+    TXmlNode sized, headerOnly;
+    EXPECT_FALSE(sized.ParseString(packed.data(), packed.size()));
+    EXPECT_FALSE(headerOnly.DecompressAndParse(packed.data()));
+    EXPECT_EQ(sized.GetChild("big"), nullptr);
 }
 
 TEST_F(FileSystemTest, XmlFilesParseFromDiskAndArchives) {

@@ -233,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoScores", "<hiscore></hiscore>", "0", true,
                     "Unable to connect to server. Please try again later."},
         FailureCase{"NotXml", "Internal Server Error", "0", true,
-                    "Unable to connect to server. Please try again later."}),
+                    "Unable to connect to server. Please try again later."},
+        // A compressed reply whose header claims far more than was sent is refused unread.
+        FailureCase{"CompressedWithInventedLengths", "ZXML\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f<hiscore><score/>",
+                    "0", true, "Unable to connect to server. Please try again later."}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(HiscoreServerTest, NamedSubmissionSendsTheScorePayloadAndRemembersTheAccount) {

@@ -16,6 +16,7 @@
 #include "files/file.h"
 #include "foundation/platform.h"
 #include "files/prefs.h"
+#include "legacyprefs.h"
 
 namespace {
 using Bytes = std::string;
@@ -176,13 +177,28 @@ TEST_F(PrefsTest, BadChunkEndsTheLoadKeepingEarlierValues) {
     putU32(&huge, TPrefs::kMaxChunkLength + 1);
     Bytes truncated = later.substr(0, later.size() - 3);
     Bytes badKeyLength = chunk("KVPR", Bytes("\x40\0ab", 4));
+    Bytes emptyKey = chunk("KVPR", Bytes("\0\0value", 7));
+    Bytes keyWithoutNul = chunk("KVPR", Bytes("\x02\0abvalue", 9));
     for (Bytes const& bad : {zeroLength + later, huge + later, truncated, badKeyLength + later,
-                             chunk("JUNK", "xyz") + later, chunk("USER", Bytes("\x01\x04", 2)) + later}) {
+                             chunk("JUNK", "xyz") + later, chunk("USER", Bytes("\x01\x04", 2)) + later,
+                             emptyKey + later, keyWithoutNul + later}) {
         writeFile(prefsPath(), good + bad);
-        TPrefs prefs(false);
-        EXPECT_EQ(prefs.GetStr("a", "", -1), str("1"));
-        EXPECT_EQ(prefs.GetStr("b", "-", -1), str("-"));
+        {
+            TPrefs prefs(true);
+            EXPECT_EQ(prefs.GetStr("a", "", -1), str("1"));
+            EXPECT_EQ(prefs.GetStr("b", "-", -1), str("-"));
+            prefs.SavePrefs();
+        }
+        EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), good + bad);
+        std::filesystem::remove(prefsPath() + ".damaged");
     }
+}
+
+TEST_F(PrefsTest, EmptyBinaryValueReadsAsEmptyText) {
+    TPrefs prefs(false);
+    prefs.SetBinary("blank", nullptr, 0, -1, false);
+    EXPECT_EQ(prefs.GetStr("blank", "-", -1), str(""));
+    EXPECT_EQ(prefs.GetBinary("blank", nullptr, 0, -1), 0);
 }
 
 TEST_F(PrefsTest, DamagedFileIsKeptAsideBeforeSaving) {
@@ -253,22 +269,6 @@ std::string const kLegacyStore =
     "        </global>\n        <player\n            name=\"Ann\"\n            level=\"3\">\n"
     "        </player>\n    </install>\n    <install\n        qminstallkey=\"other\">\n"
     "        <global\n            name=\"Zed\">\n        </global>\n    </install>\n</>\n";
-
-int32_t legacyChecksum(std::string const& text) {
-    uint32_t sum = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        sum ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(text[i]))) << (8 * (i % 4));
-    return static_cast<int32_t>(sum);
-}
-
-std::string legacyFile(std::string const& store, int32_t checksum) {
-    TEncrypt cipher(BuildEncryptionKey());
-    std::string coded(cipher.EncryptBinary(store.data(), store.size(), nullptr, 0, true), '\0');
-    cipher.EncryptBinary(store.data(), store.size(), coded.data(), coded.size(), true);
-    coded.pop_back();  // the NUL
-    return "<>\n    <data1\n        data=\"" + coded + "\">\n    </data1>\n    <data2\n        data=\"" +
-           std::to_string(checksum) + "\">\n    </data2>\n</>\n";
-}
 }  // namespace
 
 TEST_F(PrefsTest, LegacyFileIsReadAndRewrittenAsChunks) {

@@ -26,15 +26,6 @@
 
 // Ogg Vorbis bytes of a tone of the given length.
 
-struct SpeexToneSpec {
-    int rate = 8000;
-    int channels = 1;
-    int frames = 50;           // Speex frames of 20 ms at 8 kHz (160 samples)
-    int framesPerPacket = 1;
-    long waveSize = -1;        // the "WAVESIZE:" header; none when negative
-};
-// Speex-in-Ogg bytes of a tone.
-std::string EncodeSpeexTone(SpeexToneSpec const& spec);
 
 // PCM whose byte at position p is (p * 7 + p / 256) & 0xff, so any misplaced byte shows.
 class PatternSource : public TSoundDataSource {

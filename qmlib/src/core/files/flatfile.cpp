@@ -69,6 +69,17 @@ bool ReadTable(TFile& file, std::vector<TArchiveEntry>* entries) {
     return intact;
 }
 
+// An archive must be a file of its own: one whose name an archive entry took over would open
+// itself through itself without end.
+bool RefuseNestedArchive(str const& archiveName) {
+    str location = TFile::TranslateResource(archiveName, true);
+    if (location.empty() || location[0] != '@')
+        return false;
+    WriteDbg("TFlatFile: %s names an archive entry, not a file; archive refused",
+             archiveName.c_str());
+    return true;
+}
+
 }  // namespace
 
 void TFlatFile::InitFlatFiles(str folder, std::map<str, str>& resourceMap) {
@@ -85,7 +96,7 @@ void TFlatFile::InitFlatFiles(str folder, std::map<str, str>& resourceMap) {
 
 void TFlatFile::ReadFlatFile(std::map<str, str>& resourceMap, str archiveName) {
     TFile archive;
-    if (!archive.Open(archiveName, kFileRead))
+    if (RefuseNestedArchive(archiveName) || !archive.Open(archiveName, kFileRead))
         return;
     char magic[4];
     if (archive.Read(magic, 4) != 4 || memcmp(magic, "QMPK", 4) != 0) {
@@ -129,7 +140,7 @@ bool TFlatFile::Open(str location, eFileMode mode) {
             return false;
         archiveName = mFlatFiles[index];
     }
-    if (!mArchive.Open(archiveName, kFileRead))
+    if (RefuseNestedArchive(archiveName) || !mArchive.Open(archiveName, kFileRead))
         return false;
     mMode = mode;
     mOffset = static_cast<unsigned int>(offset);

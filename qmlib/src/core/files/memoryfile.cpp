@@ -50,7 +50,8 @@ int TMemoryFile::Seek(long offset, eFileSeek origin) {
 }
 
 unsigned long TMemoryFile::Read(void* buffer, unsigned long count) {
-    if (!mData)
+    // An empty block or a count of 0 copies nothing (and memcpy must not see a null buffer).
+    if (!mData || count == 0)
         return 0;
     unsigned long remaining = mSize - mPosition;
     if (count > remaining)

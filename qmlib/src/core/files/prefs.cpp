@@ -41,6 +41,7 @@ uint32_t getU32(unsigned char const* p) {
 unsigned int encipheredLength(unsigned int n) { return (n & ~7u) + 8; }
 
 str textOf(TBytes const& bytes) {
+    if (bytes.empty()) return str();
     char const* p = reinterpret_cast<char const*>(bytes.data());
     return str(p, strnlen(p, bytes.size()));
 }
@@ -107,6 +108,13 @@ private:
     TEncrypt& mCipher;
     TBytes mOut;
 };
+
+// A record holds a key length of at least 1 and that many key bytes, the last a NUL.
+bool isKeyValueRecord(TBytes const& payload) {
+    if (payload.size() < 2) return false;
+    unsigned int keyLength = getU16(payload.data());
+    return keyLength > 0 && payload.size() >= keyLength + 2u && payload[keyLength + 1] == 0;
+}
 
 TBytes keyValueRecord(str const& key, TBytes const& value) {
     TBytes record;
@@ -282,7 +290,7 @@ void TPrefs::LoadPrefs() {
                 index = getU16(payload.data());
                 if (list.size() <= index) list.resize(index + 1);
             } else if (tag == "KVPR") {
-                if (payload.size() < 2 || payload.size() < getU16(payload.data()) + 2u) break;
+                if (!isKeyValueRecord(payload)) break;
                 unsigned int keyLength = getU16(payload.data());
                 TBytes key(payload.begin() + 2, payload.begin() + 2 + keyLength);
                 if (list.size() <= index) list.resize(index + 1);

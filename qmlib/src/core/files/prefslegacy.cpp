@@ -65,21 +65,23 @@ void TPrefs::LoadXMLPrefs() {
     mData->ReadWholeFile(mData->fileName, kFileRead, &bytes);
     bytes.push_back(0);
     TXmlNode file;
-    file.ParseString(withoutUnnamedRoot(reinterpret_cast<char const*>(bytes.data())).c_str());
+    str text = withoutUnnamedRoot(reinterpret_cast<char const*>(bytes.data()));
+    file.ParseString(text.c_str(), text.length());
     TXmlNode deciphered;
     TXmlNode* document = &file;
     if (!mData->keyText.empty()) {
         TXmlNode* data1 = findElement(&file, "data1");
         TXmlNode* data2 = findElement(&file, "data2");
-        str text;
-        if (data1 && data2) text = mData->cipher.DecryptStr(data1->GetAttribute("data", nullptr));
-        if (text.empty() || !checksumMatches(text, data2->GetAttribute("data", nullptr))) {
+        str plain;
+        if (data1 && data2) plain = mData->cipher.DecryptStr(data1->GetAttribute("data", nullptr));
+        if (plain.empty() || !checksumMatches(plain, data2->GetAttribute("data", nullptr))) {
             WriteDbg("TPrefs: the old-style %s fails its check; it is moved aside at the next save",
                      mData->fileName.c_str());
             mData->damaged = true;
             return;
         }
-        deciphered.ParseString(withoutUnnamedRoot(text).c_str());
+        str store = withoutUnnamedRoot(plain);
+        deciphered.ParseString(store.c_str(), store.length());
         document = &deciphered;
     }
 

@@ -20,6 +20,8 @@ constexpr int kMaxDepth = 1000;
 constexpr unsigned long kZxmlHeaderSize = 12;
 // zlib's deflate never shrinks data by more than about 1032 to 1.
 constexpr unsigned long kMaxInflateRatio = 1032;
+// A compressed document claiming more text than this is damaged or hostile.
+constexpr unsigned long kMaxZxmlTextLength = 64ul << 20;
 
 bool IsZxml(char const* bytes, unsigned long size) {
     return size >= 4 && memcmp(bytes, "ZXML", 4) == 0;
@@ -42,8 +44,7 @@ str SharedName(TGetChar* source, TXmlTokenView const& token) {
         return token.ToStr();  // decoded, empty, or holding a NUL byte
     size_t const n = size_t(token.length);
     for (str const& name : source->mNames)
-        if (name.c_str()[0] == token.raw[0] && strncmp(name.c_str(), token.raw, n) == 0 &&
-            name.c_str()[n] == '\0')
+        if (strncmp(name.c_str(), token.raw, n) == 0 && name.c_str()[n] == '\0')
             return name;
     str name = token.ToStr();
     if (source->mNames.size() < kNamesKept)
@@ -115,6 +116,8 @@ bool TXmlNode::ParseFile(char const* resourceName) {
 bool TXmlNode::ParseString(char const* text) {
     if (!text)
         return false;
+    // A "ZXML" block holds NUL bytes, so its header is all there is to size it by: callers
+    // holding text from outside pass its length to the sized form instead.
     if (IsZxml(text, strnlen(text, 4)))
         return DecompressAndParse(text);
     return ParseString(text, strlen(text));
@@ -148,6 +151,11 @@ bool TXmlNode::DecompressAndParse(char const* data, unsigned long size) {
         textLength > packedLength * kMaxInflateRatio + 64) {
         WriteDbg("TXmlNode: ZXML lengths %lu and %lu do not fit %lu bytes of data", packedLength,
                  textLength, size);
+        return false;
+    }
+    if (textLength > kMaxZxmlTextLength) {
+        WriteDbg("TXmlNode: ZXML text of %lu bytes is over the limit of %lu; refused", textLength,
+                 kMaxZxmlTextLength);
         return false;
     }
     std::vector<char> text;

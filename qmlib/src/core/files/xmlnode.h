@@ -37,12 +37,15 @@ public:
     // Parse into this node: the top-level elements become its children. False when the
     // resource cannot be opened or compressed data is damaged (the node then gains nothing).
     bool ParseFile(char const* resourceName);
-    // Text in memory, NUL-terminated, or a "ZXML" block whose header gives its size.
+    // Text in memory, NUL-terminated, or a "ZXML" block whose header gives its size. The header
+    // is trusted, so text from outside (a file, a reply) goes to the sized form.
     bool ParseString(char const* text);
     // Text or a "ZXML" block of a known size.
     bool ParseString(char const* bytes, unsigned long size);
+    // A "ZXML" block whose header's compressed length is trusted as its size.
     bool DecompressAndParse(char const* data);
-    // A "ZXML" block of a known size; its lengths are checked against the size.
+    // A "ZXML" block of a known size; its lengths are checked against the size, and a text
+    // over 64 MB is refused.
     bool DecompressAndParse(char const* data, unsigned long size);
     // Reads this node's contents from a source until its end tag or the end of the input.
     void Parse(TGetChar* source);

@@ -49,7 +49,7 @@ template <typename Visit>
 void ForEachElement(char const* xml, char const* wanted, Visit visit) {
     if (!xml) return;
     TXmlNode document;
-    document.ParseString(xml);
+    document.ParseString(xml, strlen(xml));
     document.ResetChildren();
     str name;
     TXmlNode* child = nullptr;

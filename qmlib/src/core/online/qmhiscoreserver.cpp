@@ -178,7 +178,7 @@ bool TQmHiscores::GetCategoryName(int i, char* buffer, unsigned size) {
 
 bool TQmHiscores::ParseReturnForErrors(TXmlNode& document, TXmlNode** root) {
     TQmHiscoresData& d = *mData;
-    document.ParseString(d.mReplyText.c_str());
+    document.ParseString(d.mReplyText.c_str(), d.mReplyText.length());
     d.mErrorText = str();
     *root = document.GetChild("hiscore");
     if (!*root) {

@@ -146,7 +146,7 @@ void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag) {
 }
 
 TPlatform::TPlatform(TPlatformData* data) try {
-    mTextureRefreshListeners = new TTaskList;
+    mTextureRefreshListeners = std::make_unique<TTaskList>();
     // The JPEG-2000 decoder needs no library-wide start.
     mPlatform = this;
     qmTraceLifecycle("platform:begin");
@@ -190,7 +190,6 @@ TPlatform::TPlatform(TPlatformData* data) try {
     delete gWindowManagerHost;
     gWindowManagerHost = nullptr;
     mPlatform = nullptr;
-    delete mTextureRefreshListeners;
     throw;
 }
 
@@ -226,8 +225,7 @@ TPlatform::~TPlatform() {
     ClearConfig();
     qmTraceLifecycle("teardown:files");
     TFile::ShutDownFileSystem();
-    delete mTextureRefreshListeners;
-    mTextureRefreshListeners = nullptr;
+    mTextureRefreshListeners.reset();
     qmTraceLifecycle("teardown:end");
 }
 

@@ -124,5 +124,5 @@ public:
 private:
     static TPlatform* mPlatform;
     TPlatformData* mData = nullptr;
-    TTaskList* mTextureRefreshListeners = nullptr;
+    std::unique_ptr<TTaskList> mTextureRefreshListeners;
 };

@@ -7,7 +7,7 @@
 
 #include "foundation/str.h"
 
-class TParticleState;
+struct TParticleState;
 class TParticleMachineState;
 class TParticleFunction;
 

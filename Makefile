@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 HEADLESS = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench assets clean
 
 all: build
 
@@ -21,6 +21,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure --parallel $(JOBS) --timeout 300
+
+# Remakes the generated data in assets/ (needs espeak-ng, speex, fonts-dejavu-core; the result is
+# committed, so `make run` does not).
+assets: configure
+	tools/make-assets $(BUILD_DIR)
 
 bench: build
 	$(BUILD_DIR)/bench/qm_bench

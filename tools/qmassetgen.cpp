@@ -224,7 +224,7 @@ void WriteCharacter(fs::path const& assets, fs::path const& sources, std::string
     WriteText(sources / folder / (name + ".xml"),
               "<sequence name=\"" + name + "\" source=\"qmassetgen\">\n <img name=\"" + name + ".png\" w=\"" +
                   std::to_string(sheet.W()) + "\" h=\"" + std::to_string(kFrameH) + "\"/>\n <framelist>\n" + list +
-                  " </framelist>\n <script><![CDATA[" + script + "]]></script>\n</sequence>\n");
+                  " </framelist>\n <script>" + script + "</script>\n</sequence>\n");
 }
 
 // Frame numbers in animation scripts count from 1.
@@ -489,7 +489,7 @@ void DrawHudAtlas(fs::path const& assets) {
     WriteText(assets / "quest/hud/pieces.xml",
               "<sequence name=\"pieces\" source=\"qmassetgen\">\n <img name=\"pieces.png\" w=\"" + std::to_string(w) +
                   "\" h=\"" + std::to_string(h) + "\"/>\n <framelist>\n" + frames +
-                  " </framelist>\n <script><![CDATA[function DoAnim()\n    halt();\nend\n]]></script>\n</sequence>\n");
+                  " </framelist>\n <script>function DoAnim()\n    halt();\nend\n</script>\n</sequence>\n");
     // The same pictures stand alone for the HUD's image windows and the inventory strip.
     for (Piece const& p : pieces) Save(p.image, assets / "quest/hud" / p.name);
 }

@@ -1,0 +1,1 @@
+-- The main menu's sparkles: a slow drift of stars across the sky.

@@ -1,0 +1,64 @@
+-- Shared by every scene: the speech layout, the hero and the helpers the scene scripts use.
+-- Runs in each scene's own Lua state before the scene's file.
+
+kHeroAnim = "quest/actors/hero"
+
+-- Yields one wait; the coroutine resumes when one of the codes holds.
+function Wait(...) return coroutine.yield(...) end
+function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end
+
+-- Says a scene string with its voice line and waits until it has been heard (or read).
+function SayAndWait(actor, label)
+    actor:Say(label, 150)
+    Wait(RESUME.ON_VOXDONE)
+    WaitSteps(20)
+    actor:Say("", 0)
+end
+
+-- Offers the lines of a choice and returns the one the player clicked.
+function Choose(actor, labels)
+    local lines = {}
+    for i, label in ipairs(labels) do lines[i] = scene:grabstring(label) or label end
+    scene:ConversationMode(actor)
+    actor:SayRaw(table.concat(lines, "\n"), -1)
+    Wait(RESUME.ON_SIGNAL, RESUME.ON_CHOICE)
+    scene:ConversationMode(false)
+    local picked = game:GetString("conv") or ""
+    for i, line in ipairs(lines) do
+        if picked == line or string.find(picked, line, 1, true) then return labels[i] end
+    end
+    return labels[#labels]
+end
+
+-- The hero: follows the player's clicks; the camera follows her.
+function HeroSpec(x, y)
+    return {
+        name = "hero", anim = kHeroAnim, hotspot = { x = 32, y = 124 },
+        point_at_name = "hero_name",
+        command = function(self)
+            self:SetPositionXY(x, y)
+            self:SetDepthMode(DEPTH.DEPTH_BY_Y)
+            self:FaceNow(DIR.S)
+            self:SetMode(MODE.FOLLOWCLICKS)
+            self:PlayAnim("DoStandS")
+        end,
+    }
+end
+
+-- An item lying in the scene, picked up into the bag on arrival.
+function ItemSpec(name, image, x, y, key, text, cursor)
+    return {
+        name = name, image = image, hotspot = { x = 24, y = 12 }, point_at_name = name .. "_name",
+        command = function(self)
+            self:SetPositionXY(x, y)
+            self:SetDepthValue(y)
+        end,
+        on_arrive = function(hero, self)
+            BAG_INV:AddInventory({ key = key, text = text, anim = "quest/hud/" .. key .. "_icon",
+                                   bar_anim = "quest/hud/" .. key .. "_icon", cursor = cursor })
+            sfx:PlaySFX("audio/sfx/pickup.ogg", false)
+            game:Set("has_" .. key, 1)
+            self:Expire()
+        end,
+    }
+end

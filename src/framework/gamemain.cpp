@@ -10,6 +10,7 @@
 #include "framework/flashminder.h"
 #include "framework/gameclock.h"
 #include "framework/gameproduct.h"
+#include "framework/luaenvironment.h"
 #include "lua/luacompat.h"
 #include "framework/metrics.h"
 #include "framework/mousedown.h"
@@ -28,6 +29,7 @@
 #include "framework/zrlog.h"
 #include "framework/zrlua.h"
 #include "framework/zrluabind.h"
+#include "framework/zrmodalwindow.h"
 
 char const* const kPrivacyPolicyURL = "https://www.tinderloft.example/privacy";
 
@@ -125,18 +127,6 @@ void RegisterWindowTypes(TWindowManager* manager) {
     manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
 }
 
-void SetUpLua(TWindowManager* manager) {
-    lua_State* L = manager->GetScript() ? manager->GetScript()->GetLuaState() : nullptr;
-    if (!L) {
-        LOGIT("The window manager has no script state; the game's Lua globals are left out\n");
-        return;
-    }
-    zrLua lua(L);  // not owning: the window script keeps its state
-    // PrepareLuaEnvironment (class tables, enums, the "sfx", "game" and bag objects, the scene)
-    // and "PushModal" for the game's modal windows go here once the scene layer exists.
-    (void)lua;
-}
-
 void SetRendererOptions() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer) return;
@@ -166,6 +156,28 @@ void TinderloftInit() {
 }
 
 bool IsMouseDown() { return g_MouseDown; }
+
+str zrPushModal(str name) {
+    TWindowManager* manager = TWindowManager::GetInstance();
+    if (!manager) {
+        LOGIT("PushModal(%s): no window manager\n", name.c_str());
+        return str();
+    }
+    zrModalWindow* modal = new zrModalWindow();
+    modal->SetName(name);
+    manager->PushModal(modal);
+    return modal->GetIdString();
+}
+
+void SetUpLua(lua_State* L) {
+    if (!L) {
+        LOGIT("The window manager has no script state; the game's Lua globals are left out\n");
+        return;
+    }
+    zrLua lua(L);  // not owning: the window script keeps its state
+    PrepareLuaEnvironment(lua);
+    lua.bindfunction(&zrPushModal, "PushModal");
+}
 
 void RegisterMainLuaGlobals(lua_State* L) {
     zrLua lua(L);
@@ -207,15 +219,13 @@ void tMainLoop::BeginTurn() {
 bool tMainLoop::HandleEvent(TEvent* event) {
     m_PreviousType = event->type;
     if (event->type == TEvent::kQuit) return false;
-    bool closing = event->type == TEvent::kCloseRequest;
-    if (closing) OnCloseRequest();
+    // A close request only asks: the quit confirmation decides, and the request goes on to the
+    // window manager like any other event. Only the quit event ends the loop.
+    if (event->type == TEvent::kCloseRequest) OnCloseRequest();
     if (UpdateActive(*event)) {
         if (event->type == TEvent::kFullscreenToggle && gSettings) gSettings->UpdateFullScreen();
         if (m_Hooks.deliver) m_Hooks.deliver(event);
     }
-    // Without the front end there is nothing to confirm a close, so the window closing ends
-    // the game here.
-    if (closing) return false;
     if (event->type == TEvent::kIdle && m_DemoFramesLeft >= 0) {
         if (m_DemoFramesLeft <= 1) return false;
         --m_DemoFramesLeft;
@@ -259,7 +269,7 @@ void Main(TPlatform* platform, char const*) {
     TWindowManager* manager = platform->GetWindowManager();
     if (manager) {
         RegisterWindowTypes(manager);
-        SetUpLua(manager);
+        SetUpLua(manager->GetScript() ? manager->GetScript()->GetLuaState() : nullptr);
     }
     MET_BeginSession();
     RunWindowManagerScript(kMainLoopScript);

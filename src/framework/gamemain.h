@@ -21,8 +21,19 @@ void Main(TPlatform* platform, char const* commandLine);
 // Whether the left mouse button is held, as the main loop last saw it.
 bool IsMouseDown();
 
-// The game's free functions visible to scripts, as globals of the given state.
 struct lua_State;
+class str;
+
+// Opens a dialog as the game's own modal window (a zrModalWindow named name) on the window
+// manager's modal stack; its id as eight hexadecimal characters padded with spaces, "" without
+// a window manager. Scripts call it as "PushModal".
+str zrPushModal(str name);
+
+// Prepares the window manager's script state: the game's Lua environment, and "PushModal"
+// replaced by zrPushModal so that every dialog closes through its transition.
+void SetUpLua(lua_State* L);
+
+// The game's free functions visible to scripts, as globals of the given state.
 void RegisterMainLuaGlobals(lua_State* L);
 
 // Without a scene yet, the loop may stop by itself after a number of idle events: the value of
@@ -47,8 +58,8 @@ public:
     // Before the next event is taken: the mouse-button record from the previous turn's event,
     // then the movie scheduler.
     void BeginTurn();
-    // Handles the event taken this turn; false once the loop is to end (the event that ends it
-    // is not delivered, except a close request, which is).
+    // Handles the event taken this turn; false once the loop is to end: on the quit event,
+    // which is not delivered, or after the demo frames.
     bool HandleEvent(TEvent* event);
 
     bool IsActive() const { return m_Active; }

@@ -33,9 +33,11 @@ void tGamestate::LuaAdd(zrLua& L) {
 bool tGamestate::ScriptSave() { return lf_SaveGame(); }
 bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
 
+// Every game Lua state (the window manager's and each scene's) gets its own object table for
+// this object: a table is valid only in its own state, and this object outlives them all, so
+// none of them is tracked for detaching.
 void tGamestate::AddInstanceToLua(zrLua& L) {
-    if (!GetLuaObj()) CreateLuaObj(L);
-    PushLuaObj(L);
+    L.newcobject(civ.name, static_cast<baseObj*>(this));
     L.setglobal("game");
     // The bag's script object (class "tInventory") goes into the global "BAG_INV" here once
     // the inventory exists.

@@ -55,11 +55,18 @@ TEST(Base64, ShortInputReadsAsPadded) {
     EXPECT_EQ(decode("Zm9vYg"), "foob");
 }
 
-TEST(Base64, RefusesTextOutsideTheAlphabet) {
-    char const* damaged[] = {
-        "YW J", "YW\nJ", "YWJ*", "Y", "YQ==YQ==", "Y===", "YW=j", "\x80WJj", "YWJ\xff",
+TEST(Base64, SkipsSpacesTabsAndLineEnds) {
+    struct Case { char const* coded; char const* plain; } const cases[] = {
+        {"YW Jj", "abc"}, {"YW\nJj", "abc"}, {" Zm9v\r\nYmFy\n", "foobar"}, {"\tYQ =\n=", "a"}, {" \n", ""},
     };
-    for (char const* text : damaged) {
+    for (auto const& c : cases) EXPECT_EQ(decode(c.coded), c.plain) << c.coded;
+}
+
+TEST(Base64, RefusesTextOutsideTheAlphabet) {
+    std::string const damaged[] = {
+        "YWJ*", "Y", "YQ==YQ==", "Y===", "YW=j", "\x80WJj", "YWJ\xff", "YW\vJj", std::string("YW\0Jj", 5),
+    };
+    for (std::string const& text : damaged) {
         std::string buffer;
         EXPECT_EQ(decode(text, &buffer), "") << text;
         EXPECT_EQ(buffer.find_first_not_of('#'), std::string::npos) << text;

@@ -91,38 +91,63 @@ TEST(Blowfish, StringsArePaddedAndUnpadded) {
     }
 }
 
-TEST(Blowfish, DamagedCipherTextIsAFailure) {
+// The last deciphered byte is the count of bytes to drop, not otherwise checked; only a count
+// that would drop more than the data (or, negative, add to it) is a failure.
+TEST(Blowfish, DecipheringDropsTheCountTheLastByteGives) {
     TBlowfish bf;
     unsigned char const key[] = {42};
     bf.Init(key, 1);
+    auto toBytes = [](uint32_t l, uint32_t r) {
+        std::string bytes(8, '\0');
+        for (int i = 0; i < 4; ++i) {
+            bytes[i] = static_cast<char>(l >> (24 - 8 * i));
+            bytes[4 + i] = static_cast<char>(r >> (24 - 8 * i));
+        }
+        return bytes;
+    };
+    auto decrypt = [&](std::string const& data, int n) {
+        int out = -1;
+        std::unique_ptr<char[]> result(bf.DecryptString(data.data(), n, &out));
+        return std::make_pair(result != nullptr, out);
+    };
     std::string plain = "seven b";
     int length = 0;
     std::unique_ptr<char[]> cipher(bf.EncryptString(plain.data(), 7, &length));
     ASSERT_EQ(length, 8);
+    EXPECT_EQ(decrypt(std::string(cipher.get(), 8), 8), std::make_pair(true, 7));
+    EXPECT_EQ(decrypt(std::string(cipher.get(), 8), 0), std::make_pair(false, 0));
 
-    auto decrypt = [&](char const* data, int n) {
-        int out = -1;
-        std::unique_ptr<char[]> result(bf.DecryptString(data, n, &out));
-        return std::make_pair(result != nullptr, out);
+    struct Case { uint32_t tail; bool ok; int kept; } const cases[] = {
+        {0x00000000u, true, 8},   // nothing to drop
+        {0x01020302u, true, 6},   // the bytes dropped are not checked
+        {0x00000008u, true, 0},   // a whole block of padding: empty, not a failure
+        {0x00000009u, false, 0},  // more than the data
+        {0x000000ffu, false, 0},  // -1 would add a byte
     };
-    EXPECT_EQ(decrypt(cipher.get(), 8), std::make_pair(true, 7));
-    EXPECT_EQ(decrypt(cipher.get(), 0), std::make_pair(false, 0));
-    EXPECT_EQ(decrypt(cipher.get(), 5), std::make_pair(false, 0));
-
-    // A flipped bit scrambles the whole block, padding included.
-    std::string damaged(cipher.get(), 8);
-    damaged[3] ^= 0x10;
-    EXPECT_EQ(decrypt(damaged.data(), 8), std::make_pair(false, 0));
-
-    // Enciphering raw blocks whose last byte is a plausible count but whose padding is not.
-    for (uint32_t tail : {0x00000000u, 0x00000009u, 0x01020302u}) {
-        uint32_t l = 0x41424344, r = tail;
+    for (Case const& c : cases) {
+        uint32_t l = 0x41424344, r = c.tail;
         bf.EncryptBlock(&l, &r);
-        unsigned char block[8];
-        for (int i = 0; i < 4; ++i) {
-            block[i] = static_cast<unsigned char>(l >> (24 - 8 * i));
-            block[4 + i] = static_cast<unsigned char>(r >> (24 - 8 * i));
-        }
-        EXPECT_EQ(decrypt(reinterpret_cast<char*>(block), 8), std::make_pair(false, 0)) << tail;
+        EXPECT_EQ(decrypt(toBytes(l, r), 8), std::make_pair(c.ok, c.kept)) << std::hex << c.tail;
     }
+
+    // A length that is not a whole block is completed with zero bytes; the count is the byte at
+    // the last input position. Find a block ending in three zero bytes that deciphers to a
+    // count of 0 to 5 at position 4.
+    bool found = false;
+    for (uint32_t l = 0; l < 10000 && !found; ++l) {
+        uint32_t pl = l, pr = 0x7f000000u;
+        bf.DecryptBlock(&pl, &pr);
+        int count = static_cast<signed char>(pr >> 24);
+        if (count < 0 || count > 5) {
+            EXPECT_EQ(decrypt(toBytes(l, 0x7f000000u), 5), std::make_pair(false, 0)) << l;
+            continue;
+        }
+        found = true;
+        int out = 0;
+        std::unique_ptr<char[]> result(bf.DecryptString(toBytes(l, 0x7f000000u).data(), 5, &out));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(out, 5 - count);
+        EXPECT_EQ(std::string(result.get(), out), toBytes(pl, pr).substr(0, out));
+    }
+    EXPECT_TRUE(found);
 }

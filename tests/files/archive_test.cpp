@@ -70,7 +70,9 @@ TEST_F(FileSystemTest, LaterArchiveWinsAndLooseFileBeatsEveryArchive) {
     EXPECT_FALSE(file.Open("x.png", kFileWrite));
 }
 
-TEST_F(FileSystemTest, DamagedArchivesAreRefusedWhole) {
+// A damaged table keeps the entries read before the damage whose data lie inside the file; an
+// entry pointing outside is skipped; one log line names the archive.
+TEST_F(FileSystemTest, DamagedArchivesKeepTheirWholeEntries) {
     PackEntries(mRoot + "/good.qmp", {{"first.txt", "1111"}, {"second.txt", "22"}});
     std::string good = ReadFile(mRoot + "/good.qmp");
     // Table: magic (4), count (4), then "first.txt" entry: 1 + 9 + 4 + 4 bytes.
@@ -83,32 +85,36 @@ TEST_F(FileSystemTest, DamagedArchivesAreRefusedWhole) {
     struct Case {
         char const* what;
         std::string bytes;
+        bool archive, first, second, logged;
     } const cases[] = {
-        {"empty file", ""},
-        {"wrong magic", "QMPX" + good.substr(4)},
-        {"cut in the table", good.substr(0, 20)},
-        {"cut in the data", good.substr(0, good.size() - 1)},
-        {"count beyond the file", withInt(4, 0x10000000)},
-        {"negative offset", withInt(firstOffsetAt, 0xfffffff0)},
-        {"offset past the end", withInt(firstOffsetAt, static_cast<uint32_t>(good.size()))},
-        {"length past the end", withInt(firstOffsetAt + 4, 0x7fffffff)},
+        {"empty file", "", false, false, false, false},
+        {"wrong magic", "QMPX" + good.substr(4), false, false, false, false},
+        {"cut in the first entry", good.substr(0, 20), true, false, false, true},
+        {"cut in the data", good.substr(0, good.size() - 1), true, true, false, true},
+        {"count beyond the file", withInt(4, 0x10000000), true, true, true, true},
+        {"negative offset", withInt(firstOffsetAt, 0xfffffff0), true, false, true, true},
+        {"offset past the end", withInt(firstOffsetAt, static_cast<uint32_t>(good.size())), true, false, true, true},
+        {"length past the end", withInt(firstOffsetAt + 4, 0x7fffffff), true, false, true, true},
+        {"negative count", withInt(4, 0xffffffff), true, false, false, false},
     };
     for (auto const& c : cases) {
         TFile::ShutDownFileSystem();
         std::filesystem::remove_all("assets");
         WriteFile("assets/bad.qmp", c.bytes);
         size_t archives = TFlatFile::mFlatFiles.size();
+        testing::internal::CaptureStderr();
         TFile::ScanForResources();
-        EXPECT_FALSE(TFile::Exists("first.txt")) << c.what;
-        EXPECT_FALSE(TFile::Exists("second.txt")) << c.what;
-        EXPECT_EQ(TFlatFile::mFlatFiles.size(), archives) << c.what;
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(TFlatFile::mFlatFiles.size(), archives + (c.archive ? 1 : 0)) << c.what;
+        EXPECT_EQ(ReadAll("first.txt"), c.first ? "1111" : "<no file>") << c.what;
+        EXPECT_EQ(ReadAll("second.txt"), c.second ? "22" : "<no file>") << c.what;
+        size_t line = log.find("damaged archive table in ::assets/bad.qmp");
+        EXPECT_EQ(line != std::string::npos, c.logged) << c.what << ": " << log;
+        if (line != std::string::npos) {
+            EXPECT_EQ(log.find("damaged", line + 1), std::string::npos) << c.what;
+        }
         EXPECT_TRUE(TFile::Exists("bad.qmp")) << c.what;  // still a loose file
     }
-    // A negative count means no entries, which is not damage.
-    TFile::ShutDownFileSystem();
-    WriteFile("assets/bad.qmp", withInt(4, 0xffffffff));
-    TFile::ScanForResources();
-    EXPECT_FALSE(TFile::Exists("first.txt"));
 }
 
 TEST_F(FileSystemTest, ArchiveShrunkAfterTheScanReadsWhatIsThere) {

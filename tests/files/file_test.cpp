@@ -8,8 +8,8 @@
 
 namespace {
 
-std::string Translate(char const* name, bool mustExist) {
-    return TFile::TranslateResource(name, mustExist).c_str();
+std::string Translate(std::string const& name, bool mustExist) {
+    return TFile::TranslateResource(name.c_str(), mustExist).c_str();
 }
 
 }  // namespace
@@ -24,7 +24,7 @@ TEST_F(FileSystemTest, ResourceNamesTranslateToLocations) {
     std::string user = mRoot + "/user";
 
     struct Case {
-        char const* name;
+        std::string name;
         bool mustExist;
         std::string location;
     } const cases[] = {
@@ -47,10 +47,19 @@ TEST_F(FileSystemTest, ResourceNamesTranslateToLocations) {
         {"user:../x", false, ""},
         {"common:a/../../x", false, ""},
         {"::../../etc/passwd", false, ""},
+        {"::/etc/hostname", false, ""},
+        {"::" + user + "/prefs.dat", true, ""},  // an existing file, but an absolute path
         {"assets/user:../x", false, ""},
     };
     for (auto const& c : cases)
         EXPECT_EQ(Translate(c.name, c.mustExist), c.location) << c.name;
+    for (char const* refused : {"::../x", "::/etc/hostname"}) {
+        testing::internal::CaptureStderr();
+        Translate(refused, false);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(std::string("refused ") + refused +
+                                                              ", its path leaves its folder"),
+                  std::string::npos) << refused;
+    }
 }
 
 TEST_F(FileSystemTest, MissingUserFileEntersTheMapOnlyWhenItNeedNotExist) {

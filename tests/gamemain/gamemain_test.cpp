@@ -11,6 +11,7 @@
 #include "files/encryptionkey.h"
 #include "framework/flashminder.h"
 #include "framework/gamemain.h"
+#include "framework/luaenvironment.h"
 #include "lua/luacompat.h"
 #include "framework/metrics.h"
 #include "framework/mousedown.h"
@@ -18,6 +19,7 @@
 #include "foundation/quillmark.h"
 #include "framework/settings.h"
 #include "sound/sounddatasource.h"
+#include "world/tgamestate.h"
 
 namespace {
 
@@ -81,11 +83,11 @@ TEST_F(MainLoopTest, QuitEndsTheLoopWithoutReachingTheWindowManager) {
     EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kIdle}));
 }
 
-TEST_F(MainLoopTest, CloseRequestRunsQuitVerifyThenDeliversAndEnds) {
+TEST_F(MainLoopTest, CloseRequestRunsQuitVerifyThenGoesOnLikeAnyEvent) {
     tMainLoop loop = MakeLoop();
-    EXPECT_EQ(Feed(loop, {MakeEvent(TEvent::kCloseRequest)}), 0);
+    EXPECT_EQ(Feed(loop, {MakeEvent(TEvent::kCloseRequest), MakeEvent(TEvent::kIdle), MakeEvent(TEvent::kQuit)}), 2);
     EXPECT_EQ(scripts, (std::vector<std::string>{"scripts/quitverify.lua"}));
-    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kCloseRequest}));
+    EXPECT_EQ(delivered, (std::vector<int32_t>{TEvent::kCloseRequest, TEvent::kIdle}));
 }
 
 TEST_F(MainLoopTest, WhileInactiveMouseMovesAreDroppedButClicksAndKeysArrive) {
@@ -186,6 +188,30 @@ TEST_F(MainGlobalsTest, SetStatusRelaysAndGlobalFlashWithoutPathIsHarmless) {
     MET_SetObserver(nullptr);
     EXPECT_FALSE(gRelayed.empty());
     EXPECT_FALSE(g_FlashMinder.IsActive());
+}
+
+// Every game Lua state gets the same environment; each keeps working when another closes.
+TEST(LuaEnvironmentTest, EveryStateSeesTheClassesEnumsAndGameObjects) {
+    zrLua first, second;
+    for (zrLua* L : {&first, &second}) {
+        L->open();
+        L->openlibs();
+        PrepareLuaEnvironment(*L);
+    }
+    char const* const checks =
+        "assert(type(Factory) == 'function' and Factory('tGamestate').this ~= nil)\n"
+        "assert(DIR.NE == 2 and RESUME.ON_BGABORT == 21 and DEPTH.DEPTH_BY_POLY == -5)\n"
+        "assert(kHAlignCenter == 1 and kVAlignBottom == 8)\n"
+        "assert(sfx.this ~= nil and type(sfx.KillAll) == 'function')\n"
+        "assert(game.this ~= nil and IsHUDEnabled() and not IsCheatMode())\n"
+        "assert(Color8888(255, 0, 0, 127.5).r == 1 and Color8888(0, 0, 0, 127.5).a == 0.5)\n"
+        "assert(not FileExists('no/such/file'))\n";
+    for (zrLua* L : {&first, &second})
+        EXPECT_EQ(luaL_dostring(L->state(), checks), 0) << lua_tostring(L->state(), -1);
+    ASSERT_EQ(luaL_dostring(first.state(), "game:Set('coins', 4)"), 0);
+    first.close();
+    EXPECT_EQ(luaL_dostring(second.state(), "assert(game:Get('coins') == 4)"), 0) << lua_tostring(second.state(), -1);
+    gGamestate.clear();
 }
 
 class HeadlessMainTest : public ::testing::Test {

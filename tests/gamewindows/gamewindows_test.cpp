@@ -7,6 +7,7 @@
 
 #include "../windows/windowfixture.h"
 #include "framework/animatedwindow.h"
+#include "framework/gamemain.h"
 #include "lua/luaobject.h"
 #include "lua/message.h"
 #include "windows/slider.h"
@@ -150,6 +151,25 @@ TEST_F(GameWindowsTest, DialogWithoutTransitionWindowClosesAtOnce) {
     EXPECT_TRUE(SendNamed(dialog, "startclose"));
     manager->DispatchMessages();
     EXPECT_NE(manager->GetTopModalWindow(), dialog);
+}
+
+// The window manager's script state after the game's set-up: a dialog a script opens is the
+// game's modal window, so "startclose" slides it out through its transition.
+TEST_F(GameWindowsTest, ScriptDialogsOpenAsTheGamesModalWindow) {
+    SetUpLua(L);
+    ASSERT_EQ(luaL_dostring(L, "dialogId = PushModal('options')"), 0) << lua_tostring(L, -1);
+    auto* dialog = ::GetCast<zrModalWindow>(manager->GetTopModalWindow());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetName(), "options");
+    lua_getglobal(L, "dialogId");
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), std::string(dialog->GetIdString().c_str()));
+    EXPECT_EQ(lua_objlen(L, -1), 8u);
+    lua_pop(L, 1);
+
+    auto* transition = new tTransitionWindow();
+    InitFrom(dialog, transition, "{ w = 300, h = 200 }");
+    EXPECT_TRUE(SendNamed(dialog, "startclose"));
+    EXPECT_EQ(transition->GetMode(), kModeMovingOut);
 }
 
 TEST_F(GameWindowsTest, AnimatedWindowGlidesToItsDesiredPosition) {

@@ -11,6 +11,7 @@
 #include "files/file.h"
 #include "platformfixture.h"
 #include "graphics/systemcursor.h"
+#include "linux/platformdata.h"
 #include "sound/soundmanager.h"
 #include "files/stringtable.h"
 #include "foundation/task.h"
@@ -28,6 +29,7 @@ struct Seen {
     std::vector<std::string> taskDestroyed;
 };
 Seen gSeen;
+std::string const kGame = TPlatformData::kBundleName;
 
 std::string Config(char const* key) { return TPlatform::GetConfig(key, "<unset>").c_str(); }
 
@@ -101,7 +103,9 @@ TEST_F(Lifecycle, StartUpSetsTheConfigurationAndCallsTheGameOnce) {
     EXPECT_EQ(gSeen.stringTest, "1");
     EXPECT_EQ(gSeen.cheatCode, "ABC");
     EXPECT_EQ(gSeen.computerId.size(), 16u);
-    EXPECT_EQ(gSeen.gameName, "test_platform");  // the program's name replaces main's value
+    // The game's compiled-in name replaces main's value; the executable's name plays no part.
+    EXPECT_EQ(gSeen.gameName, kGame);
+    EXPECT_NE(kGame, "test_platform");
     EXPECT_EQ(gSeen.version, "1.0");
     EXPECT_EQ(gSeen.utf8ModeInit, "1");
     EXPECT_TRUE(gSeen.soundStarted);
@@ -130,12 +134,12 @@ TEST_F(Lifecycle, StartUpAndTeardownRunInOrder) {
     EXPECT_EQ(TPlatform::GetInstance(), nullptr);
 }
 
-TEST_F(Lifecycle, FoldersUseTheProgramNameUnlessFixed) {
+TEST_F(Lifecycle, FoldersUseTheGamesOwnNameUnlessFixed) {
     TPlatform::SetConfig("gamename", "mygame");
     TPlatform::SetConfig("publisher", "Someone");
     Run({}, ObservingMain);
     struct stat st;
-    EXPECT_EQ(stat((mRoot + "/data/test_platform/common").c_str(), &st), 0);
+    EXPECT_EQ(stat((mRoot + "/data/" + kGame + "/common").c_str(), &st), 0);
     EXPECT_NE(stat((mRoot + "/data/mygame").c_str(), &st), 0);
 
     TPlatform::SetConfig("gamename", "mygame");
@@ -198,11 +202,11 @@ TEST_F(Lifecycle, SettingsFileOverridesTheCommandLineButNotTheFolders) {
     EXPECT_EQ(gSeen.utf8Mode, "1");
     EXPECT_EQ(gSeen.utf8ModeInit, "");  // copied before the settings file was read
     EXPECT_EQ(gSeen.publisher, "Pub");
-    EXPECT_EQ(gSeen.gameName, "test_platform");
+    EXPECT_EQ(gSeen.gameName, kGame);
     EXPECT_TRUE(gSeen.earlyView);
     // The folders were chosen before the settings file was read.
-    EXPECT_EQ(gSeen.userDir, mRoot + "/data/test_platform");
-    EXPECT_EQ(gSeen.commonDir, mRoot + "/data/test_platform/common");
+    EXPECT_EQ(gSeen.userDir, mRoot + "/data/" + kGame);
+    EXPECT_EQ(gSeen.commonDir, mRoot + "/data/" + kGame + "/common");
     EXPECT_EQ(gSeen.desktopDir, mRoot + "/Desktop");
 }
 
@@ -244,9 +248,9 @@ std::string Sheet(std::string const& label, std::string const& text) {
 TEST_F(Lifecycle, StringTablesLoadAndTheUsersMatchingFilesMerge) {
     std::filesystem::create_directories(mRoot + "/assets");
     std::ofstream(mRoot + "/assets/strings.xml") << Sheet("windowtitle", "Tinderloft");
-    std::filesystem::create_directories(mRoot + "/data/test_platform");
-    std::ofstream(mRoot + "/data/test_platform/strings_extra.xml") << Sheet("extra", "merged");
-    std::ofstream(mRoot + "/data/test_platform/mystrings.xml") << Sheet("mine", "not merged");
+    std::filesystem::create_directories(mRoot + "/data/" + kGame);
+    std::ofstream(mRoot + "/data/" + kGame + "/strings_extra.xml") << Sheet("extra", "merged");
+    std::ofstream(mRoot + "/data/" + kGame + "/mystrings.xml") << Sheet("mine", "not merged");
     Run({}, ObservingMain);
     EXPECT_EQ(gSeen.title, "Tinderloft");
     EXPECT_EQ(gSeen.extra, "merged");

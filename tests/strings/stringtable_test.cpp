@@ -108,10 +108,15 @@ TEST_F(StringTableTest, ExpandsParametersLabelsAndPercents) {
     EXPECT_EQ(std::string(mTable.GetString("third", "x", "y").c_str()), "ab");
 }
 
-TEST_F(StringTableTest, ParameterValuesStayLiteral) {
-    load({{"hello", "Hi %1%!"}, {"title", "Lord"}});
-    for (char const* value : {"%1%", "%title%", "%%", "%x", "%"})
-        EXPECT_EQ(get("hello", {value}), std::string("Hi ") + value + "!") << value;
+// "%%" and "%label%" values are resolved; any other value, however it begins, goes in as given.
+TEST_F(StringTableTest, ParameterValuesResolveTheirOwnPercentForms) {
+    load({{"hello", "Hi %1%!"}, {"title", "Lord %1%"}});
+    struct { char const* value; char const* expected; } const cases[] = {
+        {"%title%", "Hi Lord %1%!"}, {"%%", "Hi %!"},          {"%x", "Hi %x!"},
+        {"%", "Hi %!"},              {"%nolabel%", "Hi %nolabel%!"}, {"%1%", "Hi %1%!"},
+        {"%%title", "Hi %%title!"},  {"plain", "Hi plain!"},
+    };
+    for (auto const& c : cases) EXPECT_EQ(get("hello", {c.value}), c.expected) << c.value;
 }
 
 TEST_F(StringTableTest, MissingLabelLogsUnlessQuiet) {

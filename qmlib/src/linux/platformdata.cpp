@@ -29,10 +29,14 @@
 #ifndef QM_BUNDLE_VERSION
 #define QM_BUNDLE_VERSION "1.0"
 #endif
+#ifndef QM_BUNDLE_NAME
+#define QM_BUNDLE_NAME "quillmark"
+#endif
+
+char const* const TPlatformData::kBundleName = QM_BUNDLE_NAME;
 
 namespace {
 
-char const kFallbackBundleName[] = "quillmark";
 char const kFixFoldersKey[] = "mac_fix_common_and_user_dirs";
 
 bool IsFolder(std::string const& path) {
@@ -101,8 +105,8 @@ void TPlatformData::FindBundle(char** argv) {
     std::string exe = ExecutablePath(argv);
     size_t slash = exe.rfind('/');
     mBundlePath = slash == std::string::npos ? "." : exe.substr(0, slash == 0 ? 1 : slash).c_str();
-    std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
-    mBundleName = name.empty() ? kFallbackBundleName : name.c_str();
+    // The name is the game's own: renaming or copying the program must not move its saves.
+    mBundleName = kBundleName;
 }
 
 // The resource folder is the one that holds "assets": the program's own folder when the assets

@@ -34,7 +34,11 @@ public:
 
     // Kept for the start-up sequence; nothing needs doing.
     void Init() {}
-    // The program's name in lower case, and its version.
+    // The game's own name, compiled in: it names the data folders and the product, whatever
+    // the executable's file is called.
+    static char const* const kBundleName;
+
+    // The game's name in lower case, and its version.
     str GetProductName() const;
     str GetVersion() const { return mVersion; }
 

@@ -1,6 +1,8 @@
 // Base64 encoding and decoding.
 #include "files/base64.h"
 
+#include <vector>
+
 namespace {
 constexpr uint8_t kPad = 64;
 constexpr uint8_t kInvalid = 255;
@@ -16,6 +18,8 @@ constexpr std::array<uint8_t, 128> makeDecodeTable() {
 constexpr std::array<uint8_t, 128> BASE64_DECODE_TABLE = makeDecodeTable();
 
 namespace {
+bool isSkipped(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 // The value of the character at i, reading past the end as padding.
 uint8_t valueAt(uint8_t const* in, unsigned long n, unsigned long i) {
     if (i >= n) return kPad;
@@ -60,7 +64,13 @@ unsigned long Base64Encode(void* dst, void const* src, unsigned long n) {
 unsigned long Base64DecodeGetLength(unsigned long n) { return 3 * ((n + 3) / 4); }
 
 unsigned long Base64Decode(void* dst, void const* src, unsigned long n) {
-    auto const* in = static_cast<uint8_t const*>(src);
+    // Text wrapped or indented by hand or by a mailer still decodes.
+    std::vector<uint8_t> text;
+    text.reserve(n);
+    for (auto const* c = static_cast<uint8_t const*>(src); c != static_cast<uint8_t const*>(src) + n; ++c)
+        if (!isSkipped(*c)) text.push_back(*c);
+    uint8_t const* in = text.data();
+    n = text.size();
     if (!isWellFormed(in, n)) return 0;
     auto* out = static_cast<uint8_t*>(dst);
     unsigned long written = 0;

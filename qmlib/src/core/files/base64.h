@@ -16,7 +16,8 @@ unsigned long Base64EncodeGetLength(unsigned long n);
 unsigned long Base64Encode(void* dst, void const* src, unsigned long n);
 
 unsigned long Base64DecodeGetLength(unsigned long n);
-// Decodes n characters and returns the bytes written. A length that is not a multiple of 4 reads
-// as if padded with "=". A text holding anything but alphabet characters and trailing padding
-// is refused: nothing is written and the result is 0.
+// Decodes n characters and returns the bytes written. Spaces, tabs and line ends are skipped; a
+// length (without them) that is not a multiple of 4 reads as if padded with "=". A text holding
+// anything else but alphabet characters and trailing padding is refused: nothing is written and
+// the result is 0.
 unsigned long Base64Decode(void* dst, void const* src, unsigned long n);

@@ -19,12 +19,12 @@ void writeBigEndian(unsigned char* p, uint32_t v) {
 }
 
 // A well-formed tail is p bytes (1 to 8) each of value p.
-int paddingCount(unsigned char const* plain, int length) {
-    int p = plain[length - 1];
-    if (p < 1 || p > TBlowfish::kBlockSize) return -1;
-    for (int i = length - p; i < length; ++i)
-        if (plain[i] != p) return -1;
-    return p;
+// The bytes kept of length deciphered bytes: the last byte is the count to drop, read as a
+// signed byte and not otherwise checked. A count that would drop more than the data or add to
+// it gives -1.
+int keptLength(unsigned char const* plain, int length) {
+    int kept = length - static_cast<signed char>(plain[length - 1]);
+    return kept < 0 || kept > length ? -1 : kept;
 }
 }  // namespace
 
@@ -106,20 +106,22 @@ char* TBlowfish::EncryptString(char const* data, int length, int* outLength) con
 
 char* TBlowfish::DecryptString(char const* data, int length, int* outLength) const {
     if (outLength) *outLength = 0;
-    if (!data || length <= 0 || length % kBlockSize != 0) return nullptr;
-    auto* out = new unsigned char[length];
+    if (!data || length <= 0) return nullptr;
+    // A length that is not a whole number of blocks is completed with zero bytes.
+    int blocks = (length + kBlockSize - 1) / kBlockSize * kBlockSize;
+    auto* out = new unsigned char[blocks]();
     std::memcpy(out, data, length);
-    for (int i = 0; i < length; i += kBlockSize) {
+    for (int i = 0; i < blocks; i += kBlockSize) {
         uint32_t l = readBigEndian(out + i), r = readBigEndian(out + i + 4);
         DecryptBlock(&l, &r);
         writeBigEndian(out + i, l);
         writeBigEndian(out + i + 4, r);
     }
-    int padding = paddingCount(out, length);
-    if (padding < 0) {
+    int kept = keptLength(out, length);
+    if (kept < 0) {
         delete[] out;
         return nullptr;
     }
-    if (outLength) *outLength = length - padding;
+    if (outLength) *outLength = kept;
     return reinterpret_cast<char*>(out);
 }

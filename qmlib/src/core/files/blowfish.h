@@ -32,9 +32,9 @@ public:
     // A new array (delete[] by the caller) of the padded, enciphered data; its size, a multiple
     // of 8 and always more than length, goes to *outLength when given.
     char* EncryptString(char const* data, int length, int* outLength) const;
-    // A new array of the deciphered data without its padding. Data whose length is not a
-    // positive multiple of 8 or whose padding is not well formed is damaged: the result is null
-    // and *outLength 0.
+    // A new array of the deciphered data without its padding: the last byte (at length - 1,
+    // the data completed with zero bytes to whole blocks) is the count to drop. No data, or a
+    // count beyond the data, gives null and *outLength 0.
     char* DecryptString(char const* data, int length, int* outLength) const;
 
 private:

@@ -52,8 +52,9 @@ bool LeavesRoot(str const& path) {
     return false;
 }
 
-bool RefuseEscape(str const& name, str const& rest) {
-    if (!LeavesRoot(rest))
+bool RefuseEscape(str const& name, str const& rest, bool absoluteAllowed) {
+    bool absolute = !rest.empty() && rest[0] == '/';
+    if (!LeavesRoot(rest) && (absoluteAllowed || !absolute))
         return false;
     WriteDbg("TFile: refused %s, its path leaves its folder", name.c_str());
     return true;
@@ -159,8 +160,9 @@ str TFile::TranslateResource(str name, bool mustExist) {
         return found->second;
     // The part after a prefix keeps the caller's spelling: file names on disk respect case.
     if (StartsWith(key, "::")) {
+        // Relative to the working folder, and never outside it.
         str path = name.substr(2);
-        if (RefuseEscape(name, path))
+        if (RefuseEscape(name, path, false))
             return str();
         return qmCanRead(path) ? path : str();
     }
@@ -179,13 +181,24 @@ str TFile::TranslateResource(str name, bool mustExist) {
 
 str TFile::TranslateRootedName(str const& key, str const& rest, str const& root,
                                bool mustExist) {
-    if (root.empty() || RefuseEscape(key, rest))
+    if (root.empty() || RefuseEscape(key, rest, true))
         return str();
     str path = root + "/" + rest;
     if (mustExist && !qmCanReadWrite(path))
         return str();
     mResourceMap[key] = path;
     return path;
+}
+
+str TFile::ResourceNameOfPath(str const& path) {
+    // The common folder may lie inside the user folder, so it is tried first.
+    std::pair<str const*, char const*> const roots[] = {
+        {&mCommonDir, "common:"}, {&mDesktopDir, "desktop:"}, {&mUserDir, "user:"}};
+    for (auto const& [root, prefix] : roots) {
+        if (!root->empty() && StartsWith(path, (*root + "/").c_str()))
+            return str(prefix) + path.substr(root->length() + 1);
+    }
+    return "::" + path;
 }
 
 bool TFile::Exists(str name) {

@@ -40,6 +40,9 @@ public:
     static str TranslateResource(str name, bool mustExist);
     // True only when the name leads to a file that is really there.
     static bool Exists(str name);
+    // The name that opens the file at a path the scan found: its "common:", "desktop:" or
+    // "user:" name inside those folders, otherwise the path after "::".
+    static str ResourceNameOfPath(str const& path);
 
     static void ScanForResources();
     static void ScanFolderForResources(str folder, str prefix);

@@ -31,7 +31,8 @@ bool ReadInt32(TFile& file, long* value) {
     return true;
 }
 
-bool ReadEntry(TFile& file, unsigned long archiveSize, TArchiveEntry* entry) {
+// False when the table ends before the entry does.
+bool ReadEntry(TFile& file, TArchiveEntry* entry) {
     unsigned char nameLength;
     char name[256];
     if (file.Read(&nameLength, 1) != 1 || file.Read(name, nameLength) != nameLength)
@@ -40,26 +41,32 @@ bool ReadEntry(TFile& file, unsigned long archiveSize, TArchiveEntry* entry) {
         return false;
     entry->name = str(name, nameLength);
     entry->name.downcase();
-    return entry->offset >= 0 && entry->length >= 0 &&
-           static_cast<unsigned long>(entry->offset) + entry->length <= archiveSize;
+    return true;
 }
 
-// The whole table, or false when it is damaged.
+bool LiesInside(TArchiveEntry const& entry, unsigned long archiveSize) {
+    return entry.offset >= 0 && entry.length >= 0 &&
+           static_cast<unsigned long>(entry.offset) + entry.length <= archiveSize;
+}
+
+// The entries of the table whose data lie wholly inside the file, up to where the table ends;
+// false when the table was cut short or an entry pointed outside the file.
 bool ReadTable(TFile& file, std::vector<TArchiveEntry>* entries) {
     unsigned long size = file.Size();
     long count;
     if (!ReadInt32(file, &count))
         return false;
-    // An entry takes at least 9 bytes of table; a count beyond that cannot be true.
-    if (count > 0 && static_cast<unsigned long>(count) > (size - 8) / 9)
-        return false;
+    bool intact = true;
     for (long i = 0; i < count; ++i) {
         TArchiveEntry entry;
-        if (!ReadEntry(file, size, &entry))
+        if (!ReadEntry(file, &entry))
             return false;
-        entries->push_back(entry);
+        if (LiesInside(entry, size))
+            entries->push_back(entry);
+        else
+            intact = false;
     }
-    return true;
+    return intact;
 }
 
 }  // namespace
@@ -73,7 +80,7 @@ void TFlatFile::InitFlatFiles(str folder, std::map<str, str>& resourceMap) {
     std::sort(archives.begin(), archives.end());
     // Each archive is read from the folder it lies in.
     for (str const& name : archives)
-        ReadFlatFile(resourceMap, "::" + folder + "/" + name);
+        ReadFlatFile(resourceMap, TFile::ResourceNameOfPath(folder + "/" + name));
 }
 
 void TFlatFile::ReadFlatFile(std::map<str, str>& resourceMap, str archiveName) {
@@ -86,11 +93,9 @@ void TFlatFile::ReadFlatFile(std::map<str, str>& resourceMap, str archiveName) {
         return;
     }
     std::vector<TArchiveEntry> entries;
-    if (!ReadTable(archive, &entries)) {
-        WriteDbg("TFlatFile: damaged archive table in %s, archive ignored",
-                       archiveName.c_str());
-        return;
-    }
+    if (!ReadTable(archive, &entries))
+        WriteDbg("TFlatFile: damaged archive table in %s, only its %zu whole entries registered",
+                 archiveName.c_str(), entries.size());
     int index;
     {
         std::lock_guard<std::mutex> lock(gFlatFilesLock);

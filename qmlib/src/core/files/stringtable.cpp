@@ -171,13 +171,23 @@ bool TStringTable::Resolve(str const& reference, unsigned int count, str const* 
     if (isAllDigits(reference)) {
         unsigned long number = parameterNumber(reference);
         if (number < 1 || number > count) return false;
-        *out = params[number - 1];
+        *out = ParameterValue(params[number - 1]);
         return true;
     }
     auto entry = mEntries.find(reference);
     if (entry == mEntries.end()) return false;
     *out = entry->second;
     return true;
+}
+
+// Callers pass a translated word as "%label%"; "%%" stands for a percent sign. Any other value,
+// "%x" included, is the caller's own text and goes in as it stands.
+str TStringTable::ParameterValue(str const& value) const {
+    if (value.length() < 2 || value[0] != '%') return value;
+    if (value == "%%") return str("%");
+    if (value.length() < 3 || value[value.length() - 1] != '%') return value;
+    auto entry = mEntries.find(str(value.c_str() + 1, value.length() - 2));
+    return entry == mEntries.end() ? value : entry->second;
 }
 
 str TStringTable::Missing(str const& label) {

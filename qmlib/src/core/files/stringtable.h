@@ -41,6 +41,8 @@ private:
     bool Expand(str const& label, str const& text, unsigned int count, str const* params,
                 str* out);
     bool Resolve(str const& reference, unsigned int count, str const* params, str* out);
+    // A parameter value with its own "%%" and "%label%" forms resolved.
+    str ParameterValue(str const& value) const;
     str Missing(str const& label);
 
     std::map<str, str> mEntries;

@@ -65,7 +65,7 @@ str tGamestate::GetString(char const* name) const {
 void tGamestate::clear() {
     m_Values.clear();
     m_Strings.clear();
-    // The inventory bag is emptied here once it exists (tInventory::clear).
+    m_Inventory.clear();
     m_InvUseKey = str();
     m_InvUseBag = BAG_NONE;
 }
@@ -85,10 +85,24 @@ void tGamestate::SetReturnFromScene(str name) {
 
 // ---- item in use ----
 
-str tGamestate::InventoryKeyAt(BAG /*bag*/, int /*index*/) const {
-    // The bag's key at that position in key order (tInventory::GetInventoryKeyAbs) goes here
-    // once the inventory exists; until then every position is past the end.
-    return str();
+tInventory* tGamestate::GetInventory(BAG bag) { return bag == BAG_INV ? &m_Inventory : nullptr; }
+
+tInventoryEntry* tGamestate::GetInventoryEntry(str key, BAG bag) {
+    tInventory* inventory = GetInventory(bag);
+    return inventory ? inventory->GetInventoryEntry(key) : nullptr;
+}
+
+tInventoryEntry* tGamestate::GetInventoryEntryInUse() { return GetInventoryEntry(m_InvUseKey, m_InvUseBag); }
+
+str tGamestate::InventoryKeyAt(BAG bag, int index) {
+    tInventory* inventory = GetInventory(bag);
+    return inventory ? inventory->GetInventoryKeyAbs(index) : str();
+}
+
+void tGamestate::DefineCursorForItem(str const& key, BAG bag) {
+    tInventoryEntry* entry = GetInventoryEntry(key, bag);
+    if (!entry) return;
+    if (!gCursorManager.HasCursorDef(key)) gCursorManager.AddCursorDef(key, entry->anim, entry->cursor, entry->cursorHot);
 }
 
 void tGamestate::UseInventory(BAG bag, int index) {
@@ -100,17 +114,13 @@ void tGamestate::UseInventory(BAG bag, int index) {
     m_InvUseKey = InventoryKeyAt(bag, index);
     LOGIT("tGamestate::UseInventory(%d, %s)\n", static_cast<int>(bag), m_InvUseKey.c_str());
     m_InvUseBag = bag;
-    // Once the inventory exists: look the entry up (GetInventoryEntry(key, bag)); when there is
-    // one and gCursorManager.HasCursorDef(key) is false, AddCursorDef(key, entry anim, entry
-    // cursor, entry cursor hot spot), so the scene's cursor shows the held item.
+    DefineCursorForItem(m_InvUseKey, bag);
 }
 
 bool tGamestate::CanUseInventory(BAG bag, int index) {
     LOGIT("tGamestate::CanUseInventory(%s, %d)\n", BAG_NAME(bag), index);
-    str key = InventoryKeyAt(bag, index);
-    // The answer is the bag's tInventory::IsVisible(key) once the inventory exists.
-    (void)key;
-    return false;
+    tInventory* inventory = GetInventory(bag);
+    return inventory && inventory->IsVisible(InventoryKeyAt(bag, index).c_str());
 }
 
 void tGamestate::ClearInvUsage() {
@@ -122,8 +132,22 @@ void tGamestate::ClearInvUsage() {
 }
 
 str tGamestate::GetInvUsage_CantUse() const {
-    // The "cantuse" text of the held item's tInventoryEntry once the inventory exists.
-    return str();
+    if (m_InvUseBag != m_Inventory.GetBag()) return str();
+    tInventoryEntry const* entry = m_Inventory.GetInventoryEntry(m_InvUseKey);
+    return entry ? entry->cantuse : str();
+}
+
+void tGamestate::RestoreInvUsage(str const& key) {
+    ClearInvUsage();
+    if (key.empty()) return;
+    // A saved game names only the key; the one bag that can own it is BAG_INV.
+    if (!m_Inventory.CheckInventory(key.c_str())) {
+        LOGIT("tGamestate::LoadGame drops the item in use %s: the bag does not hold it\n", key.c_str());
+        return;
+    }
+    m_InvUseKey = key;
+    m_InvUseBag = BAG_INV;
+    DefineCursorForItem(key, BAG_INV);
 }
 
 void ReleaseInventory() { gGamestate.ClearInvUsage(); }
@@ -168,7 +192,7 @@ bool tGamestate::SaveGame(TPrefs* prefs, int slot, int user) {
     }
     SaveValues(prefs, slot, user);
     SaveStrings(prefs, slot, user);
-    // The bag's items go here: tInventory::SaveGame(prefs, slot, user).
+    m_Inventory.SaveGame(prefs, slot, user);
     str slotPrefix = GS_FormatSlot(slot);
     prefs->SetStr(WithField(slotPrefix, "IUSE"), m_InvUseKey, user, false);
     prefs->SetStr(WithField(slotPrefix, "SCENE"), m_CurrentScene, user, false);
@@ -207,10 +231,9 @@ bool tGamestate::LoadGame(TPrefs* prefs, int slot, int user) {
     }
     LoadValues(prefs, slot, user);
     LoadStrings(prefs, slot, user);
-    // The bag's items come here: when tInventory::LoadGame(prefs, slot, user) fails, return
-    // false and read nothing more.
+    if (!m_Inventory.LoadGame(prefs, slot, user)) return false;
     str slotPrefix = GS_FormatSlot(slot);
-    m_InvUseKey = prefs->GetStr(WithField(slotPrefix, "IUSE"), str(), user);
+    RestoreInvUsage(prefs->GetStr(WithField(slotPrefix, "IUSE"), str(), user));
     m_CurrentScene = prefs->GetStr(WithField(slotPrefix, "SCENE"), str(), user);
     m_LastScene = prefs->GetStr(WithField(slotPrefix, "LASTSCENE"), str(), user);
     g_DiaryEnabled = prefs->GetInt("DIARY", 1, user) != 0;

@@ -8,6 +8,7 @@
 #include "framework/baseobj.h"
 #include "foundation/str.h"
 #include "framework/zrenums.h"
+#include "world/inventory.h"
 
 class TPrefs;
 
@@ -53,8 +54,11 @@ public:
     str GetInvUsage_Raw() const { return m_InvUseKey; }
     str GetInvUsage_CantUse() const;
     BAG GetInvUsageBag() const { return m_InvUseBag; }
-    // GetInventoryEntry(key, bag) and GetInventoryEntryInUse() come with the inventory's
-    // tInventoryEntry.
+    // The bag's entry; null for an unknown key or a bag number that is no bag (BAG_NONE).
+    tInventoryEntry* GetInventoryEntry(str key, BAG bag);
+    tInventoryEntry* GetInventoryEntryInUse();
+    // The bag of that number; null when the number is no bag.
+    tInventory* GetInventory(BAG bag);
 
     bool SaveGame(TPrefs* prefs, int slot, int user);
     bool LoadGame(TPrefs* prefs, int slot, int user);
@@ -68,8 +72,10 @@ public:
     int GetTime();
     void SetScore(int score);
 
-    // Stores this object's script table in the global "game".
+    // Stores this object's script table in the global "game" and the bag's in "BAG_INV".
     void AddInstanceToLua(zrLua& L);
+    // Drops the bag's script table along with this object's.
+    void DumpLuaObj() override;
 
     int NumValues() const { return static_cast<int>(m_Values.size()); }
     int NumStrings() const { return static_cast<int>(m_Strings.size()); }
@@ -82,13 +88,17 @@ private:
     void SaveStrings(TPrefs* prefs, int slot, int user) const;
     void LoadValues(TPrefs* prefs, int slot, int user);
     void LoadStrings(TPrefs* prefs, int slot, int user);
-    str InventoryKeyAt(BAG bag, int index) const;
+    str InventoryKeyAt(BAG bag, int index);
+    // Gives the cursor manager a definition for the held item when it has none.
+    void DefineCursorForItem(str const& key, BAG bag);
+    // After loading: the saved item in use is held again when the bag owns it, else cleared.
+    void RestoreInvUsage(str const& key);
 
     str m_CurrentScene;
     str m_LastScene;
     std::map<str, int> m_Values;
     std::map<str, str> m_Strings;
-    // The bag (tInventory, BAG_INV) belongs here once the inventory exists.
+    tInventory m_Inventory{"BAG_INV", BAG_INV};
     BAG m_InvUseBag = BAG_NONE;
     str m_InvUseKey;
 };

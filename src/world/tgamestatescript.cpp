@@ -39,6 +39,12 @@ bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
 void tGamestate::AddInstanceToLua(zrLua& L) {
     L.newcobject(civ.name, static_cast<baseObj*>(this));
     L.setglobal("game");
-    // The bag's script object (class "tInventory") goes into the global "BAG_INV" here once
-    // the inventory exists.
+    if (!m_Inventory.GetLuaObj()) m_Inventory.CreateLuaObj(L);
+    m_Inventory.PushLuaObj(L);
+    L.setglobal(m_Inventory.GetName().c_str());
+}
+
+void tGamestate::DumpLuaObj() {
+    m_Inventory.DumpLuaObj();
+    baseObj::DumpLuaObj();
 }

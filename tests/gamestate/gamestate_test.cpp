@@ -15,37 +15,18 @@
 #include "foundation/platform.h"
 #include "files/prefs.h"
 #include "world/tgamestate.h"
+#include "userstorefixture.h"
 
 namespace {
 
-class GamestateTest : public testing::Test {
+class GamestateTest : public UserStoreTest {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gs_prefs.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
-        std::filesystem::create_directories(mRoot + "/user");
-        TFile::ShutDownFileSystem();
-        TFile::mUserDir = (mRoot + "/user").c_str();
-        TPlatform::ClearConfig();
-        TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
+        UserStoreTest::SetUp();
         g_DiaryEnabled = true;
         g_HUDEnabled = true;
         g_DefaultInventoryWindowText = str();
     }
-    void TearDown() override {
-        TFile::ShutDownFileSystem();
-        TFile::mUserDir = str();
-        TPlatform::ClearConfig();
-        std::filesystem::remove_all(mRoot);
-    }
-    // A fresh store read back from the file, as the next run of the game would see it.
-    std::unique_ptr<TPrefs> Reopen() { return std::make_unique<TPrefs>(true); }
-    std::string PrefsPath() const { return mRoot + "/user/prefs.dat"; }
-
-    std::string mRoot;
 };
 
 TEST_F(GamestateTest, MissingVariablesReadAsZeroAndEmpty) {

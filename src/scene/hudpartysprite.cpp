@@ -1,0 +1,8 @@
+// TPartySprite: an actor's particle effect drawn at its sprite's place in the tree.
+#include "scene/hudpartysprite.h"
+
+std::shared_ptr<TSprite> TPartySprite::Create(tGirl* actor, int layer) {
+    return Own(new TPartySprite(actor, layer));
+}
+
+void TPartySprite::Draw(TDrawSpec const& /*parentSpec*/, int32_t /*depth*/) {}

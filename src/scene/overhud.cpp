@@ -1,0 +1,15 @@
+// TOverhud and tInvAddWindow: the HUD windows of the game screen.
+#include "scene/overhud.h"
+
+#include "framework/zrlog.h"
+
+QM_IMPLEMENT_WINDOW_CLASS(TOverhud, zrWindow)
+ZR_IMPLEMENT_AUTOREG(TOverhud, "TOverhud")
+
+void TOverhud::Draw() {}
+
+QM_IMPLEMENT_WINDOW_CLASS(tInvAddWindow, zrWindow)
+ZR_IMPLEMENT_AUTOREG(tInvAddWindow, "tInvAddWindow")
+
+tInvAddWindow::tInvAddWindow() { LOGIT("tInvAddWindow()\n"); }
+tInvAddWindow::~tInvAddWindow() { LOGIT("~tInvAddWindow()\n"); }

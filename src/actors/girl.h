@@ -248,14 +248,10 @@ public:
     int lf_Spawn(zrLua& L);
     int lf_StartProc(zrLua& L);
     int lf_WalkTo(zrLua& L);
-    int lf_FaceActor(zrLua& L);
     int lf_ModifySaySpec(zrLua& L);
-    int lf_AddFlag(zrLua& L);
-    int lf_ClearFlag(zrLua& L);
-    int lf_TestFlag(zrLua& L);
 
 private:
-    // Starts the function below the argument on top of the coroutine's stack.
+    // Reads the wait codes the coroutine yielded into the mask.
     void ReadYieldedConditions();
     bool TestCondition(RESUME code) const;
     void ReportFlagZero(char const* what);

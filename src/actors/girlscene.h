@@ -14,7 +14,7 @@
 
 class tGirl;
 class tMesh;
-class tTextSpec;
+struct tTextSpec;
 class zrLuaTable;
 class TSprite;
 class TAnimatedSprite;
@@ -35,6 +35,8 @@ public:
     virtual tGirl* FindActor(str const& name) const;
     // The actors must be sorted by depth again before the next draw.
     virtual void DepthSortNeeded() {}
+    // The cursor must be evaluated again (an actor started to follow clicks).
+    virtual void NeedMouseUpdate() {}
 
     // Walk mesh and click zones of the scene (null / none when missing).
     virtual tMesh* GetGroundMesh() const { return nullptr; }

@@ -13,8 +13,7 @@ class zrLuaTable;
 template <typename T>
 struct TypeWrapper;
 
-class tTextSpec {
-public:
+struct tTextSpec {
     struct tBubble {
         str m_image;
         int m_box[4] = {0, 0, 0, 0};  // left, top, right, bottom in pixels of the bubble image

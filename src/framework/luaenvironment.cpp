@@ -9,6 +9,7 @@
 #include "framework/zrenums.h"
 #include "framework/zrluabind.h"
 #include "framework/zrluaerror.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -46,7 +47,6 @@ void PrepareLuaEnvironment(zrLua& L) {
     AddEnumsToLua(L);
     gGamestate.AddInstanceToLua(L);
     AddSFXManagerToLua(L);
-    // The main scene's table ("scene"), and the tool-tip and HUD setters of the scene and the
-    // in-game window, join here with those classes.
+    AddSceneGlobalsToLua(L);
     AddFreeFunctionsToLua(L);
 }

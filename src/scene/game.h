@@ -13,6 +13,7 @@
 #include "framework/zrwindow.h"
 
 class TImage;
+class tIconStrip;
 class tScene;
 class tZRButton;
 
@@ -65,6 +66,8 @@ public:
     static int GetGameTime() { return s_GameTime; }
 
 private:
+    // The window animation's clock: the parent modal's, else the platform timer.
+    unsigned int AnimClockTime();
     void UpdateDiaryButton();
     void UpdateEscapeButton();
     void UpdateReturnButton();
@@ -85,6 +88,9 @@ extern TGame* g_pGame;
 extern tVector2<float> g_HUDOffset;
 extern bool gNeedMouseUpdate;
 extern int g_DrawCount;
+
+// The icon strip window of the bag ("<bag name>_strip") under the in-game window, or null.
+tIconStrip* StripForBag(BAG bag);
 
 // HUD switches (script globals).
 bool IsHUDEnabled();

@@ -29,8 +29,7 @@ baseObj* tScene::Factory() { return new tScene(); }
 
 tScene::tScene() { m_classInfo = &civ; }
 
-tScene::~tScene() = default;
+tScene::~tScene() { DumpScene(); }
 
 bool tScene::HasSubScene() const { return gSubScene && gSubScene != this; }
 
-void tScene::LuaAdd(zrLua&) {}

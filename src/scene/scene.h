@@ -12,6 +12,8 @@
 #include "files/stringtable.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
+#include "actors/girlscene.h"
+#include "actors/textspec.h"
 #include "framework/baseobj.h"
 #include "framework/vector2.h"
 #include "framework/zrenums.h"
@@ -25,7 +27,6 @@ class TSprite;
 class TTextGraphic;
 class tBGPlane;
 class tGirl;
-struct tTextSpec;
 
 // Owns a text graphic, destroying it through TTextGraphic::Destroy.
 struct tTextGraphicDeleter {
@@ -33,7 +34,7 @@ struct tTextGraphicDeleter {
 };
 using tTextGraphicPtr = std::unique_ptr<TTextGraphic, tTextGraphicDeleter>;
 
-class tScene : public baseObj {
+class tScene : public baseObj, public tGirlScene {
 public:
     static tClassInfo civ;
     static baseObj* Factory();
@@ -54,17 +55,18 @@ public:
     bool IsLoaded() const { return !m_name.empty(); }
     str const& GetName() const { return m_name; }
 
-    // Creates an actor from the description table on top of L's stack (defined with the actors).
+    // Creates an actor from the description table on top of L's stack.
     tGirl* Spawn(zrLua& L, tVector2<float> pos);
 
     void SetAssetPath(str path);
     str const& GetAssetPath() const { return m_assetPath; }
-    str ComputeAssetName(str name) const;
+    str ComputeAssetName(str const& name) const override;
     ZRRES LoadAtlas(str name);
     ZRRES LoadGround(str name);
     bool AddBGImage(str name, int layer, BLENDMODE blend);
-    bool HasAtlasTexture(str frame) const;
+    bool HasAtlasTexture(str const& frame) const override;
     bool AssignAtlasTexture(std::shared_ptr<TAnimatedSprite> sprite, str frame);
+    void AssignAtlasTexture(str const& frame, std::shared_ptr<TAnimatedSprite> const& sprite) override;
     void InitializeText();
     void ReloadTextures();
     static void ValidateLua(zrLua& L, str file);
@@ -101,7 +103,6 @@ public:
     void SetFadeTarget(TColor c) { m_fadeTarget = c; }
     void SetFadeSpeed(float step) { m_fadeStep = step; }
     void SetFadeOverHud(bool on) { m_bFadeOverHud = on; }
-    bool IsFadeDone() const;
     TColor GetFadeColor() const { return m_fadeColor; }
     void SetMusicVolumeCurrent(float v) { m_musicVolume = v; }
     void SetMusicVolumeTarget(float v) { m_musicVolumeTarget = v; }
@@ -115,7 +116,7 @@ public:
 
     // ---- camera and screen area ----
     void SetCameraPosition(tVector2<float> p);
-    tVector2<float> GetCameraPosition() const { return m_camera; }
+    tVector2<float> GetCameraPosition() const override { return m_camera; }
     void SetCameraMargin(tVector2<float> m) { m_cameraMargin = m; }
     tVector2<float> GetCameraMargin() const { return m_cameraMargin; }
     void SetCameraFollowActor(tGirl* actor) { m_pCameraActor = actor; }
@@ -125,14 +126,16 @@ public:
     tVector2<float> GetScreenSize() const { return m_screenSize; }
     tVector2<float> GetScreenPosition() const { return m_screenPos; }
     tVector2<float> WorldFromScreen(TPoint p) const;
-    tVector2<float> ScreenFromWorld(tVector2<float> w) const;
+    using tGirlScene::ScreenFromWorld;
+    using tGirlScene::WorldFromScreen;
+    TRect GetScreenRect() const override;
     TRect const& GetBounds() const { return m_bounds; }
     void SetTextBounds(TRect r) { m_textBounds = r; }
     TRect const& GetTextBounds() const { return m_textBounds; }
 
     // ---- perspective ----
     void SetRoomScale(float y0, float y1, float s0, float s1);
-    float ComputeRoomScale(float y) const;
+    float ComputeRoomScale(float y) const override;
 
     // ---- input ----
     bool OnMouseDown(TPoint const& p);
@@ -141,8 +144,9 @@ public:
     void ForceMouseUpdate();
     bool OnKeyDown(ZRKEY key);
     tGirl* CheckScreenPoint(tVector2<float> const& p) const;
+    tGirl* CheckScreenPoint(TPoint const& point) override;
     tGirl* CheckWorldPoint(tVector2<float> const& w) const;
-    void DepthSortNeeded() { m_bDepthSortNeeded = true; }
+    void DepthSortNeeded() override { m_bDepthSortNeeded = true; }
     void DepthSortActors();
     bool InFollowClicksMode() const;
     bool AnyWaitingForClick() const;
@@ -151,7 +155,7 @@ public:
     tVector2<float> GetCursorPos() const { return m_cursorPos; }
     void UpdateMouseCursor();
     void SetMode(MODE mode) { m_mode = mode; }
-    MODE GetMode() const { return m_mode; }
+    MODE GetMode() const override { return m_mode; }
 
     // ---- hover text ----
     void AssignFloatText(str text, tVector2<float> pos, TColor const* color, TColor const* outline);
@@ -164,42 +168,49 @@ public:
     tVector2<float> GetFloatTextPos() const { return m_floatTextPos; }
 
     // ---- conversation and choice list ----
-    void CreateChoiceText(str text);
-    void DumpChoiceText();
-    bool IsChoiceDone() const { return !m_pChoiceText; }
+    void CreateChoiceText(str const& text) override;
+    void DumpChoiceText() override;
+    bool IsChoiceDone() const override { return !m_pChoiceText; }
     TTextGraphic* GetChoiceText() const { return m_pChoiceText.get(); }
     void SetConversationMode(bool on, tGirl* actor);
-    bool IsConversationMode() const { return m_bConversationMode; }
+    bool IsConversationMode() const override { return m_bConversationMode; }
     tGirl* GetConversationActor() const { return m_pConversationActor; }
-    bool IsBGConversationAborted() const;
+    tGirl* GetChoiceActor() const override { return m_pConversationActor; }
+    tTextSpec const* GetChoiceTextSpec() const override { return &m_saySpec; }
+    bool IsBGConversationAborted() const override;
     void AbortBGConversation(bool b);
 
     // ---- strings ----
     str grabstring(str label);
     // grabstring, or the label itself when the text is empty.
-    str localisestring(str label);
+    str localisestring(str const& label) const override;
     TStringTable& GetStrings() { return m_strings; }
 
     // ---- actors ----
-    std::vector<tGirl*> const& GetActors() const { return m_actors; }
+    std::vector<tGirl*> const& GetActors() const override { return m_actors; }
     // The scene owns the actor from now on (Spawn calls it).
-    void AddActor(tGirl* actor);
+    void AddActor(tGirl* actor) override;
     tGirl* GetActorByName(char const* name) const;
     tGirl* GetActorByName(str const& name) const;
     void DumpActors();
-    std::vector<tMesh>& GetZones() { return m_zones; }
+    std::vector<tMesh*> const& GetZones() const override { return m_zones; }
     void ZapZone(str name);
 
     // ---- what the actors and the HUD use ----
     zrLua& GetLua() { return m_lua; }
+    zrLua& GetLuaState() override { return m_lua; }
+    zrLuaTable* GetSceneTable() override { return GetLuaObj(); }
+    void PrepareLuaEnvironment(zrLua& L) override;
+    tMesh* GetGroundMesh() const override { return const_cast<tMesh*>(&m_ground); }
+    bool IsFadeDone() const override;
     TScript* GetScript() const { return m_pScript.get(); }
     tMesh& GetGround() { return m_ground; }
     tMesh const& GetGround() const { return m_ground; }
-    tTextSpec& GetSaySpec() { return *m_saySpec; }
+    tTextSpec& GetSaySpec() { return m_saySpec; }
     void SetSaySpec(tTextSpec const& spec);
-    std::shared_ptr<TSprite> GetWorldSprites() const { return m_sprWorld; }
-    std::shared_ptr<TSprite> GetScreenSprites() const { return m_sprScreen; }
-    std::shared_ptr<TSprite> GetOverHudSprites() const { return m_sprOverHud; }
+    std::shared_ptr<TSprite> GetWorldSprites() override { return m_sprWorld; }
+    std::shared_ptr<TSprite> GetScreenSprites() override { return m_sprScreen; }
+    std::shared_ptr<TSprite> GetOverHudSprites() override { return m_sprOverHud; }
     std::vector<std::shared_ptr<tBGPlane>> const& GetPlanes() const { return m_planes; }
     std::vector<std::shared_ptr<TAnimatedTexture>> const& GetAtlases() const { return m_atlases; }
     // Game steps since program start (the in-game window's count).
@@ -210,17 +221,47 @@ public:
     static bool s_SpeechTableLoaded;
 
 private:
+    // Script methods that differ from the native calls.
+    void lf_AdjustBGVoxAlpha(float alpha);
+    void lf_SetTextBoundsXY(int x, int y);
+    void lf_SetTextBoundsLTRB(int l, int t, int r, int b);
+    int lf_ModifySaySpec(zrLua& L);
+    int lf_Spawn(zrLua& L);
+    MODE lf_GetMode();
+    void lf_PauseGame();
+    void lf_QuitGame();
+    void lf_QuitToLastMenu();
+    void lf_DoInvAdd(str item, BAG bag);
+    void lf_DisplayFlash(str movie);
+    int lf_ConversationMode(zrLua& L);
+    bool lf_IsBGConversationAborted();
+    int lf_grabspeechline(zrLua& L);
+    int lf_grabstring(zrLua& L);
+    int lf_grabformattedstring(zrLua& L);
+    int lf_SetCameraFollowActor(zrLua& L);
+    tVector2<float> lf_GetCameraPosition();
+    float lf_ComputeRoomScale(float y);
+
     tScene(tScene const&) = delete;
     tScene& operator=(tScene const&) = delete;
 
     void CarryOutRequests();
+    void OpenSubScene(str const& name);
+    void ChainToNow(str const& name);
+    void FollowCameraActor();
+    void DrawActorTexts(bool overHud);
     void StepActors();
     void RemoveExpired(size_t index);
     void UpdateDrawEnvSlide();
     void ShowPopup();
-    bool LoadDescription(str const& scriptFile);
-    void LoadBGImages();
-    void SpawnActorList(str const& scriptFile);
+    // Runs the shared and the scene's script in a new state; the "scene_spec" table, or null.
+    zrLuaTable* RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
+    void BuildFromDescription(zrLuaTable& spec, str const& scriptFile);
+    void LoadAtlases(zrLuaTable& spec);
+    void LoadBGImages(zrLuaTable& spec);
+    void LoadGroundFromSpec(zrLuaTable& spec);
+    void SpawnActorList(zrLuaTable& spec, str const& scriptFile);
+    // Picks the choice-list line under the point; false when the point misses every line.
     bool PickChoice(TPoint const& p);
 
     bool m_bPopupPending = false;
@@ -248,7 +289,7 @@ private:
     bool m_bDepthSortNeeded = true;
     tMesh m_ground;
     std::vector<tGirl*> m_actors;
-    std::vector<tMesh> m_zones;
+    std::vector<tMesh*> m_zones;  // owned
     std::vector<std::shared_ptr<tBGPlane>> m_planes;
     std::unique_ptr<TScript> m_pScript;
     zrLua m_lua;
@@ -265,7 +306,7 @@ private:
     tVector2<float> m_floatTextPos{0, 0};
     TRect m_floatBox;
     float m_roomY0 = 0, m_roomY1 = 600, m_roomScale0 = 1, m_roomScale1 = 1;
-    std::shared_ptr<tTextSpec> m_saySpec;
+    tTextSpec m_saySpec;
     TColor m_fadeColor{0, 0, 0, 1};
     TColor m_fadeTarget{0, 0, 0, 0};
     float m_fadeStep = 0.025f;
@@ -275,6 +316,11 @@ private:
     float m_musicVolume = 1, m_musicVolumeTarget = 1, m_musicVolumeSpeed = 1;
     tVector2<float> m_clickedWorld{0, 0}, m_clickedScreen{0, 0}, m_cursorPos{0, 0};
 };
+
+// How a scene name becomes its script file and asset folder: the scene list installs it. Without
+// one, or when it answers false, the name is the script file and the asset folder stays.
+using tSceneFileLookup = bool (*)(str const& name, str& scriptFile, str& folder);
+void SetSceneFileLookup(tSceneFileLookup lookup);
 
 // The scene slots: each returns the address of its slot.
 tScene** TheScene();
@@ -297,6 +343,9 @@ bool GrabColorFromField(zrLuaTable& table, char const* field, TColor& out);
 void SetToolTipFillColor(TColor c);
 void SetToolTipEdgeColor(TColor c);
 void SetToolTipMargins(int x, int y);
+
+// A Lua string literal of the text (quoted; backslashes, quotes and control characters escaped).
+str LuaStringLiteral(str const& text);
 
 // "AdjustBGVoxAlpha" stores its value here; nothing reads it.
 extern float g_BGVoxAlpha;

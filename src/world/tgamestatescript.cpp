@@ -39,8 +39,9 @@ bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
 void tGamestate::AddInstanceToLua(zrLua& L) {
     L.newcobject(civ.name, static_cast<baseObj*>(this));
     L.setglobal("game");
-    if (!m_Inventory.GetLuaObj()) m_Inventory.CreateLuaObj(L);
-    m_Inventory.PushLuaObj(L);
+    // Every game Lua state (each scene has its own) gets a table of its own for the bag, so no
+    // state's closing can leave the bag holding a table of a closed state.
+    L.newcobject(tInventory::civ.name, static_cast<baseObj*>(&m_Inventory));
     L.setglobal(m_Inventory.GetName().c_str());
 }
 

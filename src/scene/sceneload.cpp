@@ -1,0 +1,421 @@
+// tScene: loading a scene from its Lua file (the description table "scene_spec": atlases,
+// background pictures, walk mesh, actors) and unloading it again.
+//
+// A scene is loaded in two phases. First a new Lua state runs the shared script and the scene's
+// script and must leave a "scene_spec" table; the scene that is loaded keeps running meanwhile.
+// Only when that succeeded is the old scene dumped and the new one built from the description,
+// so a scene that fails to load leaves the previous one intact instead of half built.
+#include "scene/scene.h"
+
+#include "actors/girl.h"
+#include "animation/animatedsprite.h"
+#include "animation/animatedtexture.h"
+#include "files/file.h"
+#include "foundation/platform.h"
+#include "framework/bestref.h"
+#include "framework/luaenvironment.h"
+#include "framework/metrics.h"
+#include "framework/sfxmanager.h"
+#include "framework/zrlog.h"
+#include "framework/zrluaerror.h"
+#include "graphics/sprite.h"
+#include "lua/script.h"
+#include "scene/backgroundplane.h"
+#include "text/textgraphic.h"
+#include "world/tgamestate.h"
+
+namespace {
+
+tSceneFileLookup gSceneFileLookup = nullptr;
+
+constexpr char kSharedScript[] = "quest/shared.lua";
+constexpr char kSharedStrings[] = "quest/strings_shared.xml";
+constexpr char kHudAtlas[] = "quest/hud/pieces.xml";
+
+// The string of the table's entry i, or empty when it is no string.
+str StringEntry(zrLuaTable const& table, int i) {
+    table.getfield(i);
+    lua_State* L = table.state();
+    str text = lua_type(L, -1) == LUA_TSTRING ? str(lua_tostring(L, -1)) : str();
+    lua_pop(L, 1);
+    return text;
+}
+
+// A new handle on the global name, or null when it is no table.
+zrLuaTable* GlobalTable(zrLua& L, char const* name) {
+    L.getglobal(name);
+    if (!lua_istable(L.state(), -1)) {
+        lua_pop(L.state(), 1);
+        return nullptr;
+    }
+    return new zrLuaTable(L.state(), name);
+}
+
+void LoadSpeechTableOnce() {
+    if (tScene::s_SpeechTableLoaded) return;
+    TPlatform* platform = TPlatform::GetInstance();
+    if (platform && platform->GetStringTable()) tScene::s_SpeechTable = *platform->GetStringTable();
+    if (!tScene::s_SpeechTable.MergeStringTable(str(kSharedStrings)))
+        LOGIT("No shared string table %s\n", kSharedStrings);
+    tScene::s_SpeechTableLoaded = true;
+}
+
+}  // namespace
+
+void SetSceneFileLookup(tSceneFileLookup lookup) { gSceneFileLookup = lookup; }
+
+// ---- asset names ----
+
+void tScene::SetAssetPath(str path) {
+    if (!path.empty() && path[0] == '/') LOGIT("ASSERT: %s\n", "path[0] != '/'");
+    m_assetPath = path;
+}
+
+str tScene::ComputeAssetName(str const& name) const {
+    if (name.length() >= 2 && name[0] == '.' && name[1] == '/') return m_assetPath + str(name.c_str() + 2);
+    if (name.find('/') != str::npos) return name;
+    return m_assetPath + name;
+}
+
+ZRRES tScene::LoadAtlas(str name) {
+    str file = ComputeAssetName(name);
+    std::shared_ptr<TAnimatedTexture> atlas = BestAnimatedRef(file);
+    if (!atlas) {
+        LOGIT("Failed to load atlas %s\n", file.c_str());
+        return ZR_FAIL;
+    }
+    m_atlases.push_back(atlas);
+    return ZR_OK;
+}
+
+ZRRES tScene::LoadGround(str name) {
+    return m_ground.LoadCombolist(ComputeAssetName(name + ".dcombo")) == 0 ? ZR_OK : ZR_FAIL;
+}
+
+bool tScene::HasAtlasTexture(str const& frame) const {
+    for (auto const& atlas : m_atlases)
+        if (BestFrameByName(atlas, frame) != kNoFrame) return true;
+    return false;
+}
+
+bool tScene::AssignAtlasTexture(std::shared_ptr<TAnimatedSprite> sprite, str frame) {
+    for (auto const& atlas : m_atlases) {
+        uint32_t index = BestFrameByName(atlas, frame);
+        if (index == kNoFrame) continue;
+        atlas->SetCurrentFrame(int32_t(index));
+        if (sprite) {
+            sprite->SetTexture(atlas);
+            sprite->SetCurrentFrame(int32_t(index));
+        }
+        return true;
+    }
+    LOGIT("AssignAtlasTexture(%s) failed\n", frame.c_str());
+    return false;
+}
+
+void tScene::AssignAtlasTexture(str const& frame, std::shared_ptr<TAnimatedSprite> const& sprite) {
+    AssignAtlasTexture(sprite, frame);
+}
+
+bool tScene::AddBGImage(str name, int layer, BLENDMODE blend) {
+    if (layer == DEPTH_BACKMOST) layer = 0;
+    else if (layer == DEPTH_FRONTMOST) layer = 600;
+    for (auto const& atlas : m_atlases) {
+        uint32_t index = BestFrameByName(atlas, name);
+        if (index == kNoFrame) continue;
+        atlas->SetCurrentFrame(int32_t(index));
+        m_bounds.Union(m_bounds, atlas->GetBoundingBox(int32_t(index)));
+        std::shared_ptr<TAnimatedSprite> sprite = TAnimatedSprite::Create(layer);
+        sprite->SetTexture(atlas);
+        sprite->SetCurrentFrame(int32_t(index));
+        sprite->mDrawSpec = TDrawSpec(TVec2(0, 0), 1, 1, 0);
+        sprite->mDrawSpec.mBlendMode = blend;
+        if (m_sprWorld) m_sprWorld->AddChild(sprite);
+        return true;
+    }
+    auto plane = std::make_shared<tBGPlane>();
+    plane->SetBlendMode(blend);
+    if (!plane->LoadFile(ComputeAssetName(name), layer)) return false;
+    m_planes.push_back(plane);
+    tBGPlane::tRectI const& r = plane->GetRect();
+    m_bounds.Union(m_bounds, TRect(0, 0, r.w, r.h));
+    if (m_sprWorld) plane->AddPartsToSpriteHolder(m_sprWorld);
+    return true;
+}
+
+void tScene::InitializeText() {
+    m_sprTextOverlay = TAnimatedSprite::Create(2000);
+    if (!AssignAtlasTexture(m_sprTextOverlay, str("text_overlay")))
+        LOGIT("Failed to get text_overlay.png frame\n");
+    m_sprTextOverlay->mDrawSpec = TDrawSpec(TVec2(0, 0), 1, 1, 0);
+    m_sprTextOverlay->SetVisible(false);
+    if (m_sprScreen) m_sprScreen->AddChild(m_sprTextOverlay);
+}
+
+void tScene::ReloadTextures() {
+    for (auto const& plane : m_planes) {
+        plane->ReloadFile();
+        if (m_sprWorld) plane->AddPartsToSpriteHolder(m_sprWorld);
+    }
+    for (tGirl* actor : m_actors)
+        if (actor) actor->ReloadTextures();
+}
+
+void tScene::PrepareLuaEnvironment(zrLua& L) { ::PrepareLuaEnvironment(L); }
+
+void tScene::ValidateLua(zrLua& L, str file) {
+    TFile f;
+    if (!f.Open(file, kFileRead)) {
+        LOGIT("Couldn't open %s\n", file.c_str());
+        return;
+    }
+    unsigned long size = f.Size();
+    std::string buffer(size, '\0');
+    if (f.Read(buffer.data(), size) < size) {
+        LOGIT("Couldn't read %s\n", file.c_str());
+        return;
+    }
+    if (L.loadbuffer(buffer.data(), buffer.size(), file.c_str()) != 0) {
+        char const* message = lua_tostring(L.state(), -1);
+        GlobalLuaError("script load", str(message ? message : ""));
+        lua_pop(L.state(), 1);
+        return;
+    }
+    if (lua_pcall(L.state(), 0, 0, 0) != 0) {
+        char const* message = lua_tostring(L.state(), -1);
+        GlobalLuaError("script execute", str(message ? message : ""));
+        lua_pop(L.state(), 1);
+    }
+}
+
+// ---- loading ----
+
+bool tScene::LoadSceneByName(str name, bool) {
+    str scriptFile = name;
+    str const oldAssetPath = m_assetPath;
+    str listedFile, listedFolder;
+    if (gSceneFileLookup && gSceneFileLookup(name, listedFile, listedFolder)) {
+        scriptFile = listedFile;
+        SetAssetPath(listedFolder);
+    }
+
+    // The new strings are in place while the scripts run, as scripts may read them.
+    LoadSpeechTableOnce();
+    TStringTable strings = s_SpeechTable;
+    strings.MergeStringTable(ComputeAssetName("strings_" + name + ".xml"));
+    strings.mQuiet = true;
+    std::swap(m_strings, strings);
+    int const oldCanReturn = gGamestate.Get("canreturnfromscene");
+    gGamestate.Set("canreturnfromscene", 0);
+
+    auto script = std::make_unique<TScript>(nullptr);
+    zrLua lua(script->GetState());
+    zrLuaTable* spec = RunSceneScripts(*script, lua, scriptFile);
+    if (!spec) {
+        LOGIT("Scene %s not loaded from %s; the scene stays as it was\n", name.c_str(), scriptFile.c_str());
+        std::swap(m_strings, strings);
+        m_assetPath = oldAssetPath;
+        gGamestate.Set("canreturnfromscene", oldCanReturn);
+        return false;
+    }
+
+    DumpScene();
+    g_SFXManager.DumpVox();
+    ResetDrawEnvTransition();
+    m_name = name;
+    MET_BeginScene(name);
+    m_pScript = std::move(script);
+    m_lua.assign(m_pScript->GetState(), false);
+    BuildFromDescription(*spec, scriptFile);
+    delete spec;
+    return true;
+}
+
+zrLuaTable* tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile) {
+    lua.openlibs();
+    ::PrepareLuaEnvironment(lua);
+    if (!script.RunScript(str(kSharedScript))) {
+        LOGIT("SHARED.LUA failed\n");
+        ValidateLua(lua, str(kSharedScript));
+        return nullptr;
+    }
+    if (!script.RunScript(scriptFile)) {
+        LOGIT("FILENAME %s failed\n", scriptFile.c_str());
+        ValidateLua(lua, scriptFile);
+        return nullptr;
+    }
+    zrLuaTable* spec = GlobalTable(lua, "scene_spec");
+    if (!spec) LOGIT("scene_spec wasn't a table\n");
+    return spec;
+}
+
+void tScene::BuildFromDescription(zrLuaTable& spec, str const& scriptFile) {
+    m_camera = {0, 0};
+    m_cameraMargin = {140, 140};
+    m_sprOverHud = TSprite::Create(0);
+    m_sprScreen = TSprite::Create(0);
+    m_sprWorld = TSprite::Create(0);
+    LoadAtlas(str(kHudAtlas));
+    InitializeText();
+
+    m_bounds = TRect(0, 0, 0, 0);
+    m_screenSize = {800, 600};
+    m_screenPos = {0, 0};
+    LoadAtlases(spec);
+    LoadBGImages(spec);
+    LoadGroundFromSpec(spec);
+
+    if (GetLuaObj()) LOGIT("ASSERT: %s\n", "GetLuaObj() == NULL");
+    else CreateLuaObj(m_lua);
+    PushLuaObj(m_lua);
+    m_lua.setglobal("scene");
+    m_ground.CreateLuaObj(m_lua);
+    if (GetLuaObj()) GetLuaObj()->setfield("mesh", m_ground.GetLuaObj());
+
+    SpawnActorList(spec, scriptFile);
+}
+
+void tScene::LoadAtlases(zrLuaTable& spec) {
+    spec.getfield("atlas");
+    lua_State* L = spec.state();
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        str name(lua_tostring(L, -1));
+        lua_pop(L, 1);
+        if (!name.empty()) LoadAtlas(name);
+        return;
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    zrLuaTable atlases(L, "atlas");
+    for (int i = 1, n = atlases.getn(); i <= n; ++i) {
+        str name = StringEntry(atlases, i);
+        if (!name.empty()) LoadAtlas(name);
+    }
+}
+
+void tScene::LoadBGImages(zrLuaTable& spec) {
+    spec.getfield("bg_image");
+    lua_State* L = spec.state();
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        str name(lua_tostring(L, -1));
+        lua_pop(L, 1);
+        AddBGImage(name, 1, BLENDMODE_NORMAL);
+        return;
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    zrLuaTable images(L, "bg_image");
+    for (int i = 1;; ++i) {
+        images.getfield(i);
+        int type = lua_type(L, -1);
+        if (type == LUA_TSTRING) {
+            str name(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            AddBGImage(name, i, BLENDMODE_NORMAL);
+            continue;
+        }
+        if (type != LUA_TTABLE) {
+            lua_pop(L, 1);
+            break;
+        }
+        zrLuaTable entry(L, "bg_image entry");
+        str name = StringEntry(entry, 1);
+        if (name.empty()) break;
+        entry.getfield(2);
+        int layer = zrLua(L).tointeger(-1);
+        lua_pop(L, 1);
+        entry.getfield("blend");
+        BLENDMODE blend = static_cast<BLENDMODE>(zrLua(L).tointeger(-1));
+        lua_pop(L, 1);
+        AddBGImage(name, layer, blend);
+    }
+}
+
+void tScene::LoadGroundFromSpec(zrLuaTable& spec) {
+    spec.getfield("ground");
+    lua_State* L = spec.state();
+    if (lua_type(L, -1) == LUA_TSTRING) {
+        str ground(lua_tostring(L, -1));
+        if (LoadGround(ground) != ZR_OK) LOGIT("LoadGround(%s) failed\n", ground.c_str());
+    } else {
+        LOGIT("No ground string or table detected\n");
+    }
+    lua_pop(L, 1);
+}
+
+void tScene::SpawnActorList(zrLuaTable& spec, str const& scriptFile) {
+    spec.getfield("actorlist");
+    lua_State* L = spec.state();
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        LOGIT("No actor defined in %s\n", scriptFile.c_str());
+        return;
+    }
+    zrLuaTable actors(L, "actorlist");
+    for (int i = 1, n = actors.getn(); i <= n; ++i) {
+        actors.getfield(i);
+        tGirl* actor = Spawn(m_lua, {0, 0});
+        if (i == 1 && !m_pCameraActor) m_pCameraActor = actor;
+    }
+}
+
+tGirl* tScene::Spawn(zrLua& L, tVector2<float> pos) { return SpawnGirl(*this, L, pos); }
+
+void tScene::AddActor(tGirl* actor) {
+    if (!actor) return;
+    actor->SetScene(this);
+    m_actors.push_back(actor);
+    m_bDepthSortNeeded = true;
+}
+
+// ---- unloading ----
+
+void tScene::DumpScene() {
+    if (!m_name.empty()) {
+        MET_EndScene(m_name);
+        m_name = str();
+    }
+    m_bPopupPending = false;
+    m_mode = MODE::NONE;
+    m_planes.clear();
+    m_ground.DumpLuaObj();
+    for (tMesh* zone : m_zones) delete zone;
+    m_zones.clear();
+    m_ground.Dump();
+    DumpActors();
+    DumpLuaObj();
+    m_lua.assign(nullptr, false);
+    m_pScript.reset();
+    if (*TheScene() == this) {
+        g_SFXManager.KillSFX();
+        g_SFXManager.KillVox();
+    }
+    m_bConversationMode = false;
+    m_bBGConversationAborted = false;
+    m_pFloatText.reset();
+    m_pChoiceText.reset();
+    m_roomY0 = 0;
+    m_roomY1 = 600;
+    m_roomScale0 = 1;
+    m_roomScale1 = 1;
+    m_atlases.clear();
+    m_camera = {0, 0};
+    m_cameraMargin = {140, 140};
+    m_clickedWorld = {0, 0};
+    m_clickedScreen = {0, 0};
+}
+
+void tScene::DumpActors() {
+    for (tGirl*& actor : m_actors) {
+        delete actor;
+        actor = nullptr;
+    }
+    m_actors.clear();
+    m_pConversationActor = nullptr;
+    m_pCameraActor = nullptr;
+    m_pHoverActor = nullptr;
+}

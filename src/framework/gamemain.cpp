@@ -30,6 +30,8 @@
 #include "framework/zrlua.h"
 #include "framework/zrluabind.h"
 #include "framework/zrmodalwindow.h"
+#include "frontend/customtextedit.h"
+#include "frontend/scenelist.h"
 
 char const* const kPrivacyPolicyURL = "https://www.tinderloft.example/privacy";
 
@@ -120,13 +122,6 @@ void SetUpCursor(TPlatform* platform) {
     platform->SetCursor(BestRef(str("cursor/cursor"), str("?simple")), TPoint(1, 1), false);
 }
 
-void RegisterWindowTypes(TWindowManager* manager) {
-    for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
-    // The game's own text edit ("TextEdit"), "RolloverWindow" and the hiscore submission
-    // window register here once those window classes exist.
-    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
-}
-
 void SetRendererOptions() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (!renderer) return;
@@ -136,6 +131,12 @@ void SetRendererOptions() {
 }
 
 }  // namespace
+
+void RegisterGameWindowTypes(TWindowManager* manager) {
+    for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
+    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
+    manager->AddWindowType(str("TextEdit"), TCustomTextEdit::ClassId());
+}
 
 void TinderloftInit() {
     TPlatform::SetConfig(TPlatform::kGameName, QMGAMEHANDLE);
@@ -148,11 +149,7 @@ void TinderloftInit() {
     for (int i = 1; i <= kNumGameMedals; ++i)
         TPlatform::SetConfig(str::getFormatted("%s%d", TPlatform::kQMGameMedalName, i), QMGAMEMEDALNAMES[i - 1]);
     TSpeex::Register();
-    // The front end asks the game state whether a saved game is present; the scene list's
-    // start modes (new game, continue, activity mode) join these handlers once it exists.
-    tStartModeHandlers handlers;
-    handlers.isSavedGamePresent = &lf_IsSavedGamePresent;
-    SetStartModeHandlers(handlers);
+    InstallStartModes();
 }
 
 bool IsMouseDown() { return g_MouseDown; }
@@ -268,7 +265,7 @@ void Main(TPlatform* platform, char const*) {
     SetUpCursor(platform);
     TWindowManager* manager = platform->GetWindowManager();
     if (manager) {
-        RegisterWindowTypes(manager);
+        RegisterGameWindowTypes(manager);
         SetUpLua(manager->GetScript() ? manager->GetScript()->GetLuaState() : nullptr);
     }
     MET_BeginSession();
@@ -276,6 +273,7 @@ void Main(TPlatform* platform, char const*) {
     SetRendererOptions();
     if (manager && manager->GetScript() && manager->GetScript()->GetLuaState())
         RegisterMainLuaGlobals(manager->GetScript()->GetLuaState());
+    InitializeSceneNames();
     // The scene names and the main scene (stored in the TheScene slot) are set up here once
     // the scene layer exists.
 

@@ -21,6 +21,11 @@ void Main(TPlatform* platform, char const* commandLine);
 // Whether the left mouse button is held, as the main loop last saw it.
 bool IsMouseDown();
 
+// The game's window classes (the window-class registry, then the widgets the game names
+// itself) as window types of the manager.
+class TWindowManager;
+void RegisterGameWindowTypes(TWindowManager* manager);
+
 struct lua_State;
 class str;
 

@@ -1,0 +1,37 @@
+// TCustomTextEdit: the game's text-entry field (it takes the window type "TextEdit"). It can
+// start with a prompt that goes at the first key or click ("clearinitial"), plays a typing sound
+// for each character typed, and enables another window ("enablewindow", an OK button) only while
+// its text is not empty.
+#pragma once
+
+#include "foundation/random.h"
+#include "foundation/str.h"
+#include "framework/zrclassreg.h"
+#include "graphics/assetmap.h"
+#include "windows/textedit.h"
+
+QM_DECLARE_WINDOW_FACTORY(TCustomTextEdit)
+
+class TCustomTextEdit : public TTextEdit {
+    QM_DECLARE_WINDOW_CLASS(TCustomTextEdit)
+public:
+    ZR_DECLARE_AUTOREG
+    TCustomTextEdit();
+    ~TCustomTextEdit() override = default;
+
+    void Init(TWindowStyle& style) override;
+    bool OnMouseUp(TPoint const& point) override;
+    bool KeyHit(eKeyType kind, char c) override;
+
+    bool IsStarted() const { return m_Started; }
+
+private:
+    void StartTyping();
+    void PlayTypingSound();
+    void TestEnable(int change);
+
+    TAssetMap m_Sounds;
+    TRandom m_Random;
+    bool m_Started = true;
+    str m_EnableWindow;
+};

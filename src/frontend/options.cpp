@@ -1,0 +1,107 @@
+// The options dialog's window.
+#include "frontend/options.h"
+
+#include "files/prefs.h"
+#include "framework/settings.h"
+#include "framework/sfxmanager.h"
+#include "frontend/frontendwindows.h"
+#include "lua/message.h"
+#include "sound/soundmanager.h"
+#include "windows/button.h"
+#include "windows/slider.h"
+#include "windows/windowmessage.h"
+
+QM_IMPLEMENT_WINDOW_CLASS(TOptions, TWindow)
+ZR_IMPLEMENT_AUTOREG(TOptions, "TOptions")
+
+namespace {
+
+struct tSliderPreference {
+    char const* slider;
+    char const* key;
+    int defaultValue;
+};
+
+// The slider value is the preference / 1000.
+constexpr tSliderPreference window_value_map[] = {
+    {"sfxlevelslider", "soundlevel", 750},
+    {"musiclevelslider", "musiclevel", 750},
+    {"voxlevelslider", "voxlevel", 750},
+    {"walkspeedslider", "walkspeed", 0},
+    {"talkspeedslider", "talkspeed", 0},
+};
+
+// A volume slider: the sound groups it sets and the sample played when it is let go.
+struct tVolumeSlider {
+    char const* slider;
+    int groups[2];
+    char const* sample;
+    int sampleGroup;
+};
+
+constexpr tVolumeSlider kVolumeSliders[] = {
+    {"sfxlevelslider", {tSFXManager::kEffectsGroup, 0}, "audio/sfx/button_rollover", tSFXManager::kEffectsGroup},
+    {"musiclevelslider", {tSFXManager::kMusicGroup, tSFXManager::kMusicGroup}, "audio/sfx/button_rollover_music",
+     tSFXManager::kMusicGroup},
+    {"voxlevelslider", {tSFXManager::kVoxGroup, tSFXManager::kBGVoxGroup}, "audio/sfx/button_rollover_vox",
+     tSFXManager::kVoxGroup},
+};
+
+TPrefs* Prefs() {
+    TSettings* settings = TSettings::GetInstance();
+    return settings ? settings->GetPrefs() : nullptr;
+}
+
+int CurrentPlayer(TPrefs* prefs) { return prefs->GetInt("curuser", -1, -1); }
+
+tVolumeSlider const* VolumeSlider(str const& name) {
+    for (tVolumeSlider const& row : kVolumeSliders)
+        if (name == row.slider) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+TOptions::TOptions() { m_Globals.Bind("SaveVolumes", this, &TOptions::SaveVolumes); }
+
+TOptions::~TOptions() { m_Globals.Release(); }
+
+// The base class's fitting and placement are left out on purpose: the dialog places itself.
+void TOptions::PostChildrenInit(TWindowStyle&) {
+    TSettings* settings = TSettings::GetInstance();
+    TPrefs* prefs = Prefs();
+    if (!settings || !prefs) return;
+    int player = CurrentPlayer(prefs);
+    if (TButton* fullScreen = FindChildAs<TButton>(this, "fullscreen")) fullScreen->SetOn(settings->IsFullScreen());
+    if (TButton* mute = FindChildAs<TButton>(this, "mutebox")) mute->SetOn(prefs->GetInt("soundoff", 0, player) == 1);
+    for (tSliderPreference const& row : window_value_map) {
+        if (TSlider* slider = FindChildAs<TSlider>(this, row.slider))
+            slider->SetValue(float(prefs->GetInt(row.key, row.defaultValue, player)) / 1000.0f, false);
+    }
+}
+
+bool TOptions::OnMessage(TMessage* message) {
+    int type = GetMessageType(message);
+    if (type != TMessage::kSliderValChanged && type != TMessage::kSliderMouseUp) return false;
+    tVolumeSlider const* row = VolumeSlider(GetMessageName(message));
+    TSlider* slider = row ? FindChildAs<TSlider>(this, row->slider) : nullptr;
+    if (!slider) return false;
+    if (type == TMessage::kSliderMouseUp) {
+        g_SFXManager.Play(row->sample, false, row->sampleGroup);
+        return false;
+    }
+    if (TSoundManager* sound = TSoundManager::GetInstance())
+        for (int group : row->groups) sound->SetTypeVolume(group, slider->GetValue());
+    return true;
+}
+
+void TOptions::SaveVolumes() {
+    TPrefs* prefs = Prefs();
+    if (!prefs) return;
+    int player = CurrentPlayer(prefs);
+    for (tSliderPreference const& row : window_value_map) {
+        if (TSlider* slider = FindChildAs<TSlider>(this, row.slider))
+            prefs->SetInt(row.key, int(slider->GetValue() * 1000.0f), player, true);
+    }
+    if (TSettings* settings = TSettings::GetInstance()) settings->UpdateFlashVolume();
+}

@@ -1,0 +1,93 @@
+// Player choice and name entry: the names handed to the dialog script, the selected button, and
+// the text field's prompt, OK enabling and length limit.
+#include "frontendfixture.h"
+
+#include <string>
+
+#include "frontend/chooseplayer.h"
+#include "frontend/customtextedit.h"
+#include "framework/windowhelpers.h"
+
+namespace {
+
+char const* const kChooser =
+    "function UpdatePlayerChoices(current, count, names) gotCurrent = current gotCount = count"
+    " gotNames = table.concat(names, '|') end\n"
+    "MakeDialog { TChoosePlayer { name = 'chooser', w = 300, h = 300,"
+    "  Button { name = 'button0', x = 0, y = 0, w = 20, h = 20 },"
+    "  Button { name = 'button3', x = 0, y = 30, w = 20, h = 20 } } }";
+
+char const* const kNameEntry =
+    "TextEdit { name = 'nameedit', x = 0, y = 0, w = 300, h = 30, length = 5, clearinitial = true,"
+    "  label = 'Type your name', enablewindow = 'ok' },"
+    "Button { name = 'ok', x = 0, y = 50, w = 40, h = 20 }";
+
+class PlayersTest : public FrontEndTest {};
+
+TEST_F(PlayersTest, TheDialogGetsTheCountAndTheFirstTenEscapedNames) {
+    TSettings* settings = MakeSettings();
+    std::string expected;
+    for (int i = 0; i < 12; ++i) {
+        std::string name = i == 1 ? "O'Neil \"Q\" \\" : "P" + std::to_string(i);
+        settings->CreateNewUser(name.c_str());
+        if (i < 10) expected += (expected.empty() ? "" : "|") + name;
+    }
+    settings->SetCurrentUser(4);
+    AddFile("assets/scripts/players.lua", kChooser);
+    RunDriver("DoModal('scripts/players.lua')");
+    EXPECT_EQ(Global("gotCurrent"), "4");
+    EXPECT_EQ(Global("gotCount"), "12");
+    EXPECT_EQ(Global("gotNames"), expected);
+
+    Lua("none = GetCurrentSelectedUser()");
+    EXPECT_EQ(Global("none"), "0");
+    FindAs<TButton>("button3")->SetOn(true);
+    Lua("picked = GetCurrentSelectedUser() pickedName = GetSelectedPlayerName()");
+    EXPECT_EQ(Global("picked"), "3");
+    EXPECT_EQ(Global("pickedName"), "P3");
+
+    manager->PopModal(manager->GetTopModalWindow()->GetIdString());
+    Idle();
+    for (char const* name : {"SetPlayerChoices", "GetCurrentSelectedUser", "GetSelectedPlayerName"})
+        EXPECT_EQ(Global(name), "nil") << name;
+}
+
+TEST_F(PlayersTest, ANameTypedOverThePromptEnablesOkAndMakesThePlayer) {
+    TSettings* settings = MakeSettings();
+    OpenDialog(kNameEntry);
+    auto* edit = FindAs<TCustomTextEdit>("nameedit");
+    ASSERT_NE(edit, nullptr);
+    TWindow* ok = Find("ok");
+    SetWindowEnable(ok, false);
+    EXPECT_EQ(edit->GetText(), "Type your name");
+    EXPECT_FALSE(edit->IsStarted());
+
+    EXPECT_TRUE(edit->OnChar('A'));
+    EXPECT_EQ(edit->GetText(), "A");
+    EXPECT_TRUE(Shown(ok));
+    edit->OnChar(8);
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_FALSE(Shown(ok));
+    edit->OnChar(8);  // backspace in the empty field
+    EXPECT_FALSE(Shown(ok));
+
+    for (char c : std::string("Zoe123")) edit->OnChar(c);
+    EXPECT_EQ(edit->GetText(), "Zoe1");  // a length of 5 holds four characters
+    EXPECT_TRUE(Shown(ok));
+    settings->CreateNewUser(edit->GetText());
+    EXPECT_EQ(settings->GetCurrentUserName(), "Zoe1");
+}
+
+TEST_F(PlayersTest, AClickOnlyClearsThePromptOnce) {
+    OpenDialog(kNameEntry);
+    auto* edit = FindAs<TCustomTextEdit>("nameedit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->OnMouseUp(TPoint(5, 5)));
+    EXPECT_EQ(edit->GetText(), "");
+    EXPECT_TRUE(edit->IsStarted());
+    edit->OnChar('B');
+    edit->OnMouseUp(TPoint(5, 5));
+    EXPECT_EQ(edit->GetText(), "B");
+}
+
+}  // namespace

@@ -308,18 +308,19 @@ void Window(Canvas& c, int x, int y, int w, int h) {
 }
 
 void DrawHall(fs::path const& assets) {
+    // The wall down to y 330, then the floor; the HUD bar covers y 510 and below.
     Canvas c(1600, 600);
-    c.VGradient(0, 0, 1600, 400, Rgba{190, 170, 140, 255}, Rgba{160, 140, 110, 255});
-    for (int x = 0; x < 1600; x += 80) c.Rect(x, 0, x + 4, 400, Rgba{175, 155, 125, 255});
-    c.Rect(0, 380, 1600, 400, Rgba{100, 70, 45, 255});
-    c.VGradient(0, 400, 1600, 600, Rgba{120, 85, 55, 255}, Rgba{80, 55, 35, 255});
-    for (int y = 420; y < 600; y += 40) c.Rect(0, y, 1600, y + 2, Rgba{70, 48, 30, 255});
-    Window(c, 120, 100, 160, 180);
-    Window(c, 520, 100, 160, 180);
-    Window(c, 920, 100, 160, 180);
+    c.VGradient(0, 0, 1600, 330, Rgba{190, 170, 140, 255}, Rgba{160, 140, 110, 255});
+    for (int x = 0; x < 1600; x += 80) c.Rect(x, 0, x + 4, 330, Rgba{175, 155, 125, 255});
+    c.Rect(0, 318, 1600, 334, Rgba{100, 70, 45, 255});
+    c.VGradient(0, 334, 1600, 600, Rgba{120, 85, 55, 255}, Rgba{80, 55, 35, 255});
+    for (int y = 360; y < 600; y += 36) c.Rect(0, y, 1600, y + 2, Rgba{70, 48, 30, 255});
+    Window(c, 120, 70, 160, 170);
+    Window(c, 520, 70, 160, 170);
+    Window(c, 920, 70, 160, 170);
     // the rug marking the way to the door at the back
-    c.Polygon({1300, 400, 1500, 400, 1540, 600, 1260, 600}, Rgba{140, 30, 40, 255});
-    c.Rect(1330, 120, 1470, 382, Rgba{60, 40, 25, 255});  // the door frame; the door is an actor
+    c.Polygon({1310, 334, 1490, 334, 1530, 520, 1270, 520}, Rgba{140, 30, 40, 255});
+    c.Rect(1330, 84, 1470, 336, Rgba{60, 40, 25, 255});  // the door frame; the door is an actor
     Save(c, assets / "quest/hall/hall_bg.png");
 
     Canvas closed(120, 250, Rgba{120, 70, 30, 255});
@@ -499,21 +500,39 @@ void DrawHudAtlas(fs::path const& assets) {
 void WriteMeshes(fs::path const& sources) {
     // The hall: a long strip along the front and a leg up the rug to the door, an L.
     WriteText(sources / "quest/hall/hall.txt",
-              "# the hall's floor: front strip (x 40..1540) and the leg to the door (x 1300..1500)\n"
-              "v 40 470\nv 1300 470\nv 1300 560\nv 40 560\n"
-              "v 1500 470\nv 1500 560\nv 1540 560\nv 1540 470\n"
-              "v 1320 405 label=door\nv 1480 405\n"
-              "v 200 520 label=start\nv 700 520 label=keeper_front\n"
+              "# the hall's floor: the front strip (x 40..1540, y 430..500) and the leg up the rug\n"
+              "# to the door (x 1300..1500, y 350..430): an L; the HUD covers y 510 and below\n"
+              "v 40 430\nv 1300 430\nv 1300 500\nv 40 500\n"
+              "v 1500 430\nv 1500 500\nv 1540 500\nv 1540 430\n"
+              "v 1320 350 label=door\nv 1480 350\n"
+              "v 200 470 label=start\nv 700 470 label=keeper_front\n"
               "t 0 1 2 label=front\nt 0 2 3 label=front\n"
               "t 1 4 5 label=corner\nt 1 5 2 label=corner\n"
               "t 4 7 6 label=corner\nt 4 6 5 label=corner\n"
               "t 8 9 4 label=rug\nt 8 4 1 label=rug\n");
     WriteText(sources / "quest/garden/garden.txt",
               "# the garden's lawn\n"
-              "v 40 360\nv 760 360\nv 760 580\nv 40 580\n"
-              "v 400 540 label=start\n"
+              "v 40 370\nv 760 370\nv 760 500\nv 40 500\n"
+              "v 400 480 label=start\n"
               "t 0 1 2\nt 0 2 3\n");
     WriteText(sources / "quest/letter/letter.txt", "# the close-up has no floor\nv 0 0\nv 1 0\nv 0 1\nt 0 1 2\n");
+}
+
+// A click zone ("halo") in the pixels of the actor's picture: a rectangle, and the point the
+// hero walks to before she uses the actor ("walkto", which may lie outside the picture).
+void WriteHalo(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int walkX, int walkY) {
+    auto v = [](int x, int y) { return "v " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
+    WriteText(sources / (name + ".txt"), "# click zone of " + name + "\n" + v(x0, y0) + v(x1, y0) + v(x1, y1) +
+                                             v(x0, y1) + "v " + std::to_string(walkX) + " " + std::to_string(walkY) +
+                                             " label=walkto\nt 0 1 2\nt 0 2 3\n");
+}
+
+void WriteHalos(fs::path const& sources) {
+    WriteHalo(sources, "quest/hall/keeper_halo", 8, 0, 56, 124, -38, 134);  // hero stops left of him
+    WriteHalo(sources, "quest/hall/door_halo", 0, 0, 120, 250, 60, 290);     // on the rug below it
+    WriteHalo(sources, "quest/hall/key_halo", -8, -8, 56, 32, -16, 12);      // beside the key
+    WriteHalo(sources, "quest/garden/chest_halo", 0, 0, 110, 80, 55, 110);   // in front of it
+    WriteHalo(sources, "quest/garden/gate_halo", 0, 0, 140, 220, 70, 260);
 }
 
 void Images(fs::path const& assets, fs::path const& sources) {
@@ -526,6 +545,7 @@ void Images(fs::path const& assets, fs::path const& sources) {
     DrawCursors(assets);
     DrawHudAtlas(assets);
     WriteMeshes(sources);
+    WriteHalos(sources);
 }
 
 // --- sounds ---

@@ -7,11 +7,14 @@ kHeroAnim = "quest/actors/hero"
 function Wait(...) return coroutine.yield(...) end
 function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end
 
--- Says a scene string with its voice line and waits until it has been heard (or read).
+-- Says a scene string with its voice line and waits until it has been heard, or read when
+-- there is no sound: the text stays for a time that grows with its length.
 function SayAndWait(actor, label)
-    actor:Say(label, 150)
-    Wait(RESUME.ON_VOXDONE)
-    WaitSteps(20)
+    local text = scene:grabstring(label) or ""
+    local steps = 40 + 2 * string.len(text)
+    actor:Say(label, steps)
+    Wait(RESUME.ON_VOXDONE, RESUME.ON_DELAY, steps)
+    WaitSteps(10)
     actor:Say("", 0)
 end
 
@@ -30,12 +33,14 @@ function Choose(actor, labels)
     return labels[#labels]
 end
 
--- The hero: follows the player's clicks; the camera follows her.
-function HeroSpec(x, y)
+-- The hero: follows the player's clicks; the camera follows her. `enter`, when given, runs
+-- first: the scene's own set-up once its actors exist (music, fade, camera).
+function HeroSpec(x, y, enter)
     return {
         name = "hero", anim = kHeroAnim, hotspot = { x = 32, y = 124 },
         point_at_name = "hero_name",
         command = function(self)
+            if enter then enter(self) end
             self:SetPositionXY(x, y)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:FaceNow(DIR.S)
@@ -48,9 +53,11 @@ end
 -- An item lying in the scene, picked up into the bag on arrival.
 function ItemSpec(name, image, x, y, key, text, cursor)
     return {
-        name = name, image = image, hotspot = { x = 24, y = 12 }, point_at_name = name .. "_name",
+        name = name, image = image, halo = "./" .. name .. "_halo", hotspot = { x = 24, y = 12 },
+        point_at_name = name .. "_name",
         command = function(self)
             self:SetPositionXY(x, y)
+            self:SetMode(MODE.STATIC)
             self:SetDepthValue(y)
         end,
         on_arrive = function(hero, self)
@@ -61,4 +68,12 @@ function ItemSpec(name, image, x, y, key, text, cursor)
             self:Expire()
         end,
     }
+end
+
+-- Fades the scene in from black and starts its music.
+function EnterRoom(music)
+    sfx:PlayMusic(music, true)
+    scene:SetFadeColor({ r = 0, g = 0, b = 0, a = 1 })
+    scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 0 })
+    scene:SetFadeSpeed(0.05)
 end

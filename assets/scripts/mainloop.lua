@@ -41,7 +41,7 @@ function MenuChoice(choice)
     elseif choice == "moregames" then
         DoModal("scripts/xsell.lua")
     elseif choice == "quit" then
-        dofile("assets/scripts/quitverify.lua")()
+        WaitForCloseMessage(ShowQuitConfirm())
     end
 end
 

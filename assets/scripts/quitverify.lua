@@ -1,5 +1,3 @@
--- Asked when the window is closed or Quit is chosen: leaving ends the program. The chunk
--- returns the function that asks, so that it can wait for the answer.
-return function()
-    if DoModal("scripts/quitconfirm.lua") == "yes" and ExitGame then ExitGame() end
-end
+-- Run when the window is asked to close: shows the quit confirmation over whatever is on
+-- screen and returns at once; the confirmation's own buttons end the program or close it.
+ShowQuitConfirm()

@@ -51,3 +51,18 @@ function Panel(w, h, image, contents)
     for i, c in ipairs(contents) do t[i] = c end
     return Bitmap(t)
 end
+
+-- Ends the program: the window manager quits when it dispatches this message.
+function QuitNow()
+    PostMessage(CreateNamedMessage(kQuitNow, "quit"))
+end
+
+-- Shows the quit confirmation (once, however often it is asked for) and returns its modal id.
+function ShowQuitConfirm()
+    if not gQuitConfirmId then
+        gQuitConfirmId = PushModal("quitconfirm")
+        ReadFile("scripts/quitconfirm.lua")
+        DoFitToChildren()
+    end
+    return gQuitConfirmId
+end

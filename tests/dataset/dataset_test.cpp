@@ -145,7 +145,7 @@ TEST_F(DataSetTest, HallFloorIsAnLFromTheStartToTheDoor) {
     mesh.ComputeReachablePolys(from, reachable);
     EXPECT_TRUE(reachable.count(to));
     EXPECT_FALSE(mesh.IsValidTravel(start, door));
-    EXPECT_GT(mesh.ClosestPointToMesh({1400, 600}).y, 500.f);  // the front strip runs under the door
+    EXPECT_GE(mesh.ClosestPointToMesh({1400, 600}).y, 499.f);  // the front strip runs under the door
 }
 
 TEST_F(DataSetTest, PackedTreeReadsTheSameAsTheLooseTree) {

@@ -1,16 +1,17 @@
 -- The garden: the chest opens the letter close-up (which earns the key award), the gate ends
 -- the game once the letter has been read.
-sfx:PlayMusic("audio/music/garden.ogg", true)
-scene:SetFadeColor({ r = 0, g = 0, b = 0, a = 1 })
-scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 0 })
-scene:SetFadeSpeed(0.05)
-game:SetReturnFromScene("hall")
+local function Enter(hero)
+    EnterRoom("audio/music/garden.ogg")
+    game:SetReturnFromScene("hall")
+end
 
 local function Chest()
     return {
-        name = "chest", image = "./chest.png", hotspot = { x = 55, y = 80 }, point_at_name = "chest_name",
+        name = "chest", image = "./chest.png", halo = "./chest_halo", hotspot = { x = 55, y = 80 },
+        point_at_name = "chest_name",
         command = function(self)
             self:SetPositionXY(200, 420)
+            self:SetMode(MODE.STATIC)
             self:SetDepthValue(420)
         end,
         on_arrive = function(hero, self) scene:ChainToSubScene("letter") end,
@@ -19,10 +20,12 @@ end
 
 local function Gate()
     return {
-        name = "gate", image = "./gate.png", hotspot = { x = 70, y = 220 }, point_at_name = "gate_name",
+        name = "gate", image = "./gate.png", halo = "./gate_halo", hotspot = { x = 70, y = 220 },
+        point_at_name = "gate_name",
         command = function(self)
-            self:SetPositionXY(600, 360)
-            self:SetDepthValue(360)
+            self:SetPositionXY(600, 370)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(370)
         end,
         on_arrive = function(hero, self)
             if not game:HasAward("award_key") then
@@ -48,5 +51,5 @@ end
 scene_spec = {
     bg_image = "./garden_bg.png",
     ground = "./garden",
-    actorlist = { HeroSpec(400, 540), Chest(), Gate() },
+    actorlist = { HeroSpec(400, 480, Enter), Chest(), Gate() },
 }

@@ -1,15 +1,16 @@
 -- The hall: wider than the screen, an L-shaped floor. The keeper talks; the old key lies by
 -- the window; the garden door opens only with the key and chains to the garden.
-sfx:PlayMusic("audio/music/hall.ogg", true)
-scene:SetFadeColor({ r = 0, g = 0, b = 0, a = 1 })
-scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 0 })
-scene:SetFadeSpeed(0.05)
+local function Enter(hero)
+    EnterRoom("audio/music/hall.ogg")
+    scene:SetCameraMargin({ x = 380, y = 140 })  -- the camera keeps the hero near the middle
+end
 
 local function Keeper()
     return {
-        name = "keeper", anim = "quest/actors/keeper", hotspot = { x = 32, y = 124 }, point_at_name = "keeper_name",
+        name = "keeper", anim = "quest/actors/keeper", halo = "./keeper_halo", hotspot = { x = 32, y = 124 },
+        point_at_name = "keeper_name",
         command = function(self)
-            self:SetPositionXY(760, 500)
+            self:SetPositionXY(760, 460)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:SetMode(MODE.STATIC)
             self:PlayAnim("DoStandS")
@@ -35,9 +36,11 @@ end
 
 local function Door()
     return {
-        name = "door", image = "./door_closed.png", hotspot = { x = 60, y = 250 }, point_at_name = "door_name",
+        name = "door", image = "./door_closed.png", halo = "./door_halo", hotspot = { x = 60, y = 250 },
+        point_at_name = "door_name",
         command = function(self)
-            self:SetPositionXY(1400, 382)
+            self:SetPositionXY(1400, 336)
+            self:SetMode(MODE.STATIC)
             self:SetDepthValue(300)
         end,
         on_arrive = function(hero, self)
@@ -74,9 +77,9 @@ scene_spec = {
     bg_image = "./hall_bg.png",
     ground = "./hall",
     actorlist = {
-        HeroSpec(200, 520),
+        HeroSpec(200, 470, Enter),
         Keeper(),
-        ItemSpec("key", "./key.png", 600, 540, "key", "item_key", "key"),
+        ItemSpec("key", "./key.png", 600, 480, "key", "item_key", "key"),
         Door(),
     },
 }

@@ -80,6 +80,10 @@ TEventHost::EWaitResult TReplayEventSource::Wait(unsigned timeoutMs, TSystemEven
         return TEventHost::kTimedOut;
     }
     bool deliver = step.hasEvent;
+    if (deliver && step.makeEvent && !step.makeEvent(step.event)) {
+        Finish(step.name, "its event could not be made");
+        return TEventHost::kTimedOut;
+    }
     if (deliver) {
         *event = step.event;
         if (event->kind >= TSystemEvent::kMouseDown && event->kind <= TSystemEvent::kMouseExited) {

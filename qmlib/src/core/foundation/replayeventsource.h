@@ -19,6 +19,9 @@ public:
         unsigned delayMs = 0;          // time after the previous step before this one runs
         bool hasEvent = false;
         TSystemEvent event;            // delivered when hasEvent
+        // When set, makes the event when the step is reached (a click on something that
+        // moves: its place is known only then); returning false fails the step.
+        std::function<bool(TSystemEvent&)> makeEvent;
         std::function<bool()> until;   // when set, the step waits until it returns true
         unsigned timeoutMs = 10000;    // how long `until` may take
         std::function<void()> action;  // run once when the step is reached (before its event)
@@ -35,6 +38,8 @@ public:
     void MousePosition(int32_t* x, int32_t* y) override;
 
     bool Done() const { return mNext >= mSteps.size(); }
+    // Ends the list now, naming the current step: for checks that find the game wrong.
+    void Fail(std::string const& reason) { Finish(CurrentStep(), reason); }
     std::string const& CurrentStep() const;
 
     // Builders for the usual steps.

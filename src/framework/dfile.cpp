@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/debug.h"
+#include "framework/zrlog.h"
 
 uint16_t DFileBase::Get16LH() {
     unsigned char b[2] = {0, 0};
@@ -45,7 +45,7 @@ bool DFileTFile::Open(char const* fileName, FMODE fileMode) {
     mode = fileMode;
     isOpen = mFile.Open(name, kFileRead);
     if (!isOpen)
-        WriteDbg("Failed to open (%s)\n", fileName ? fileName : "");
+        LOGIT("Failed to open (%s)\n", fileName ? fileName : "");
     return isOpen;
 }
 

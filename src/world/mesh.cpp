@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "foundation/debug.h"
 #include "framework/dfile.h"
+#include "framework/zrlog.h"
 #include "world/trigeometry.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool tMesh::ReadChunkHeader(DFileBase& file, uint32_t tag, uint32_t maxVersion,
     version = file.Get32LH();
     if (readTag == tag && marker == kMarker && version >= 1 && version <= maxVersion)
         return true;
-    WriteDbg("File [%s] was corrupt\n", file.GetName().c_str());
+    LOGIT("File [%s] was corrupt\n", file.GetName().c_str());
     return false;
 }
 
@@ -43,7 +43,7 @@ bool tMesh::ReadVertexChunk(DFileBase& file) {
     m_Vertlist.reserve(ReserveFor(file, count, 4));
     for (uint32_t i = 0; i < count; ++i) {
         if (file.AtEnd()) {
-            WriteDbg("Ran out of data in %s\n", file.GetName().c_str());
+            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
         float x = static_cast<int16_t>(file.Get16LH());
@@ -53,12 +53,12 @@ bool tMesh::ReadVertexChunk(DFileBase& file) {
     uint32_t labels = file.Get32LH();
     for (uint32_t i = 0; i < labels; ++i) {
         if (file.AtEnd()) {
-            WriteDbg("Ran out of data in %s\n", file.GetName().c_str());
+            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
         uint32_t vertex = file.Get32LH();
         if (vertex >= count) {
-            WriteDbg("Bad label index %x\n", vertex);
+            LOGIT("Bad label index %x\n", vertex);
             return false;
         }
         m_vertLabels[file.GetPstring()] = static_cast<int>(vertex);
@@ -74,7 +74,7 @@ bool tMesh::ReadTriangleChunk(DFileBase& file) {
     m_polys.reserve(ReserveFor(file, count, version == 1 ? 8 : 10));
     for (uint32_t i = 0; i < count; ++i) {
         if (file.AtEnd()) {
-            WriteDbg("Ran out of data in %s\n", file.GetName().c_str());
+            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
         tPoly poly;
@@ -87,12 +87,12 @@ bool tMesh::ReadTriangleChunk(DFileBase& file) {
     uint32_t labels = file.Get32LH();
     for (uint32_t i = 0; i < labels; ++i) {
         if (file.AtEnd()) {
-            WriteDbg("Ran out of data in %s\n", file.GetName().c_str());
+            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
         uint32_t poly = file.Get32LH();
         if (poly >= count) {
-            WriteDbg("Bad label index %x\n", poly);
+            LOGIT("Bad label index %x\n", poly);
             return false;
         }
         m_polyLabels.push_back(file.GetPstring());
@@ -158,7 +158,7 @@ void tMesh::ComputeCenters() {
         for (unsigned slot = 0; slot < tPoly::POINTS; ++slot) {
             uint32_t vi = poly.m_points[slot];
             if (vi >= m_Vertlist.size())
-                WriteDbg("ASSERT: %s\n", "IsBelow(vi, (uint)m_Vertlist.size())");
+                LOGIT("ASSERT: %s\n", "IsBelow(vi, (uint)m_Vertlist.size())");
             sum += GetVertex(vi);
         }
         poly.m_center = sum / 3.0f;

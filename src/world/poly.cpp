@@ -1,7 +1,7 @@
 // tPoly: one walk-mesh triangle and its neighbour slots.
 #include "world/poly.h"
 
-#include "foundation/debug.h"
+#include "framework/zrlog.h"
 
 void tPoly::Wipe() {
     m_enabled = true;
@@ -26,7 +26,7 @@ void tPoly::AddAdjacency(int n) {
             return;
         }
     }
-    WriteDbg("Too many adjacent polygons\n");
+    LOGIT("Too many adjacent polygons\n");
 }
 
 bool tPoly::HasVertex(uint32_t vertex) const {
@@ -60,12 +60,12 @@ void tPoly::GetAdjacencyEdgeToPoly(tPoly const& other, int& a, int& b) const {
         ++found;
     }
     if (found < 2)
-        WriteDbg("Asked for shared edge of non-adjacent poly\n");
+        LOGIT("Asked for shared edge of non-adjacent poly\n");
 }
 
 int tPoly::GetPoint(unsigned slot) const {
     if (slot >= POINTS) {
-        WriteDbg("ASSERT: %s\n", "IsBelow(point, POINTS)");
+        LOGIT("ASSERT: %s\n", "IsBelow(point, POINTS)");
         return static_cast<int>(kNone);
     }
     return static_cast<int>(m_points[slot]);
@@ -73,7 +73,7 @@ int tPoly::GetPoint(unsigned slot) const {
 
 void tPoly::SetPoint(unsigned slot, int vertex) {
     if (slot >= POINTS) {
-        WriteDbg("ASSERT: %s\n", "IsBelow(point, POINTS)");
+        LOGIT("ASSERT: %s\n", "IsBelow(point, POINTS)");
         return;
     }
     m_points[slot] = static_cast<uint32_t>(vertex);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/dfile.h"
+#include "logitcapture.h"
 #include "meshfixture.h"
 
 namespace {
@@ -32,10 +33,10 @@ TEST_F(DFileTest, EndIsSeenAtTheLastByteBeforeAnyShortRead) {
 TEST_F(DFileTest, OpenFailsOnMissingFileAndReopenClosesThePrevious) {
     WriteFile("c.bin", "xyz");
     DFileTFile file;
-    testing::internal::CaptureStderr();
+    TLogitCapture capture;
     EXPECT_FALSE(file.Open("::missing.bin", DFileBase::kRead));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Failed to open (::missing.bin)"),
-              std::string::npos);
+    EXPECT_NE(capture.Stop().find("Failed to open (::missing.bin)"), std::string::npos);
+    EXPECT_EQ(capture.Stderr(), "");
     EXPECT_FALSE(file.IsOpen());
     ASSERT_TRUE(file.Open("::c.bin", DFileBase::kRead));
     ASSERT_TRUE(file.Open("::a-missing-one", DFileBase::kRead) == false);

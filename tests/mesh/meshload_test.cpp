@@ -1,6 +1,7 @@
 // Loading ".dcombo" walk meshes: the tool's output, both triangle versions and damaged files.
 #include <gtest/gtest.h>
 
+#include "logitcapture.h"
 #include "meshfixture.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(MeshLoadTest, DamagedFilesFailWithTheirMessage) {
          "Ran out of data", "triangles cut"},
         {Vertices(3).str() + DcomboBytes().Header("MESH", 1).U32(1).U16(0).U16(1).U16(2)
                                  .U16(0xFFFF).U32(1).U32(0x1a).Pstring("x").str(),
-         "Bad label index 1a\n", "triangle label past T"},
+         "Bad label index 1A\n", "triangle label past T"},
         {Vertices(3).str() + DcomboBytes().Header("MESH", 1).U32(1).U16(0).U16(1).U16(2)
                                  .U16(0xFFFF).U32(2).str(),
          "Ran out of data", "triangle labels cut"},
@@ -80,10 +81,11 @@ TEST_F(MeshLoadTest, DamagedFilesFailWithTheirMessage) {
     };
     for (auto const& k : cases) {
         tMesh mesh;
-        testing::internal::CaptureStderr();
+        TLogitCapture capture;
         EXPECT_EQ(LoadBytes(mesh, k.bytes), 1) << k.what;
-        std::string log = testing::internal::GetCapturedStderr();
+        std::string log = capture.Stop();
         EXPECT_NE(log.find(k.message), std::string::npos) << k.what << ": " << log;
+        EXPECT_EQ(capture.Stderr(), "") << k.what;  // the game's log, not the engine's
         EXPECT_TRUE(mesh.GetEdges().empty()) << k.what;
         EXPECT_TRUE(mesh.GetWalknodes().empty()) << k.what;
     }
@@ -120,11 +122,10 @@ TEST_F(MeshLoadTest, TriangleWithAVertexIndexPastTheListIsReportedNotRead) {
     tMesh mesh;
     std::string bytes = Vertices(3).str() + DcomboBytes().Header("MESH", 1).U32(1).U16(0).U16(1)
                                                 .U16(40).U16(7).U32(0).str();
-    testing::internal::CaptureStderr();
+    TLogitCapture capture;
     EXPECT_EQ(LoadBytes(mesh, bytes), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(
-                  "ASSERT: IsBelow(vi, (uint)m_Vertlist.size())"),
-              std::string::npos);
+    EXPECT_NE(capture.Stop().find("ASSERT: IsBelow(vi, (uint)m_Vertlist.size())"), std::string::npos);
+    EXPECT_EQ(capture.Stderr(), "");
     EXPECT_EQ(mesh.LookupPolyLabelByIndex(0), nullptr);  // label 7 of an empty list
     EXPECT_EQ(mesh.GetVertex(40), V(0, 0));
     mesh.ClosestPointToMesh(V(5, 5));

@@ -1,6 +1,7 @@
 // Walk-mesh queries: containment, closest points, labels, switching regions, derived data.
 #include <gtest/gtest.h>
 
+#include "logitcapture.h"
 #include "meshfixture.h"
 
 namespace {
@@ -122,11 +123,11 @@ TEST_F(MeshQueryTest, SetPolyStateWithNoChangeRecomputesNothing) {
 TEST_F(MeshQueryTest, AFourthNeighbourIsDropped) {
     tMesh mesh;
     // Four triangles share edges with triangle 0 (two of them the same edge 0-1).
-    testing::internal::CaptureStderr();
+    TLogitCapture capture;
     Load(mesh, "v 0 0\nv 100 0\nv 50 100\nv 50 -100\nv 50 -50\nv 120 80\nv -20 80\n"
                "t 0 1 2\nt 0 1 3\nt 0 1 4\nt 1 2 5\nt 2 0 6\n");
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Too many adjacent polygons"),
-              std::string::npos);
+    EXPECT_NE(capture.Stop().find("Too many adjacent polygons"), std::string::npos);
+    EXPECT_EQ(capture.Stderr(), "");
     auto const& p = mesh.GetPolys()[0].m_neighbours;
     EXPECT_EQ(p[0], 1u);
     EXPECT_EQ(p[1], 2u);
@@ -135,10 +136,10 @@ TEST_F(MeshQueryTest, AFourthNeighbourIsDropped) {
 
 TEST(MeshPoly, SlotsAndSharedEdges) {
     tPoly a, b;
-    testing::internal::CaptureStderr();
+    TLogitCapture capture;
     EXPECT_EQ(a.GetPoint(3), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("ASSERT: IsBelow(point, POINTS)"),
-              std::string::npos);
+    EXPECT_NE(capture.Stop().find("ASSERT: IsBelow(point, POINTS)"), std::string::npos);
+    EXPECT_EQ(capture.Stderr(), "");
     for (unsigned i = 0; i < 3; ++i) {
         a.SetPoint(i, int(i));       // 0 1 2
         b.SetPoint(i, int(i) + 1);   // 1 2 3

@@ -1,4 +1,5 @@
 // Sound assets, their playbacks and completion actions.
+#include <chrono>
 #include <thread>
 
 #include "sound/sound.h"
@@ -124,6 +125,25 @@ TEST_F(SoundTest, AFinishedPlaybackCallsItsCallbackOnceOnTheMainThread) {
     mManager->HandleNotifications();
     EXPECT_EQ(callBack.mCalls, 1);
     EXPECT_TRUE(sound->mData->mInstances.empty());
+}
+
+// The end was seen on the sound thread, but the sound's last reference goes before the main
+// thread's pass: the callback still runs, once, on the main thread.
+TEST_F(SoundTest, AFinishedPlaybackOfAReleasedSoundStillCallsItsCallback) {
+    auto sound = TSound::Get("audio/sfx/click.ogg", true, 1000);
+    RecordingCallBack callBack;
+    auto instance = sound->Play(false);
+    instance->SetCompleteAction(&callBack, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (mManager->GetDelayedStops().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(mManager->GetDelayedStops().empty());
+    sound.reset();
+    mManager->HandleNotifications();
+    mManager->HandleNotifications();
+    EXPECT_EQ(callBack.mCalls, 1);
+    EXPECT_EQ(callBack.mThread, std::this_thread::get_id());
+    EXPECT_EQ(callBack.mLastInstance, instance);
 }
 
 TEST_F(SoundTest, ALoopingPlaybackCallsItsCallbackOnlyWhenKilled) {

@@ -173,6 +173,23 @@ TEST_F(AnimatedSpriteTest, PauseZeroWaitsForTheNextRunAndNoArgumentWaitsForPause
     EXPECT_FALSE(sprite->IsPlaying(0));
 }
 
+// A coroutine whose function has returned, or that never started, stays finished when un-paused.
+TEST_F(AnimatedSpriteTest, UnpausingAFinishedScriptLeavesItFinished) {
+    for (char const* function : {"Done", ""}) {
+        auto sprite = Scripted("function Done() SetCurrentFrame(1) end");
+        sprite->Play(function);
+        Advance(10);
+        EXPECT_FALSE(sprite->IsPlaying(0)) << function;
+        testing::internal::CaptureStderr();
+        sprite->Pause(true, 0);
+        sprite->Pause(false, 0);
+        Advance(10);
+        Advance(10);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << function;
+        EXPECT_FALSE(sprite->IsPlaying(0)) << function;
+    }
+}
+
 TEST_F(AnimatedSpriteTest, PlayRetiresThePreviousCoroutine) {
     auto sprite = Sprite();
     sprite->Play("DoAnim");

@@ -1,5 +1,6 @@
 // The asset map: finding files by standard extensions, choosing the loader by extension,
 // registry handles, sharing with other users of a file, and its messages.
+#include <algorithm>
 #include <cinttypes>
 
 #include "../gl/glfixture.h"
@@ -99,6 +100,24 @@ TEST_F(AssetMapTest, UnknownExtensionsAndMissingFilesAreReportedUnlessQuiet) {
     EXPECT_FALSE(map.QueryAsset("y.PNG"));
     EXPECT_FALSE(map.QueryAsset("gone"));
     EXPECT_FALSE(map.QueryAsset("noextension"));
+}
+
+// A damaged image: quietly nothing at all; otherwise the map's one line, nothing from the
+// decoders or the texture loader beneath it.
+TEST_F(AssetMapTest, DamagedImagesLogOnlyTheMapsLineAndNothingWhenQuiet) {
+    std::string jpeg = WriteJpeg(8, 8, [](int, int) { return Solid(1, 2, 3); });
+    files.Add("text.png", "plain text, no image");
+    files.Add("cut.png", Png().substr(0, 40));
+    files.Add("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+    files.Add("text.jp2", "plain text, no signature");
+    for (char const* name : {"text.png", "cut.png", "cut.jpg", "text.jp2"}) {
+        EXPECT_EQ(Logged([&] { map.AddAsset(name, nullptr, true); }), "") << name;
+        EXPECT_EQ(Logged([&] { EXPECT_EQ(TTexture::Get(name, 0), nullptr); }), "") << name;
+        std::string log = Logged([&] { map.AddAsset(name, nullptr, false); });
+        EXPECT_NE(log.find(std::string("TAssetMap::AddAsset: Error loading ") + name), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_FALSE(map.QueryAsset(name));
+    }
 }
 
 TEST_F(AssetMapTest, AGivenAssetIsStoredAsItIsWithoutTheRegistry) {

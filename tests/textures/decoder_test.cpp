@@ -239,14 +239,15 @@ TEST(ImageDecoders, ImagesBeyondTheSideLimitAreRefusedBeforeTheirBufferIsMade) {
     files.Add("wide.jpg", WriteJpeg(wide, 1, Gradient));
     files.Add("wide.j2k", WriteJ2k(1, wide, Gradient, {1, 8, false}));
     TDecoded png, jpeg, jp2;
+    // The decoders log nothing; the reason goes to their caller.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Png("wide.png", png));
+    EXPECT_STREQ(ImageDecodeFailure(), "PngLoadImage: wide.png is too large (8193 x 1 pixels)");
     EXPECT_FALSE(Jpeg("wide.jpg", jpeg));
+    EXPECT_NE(std::string(ImageDecodeFailure()).find("EzJpegLoadImage: wide.jpg is too large"), std::string::npos);
     EXPECT_FALSE(Jp2("wide.j2k", jp2));
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("PngLoadImage: wide.png is too large (8193 x 1 pixels)"), std::string::npos) << log;
-    EXPECT_NE(log.find("EzJpegLoadImage: wide.jpg is too large"), std::string::npos) << log;
-    EXPECT_NE(log.find("EzJp2LoadImage: wide.j2k is too large (1 x 8193 pixels)"), std::string::npos) << log;
+    EXPECT_STREQ(ImageDecodeFailure(), "EzJp2LoadImage: wide.j2k is too large (1 x 8193 pixels)");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(png.pixels, nullptr);
     EXPECT_EQ(jpeg.pixels, nullptr);
     EXPECT_EQ(jp2.pixels, nullptr);

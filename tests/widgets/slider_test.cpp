@@ -52,6 +52,16 @@ TEST_F(SliderTest, TheValueMapsOntoTheFreeLengthOfTheRail) {
     EXPECT_EQ(ThumbPos(slider), TPoint(3, 160));
 }
 
+// Images a description leaves out are not looked for: even a file named by the bare extension
+// (what an empty name would find) gives the slider no roll image and no rail.
+TEST_F(SliderTest, ImagesLeftOutAreNotLookedFor) {
+    AddImage(".png", 30, 40, Solid(0, 0, 255));
+    TSlider* slider = MakeSlider("w = 20, h = 200, sliderimage = 'thumb.png'");
+    EXPECT_EQ(slider->GetWindowWidth(), 20u);  // no rail piece widens it
+    slider->OnMouseMove(TPoint(5, 5));
+    EXPECT_NE(ThumbImage(slider), ".png");  // no roll image under the pointer
+}
+
 TEST_F(SliderTest, ValuesAreLimitedAndOnlyLoudChangesAreSent) {
     TSlider* slider = Vertical();
     struct Case {

@@ -158,9 +158,11 @@ void TAnimatedSprite::Play(str name) {
 void TAnimatedSprite::Pause(bool pause, int32_t depth) {
     if (!mData->mCoroutine) return;
     if (mData->mScript) {
+        // Only a coroutine waiting in a yield can go on: resuming one whose function has
+        // returned (or that never started) would call nothing and fail.
         if (pause)
             mData->mCoroutine->Pause();
-        else
+        else if (mData->mCoroutine->CoroutineActive())
             mData->mCoroutine->SetDelay(1, true, true, false);
     }
     if (depth == 0) return;

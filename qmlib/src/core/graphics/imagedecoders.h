@@ -30,5 +30,11 @@ int ImageBufferSide(int width, int height);
 // Images wider or higher than this are refused before their buffer is made: a damaged header
 // could otherwise ask for many gigabytes.
 constexpr int kMaxDecodedImageSide = 8192;
-// True when the size is allowed; logs the refusal otherwise.
+// True when the size is allowed; reports the refusal otherwise.
 bool ImageSizeAllowed(char const* decoder, char const* file, int width, int height);
+
+// The decoders log nothing: a failed load may be an expected one (a quiet look-up, a fallback
+// tried first), so they report why to their caller, who decides whether to log. The reason the
+// last failed decode of this thread gave (also a library warning), "" before any.
+char const* ImageDecodeFailure();
+void ReportImageDecodeFailure(char const* format, ...) __attribute__((format(printf, 1, 2)));

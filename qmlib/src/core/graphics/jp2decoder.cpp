@@ -7,7 +7,6 @@
 #include <new>
 #include <string>
 
-#include "foundation/debug.h"
 #include "files/file.h"
 #include "graphics/imagedecoders.h"
 
@@ -33,10 +32,10 @@ OPJ_BOOL jp2_seek(OPJ_OFF_T offset, void* file) {
     return static_cast<TFile*>(file)->Seek(long(offset), kSeekStart) == 0 ? OPJ_TRUE : OPJ_FALSE;
 }
 
-void LogError(char const* message, void* file) {
+void ReportError(char const* message, void* file) {
     std::string text = message ? message : "";
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    WriteDbg("EzJp2LoadImage: cannot decode %s: %s", static_cast<char const*>(file), text.c_str());
+    ReportImageDecodeFailure("EzJp2LoadImage: cannot decode %s: %s", static_cast<char const*>(file), text.c_str());
 }
 
 void Quiet(char const*, void*) {}
@@ -65,7 +64,7 @@ opj_image_t* Decode(TFile& file, OPJ_CODEC_FORMAT codec, char const* name) {
     opj_stream_set_skip_function(stream, jp2_skip);
     opj_stream_set_seek_function(stream, jp2_seek);
     opj_codec_t* decoder = opj_create_decompress(codec);
-    opj_set_error_handler(decoder, LogError, const_cast<char*>(name));
+    opj_set_error_handler(decoder, ReportError, const_cast<char*>(name));
     opj_set_warning_handler(decoder, Quiet, nullptr);
     opj_set_info_handler(decoder, Quiet, nullptr);
     opj_dparameters_t parameters;
@@ -162,7 +161,7 @@ bool EzJp2LoadImage(char const* file, unsigned char** pixels, int* width, int* h
     if (!file || !handle.Open(file, kFileRead)) return false;
     int codec = DetectCodec(handle);
     if (codec < 0) {
-        WriteDbg("EzJp2LoadImage: %s is not a JPEG-2000 file", file);
+        ReportImageDecodeFailure("EzJp2LoadImage: %s is not a JPEG-2000 file", file);
         return false;
     }
     opj_image_t* image = Decode(handle, OPJ_CODEC_FORMAT(codec), file);
@@ -172,7 +171,8 @@ bool EzJp2LoadImage(char const* file, unsigned char** pixels, int* width, int* h
     *side = ImageBufferSide(*width, *height);
     unsigned char* buffer = *width > 0 && *height > 0 ? new (std::nothrow) unsigned char[size_t(*side) * *side * 4] : nullptr;
     if (!buffer) {
-        WriteDbg("EzJp2LoadImage: cannot decode %s: no room for %d x %d pixels", file, *width, *height);
+        ReportImageDecodeFailure("EzJp2LoadImage: cannot decode %s: no room for %d x %d pixels", file, *width,
+                                 *height);
         opj_image_destroy(image);
         return false;
     }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <new>
 
-#include "foundation/debug.h"
 #include "graphics/imagedecoders.h"
 #include "files/qmfile.h"
 
@@ -69,15 +68,15 @@ void JumpBack(j_common_ptr cinfo) {
     auto* errors = reinterpret_cast<TJumpingErrorManager*>(cinfo->err);
     char message[JMSG_LENGTH_MAX];
     errors->pub.format_message(cinfo, message);
-    WriteDbg("EzJpegLoadImage: cannot decode %s: %s", errors->file, message);
+    ReportImageDecodeFailure("EzJpegLoadImage: cannot decode %s: %s", errors->file, message);
     longjmp(errors->jump, 1);
 }
 
-void LogWarning(j_common_ptr cinfo) {
+void ReportWarning(j_common_ptr cinfo) {
     auto* errors = reinterpret_cast<TJumpingErrorManager*>(cinfo->err);
     char message[JMSG_LENGTH_MAX];
     errors->pub.format_message(cinfo, message);
-    WriteDbg("EzJpegLoadImage: %s: %s", errors->file, message);
+    ReportImageDecodeFailure("EzJpegLoadImage: %s: %s", errors->file, message);
 }
 
 }  // namespace
@@ -112,7 +111,7 @@ bool EzJpegLoadImage(char const* file, unsigned char** pixels, int* width, int* 
     TJumpingErrorManager errors;
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpBack;
-    errors.pub.output_message = LogWarning;
+    errors.pub.output_message = ReportWarning;
     errors.file = file;
     unsigned char* volatile buffer = nullptr;
     if (setjmp(errors.jump)) {

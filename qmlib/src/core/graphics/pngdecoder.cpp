@@ -2,9 +2,11 @@
 // the loader, output expanded to 8-bit blue, green, red, alpha.
 #include <png.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "foundation/debug.h"
 #include "graphics/imagedecoders.h"
 #include "files/qmfile.h"
 
@@ -17,7 +19,8 @@ void ReadThroughFileLayer(png_structp png, png_bytep data, png_size_t length) {
 
 // The error pointer is the file name.
 void JumpBack(png_structp png, png_const_charp message) {
-    WriteDbg("PngLoadImage: cannot decode %s: %s", static_cast<char const*>(png_get_error_ptr(png)), message);
+    ReportImageDecodeFailure("PngLoadImage: cannot decode %s: %s", static_cast<char const*>(png_get_error_ptr(png)),
+                             message);
     png_longjmp(png, 1);
 }
 
@@ -51,8 +54,23 @@ int ImageBufferSide(int width, int height) {
 
 bool ImageSizeAllowed(char const* decoder, char const* file, int width, int height) {
     if (width <= kMaxDecodedImageSide && height <= kMaxDecodedImageSide) return true;
-    WriteDbg("%s: %s is too large (%d x %d pixels)", decoder, file, width, height);
+    ReportImageDecodeFailure("%s: %s is too large (%d x %d pixels)", decoder, file, width, height);
     return false;
+}
+
+namespace {
+thread_local std::string gDecodeFailure;
+}  // namespace
+
+char const* ImageDecodeFailure() { return gDecodeFailure.c_str(); }
+
+void ReportImageDecodeFailure(char const* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    gDecodeFailure = text;
 }
 
 // No object with a destructor lives in this frame: a library error jumps back over it.

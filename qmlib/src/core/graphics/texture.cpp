@@ -46,7 +46,9 @@ std::shared_ptr<TTexture> TTexture::InternalNew(str& handle) {
     return texture;
 }
 
-// A failed load leaves an expired registry entry, which the next successful load replaces.
+// A failed load leaves an expired registry entry, which the next successful load replaces. It is
+// not logged here: the caller knows whether the failure is expected (a fallback, a quiet look-up)
+// and logs it when it is not.
 std::shared_ptr<TTexture> TTexture::LoadNew(str handle, str const& file, char const* alpha, uint32_t setFlags,
                                             uint32_t clearFlags) {
     std::shared_ptr<TTexture> texture = InternalNew(handle);
@@ -54,7 +56,6 @@ std::shared_ptr<TTexture> TTexture::LoadNew(str handle, str const& file, char co
     surface->SetFlag(setFlags, true);
     surface->SetFlag(clearFlags, false);
     if (surface->LoadFile(file.c_str(), alpha)) return texture;
-    WriteDbg("TTexture: Failed to load %s", file.c_str());
     return nullptr;
 }
 

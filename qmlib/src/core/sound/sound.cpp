@@ -58,12 +58,33 @@ std::shared_ptr<TSound> TSound::InternalNew(str key) {
 TSound::~TSound() {
     SoundManagerMutex lock;
     if (mData) {
-        for (std::shared_ptr<TSoundInstance> const& instance : mData->mInstances)
+        std::vector<std::shared_ptr<TSoundInstance>> instances(mData->mInstances.begin(),
+                                                               mData->mInstances.end());
+        ReportEndsAwaitingThePass(instances);
+        for (std::shared_ptr<TSoundInstance> const& instance : instances)
             instance->mCallBack = nullptr;
         mData->mSound = nullptr;
     }
     Kill();
     mData.reset();
+}
+
+// A playback that has ended (or was stopped with the delayed stop) waits for the next main-thread
+// pass to report it. That report would find this sound gone, so it is made now: the callback of
+// a finished playback always runs, whoever held the sound last.
+void TSound::ReportEndsAwaitingThePass(std::vector<std::shared_ptr<TSoundInstance>> const& instances) {
+    TSoundManager* manager = TSoundManager::GetInstance();
+    if (!manager) return;
+    std::vector<std::shared_ptr<TSoundStream>> waiting = manager->GetDelayedStops();
+    for (std::shared_ptr<TSoundInstance> const& instance : instances) {
+        TSoundStream* stream = instance->mStream;
+        for (std::shared_ptr<TSoundStream> const& ended : waiting) {
+            if (ended.get() != stream || stream->mNotify.lock() != mData) continue;
+            mData->StreamFinished(stream);
+            // Reported: the callback no longer needs to detach itself from it.
+            if (TSoundCallBack* callBack = instance->mCallBack) callBack->mInstances->erase(instance);
+        }
+    }
 }
 
 std::shared_ptr<TSoundInstance> TSound::Play(bool loop) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 #include <set>
 
 #include "graphics/asset.h"
@@ -53,6 +54,7 @@ public:
 
 private:
     void AttachToEndedPlayback(TSoundCallBack* callBack);
+    void ReportEndsAwaitingThePass(std::vector<std::shared_ptr<TSoundInstance>> const& instances);
 };
 
 class TSoundData : public TStreamNotify {

@@ -19,6 +19,9 @@ bool Inside(TRect const& r, TPoint const& p) {
     return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
 }
 
+// A slider may leave out any of its images; an absent one is asked for nowhere.
+std::shared_ptr<TTexture> ImageNamed(str const& name) { return name.empty() ? nullptr : TTexture::Get(name, 0); }
+
 }  // namespace
 
 void MakeQuad2d(TTransformedLitVert* vertices, TVec2 position, TVec2 size, TVec2 extra, TVec2 uvScale, bool turned,
@@ -145,13 +148,13 @@ void TSlider::Init(TWindowStyle& style) {
     float scale = float(style.GetNumber("scale", 1.0));
     mCrossOffset = int(style.GetNumber("yoffset", 0));
     SetValue(float(style.GetNumber("value", 0)), true);
-    std::shared_ptr<TTexture> thumbTexture = TTexture::Get(thumb, 0);
-    std::shared_ptr<TTexture> rollTexture = TTexture::Get(roll, 0);
+    std::shared_ptr<TTexture> thumbTexture = ImageNamed(thumb);
+    std::shared_ptr<TTexture> rollTexture = ImageNamed(roll);
     SetName(name);
     mScale = scale;
-    std::shared_ptr<TTexture> bottom = TTexture::Get(railBottom, 0);
-    std::shared_ptr<TTexture> middle = TTexture::Get(railMiddle, 0);
-    std::shared_ptr<TTexture> top = TTexture::Get(railTop, 0);
+    std::shared_ptr<TTexture> bottom = ImageNamed(railBottom);
+    std::shared_ptr<TTexture> middle = ImageNamed(railMiddle);
+    std::shared_ptr<TTexture> top = ImageNamed(railTop);
     SetRailTexture(top, middle, bottom);
     SetSliderTexture(thumbTexture, rollTexture);
     UpdateSliderPos();

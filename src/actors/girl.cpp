@@ -13,6 +13,7 @@
 #include "framework/zrluaerror.h"
 #include "graphics/sprite.h"
 #include "particles/luaparticlesystem.h"
+#include "scene/game.h"
 #include "world/mesh.h"
 
 tClassInfo tGirl::civ = {"tGirl", &tGirl::Factory, &tGirl::LuaAdd, nullptr};
@@ -86,7 +87,8 @@ bool tGirl::TestFlag(AFLAG flag) const {
 }
 
 void tGirl::SetMode(MODE mode) {
-    if (mode == MODE::FOLLOWCLICKS && m_mode != mode && m_scene) m_scene->NeedMouseUpdate();
+    // The cursor over the scene depends on the click-following actor.
+    if (mode == MODE::FOLLOWCLICKS && m_mode != mode) gNeedMouseUpdate = true;
     m_mode = mode;
 }
 
@@ -147,9 +149,9 @@ void tGirl::RegisterAnimFile(str file) {
     }
     m_animFile = str();
     str script = anim->GetScript();
+    // A bare state: its globals after the run are exactly the functions the script defines.
     zrLua L;
     L.open();
-    L.openlibs();
     if (L.loadbuffer(script.c_str(), script.length(), asset.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
         LOGIT("tGirl::RegisterAnimFile(%s): %s\n", file.c_str(), lua_tostring(L, -1));
     lua_settop(L, 0);

@@ -40,6 +40,10 @@ float AngleFromVector(tVector2<float> const& v);
 DIR MirrorDir(DIR d);
 char const* DirName(DIR d);
 
+// Debug outlines in screen pixels: a line, and a closed rectangle.
+void LineDraw(tVector2<float> const& a, tVector2<float> const& b, TColor32 color);
+void BoxDraw(TRect const& r, TColor32 color);
+
 class tGirl : public baseObj {
 public:
     struct tAnimName {

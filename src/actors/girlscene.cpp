@@ -2,6 +2,7 @@
 #include "actors/girlscene.h"
 
 #include "actors/girl.h"
+#include "framework/luaenvironment.h"
 
 tGirl* tGirlScene::FindActor(str const& name) const {
     for (tGirl* actor : GetActors())
@@ -13,3 +14,5 @@ std::vector<tMesh*> const& tGirlScene::GetZones() const {
     static std::vector<tMesh*> const kNone;
     return kNone;
 }
+
+void tGirlScene::PrepareLuaEnvironment(zrLua& L) { ::PrepareLuaEnvironment(L); }

@@ -62,7 +62,7 @@ public:
     virtual void AssignAtlasTexture(str const& /*name*/, std::shared_ptr<TAnimatedSprite> const& /*sprite*/) {}
     // Installs the game's globals (vtable, enums, game objects) in another Lua state, as the
     // scene's own state has them: animation scripts and particle descriptions call game objects.
-    virtual void PrepareLuaEnvironment(zrLua& /*L*/) {}
+    virtual void PrepareLuaEnvironment(zrLua& L);
 
     // Sprite holders: drawn with the camera, fixed on screen, and above the HUD.
     virtual std::shared_ptr<TSprite> GetWorldSprites() = 0;

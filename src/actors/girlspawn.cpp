@@ -77,7 +77,8 @@ tGirl* SpawnGirl(tGirlScene& scene, zrLua& L, tVector2<float> pos) {
     lua_pop(S.state(), 1);
     girl->SetScene(&scene);
     scene.AddActor(girl);
-    girl->SetPosition(pos);
+    // The actor stands where it is spawned: its walk target is that point too, not the origin.
+    girl->JumpToPoint(pos);
     girl->GenerateThread();
 
     girl->SetName(desc->getfield_as_string("name"));

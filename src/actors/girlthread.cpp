@@ -45,13 +45,22 @@ lua_State* tGirl::GenerateThread() {
 void tGirl::ResumeHelper(int nargs) {
     lua_State* thread = m_thread.state();
     if (!thread) return;
+    // A StartProc while it runs drops the table's reference to this coroutine: the registry
+    // keeps it alive until the resume returns.
+    lua_State* main = qmLuaMainThread(thread);
+    lua_pushthread(thread);
+    lua_xmove(thread, main, 1);
+    int anchor = luaL_ref(main, LUA_REGISTRYINDEX);
     int status = qmLuaResume(thread, nargs);
+    luaL_unref(main, LUA_REGISTRYINDEX, anchor);
     if (status != 0) {
         LOGIT("tGirl[%s]::lua_resume returned(%d)[stack #%d]\n", m_name.c_str(), status, lua_gettop(thread));
         char const* text = lua_tostring(thread, -1);
         zrLua L(thread);
         GlobalLuaError(L, "ResumeHelper", str(text ? text : "(no message)"));
         lua_settop(thread, 0);
+        // The dead coroutine is never resumed again, even where no scene removes the actor.
+        m_thread.assign(nullptr, false);
         m_bExpired = true;
         return;
     }

@@ -53,9 +53,8 @@ public:
     // Takes the handle (owned from now on); a different one replaces and detaches the current.
     void AssignLuaObj(zrLuaTable* table);
     // Clears the table's "this" and drops the handle: scripts holding it get the missing-object
-    // report instead of reaching this object. An object that owns further script-visible
-    // objects dumps theirs too.
-    virtual void DumpLuaObj();
+    // report instead of reaching this object.
+    void DumpLuaObj();
 
     zrLuaTable* GetLuaObj() const { return m_luaObj; }
     // Pushes the object's table, or nil when it has none.

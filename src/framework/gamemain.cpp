@@ -22,6 +22,9 @@
 #include "sound/speexdatasource.h"
 #include "files/stringtable.h"
 #include "world/tgamestate.h"
+#include "scene/game.h"
+#include "scene/scene.h"
+#include "windows/modalwindow.h"
 #include "windows/widgetaccess.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
@@ -31,7 +34,9 @@
 #include "framework/zrluabind.h"
 #include "framework/zrmodalwindow.h"
 #include "frontend/customtextedit.h"
+#include "frontend/rolloverwindow.h"
 #include "frontend/scenelist.h"
+#include "frontend/serversubmit.h"
 
 char const* const kPrivacyPolicyURL = "https://www.tinderloft.example/privacy";
 
@@ -82,9 +87,9 @@ int LuaIsPaused(lua_State* L) {
     return 1;
 }
 
-// The in-game window does not exist yet in this build, so the game never runs.
+// The game runs while the in-game window exists.
 int LuaIsGameRunning(lua_State* L) {
-    lua_pushboolean(L, false);
+    lua_pushboolean(L, g_pGame != nullptr);
     return 1;
 }
 
@@ -134,8 +139,10 @@ void SetRendererOptions() {
 
 void RegisterGameWindowTypes(TWindowManager* manager) {
     for (AutoRegEntry* entry : ClassAutoReg()) manager->AddWindowType(str(entry->name), entry->createFn);
-    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
     manager->AddWindowType(str("TextEdit"), TCustomTextEdit::ClassId());
+    manager->AddWindowType(str("TSlider"), TWidgetAccess::Get()->SliderClassId());
+    manager->AddWindowType(str("RolloverWindow"), TRolloverWindow::ClassId());
+    TServerSubmit::Register();
 }
 
 void TinderloftInit() {
@@ -248,13 +255,16 @@ bool tMainLoop::UpdateActive(TEvent const& event) {
 }
 
 void tMainLoop::PauseCheck() {
-    // When the in-game window exists, is the top modal window and the game is not paused, the
-    // game pausifies itself here; the in-game window is not part of this build yet.
+    TWindowManager* manager = TWindowManager::GetInstance();
+    if (!g_pGame || !manager || IsPaused()) return;
+    if (g_pGame->FindParentModal() == manager->GetTopModalWindow()) g_pGame->Pausify();
 }
 
 void EndGame() {
     TSettings::DeleteSettings();
-    // The sub-scene and the main scene are dumped here once scenes exist.
+    DumpSubScene();
+    if (tScene* main = *TheScene()) main->DumpScene();
+    *TheScene() = nullptr;
     MET_EndSession();
 }
 
@@ -274,8 +284,8 @@ void Main(TPlatform* platform, char const*) {
     if (manager && manager->GetScript() && manager->GetScript()->GetLuaState())
         RegisterMainLuaGlobals(manager->GetScript()->GetLuaState());
     InitializeSceneNames();
-    // The scene names and the main scene (stored in the TheScene slot) are set up here once
-    // the scene layer exists.
+    tScene mainScene;
+    *TheScene() = &mainScene;
 
     tMainLoop loop;
     loop.SetDemoFrames(DemoFramesFromEnvironment());

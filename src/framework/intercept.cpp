@@ -1,6 +1,7 @@
 // The click interceptor.
 #include "framework/intercept.h"
 
+#include "scene/game.h"
 #include "world/tgamestate.h"
 #include "windows/windowstyle.h"
 #include "framework/zrlog.h"
@@ -17,7 +18,8 @@ void tIntercept::Init(TWindowStyle& style) {
 bool tIntercept::OnMouseDown(TPoint const& point) {
     // Any click here puts the held item away, claimed or not.
     ReleaseInventory();
-    if (!TestMousePoint(point)) return false;
+    // An actor waiting for a click takes it, wherever it falls.
+    if (TGame::GameGrabsClicks() || !TestMousePoint(point)) return false;
     LOGIT("tIntercept[%s]::OnMouseDown(%d, %d)\n", GetName().c_str(), point.x, point.y);
     return true;
 }

@@ -8,7 +8,6 @@
 #include "windows/windowstyle.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TRolloverWindow, TWindow)
-ZR_IMPLEMENT_AUTOREG(TRolloverWindow, "RolloverWindow")
 
 TRolloverWindow::~TRolloverWindow() {
     if (!m_Active) return;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "foundation/str.h"
-#include "framework/zrclassreg.h"
 #include "windows/window.h"
 
 QM_DECLARE_WINDOW_FACTORY(TRolloverWindow)
@@ -12,7 +11,6 @@ QM_DECLARE_WINDOW_FACTORY(TRolloverWindow)
 class TRolloverWindow : public TWindow {
     QM_DECLARE_WINDOW_CLASS(TRolloverWindow)
 public:
-    ZR_DECLARE_AUTOREG
     TRolloverWindow() = default;
     ~TRolloverWindow() override;
 

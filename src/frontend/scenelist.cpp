@@ -9,6 +9,7 @@
 #include "framework/zrlog.h"
 #include "frontend/frontendscript.h"
 #include "lua/script.h"
+#include "scene/scene.h"
 #include "world/tgamestate.h"
 
 std::vector<tSceneDesc> g_SceneDescs;
@@ -102,6 +103,21 @@ void InitializeSceneNames() {
     gAwardsManager.InitializeAwardInfo(L);
     ReadSceneList(L);
     ReadCursorList(L);
+    SetSceneFileLookup(&LookUpSceneFile);
+}
+
+bool LookUpSceneFile(str const& name, str& scriptFile, str& folder) {
+    tSceneDesc const* desc = FindSceneDesc(name);
+    if (!desc) return false;
+    scriptFile = desc->GetFullPathFilename();
+    folder = desc->folder;
+    return true;
+}
+
+tSceneDesc const* FindSceneDesc(str const& name) {
+    for (tSceneDesc const& desc : g_SceneDescs)
+        if (desc.name == name) return &desc;
+    return nullptr;
 }
 
 bool LoadSceneNumber(int index) {
@@ -141,9 +157,11 @@ void InstallStartModes() {
 void SetSceneLoader(tSceneLoader loader) { gSceneLoader = loader; }
 
 bool LoadMainSceneByName(str const& name) {
-    if (!gSceneLoader) {
-        LOGIT("No scene layer to load scene %s\n", name.c_str());
+    if (gSceneLoader) return gSceneLoader(name);
+    tScene* scene = *TheScene();
+    if (!scene) {
+        LOGIT("No main scene to load scene %s\n", name.c_str());
         return false;
     }
-    return gSceneLoader(name);
+    return scene->LoadSceneByName(name, false);
 }

@@ -85,13 +85,8 @@ TGame::TGame() {
 TGame::~TGame() {
     if (TPlatform* platform = TPlatform::GetInstance()) platform->OrphanTextureRefreshListener(&m_trlTask);
     if (g_pGame == this) g_pGame = nullptr;
-    if (tScene* main = *TheScene()) {
-        main->DumpScene();
-        g_SFXManager.DumpVox();
-    }
-    tScene*& sub = *SubScene();
-    delete sub;
-    sub = nullptr;
+    DumpTheScene();
+    DumpSubScene();
     MET_EndPlay();
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "framework/zrclassreg.h"
-#include "framework/zrenums.h"
 #include "foundation/str.h"
 #include "windows/window.h"
 
@@ -33,9 +32,6 @@ public:
     void UpdateFromInv(str& text);
 
     tIcon* GetIcon(int index);
-    // The strip of a bag: the in-game window's child named after the bag with "_strip"; null
-    // without an in-game window or such a child.
-    static tIconStrip* StripForBag(BAG bag);
     int GetMaxIcons() const { return m_MaxIcons; }
     int GetVisibleIcons() const { return m_VisibleIcons; }
     int GetBagNumber() const { return m_BagNumber; }

@@ -1,12 +1,19 @@
 // TOverhud and tInvAddWindow: the HUD windows of the game screen.
 #include "scene/overhud.h"
 
+#include "framework/drawscope.h"
 #include "framework/zrlog.h"
+#include "scene/scene.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TOverhud, zrWindow)
 ZR_IMPLEMENT_AUTOREG(TOverhud, "TOverhud")
 
-void TOverhud::Draw() {}
+void TOverhud::Draw() {
+    zrTBegin2d drawing;
+    if (!drawing.Began()) return;
+    if (tScene* scene = *ActiveScene()) scene->DrawOverHud();
+    drawing.Done();
+}
 
 QM_IMPLEMENT_WINDOW_CLASS(tInvAddWindow, zrWindow)
 ZR_IMPLEMENT_AUTOREG(tInvAddWindow, "tInvAddWindow")

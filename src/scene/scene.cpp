@@ -4,6 +4,8 @@
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
 #include "graphics/sprite.h"
+#include "framework/metrics.h"
+#include "framework/sfxmanager.h"
 #include "lua/script.h"
 #include "text/textgraphic.h"
 
@@ -18,6 +20,24 @@ tScene** TheScene() { return &gMainScene; }
 tScene** SubScene() { return &gSubScene; }
 tScene** ActiveScene() { return gSubScene ? &gSubScene : &gMainScene; }
 
+namespace {
+// The metrics' rows name the active scene.
+str ActiveSceneName() {
+    tScene* scene = *ActiveScene();
+    return scene ? scene->GetName() : str();
+}
+}  // namespace
+
+void DumpSubScene() {
+    delete gSubScene;
+    gSubScene = nullptr;
+}
+
+void DumpTheScene() {
+    if (gMainScene) gMainScene->DumpScene();
+    g_SFXManager.DumpVox();
+}
+
 tClassInfo tScene::civ = {"tScene", &tScene::Factory, &tScene::LuaAdd, nullptr};
 static tClassInfoAutoReg gSceneReg(&tScene::civ);
 
@@ -27,7 +47,23 @@ float g_BGVoxAlpha = 1.0f;
 
 baseObj* tScene::Factory() { return new tScene(); }
 
-tScene::tScene() { m_classInfo = &civ; }
+tScene::tScene() {
+    m_classInfo = &civ;
+    MET_SetActiveSceneNameSource(&ActiveSceneName);
+    m_saySpec.m_box[0] = 0;
+    m_saySpec.m_box[1] = 0;
+    m_saySpec.m_box[2] = 800;
+    m_saySpec.m_box[3] = 600;
+    m_saySpec.m_flags = TTextGraphic::kCentre | TTextGraphic::kCentreVertical;
+    m_saySpec.m_font = str("fonts/arial.mvec");
+    m_saySpec.m_lineHeight = 20;
+    m_saySpec.m_color = TColor(1, 1, 1, 1);
+    m_saySpec.m_fixed = false;
+    m_saySpec.m_bubbleFlags = BUBBLE_SHOW;
+    m_saySpec.m_outlineColor = TColor(0, 0, 0, 1);
+    m_saySpec.m_outlineSize = 2;
+    m_drawEnv = TDrawSpec(TVec2(0, 0), 1, 1, 0);
+}
 
 tScene::~tScene() { DumpScene(); }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "files/stringtable.h"
@@ -147,6 +148,8 @@ public:
     tGirl* CheckScreenPoint(TPoint const& point) override;
     tGirl* CheckWorldPoint(tVector2<float> const& w) const;
     void DepthSortNeeded() override { m_bDepthSortNeeded = true; }
+    // An actor's mode changed: the next game step runs the hover pass again.
+    void NeedMouseUpdate() override;
     void DepthSortActors();
     bool InFollowClicksMode() const;
     bool AnyWaitingForClick() const;
@@ -250,6 +253,7 @@ private:
     void ChainToNow(str const& name);
     void FollowCameraActor();
     void DrawActorTexts(bool overHud);
+    std::set<tGirl const*> ActorsWithPartySprites() const;
     void StepActors();
     void RemoveExpired(size_t index);
     void UpdateDrawEnvSlide();
@@ -327,6 +331,11 @@ tScene** TheScene();
 tScene** SubScene();
 // The sub-scene slot when a sub-scene exists, else the main slot.
 tScene** ActiveScene();
+
+// Deletes the sub-scene, when there is one, and empties its slot.
+void DumpSubScene();
+// Unloads the main scene, when there is one, and forgets the cached voice-over sounds.
+void DumpTheScene();
 
 // An inventory item is in use.
 bool InUseMode();

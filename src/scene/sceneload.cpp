@@ -202,7 +202,8 @@ bool tScene::LoadSceneByName(str name, bool) {
     // The new strings are in place while the scripts run, as scripts may read them.
     LoadSpeechTableOnce();
     TStringTable strings = s_SpeechTable;
-    strings.MergeStringTable(ComputeAssetName("strings_" + name + ".xml"));
+    str const stringFile = ComputeAssetName("strings_" + name + ".xml");
+    if (!strings.MergeStringTable(stringFile)) LOGIT("No string table %s for scene %s\n", stringFile.c_str(), name.c_str());
     strings.mQuiet = true;
     std::swap(m_strings, strings);
     int const oldCanReturn = gGamestate.Get("canreturnfromscene");

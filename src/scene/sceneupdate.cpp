@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "actors/girl.h"
 #include "animation/animatedsprite.h"
@@ -19,6 +20,7 @@
 #include "graphics/sprite.h"
 #include "graphics/vertexset.h"
 #include "scene/game.h"
+#include "scene/hudpartysprite.h"
 #include "text/textgraphic.h"
 #include "windows/modalwindow.h"
 #include "windows/windowmanager.h"
@@ -28,10 +30,12 @@
 
 namespace {
 
-// Moves value towards target by step, landing exactly on it when closer than the step.
+// Moves value towards target by step, landing exactly on it when closer than the step. Steps
+// summed in floats drift by a few units of the last place, so a distance within a ten-thousandth
+// of a step counts as a step: a fade of 1 to 0 in steps of 0.025 takes 40 frames, not 41.
 float StepTowards(float value, float target, float step) {
     if (value == target) return value;
-    if (std::abs(target - value) < step) return target;
+    if (std::abs(target - value) <= step * 1.0001f) return target;
     return value < target ? value + step : value - step;
 }
 
@@ -61,6 +65,8 @@ str LuaStringLiteral(str const& text) {
 }
 
 // ---- requests ----
+
+void tScene::NeedMouseUpdate() { gNeedMouseUpdate = true; }
 
 void tScene::ReturnFromScene() {
     if (tScene* sub = *SubScene()) sub->m_bCloseSubScene = true;
@@ -311,9 +317,23 @@ void tScene::DrawOverHud() {
 }
 
 void tScene::DrawActorTexts(bool overHud) {
+    std::set<tGirl const*> const ownSprites = ActorsWithPartySprites();
     for (tGirl* actor : m_actors) {
         if (!actor || (actor->GetDepthMode() == DEPTH_OVER_HUD) != overHud) continue;
-        actor->DrawParty();
+        if (!ownSprites.count(actor)) actor->DrawParty();
         actor->DrawTextA();
     }
+}
+
+// An effect given a depth of its own is drawn by its sprite in the holders, not by the pass
+// over the actors.
+std::set<tGirl const*> tScene::ActorsWithPartySprites() const {
+    std::set<tGirl const*> actors;
+    for (auto const& holder : {m_sprWorld, m_sprScreen, m_sprOverHud}) {
+        if (!holder) continue;
+        for (auto const& child : holder->mChildren)
+            if (auto const* party = dynamic_cast<TPartySprite const*>(child.get()); party && party->GetActor())
+                actors.insert(party->GetActor());
+    }
+    return actors;
 }

@@ -8,6 +8,7 @@
 #include "files/prefs.h"
 #include "framework/metrics.h"
 #include "framework/zrlog.h"
+#include "scene/game.h"
 #include "scene/iconstrip.h"
 #include "world/tgamestate.h"
 
@@ -38,7 +39,7 @@ bool HasControlCharacters(str const& text) {
 // it is, so nothing changes on screen.
 void NotifySceneOfNewItem(str const& key, BAG bag) {
     LOGIT("tInventory: %s added to %s\n", key.c_str(), BAG_NAME(bag) ? BAG_NAME(bag) : "?");
-    (void)tIconStrip::StripForBag(bag);
+    (void)StripForBag(bag);
 }
 }  // namespace
 
@@ -151,11 +152,10 @@ void tInventory::PositionInventoryForVisibility(char const* key) {
         LOGIT("Can't make non-owned item %s visible\n", name.c_str());
         return;
     }
-    // With nothing shown there is no last icon to bring the item to.
-    if (m_Shown <= 0) return;
     float relative = GetInventoryLocationRelativeInIcons(name);
-    float last = static_cast<float>(m_Shown - 1);
-    if (relative > last) m_TargetScroll.x += relative - last;
+    // With nothing shown there is no last icon to bring an item after the view to.
+    bool pastLast = m_Shown > 0 && relative > static_cast<float>(m_Shown - 1);
+    if (pastLast) m_TargetScroll.x += relative - static_cast<float>(m_Shown - 1);
     else if (relative < 0) m_TargetScroll.x += relative;
     else return;
     m_First = static_cast<int>(m_TargetScroll.x);
@@ -181,7 +181,7 @@ tVector2<float> tInventory::GetInventoryLocation(str key) const {
         LOGIT("Asked for an unknown inv item %s\n", key.c_str());
         return kNoLocation;
     }
-    tIconStrip* strip = tIconStrip::StripForBag(m_Bag);
+    tIconStrip* strip = StripForBag(m_Bag);
     if (!strip || !strip->GetParent()) return kNoLocation;
     int gap = strip->GetIconGap();
     TPoint point(static_cast<int>((static_cast<float>(index) - m_CurrentScroll.x) * static_cast<float>(gap)) + gap / 2,
@@ -196,6 +196,12 @@ bool tInventory::SaveGame(TPrefs* prefs, int slot, int user) const {
     if (!prefs) return true;
     int index = 0;
     for (auto const& [key, entry] : m_Items) {
+        // An empty key would be read back as the end of the list; since it sorts first, the
+        // whole bag would be lost. The item is not saved.
+        if (key.empty()) {
+            LOGIT("tInventory::SaveGame skips an item with an empty key in %s\n", m_Name.c_str());
+            continue;
+        }
         str prefix = GS_FormatInventory(slot, index++, m_Name.c_str());
         prefs->SetStr(Field(prefix, "key"), key, user, false);
         prefs->SetStr(Field(prefix, "text"), entry.text, user, false);

@@ -4,7 +4,6 @@
 #include "framework/zrluabind.h"
 #include "scene/icon.h"
 #include "scene/scene.h"
-#include "scene/scenestrings.h"
 
 tClassInfo tInventory::civ = {"tInventory", &tInventory::Factory, &tInventory::LuaAdd, nullptr};
 
@@ -15,7 +14,7 @@ tClassInfoAutoReg gInventoryReg(&tInventory::civ);
 // label.
 str LocaliseItemText(str const& label) {
     tScene* scene = *ActiveScene();
-    return scene ? SceneLocaliseString(&scene->GetStrings(), label) : label;
+    return scene ? scene->localisestring(label) : label;
 }
 
 tInventoryEntry EntryFromTable(zrLuaTable const& item) {

@@ -72,10 +72,8 @@ public:
     int GetTime();
     void SetScore(int score);
 
-    // Stores this object's script table in the global "game" and the bag's in "BAG_INV".
+    // Makes script tables in L for this object (the global "game") and the bag ("BAG_INV").
     void AddInstanceToLua(zrLua& L);
-    // Drops the bag's script table along with this object's.
-    void DumpLuaObj() override;
 
     int NumValues() const { return static_cast<int>(m_Values.size()); }
     int NumStrings() const { return static_cast<int>(m_Strings.size()); }

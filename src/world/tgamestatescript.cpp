@@ -33,19 +33,12 @@ void tGamestate::LuaAdd(zrLua& L) {
 bool tGamestate::ScriptSave() { return lf_SaveGame(); }
 bool tGamestate::ScriptLoad() { return lf_LoadGame(); }
 
-// Every game Lua state (the window manager's and each scene's) gets its own object table for
-// this object: a table is valid only in its own state, and this object outlives them all, so
-// none of them is tracked for detaching.
+// Every game Lua state (the window manager's and each scene's) gets its own object tables for
+// this object and its bag: a table is valid only in its own state, and both objects outlive
+// them all, so none of them is tracked for detaching.
 void tGamestate::AddInstanceToLua(zrLua& L) {
     L.newcobject(civ.name, static_cast<baseObj*>(this));
     L.setglobal("game");
-    // Every game Lua state (each scene has its own) gets a table of its own for the bag, so no
-    // state's closing can leave the bag holding a table of a closed state.
     L.newcobject(tInventory::civ.name, static_cast<baseObj*>(&m_Inventory));
     L.setglobal(m_Inventory.GetName().c_str());
-}
-
-void tGamestate::DumpLuaObj() {
-    m_Inventory.DumpLuaObj();
-    baseObj::DumpLuaObj();
 }

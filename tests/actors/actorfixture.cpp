@@ -1,7 +1,9 @@
 // The actor tests' stand-in scene and recorders.
 #include "actorfixture.h"
 
+#include "foundation/timer.h"
 #include "framework/baseobj.h"
+#include "framework/gameclock.h"
 #include "framework/zrenums.h"
 #include "framework/zrlog.h"
 #include "framework/zrluaerror.h"
@@ -76,24 +78,55 @@ void RecordError(str const&, str const& body, str const& title) {
 void RecordLog(char const* message) { gActorLog.push_back(message); }
 }  // namespace
 
-void ActorTest::SetUp() {
-    MeshTest::SetUp();
+void StartRecording() {
     gActorErrors.clear();
     gActorLog.clear();
     SetLuaErrorDisplay(&RecordError);
     zrSetLogObserver(&RecordLog);
+}
+
+void StopRecording() {
+    zrSetLogObserver(nullptr);
+    SetLuaErrorDisplay(nullptr);
+}
+
+bool LoggedSomewhere(std::string const& text) {
+    for (std::string const& line : gActorLog)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void ActorTest::SetUp() {
+    MeshTest::SetUp();
+    StartRecording();
     mScene = std::make_unique<tStubScene>();
 }
 
 void ActorTest::TearDown() {
     mScene.reset();
-    zrSetLogObserver(nullptr);
-    SetLuaErrorDisplay(nullptr);
+    StopRecording();
     MeshTest::TearDown();
 }
 
-bool ActorTest::Logged(std::string const& text) const {
-    for (std::string const& line : gActorLog)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
+bool ActorTest::Logged(std::string const& text) const { return LoggedSomewhere(text); }
+
+uint32_t TimedActorTest::sNow = 0;
+
+void TimedActorTest::SetUp() {
+    ActorTest::SetUp();
+    sNow = 1000;
+    qmSetTimerSource([] { return sNow; });
+    GameClock()->Reset();
+    GameClock()->Start();
+}
+
+void TimedActorTest::TearDown() {
+    GameClock()->Reset();
+    qmSetTimerSource(nullptr);
+    ActorTest::TearDown();
+}
+
+void TimedActorTest::Step() {
+    mScene->Step();
+    sNow += 16;
 }

@@ -73,6 +73,19 @@ protected:
     std::unique_ptr<tStubScene> mScene;
 };
 
-// The script error dialogs shown and the log lines written since the test's SetUp.
+// Game time that the test drives: the platform timer is replaced, the game clock runs from 0,
+// and Step() lets 16 ms pass after each game step.
+class TimedActorTest : public ActorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void Step();
+    static uint32_t sNow;
+};
+
+// The script error dialogs shown and the log lines written since StartRecording.
 extern std::vector<tShownError> gActorErrors;
 extern std::vector<std::string> gActorLog;
+void StartRecording();
+void StopRecording();
+bool LoggedSomewhere(std::string const& text);

@@ -26,6 +26,8 @@ TEST_F(ActorTest, ADescriptionSpawnsAnActorWithItsFieldsAndStartsItsCoroutine) {
         assert(a.on_arrive == nil))"),
               "");
     EXPECT_TRUE(gActorErrors.empty());
+    mScene->Steps(3);
+    EXPECT_EQ(girl->GetPosition(), V(10, 20)) << "a spawned actor stays where it was spawned";
 }
 
 TEST_F(ActorTest, WithoutCommandTheCoroutineWaitsForStartProc) {
@@ -34,6 +36,14 @@ TEST_F(ActorTest, WithoutCommandTheCoroutineWaitsForStartProc) {
     ASSERT_EQ(mScene->Run("scene.PROP:StartProc(function(self) ran = true coroutine.yield(RESUME.NOW) end)"), "");
     EXPECT_EQ(mScene->Run("assert(ran)"), "");
     EXPECT_EQ(girl->GetResumeMask(), 1u << static_cast<int>(RESUME::NOW));
+}
+
+TEST_F(ActorTest, AnActorSpawnsAnotherWhereItStands) {
+    tGirl* parent = mScene->Spawn("{name = 'PARENT'}", V(30, 40));
+    ASSERT_EQ(mScene->Run("child = scene.PARENT:Spawn({name = 'CHILD'}); assert(child.name == 'CHILD')"), "");
+    ASSERT_EQ(mScene->GetActors().size(), 2u);
+    EXPECT_EQ(mScene->GetActors()[1]->GetPosition(), parent->GetPosition());
+    EXPECT_EQ(mScene->Run("assert(scene.CHILD == child)"), "");
 }
 
 TEST_F(ActorTest, SpawnErrorsAreReportedAndSpawningGoesOn) {

@@ -4,9 +4,13 @@
 #include <string>
 
 #include "files/prefs.h"
+#include "framework/sfxmanager.h"
 #include "frontend/options.h"
+#include "oggtone.h"
+#include "sound/oggdatasource.h"
 #include "lua/message.h"
 #include "windows/slider.h"
+#include "windows/windowmessage.h"
 
 namespace {
 
@@ -56,6 +60,27 @@ TEST_F(OptionsTest, EachVolumeSliderSetsItsGroupsLive) {
     }
     Slider("walkspeedslider")->SetValue(0.9f, false);
     for (int group : {0, 1000, 1001, 1002, 1003}) EXPECT_FLOAT_EQ(sound->GetVolume(group), 0.2f) << group;
+}
+
+TEST_F(OptionsTest, LettingAVolumeSliderGoPlaysTheSampleOfItsGroup) {
+    auto const samples = {std::pair{"sfxlevelslider", "audio/sfx/button_rollover"},
+                          std::pair{"musiclevelslider", "audio/sfx/button_rollover_music"},
+                          std::pair{"voxlevelslider", "audio/sfx/button_rollover_vox"}};
+    TOggDataSource::Register();
+    for (auto [slider, sample] : samples) AddFile(std::string(sample) + ".ogg", EncodeOggTone(0.05));
+    MakeSettings()->CreateNewUser("Ann");
+    OpenDialog(kOptions);
+    auto* options = FindAs<TOptions>("options");
+    ASSERT_NE(options, nullptr);
+    g_SFXManager.KillAll();
+    for (auto [slider, sample] : samples) {
+        EXPECT_FALSE(g_SFXManager.IsCached(sample)) << sample;
+        TMessage* released = NewWindowMessage(TMessage::kSliderMouseUp, slider);
+        EXPECT_FALSE(options->OnMessage(released)) << slider;
+        DeleteWindowMessage(released);
+        EXPECT_TRUE(g_SFXManager.IsCached(sample)) << sample;
+    }
+    g_SFXManager.KillAll();
 }
 
 TEST_F(OptionsTest, SaveVolumesStoresTruncatedThousandthsOnlyWhenAsked) {

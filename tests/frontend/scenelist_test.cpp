@@ -8,6 +8,7 @@
 #include "framework/cursormanager.h"
 #include "frontend/choosescene.h"
 #include "frontend/scenelist.h"
+#include "scene/scene.h"
 #include "world/tgamestate.h"
 
 namespace {
@@ -62,6 +63,20 @@ TEST_F(SceneListTest, ReadsScenesUpToTheFirstOtherEntryWithCursorsAndAwards) {
     EXPECT_FALSE(gCursorManager.HasCursorDef("lost"));
     ASSERT_EQ(gAwardsManager.GetNumAwardDefs(), 2);
     EXPECT_EQ(gAwardsManager.GetAwardDef(1)->name, "second");
+
+    str file, folder;
+    ASSERT_TRUE(LookUpSceneFile("cellar", file, folder));
+    EXPECT_EQ(file, "quest/under/cellar.lua");
+    EXPECT_EQ(folder, "quest/under/");
+    EXPECT_FALSE(LookUpSceneFile("Cellar \"B\"", file, folder));  // an id, not a name
+}
+
+TEST_F(SceneListTest, WithoutAMainSceneNoSceneLoads) {
+    ReadList("scenelist = { 'hall' }");
+    SetSceneLoader(nullptr);
+    ASSERT_EQ(*TheScene(), nullptr);
+    EXPECT_FALSE(LoadSceneNumber(0));
+    EXPECT_FALSE(SetStartMode(1));
 }
 
 TEST_F(SceneListTest, ABrokenOrMissingListLeavesTheSceneCountAsTheCaseSays) {

@@ -8,6 +8,7 @@
 #include "framework/cursormanager.h"
 #include "framework/metrics.h"
 #include "lua/luacompat.h"
+#include "scene/icon.h"
 #include "world/inventory.h"
 #include "world/tgamestate.h"
 #include "userstorefixture.h"
@@ -152,11 +153,16 @@ TEST(InventoryTest, AddingPastTheLastShownIconSlidesATenthOfAnIconPerStep) {
     EXPECT_EQ(bag.GetCurrentScroll(), tVector2<float>(0, 0));
 }
 
-TEST(InventoryTest, NothingShownNeverMovesTheView) {
+TEST(InventoryTest, WithNothingShownOnlyAnItemBeforeTheViewMovesIt) {
     tInventory bag;
-    Fill(bag, {"a", "b", "c", "d", "e"}, 0);
-    EXPECT_EQ(bag.GetFirst(), 0);
+    Fill(bag, {"b", "c", "d", "e", "f"}, 0);
+    EXPECT_EQ(bag.GetFirst(), 0);  // items after the view never move it
     bag.PositionInventoryForVisibility("missing");
+    EXPECT_EQ(bag.GetFirst(), 0);
+    bag.MoveInventory(3);
+    bag.UpdateScroll();
+    ASSERT_EQ(bag.GetFirst(), 3);
+    bag.AddInventory("a", Item("a"), false);
     EXPECT_EQ(bag.GetFirst(), 0);
 }
 
@@ -268,6 +274,17 @@ TEST_F(InventorySaveTest, DamagedItemsAreSkippedAndTheRestOfTheBagLoads) {
     EXPECT_EQ(Keys(*loaded.GetInventory(BAG_INV)), (std::vector<std::string>{"f"}));
 }
 
+TEST_F(InventorySaveTest, AnItemWithTheEmptyKeyDoesNotHideTheRestOfTheBag) {
+    auto prefs = Reopen();
+    tGamestate game;
+    tInventory* bag = game.GetInventory(BAG_INV);
+    for (char const* key : {"", "a", "b"}) bag->AddInventory(key, Item(key), false);
+    game.SaveGame(prefs.get(), 0, 0);
+    tGamestate loaded;
+    ASSERT_TRUE(loaded.LoadGame(prefs.get(), 0, 0));
+    EXPECT_EQ(Keys(*loaded.GetInventory(BAG_INV)), (std::vector<std::string>{"a", "b"}));
+}
+
 TEST_F(InventorySaveTest, ALongerEarlierBagIsNotReadPastTheNewEnd) {
     auto prefs = Reopen();
     tGamestate game;
@@ -294,7 +311,6 @@ protected:
         gGamestate.AddInstanceToLua(L);
     }
     void TearDown() override {
-        gGamestate.DumpLuaObj();
         L.close();
         gGamestate.clear();
     }
@@ -320,8 +336,12 @@ TEST_F(InventoryScriptTest, ScriptsAddItemsFromTables) {
                   "assert(not BAG_INV:IsVisible('apple'))\n"
                   "BAG_INV:SetInventoryOvertext('rope', 'x3')\n"
                   "BAG_INV:SetInventoryOvertextFlags('rope', 2)\n"
-                  "BAG_INV:RemoveInventory('apple')\n"),
+                  "BAG_INV:RemoveInventory('apple')\n"
+                  "SetCaptionColorIn({r = 0.5, g = 0, b = 0, a = 1})\n"
+                  "SetCaptionColorEdge({r = 0, g = 0, b = 0.25, a = 1})\n"),
               "");
+    EXPECT_FLOAT_EQ(color_in.r, 0.5f);
+    EXPECT_FLOAT_EQ(color_edge.b, 0.25f);
     tInventory* bag = gGamestate.GetInventory(BAG_INV);
     ASSERT_EQ(Keys(*bag), (std::vector<std::string>{"rope"}));
     tInventoryEntry const* rope = bag->GetInventoryEntry(str("rope"));
@@ -330,6 +350,21 @@ TEST_F(InventoryScriptTest, ScriptsAddItemsFromTables) {
     EXPECT_EQ(rope->overtext, "x3");
     EXPECT_EQ(rope->overtextFlags, 2);
     EXPECT_FLOAT_EQ(rope->overtextColor.r, 1.0f);
+}
+
+TEST_F(InventoryScriptTest, EveryGameLuaStateReachesTheBagOfItsOwn) {
+    {
+        zrLua first;
+        first.open();
+        first.openlibs();
+        tClassInfo::AddAllClassInfoToLua(first);
+        gGamestate.AddInstanceToLua(first);
+    }  // closed, as a scene's state is when the scene goes
+    ASSERT_EQ(Run("BAG_INV:AddInventory({ key = 'rope' })\n"
+                  "assert(BAG_INV:CheckInventory('rope'))\n"
+                  "game:UseInventory(0, 0)\n"
+                  "assert(game:GetInvUsage() == 'rope')\n"),
+              "");
 }
 
 TEST_F(InventoryScriptTest, AnItemTableWithoutAKeyIsStoredUnderTheEmptyKey) {

@@ -1,0 +1,99 @@
+// The awards browser.
+#include "frontend/awardswindow.h"
+
+#include "foundation/event.h"
+#include "framework/awardsmanager.h"
+#include "framework/windowhelpers.h"
+#include "framework/zrlog.h"
+#include "frontend/frontendwindows.h"
+#include "scene/scenestrings.h"
+#include "windows/modalwindow.h"
+
+QM_IMPLEMENT_WINDOW_CLASS(tAwardsWindow, zrWindow)
+ZR_IMPLEMENT_AUTOREG(tAwardsWindow, "tAwardsWindow")
+
+namespace {
+
+char const* const kMissingLabel = "#####";
+
+// The scene strings' text of a label (the game's string table, line breaks fixed).
+str LabelText(str const& label) { return fix_crs(FrontEndString(label)); }
+
+// The text of label, or of the fallback label when the string tables do not know it.
+str AwardText(str const& label, char const* fallback) {
+    str text = LabelText(label);
+    return text == kMissingLabel ? LabelText(fallback) : text;
+}
+
+}  // namespace
+
+str GetAwardNameByIndex(int i) {
+    tAwardDef const* def = i >= 0 ? gAwardsManager.GetAwardDef(i) : nullptr;
+    return def ? def->name : str("oops");
+}
+
+tAwardsWindow::tAwardsWindow() { LOGIT("tAwardsWindow::tAwardsWindow(%p)\n", static_cast<void*>(this)); }
+
+tAwardsWindow::~tAwardsWindow() {
+    m_Globals.Release();
+    LOGIT("tAwardsWindow::~tAwardsWindow(%p)\n", static_cast<void*>(this));
+}
+
+void tAwardsWindow::Init(TWindowStyle& style) {
+    m_Globals.Bind("SendAwardMessage", this, &tAwardsWindow::SendAwardMessage);
+    StartWindowAnimation(20, true, true, false);
+    if (TModalWindow* modal = FindParentModal()) modal->SetDefaultFocus(this);
+    m_AwardCount = gAwardsManager.GetNumAwardDefs();
+    m_ActiveIndex = 0;
+    zrWindow::Init(style);
+}
+
+void tAwardsWindow::PostChildrenInit(TWindowStyle& style) {
+    zrWindow::PostChildrenInit(style);
+    SetActiveItem(m_ActiveIndex);
+}
+
+void tAwardsWindow::SetActiveItem(int index) {
+    LOGIT("tAwardsWindow::SetActiveItem(%d)\n", index);
+    int last = m_AwardCount - 1;
+    if (last <= 0) index = 0;
+    else if (index < 0) index = 0;
+    else if (index > last) index = last;
+    m_ActiveIndex = index;
+    SetActiveItem(GetAwardNameByIndex(index));
+}
+
+void tAwardsWindow::SetActiveItem(str name) {
+    LOGIT("tAwardsWindow::SetActiveItem(%s)\n", name.c_str());
+    m_ActiveName = name;
+    RedrawScreen();
+    str title = AwardText(name + "_title", "award_title_generic");
+    str body = gAwardsManager.HasAward(name) ? AwardText(name + "_body", "award_body_generic")
+                                            : AwardText(name + "_teaser", "award_teaser_generic");
+    TWindow* dialog = GetParent();
+    SetChildText(dialog, "item_body", body);
+    SetChildText(dialog, "item_title", title);
+}
+
+void tAwardsWindow::SendAwardMessage(str message) {
+    if (message == "go_left") SetActiveItem(m_ActiveIndex - 1);
+    else if (message == "go_right") SetActiveItem(m_ActiveIndex + 1);
+    else SetActiveItem(message);
+}
+
+bool tAwardsWindow::OnKeyDown(char key, unsigned int) {
+    LOGIT("tAwardsWindow::OnKeyDown(%d)\n", int(key));
+    if (key == TEvent::kUp) {
+        SetActiveItem(m_ActiveIndex - 1);
+        return true;
+    }
+    if (key == TEvent::kDown) {
+        SetActiveItem(m_ActiveIndex + 1);
+        return true;
+    }
+    return false;
+}
+
+bool tAwardsWindow::OnMouseDown(TPoint const&) { return false; }
+
+bool tAwardsWindow::OnMouseMove(TPoint const& point) { return zrWindow::OnMouseMove(point); }

@@ -1,0 +1,222 @@
+// Requests carried out by the scene's step: chaining to a scene that loads and to one that
+// fails, the request made while loading, sub-scenes, game over, popups; fades and music.
+#include "scenefixture.h"
+
+#include "actors/girl.h"
+#include "framework/gameclock.h"
+#include "scene/game.h"
+#include "world/tgamestate.h"
+
+namespace {
+
+class SceneChainTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        AddRoom();
+        AddFile("quest/hall.lua", "hall_seen_last = game:GetLastScene()\n"
+                                  "scene_spec = { actorlist = { { name = 'BUTLER' } } }\n");
+        ASSERT_TRUE(mScene->LoadSceneByName("room"));
+        gGamestate.SetScene("room", false);
+    }
+    // The scene name of the saved game, as the next run would load it.
+    std::string SavedScene() {
+        gGamestate.SetScene("elsewhere", false);
+        return lf_LoadGame() ? gGamestate.GetCurrentScene().c_str() : "(none)";
+    }
+};
+
+TEST_F(SceneChainTest, ChainToASceneThatLoadsReplacesActorsAndSavesTheNewName) {
+    mScene->ChainTo("hall");
+    EXPECT_EQ(mScene->GetName(), "room");  // only recorded
+    mScene->Update();
+    EXPECT_EQ(mScene->GetName(), "hall");
+    EXPECT_EQ(mScene->GetChainTo(), "");
+    EXPECT_EQ(mScene->GetActorByName("HERO"), nullptr);
+    EXPECT_NE(mScene->GetActorByName("BUTLER"), nullptr);
+    EXPECT_EQ(gGamestate.GetCurrentScene(), "hall");
+    EXPECT_EQ(gGamestate.GetLastScene(), "room");
+    EXPECT_EQ(Global(*mScene, "hall_seen_last"), "room");  // the names move before the load
+    EXPECT_EQ(SavedScene(), "hall");
+}
+
+TEST_F(SceneChainTest, ChainToASceneThatFailsLeavesTheOldSceneAndSavesNothing) {
+    struct Case {
+        char const* name;
+        char const* script;  // null: no file at all
+        char const* logged;
+        char const* shownTitle;  // null: no dialog
+    } const cases[] = {
+        {"syntax", "scene_spec = {", "FILENAME quest/syntax.lua failed", "#script load"},
+        {"raises", "error('broken room')", "FILENAME quest/raises.lua failed", "#script execute"},
+        {"nospec", "scene_spec = 3", "scene_spec wasn't a table", nullptr},
+        {"nofile", nullptr, "Couldn't open quest/nofile.lua", nullptr},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.script) AddFile(std::string("quest/") + c.name + ".lua", c.script);
+        gSceneErrors.clear();
+        gSceneLog.clear();
+        tGirl* hero = mScene->GetActorByName("HERO");
+        gGamestate.Set("canreturnfromscene", 1);
+        mScene->ChainTo(c.name);
+        mScene->Update();
+        EXPECT_EQ(mScene->GetName(), "room");
+        EXPECT_EQ(mScene->GetActorByName("HERO"), hero);
+        EXPECT_EQ(mScene->GetPlanes().size(), 3u);
+        EXPECT_EQ(Run(*mScene, "assert(scene.HERO and scene.mesh)"), "");
+        EXPECT_EQ(mScene->grabstring(str("door_label")), "Front door");
+        EXPECT_EQ(gGamestate.GetCurrentScene(), "room");
+        EXPECT_EQ(gGamestate.GetLastScene(), "");
+        EXPECT_EQ(gGamestate.Get("canreturnfromscene"), 1);
+        EXPECT_TRUE(Logged(c.logged));
+        EXPECT_TRUE(Logged(std::string("Scene ") + c.name + " not loaded"));
+        if (c.shownTitle) {
+            ASSERT_EQ(gSceneErrors.size(), 1u);
+            EXPECT_EQ(gSceneErrors[0].title, c.shownTitle);
+            EXPECT_NE(gSceneErrors[0].body.find(c.name), std::string::npos) << gSceneErrors[0].body;
+        }
+    }
+    EXPECT_FALSE(lf_IsSavedGamePresent());
+}
+
+TEST_F(SceneChainTest, ChainRequestMadeWhileTheNewSceneLoadsIsLost) {
+    AddFile("quest/loops.lua", "scene:ChainTo('room')\nscene_spec = {}\n");
+    mScene->ChainTo("loops");
+    mScene->Update();
+    EXPECT_EQ(mScene->GetName(), "loops");
+    EXPECT_EQ(mScene->GetChainTo(), "");
+    mScene->Update();
+    EXPECT_EQ(mScene->GetName(), "loops");
+}
+
+TEST_F(SceneChainTest, ActorCoroutineChainsTheSceneOnlyAtTheNextStep) {
+    AddFile("quest/exit.lua", R"(
+scene_spec = { actorlist = { { name = 'LEAVER', command = function(self)
+  coroutine.yield(RESUME.NOW)
+  scene:ChainTo('hall')
+  steps_after_request = 1
+  coroutine.yield(RESUME.NOW)
+  steps_after_request = 2
+end } } }
+)");
+    ASSERT_TRUE(mScene->LoadSceneByName("exit"));
+    mScene->Update();
+    EXPECT_EQ(mScene->GetName(), "exit");
+    EXPECT_EQ(mScene->GetChainTo(), "hall");
+    EXPECT_EQ(Global(*mScene, "steps_after_request"), "1");
+    mScene->Update();
+    EXPECT_EQ(mScene->GetName(), "hall");
+}
+
+TEST_F(SceneChainTest, SubSceneOpensWithTheSaySpecAndReturnsInputToTheMainScene) {
+    AddFile("quest/closeup.lua", "scene_spec = { actorlist = { { name = 'LOCK' } } }\n");
+    mScene->GetSaySpec().m_lineHeight = 33;
+    mScene->ChainToSubScene("closeup");
+    mScene->Update();
+    tScene* sub = *SubScene();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(*ActiveScene(), sub);
+    EXPECT_EQ(sub->GetName(), "closeup");
+    EXPECT_EQ(sub->GetSaySpec().m_lineHeight, 33);
+    EXPECT_TRUE(mScene->HasSubScene());
+    EXPECT_FALSE(sub->HasSubScene());
+    EXPECT_EQ(mScene->GetName(), "room");
+
+    // While it is open the main scene's actors get no clicks.
+    mScene->OnMouseDown(TPoint(150, 150));
+    EXPECT_EQ(Global(*mScene, "clicked_by"), "nil");
+
+    TGame game;
+    sub->ReturnFromScene();
+    EXPECT_TRUE(sub->IsCloseRequested());
+    game.Update();
+    EXPECT_EQ(*SubScene(), nullptr);
+    EXPECT_EQ(*ActiveScene(), mScene);
+    mScene->OnMouseDown(TPoint(150, 150));
+    EXPECT_EQ(Global(*mScene, "clicked_by"), "HERO");
+}
+
+TEST_F(SceneChainTest, SubSceneThatFailsToLoadLeavesNoSubScene) {
+    mScene->ChainToSubScene("nowhere");
+    mScene->Update();
+    EXPECT_EQ(*SubScene(), nullptr);
+    EXPECT_FALSE(mScene->HasSubScene());
+}
+
+TEST_F(SceneChainTest, ReturnWithoutSubSceneChainsToTheReturnScene) {
+    gGamestate.SetReturnFromScene("hall");
+    mScene->ReturnFromScene();
+    EXPECT_EQ(mScene->GetChainTo(), "hall");
+}
+
+TEST_F(SceneChainTest, GameOverClearsTheSavedGameAndEndsTheStep) {
+    ASSERT_TRUE(lf_SaveGame());
+    ASSERT_TRUE(lf_IsSavedGamePresent());
+    mScene->ChainTo("hall");
+    mScene->GameOver();
+    mScene->Update();
+    EXPECT_FALSE(mScene->IsGameOverPending());
+    EXPECT_TRUE(Logged("GAME WAS OVER"));
+    EXPECT_FALSE(lf_IsSavedGamePresent());
+    EXPECT_EQ(mScene->GetName(), "room");  // nothing else of that step ran
+}
+
+TEST_F(SceneChainTest, PopupTextsBecomeLuaStringLiterals) {
+    EXPECT_EQ(LuaStringLiteral("say \"hi\"\\\n"), "\"say \\\"hi\\\"\\\\\\010\"");
+    mScene->DoPopup("gfx", "it's \"odd\"", "line\nbreak");
+    ASSERT_TRUE(mScene->IsPopupPending());
+    EXPECT_EQ(mScene->GetPopup().title, "it's \"odd\"");
+    mScene->Update();
+    EXPECT_FALSE(mScene->IsPopupPending());
+    EXPECT_TRUE(Logged("DEFERRED POPUP (gfx, it's \"odd\", line\nbreak)"));
+}
+
+TEST_F(SceneChainTest, FadeAdvancesPerDrawnFrameUnlessPaused) {
+    mScene->SetFadeColor(TColor(0, 0, 0, 1));
+    mScene->SetFadeTarget(TColor(0, 0, 0, 0));
+    BeginFrame(TColor(1, 1, 1, 1));
+    EnterPause(false);
+    mScene->Draw();
+    EXPECT_FLOAT_EQ(mScene->GetFadeColor().a, 1.0f);
+    ExitPause();
+    int frames = 0;
+    while (!mScene->IsFadeDone() && frames < 100) {
+        mScene->Draw();
+        ++frames;
+    }
+    EndFrame();
+    EXPECT_EQ(frames, 40);
+
+    mScene->SetFadeSpeed(0);
+    mScene->SetFadeTarget(TColor(0, 0, 0, 1));
+    mScene->UpdateFade();
+    EXPECT_FALSE(mScene->IsFadeDone());
+}
+
+TEST_F(SceneChainTest, FadeCoversTheSceneAreaInItsColour) {
+    mScene->SetFadeColor(TColor(1, 0, 0, 1));
+    mScene->SetFadeTarget(TColor(1, 0, 0, 1));
+    mScene->SetScreenPosition({100, 100});
+    mScene->SetScreenSize({200, 100});
+    BeginFrame(TColor(0, 0, 1, 1));
+    mScene->Draw();
+    EndFrame();
+    EXPECT_TRUE(ColourNear(Pixel(150, 150), 255, 0, 0));
+    EXPECT_TRUE(ColourNear(Pixel(50, 50), 0, 0, 255));
+}
+
+TEST_F(SceneChainTest, MusicVolumeMovesTowardsItsTargetPerStep) {
+    mScene->SetMusicVolumeCurrent(1);
+    mScene->SetMusicVolumeTarget(0);
+    mScene->SetMusicVolumeSpeed(0.3f);
+    int steps = 0;
+    while (!mScene->IsMusicVolumeFadeDone() && steps < 10) {
+        mScene->Update();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 4);
+    EXPECT_FLOAT_EQ(mScene->GetMusicVolume(), 0.0f);
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Scene input: clicks reaching the click-following actor and the clicked actor's handler, the
+// choice list taking clicks, hover text and its box, the cursor, keys and the script setters.
+#include "scenefixture.h"
+
+#include "actors/girl.h"
+#include "framework/cursormanager.h"
+#include "text/textgraphic.h"
+#include "world/tgamestate.h"
+
+namespace {
+
+class SceneInputTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        AddRoom();
+        ASSERT_TRUE(mScene->LoadSceneByName("room"));
+        mScene->Update();  // the actors' first step
+        mHero = mScene->GetActorByName("HERO");
+        mDoor = mScene->GetActorByName("DOOR");
+        ASSERT_EQ(mHero->GetMode(), MODE::FOLLOWCLICKS);
+    }
+    tGirl* mHero = nullptr;
+    tGirl* mDoor = nullptr;
+};
+
+TEST_F(SceneInputTest, ClickOnTheMeshSendsTheFollowingActorToTheNearestGroundPoint) {
+    struct Case {
+        TPoint click;
+        tVector2<float> target;
+    } const cases[] = {
+        {{300, 300}, {300, 300}},  // on the ground
+        {{700, 300}, {600, 300}},  // beside it: the closest ground point
+    };
+    for (Case const& c : cases) {
+        EXPECT_TRUE(mScene->OnMouseDown(c.click));
+        EXPECT_EQ(mScene->GetClickedAtScreen(), tVector2<float>(float(c.click.x), float(c.click.y)));
+        EXPECT_EQ(mHero->GetFinalTarget(), c.target);
+    }
+    EXPECT_EQ(Global(*mScene, "clicked_by"), "nil");
+}
+
+TEST_F(SceneInputTest, ClickOnAnActorReachesItsHandler) {
+    EXPECT_EQ(mScene->CheckScreenPoint(tVector2<float>(150, 150)), mDoor);
+    EXPECT_EQ(mScene->CheckScreenPoint(tVector2<float>(250, 150)), nullptr);
+    mScene->OnMouseDown(TPoint(150, 150));
+    EXPECT_EQ(Global(*mScene, "clicked_by"), "HERO");
+}
+
+TEST_F(SceneInputTest, WhileTheChoiceListIsShownClicksOnlyPickChoices) {
+    tTextSpec& spec = mScene->GetSaySpec();
+    spec.m_box[0] = 0, spec.m_box[1] = 0, spec.m_box[2] = 400, spec.m_box[3] = 100;
+    spec.m_flags = 0;
+    spec.m_font = str();
+    mScene->CreateChoiceText("<a id='yes'>Yes, gladly</a>");
+    ASSERT_FALSE(mScene->IsChoiceDone());
+    tVector2<float> const target = mHero->GetFinalTarget();
+
+    mScene->OnMouseDown(TPoint(300, 90));  // beside every line
+    EXPECT_FALSE(mScene->IsChoiceDone());
+    mScene->OnMouseDown(TPoint(5, 10));
+    EXPECT_TRUE(mScene->IsChoiceDone());
+    EXPECT_EQ(gGamestate.GetString("conv"), "yes");
+    EXPECT_EQ(mHero->GetFinalTarget(), target);
+    EXPECT_EQ(Global(*mScene, "clicked_by"), "nil");
+}
+
+TEST_F(SceneInputTest, HoverOverAnActorShowsItsNameInABoxAndChangesTheCursor) {
+    mScene->OnMouseMove(TPoint(150, 150));
+    EXPECT_EQ(mScene->GetHoverActor(), mDoor);
+    ASSERT_NE(mScene->GetFloatText(), nullptr);
+    EXPECT_NE(mScene->GetFloatText()->GetText().find("Front door"), str::npos);
+    mScene->UpdateMouseCursor();
+    EXPECT_EQ(gCursorManager.GetCurrentCursor(), "cursor_object");
+
+    TRect const box = mScene->GetFloatBox();
+    EXPECT_LT(box.bottom, 150);  // above the pointer
+    BeginFrame(TColor(0, 0, 1, 1));
+    mScene->SetFadeColor(TColor(0, 0, 0, 0));
+    mScene->SetFadeTarget(TColor(0, 0, 0, 0));
+    mScene->Draw();
+    EndFrame();
+    EXPECT_TRUE(ColourNear(Pixel(box.left + 1, box.top + 2), 178, 178, 178));  // the box's fill
+    EXPECT_TRUE(ColourNear(Pixel(box.left, box.top + 2), 0, 0, 0));           // its frame
+
+    mScene->OnMouseMove(TPoint(400, 300));
+    EXPECT_EQ(mScene->GetHoverActor(), nullptr);
+    EXPECT_EQ(mScene->GetFloatText(), nullptr);
+    mScene->UpdateMouseCursor();
+    EXPECT_EQ(gCursorManager.GetCurrentCursor(), "cursor");
+
+    mHero->SetMode(MODE::CUTSCENE);
+    mScene->UpdateMouseCursor();
+    EXPECT_EQ(gCursorManager.GetCurrentCursor(), "cursor_inactive");
+}
+
+TEST_F(SceneInputTest, HoverBoxIsPushedBackIntoTheTextBounds) {
+    TRect const bounds(10, 10, 790, 590);
+    struct Case {
+        TRect box, expected;
+    } const cases[] = {
+        {{0, 100, 50, 120}, {10, 100, 60, 120}},      // out on the left
+        {{780, 100, 800, 120}, {770, 100, 790, 120}},  // out on the right
+        {{100, 0, 150, 20}, {100, 10, 150, 30}},       // out at the top
+        {{100, 580, 150, 600}, {100, 570, 150, 590}},  // out at the bottom
+        {{100, 0, 150, 700}, {100, -110, 150, 590}},   // higher than the bounds: the bottom wins
+        {{0, 100, 900, 120}, {-60, 100, 840, 120}},    // wider: the centring rule as it stands
+    };
+    for (Case const& c : cases) {
+        TRect box = c.box;
+        PushBoxBackOnScreen(box, bounds);
+        EXPECT_EQ(box, c.expected) << c.box.left << "," << c.box.top;
+    }
+}
+
+TEST_F(SceneInputTest, KeyHookIsCalledAndItsErrorsShown) {
+    EXPECT_FALSE(mScene->OnKeyDown(ZRKEY::ARROW_UP));
+    ASSERT_EQ(Run(*mScene, "function on_key(k) last_key = k; if k == ZRKEY.ARROW_DOWN then error('bad key') end end"), "");
+    EXPECT_TRUE(mScene->OnKeyDown(ZRKEY::ARROW_UP));
+    EXPECT_EQ(Global(*mScene, "last_key"), "2");
+    EXPECT_TRUE(mScene->OnKeyDown(ZRKEY::ARROW_DOWN));
+    ASSERT_EQ(gSceneErrors.size(), 1u);
+    EXPECT_EQ(gSceneErrors[0].title, "#on_key");
+}
+
+TEST_F(SceneInputTest, ScriptSettersOfTheScene) {
+    EXPECT_EQ(Run(*mScene, R"(
+scene:SetTextBoundsLTRB(20, 30, 40, 50)
+scene:SetRoomScale(100, 500, 0.5, 1)
+assert(scene:ComputeRoomScale(300) == 0.75 and scene:ComputeRoomScale(50) == 0.5 and scene:ComputeRoomScale(700) == 1)
+scene:SetCameraFollowActor('DOOR')
+scene:SetMode(MODE.DIALOG)
+assert(scene:GetMode() == MODE.DIALOG)
+local v = scene:GetClickedAtWorld()
+scene:DoInvAdd('key', BAG.BAG_INV)
+scene:AdjustBGVoxAlpha(0.5)
+)"),
+              "");
+    EXPECT_EQ(mScene->GetTextBounds(), TRect(20, 30, 760, 550));
+    EXPECT_EQ(mScene->GetCameraActor(), mHero);  // a name is no actor
+    EXPECT_EQ(Run(*mScene, "scene:SetCameraFollowActor(scene.DOOR)"), "");
+    EXPECT_EQ(mScene->GetCameraActor(), mDoor);
+    EXPECT_EQ(Run(*mScene, "scene:SetCameraFollowActor(nil)"), "");
+    EXPECT_EQ(mScene->GetCameraActor(), nullptr);
+    EXPECT_EQ(Run(*mScene, "scene:ConversationMode(scene.DOOR)"), "");
+    EXPECT_TRUE(mScene->IsConversationMode());
+    EXPECT_EQ(mScene->GetConversationActor(), mDoor);
+    EXPECT_EQ(Run(*mScene, "scene:ConversationMode(false)"), "");
+    EXPECT_FALSE(mScene->IsConversationMode());
+    EXPECT_FLOAT_EQ(g_BGVoxAlpha, 0.5f);
+
+    // A room scale whose first scale is the larger gives the first scale below it.
+    mScene->SetRoomScale(0, 600, 1, 0.5f);
+    EXPECT_FLOAT_EQ(mScene->ComputeRoomScale(300), 1.0f);
+}
+
+TEST_F(SceneInputTest, ExpiredActorIsRemovedFromTheSceneAndItsTable) {
+    mScene->SetCameraFollowActor(mDoor);
+    mScene->OnMouseMove(TPoint(150, 150));
+    ASSERT_EQ(mScene->GetHoverActor(), mDoor);
+    mDoor->Expire();
+    mScene->Update();
+    EXPECT_EQ(mScene->GetActorByName("DOOR"), nullptr);
+    EXPECT_EQ(mScene->GetHoverActor(), nullptr);
+    EXPECT_EQ(mScene->GetCameraActor(), nullptr);
+    EXPECT_EQ(Run(*mScene, "assert(scene.DOOR == nil and scene.HERO ~= nil)"), "");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Loading a scene from its description: pictures, walk mesh, actors, the scene's Lua tables;
+// what damaged descriptions fall back to.
+#include "scenefixture.h"
+
+#include "actors/girl.h"
+#include "graphics/sprite.h"
+#include "scene/backgroundplane.h"
+#include "world/tgamestate.h"
+
+namespace {
+
+TEST_F(SceneTest, FixtureSceneReportsItsPlanesMeshAndActors) {
+    AddRoom();
+    ASSERT_TRUE(mScene->LoadSceneByName("room"));
+    EXPECT_EQ(mScene->GetName(), "room");
+    EXPECT_EQ(mScene->GetAssetPath(), "quest/");
+    EXPECT_EQ(Global(*mScene, "shared_loaded"), "true");
+
+    // A on layer 1, A2 on layer 5 with blend mode 2, the empty name fails on layer 3, C on 4.
+    auto const& planes = mScene->GetPlanes();
+    ASSERT_EQ(planes.size(), 3u);
+    EXPECT_EQ(planes[0]->GetLayer(), 1);
+    EXPECT_EQ(planes[1]->GetLayer(), 5);
+    EXPECT_EQ(planes[1]->GetBlendMode(), BLENDMODE_ADD);
+    EXPECT_EQ(planes[2]->GetFile(), "quest/c.png");
+    EXPECT_EQ(planes[2]->GetLayer(), 4);
+    EXPECT_EQ(mScene->GetBounds(), TRect(0, 0, 8, 8));
+
+    EXPECT_EQ(mScene->GetGround().GetPolys().size(), 2u);
+    ASSERT_EQ(mScene->GetActors().size(), 2u);
+    EXPECT_NE(mScene->GetActorByName("HERO"), nullptr);
+    EXPECT_NE(mScene->GetActorByName(str("DOOR")), nullptr);
+    EXPECT_EQ(mScene->GetCameraActor(), mScene->GetActorByName("HERO"));
+    EXPECT_EQ(Run(*mScene, "assert(scene.HERO.name == 'HERO' and scene.DOOR.name == 'DOOR')\n"
+                           "assert(scene.mesh ~= nil and scene:GetMode() == MODE.NONE)"),
+              "");
+    EXPECT_EQ(mScene->grabstring(str("door_label")), "Front door");
+}
+
+TEST_F(SceneTest, WideBackgroundIsCutIntoTilesThatMoveWithTheCamera) {
+    AddPng("quest/wide.png", 2000, 700, Solid(10, 20, 30));
+    AddFile("quest/wide.lua", "scene_spec = { bg_image = 'quest/wide.png' }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("quest/wide.lua"));
+    ASSERT_EQ(mScene->GetPlanes().size(), 1u);
+    tBGPlane const& plane = *mScene->GetPlanes()[0];
+    EXPECT_TRUE(plane.IsTiled());
+    ASSERT_EQ(plane.GetParts().size(), 2u);
+    EXPECT_EQ(plane.GetParts()[0]->mTexture->GetWidth(), 1024u);
+    EXPECT_EQ(plane.GetParts()[1]->mTexture->GetWidth(), 976u);
+    EXPECT_FLOAT_EQ(plane.GetParts()[1]->mDrawSpec.mCentre.x, -1024.0f);
+    EXPECT_EQ(mScene->GetBounds(), TRect(0, 0, 2000, 700));
+
+    // The camera is clamped to the picture: at most 2000 - 800 to the right; the picture is
+    // higher than 600, so y is clamped to 700 - 600.
+    mScene->SetCameraPosition({5000, 5000});
+    EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(1200, 100));
+    EXPECT_FLOAT_EQ(mScene->GetWorldSprites()->mDrawSpec.mMatrix[2][0], -1200.0f);
+    mScene->SetCameraPosition({-10, 50});
+    EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(0, 50));
+}
+
+TEST_F(SceneTest, CameraFollowsItsActorWithinTheMarginsAndStaysOnNarrowPictures) {
+    BeginFrame(TColor(0, 0, 0, 1));
+    AddPng("quest/wide.png", 2000, 700, Solid(10, 20, 30));
+    AddPng("quest/narrow.png", 500, 300, Solid(10, 20, 30));
+    AddFile("quest/follow.lua", "scene_spec = { bg_image = 'quest/wide.png', actorlist = { { name = 'HERO' } } }\n");
+    AddFile("quest/narrow.lua", "scene_spec = { bg_image = 'quest/narrow.png', actorlist = { { name = 'HERO' } } }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("quest/follow.lua"));
+    tGirl* hero = mScene->GetActorByName("HERO");
+    hero->SetPosition({1000, 300});
+    mScene->Draw();
+    EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(340, 0));  // 1000 + 140 - 800
+    hero->SetPosition({400, 300});
+    mScene->Draw();
+    EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(260, 0));  // 400 - 140
+
+    ASSERT_TRUE(mScene->LoadSceneByName("quest/narrow.lua"));
+    mScene->GetActorByName("HERO")->SetPosition({1000, 300});
+    mScene->Draw();
+    EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(0, 0));
+    EndFrame();
+}
+
+TEST_F(SceneTest, DescriptionWithoutGroundOrActorsLoadsEmptyAndSaysWhy) {
+    AddFile("quest/bare.lua", "scene_spec = { ground = 'nothing_here', atlas = { 'missing_atlas', '' } }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("quest/bare.lua"));
+    EXPECT_TRUE(mScene->GetActors().empty());
+    EXPECT_TRUE(mScene->GetGround().GetPolys().empty());
+    EXPECT_TRUE(Logged("LoadGround(nothing_here) failed"));
+    EXPECT_TRUE(Logged("Failed to load atlas missing_atlas"));
+    EXPECT_TRUE(Logged("No actor defined in quest/bare.lua"));
+    // Without its string file, a label of the scene reads as missing.
+    EXPECT_EQ(mScene->grabstring(str("door_label")), "#####");
+}
+
+TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
+    AddFile("quest/damaged.lua", "scene_spec = { atlas = 3, ground = 7, bg_image = { { '' }, 'quest/none.png' },\n"
+                                 "  actorlist = { 5, { name = 'OK' }, 'text' } }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("damaged"));
+    EXPECT_TRUE(mScene->GetPlanes().empty());  // the table with an empty name ends the array
+    EXPECT_TRUE(Logged("No ground string or table detected"));
+    EXPECT_NE(mScene->GetActorByName("OK"), nullptr);
+    mScene->Update();
+    BeginFrame(TColor(0, 0, 0, 1));
+    mScene->Draw();
+    EndFrame();
+}
+
+TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {
+    AddRoom();
+    ASSERT_TRUE(mScene->LoadSceneByName("room"));
+    ASSERT_EQ(Run(*mScene, "marker = 1"), "");
+    mScene->SetFadeColor(TColor(1, 0, 0, 0.5f));
+    mScene->SetMusicVolumeCurrent(0.25f);
+    ASSERT_TRUE(mScene->LoadSceneByName("room"));
+    EXPECT_EQ(Global(*mScene, "marker"), "nil");
+    EXPECT_EQ(mScene->GetActors().size(), 2u);
+    EXPECT_EQ(mScene->GetPlanes().size(), 3u);
+    EXPECT_NE(mScene->GetActorByName("HERO"), nullptr);
+    EXPECT_FLOAT_EQ(mScene->GetFadeColor().a, 0.5f);
+    EXPECT_FLOAT_EQ(mScene->GetMusicVolume(), 0.25f);
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// The window system's recording fixture, shared with the engine's window tests.
+#include "../windows/windowfixture.cpp"

@@ -1,0 +1,2 @@
+// The scene tests' fixture, shared with the tests of the scene's HUD pieces.
+#include "../scene/scenefixture.cpp"

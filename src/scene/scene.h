@@ -148,8 +148,6 @@ public:
     tGirl* CheckScreenPoint(TPoint const& point) override;
     tGirl* CheckWorldPoint(tVector2<float> const& w) const;
     void DepthSortNeeded() override { m_bDepthSortNeeded = true; }
-    // An actor's mode changed: the next game step runs the hover pass again.
-    void NeedMouseUpdate() override;
     void DepthSortActors();
     bool InFollowClicksMode() const;
     bool AnyWaitingForClick() const;

@@ -84,9 +84,20 @@ int tScene::lf_ModifySaySpec(zrLua& L) {
     return 0;
 }
 
+// Whether two Lua threads belong to the same state (they share one registry).
+static bool SameLuaState(lua_State* a, lua_State* b) {
+    return a && b && lua_topointer(a, LUA_REGISTRYINDEX) == lua_topointer(b, LUA_REGISTRYINDEX);
+}
+
 int tScene::lf_Spawn(zrLua& L) {
     if (!lua_istable(L.state(), 2)) {
         LOGIT("tScene:Spawn wants an actor description table\n");
+        return 0;
+    }
+    // An actor lives in its scene's state; a description from another state (a scene file
+    // that spawns while it loads, before its scene owns the new state) cannot be moved there.
+    if (!SameLuaState(L.state(), m_lua.state())) {
+        LOGIT("tScene:Spawn from outside the scene's Lua state refused\n");
         return 0;
     }
     lua_pushvalue(L.state(), 2);

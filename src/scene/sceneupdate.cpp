@@ -66,8 +66,6 @@ str LuaStringLiteral(str const& text) {
 
 // ---- requests ----
 
-void tScene::NeedMouseUpdate() { gNeedMouseUpdate = true; }
-
 void tScene::ReturnFromScene() {
     if (tScene* sub = *SubScene()) sub->m_bCloseSubScene = true;
     else m_chainTo = gGamestate.GetString("returnfromscene");

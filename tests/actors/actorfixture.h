@@ -35,6 +35,9 @@ public:
     bool IsBGConversationAborted() const override { return m_bgAborted; }
     bool IsFadeDone() const override { return m_fadeDone; }
     bool IsChoiceDone() const override { return m_choiceDone; }
+    tGirl* GetChoiceActor() const override { return m_choiceActor; }
+    void CreateChoiceText(str const& text) override { m_choiceText = text.c_str(); }
+    void DumpChoiceText() override { m_choiceText.clear(); }
 
     // One game step: every actor's Update, each expired actor deleted right after its step.
     void Step();
@@ -56,6 +59,8 @@ public:
     bool m_bgAborted = false;
     bool m_fadeDone = true;
     bool m_choiceDone = true;
+    tGirl* m_choiceActor = nullptr;
+    std::string m_choiceText;
 };
 
 struct tShownError {

@@ -197,4 +197,30 @@ TEST_F(ActorTest, ABubbleHighUpIsMirroredVertically) {
     EXPECT_EQ(girl->GetTextPos().y, -20.0f + 168 - 119);
 }
 
+TEST_F(ActorTest, TheChoiceActorsLinesBecomeTheScenesChoiceList) {
+    tGirl* chooser = mScene->Spawn("{name = 'CHOICE'}");
+    tGirl* other = mScene->Spawn("{name = 'OTHER'}");
+    mScene->m_choiceActor = chooser;
+    chooser->SayRaw("1. Yes\n2. No", 0);
+    EXPECT_EQ(mScene->m_choiceText, "1. Yes\n2. No");
+    EXPECT_EQ(chooser->GetTextSprite(), nullptr);
+    other->SayRaw("Hm", 0);
+    EXPECT_EQ(mScene->m_choiceText, "") << "any new line removes the choice list";
+}
+
+TEST_F(ActorTest, TextOnTheActorHangsUnderItsImageSprite) {
+    tGirl* girl = mScene->Spawn("{name = 'G'}", V(100, 100));
+    girl->AddFlag(AFLAG_TEXT_ON_ACTOR);
+    ASSERT_EQ(mScene->Run("scene.G:ModifySaySpec({bubble = 0})"), "");
+    girl->SayRaw("Hello", 0);
+    girl->UpdateTextBubble();
+    girl->UpdateImage();
+    ASSERT_NE(girl->GetImageSprite(), nullptr);
+    EXPECT_EQ(girl->GetImageSprite()->mParent, mScene->m_world.get());
+    EXPECT_EQ(girl->GetTextSprite()->mParent, girl->GetImageSprite().get());
+    EXPECT_EQ(girl->GetTextSprite()->mLayer, 2);
+    girl->SayRaw("", 0);
+    EXPECT_TRUE(girl->GetImageSprite()->mChildren.empty()) << "the ended line leaves its parent";
+}
+
 }  // namespace

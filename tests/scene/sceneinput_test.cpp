@@ -45,6 +45,13 @@ TEST_F(SceneInputTest, ClickOnAnActorReachesItsHandler) {
     EXPECT_EQ(mScene->CheckScreenPoint(tVector2<float>(250, 150)), nullptr);
     mScene->OnMouseDown(TPoint(150, 150));
     EXPECT_EQ(Global(*mScene, "clicked_by"), "HERO");
+
+    // The zone stands where the actor stands, turned with it.
+    mDoor->SetPosition({300, 300});
+    EXPECT_EQ(mScene->CheckScreenPoint(tVector2<float>(450, 450)), mDoor);
+    mDoor->SetRadians(1.5707964f);
+    EXPECT_EQ(mScene->CheckScreenPoint(tVector2<float>(150, 450)), mDoor);
+    EXPECT_EQ(mScene->CheckScreenPoint(tVector2<float>(450, 450)), nullptr);
 }
 
 TEST_F(SceneInputTest, WhileTheChoiceListIsShownClicksOnlyPickChoices) {

@@ -57,6 +57,14 @@ TEST_F(SceneTest, WideBackgroundIsCutIntoTilesThatMoveWithTheCamera) {
     EXPECT_FLOAT_EQ(mScene->GetWorldSprites()->mDrawSpec.mMatrix[2][0], -1200.0f);
     mScene->SetCameraPosition({-10, 50});
     EXPECT_EQ(mScene->GetCameraPosition(), tVector2<float>(0, 50));
+
+    // After a texture loss the tiles are made again and replace the old ones in the world.
+    size_t const children = mScene->GetWorldSprites()->mChildren.size();
+    auto const oldTile = plane.GetParts()[0];
+    mScene->ReloadTextures();
+    EXPECT_EQ(mScene->GetWorldSprites()->mChildren.size(), children);
+    EXPECT_NE(plane.GetParts()[0], oldTile);
+    EXPECT_EQ(oldTile->mParent, nullptr);
 }
 
 TEST_F(SceneTest, CameraFollowsItsActorWithinTheMarginsAndStaysOnNarrowPictures) {
@@ -104,6 +112,22 @@ TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
     BeginFrame(TColor(0, 0, 0, 1));
     mScene->Draw();
     EndFrame();
+}
+
+TEST_F(SceneTest, SpawnFromAFileWhileItLoadsIsRefused) {
+    AddFile("quest/early.lua", "early = scene:Spawn({ name = 'EARLY' })\n"
+                               "scene_spec = { actorlist = { { name = 'LATER' } } }\n");
+    AddFile("quest/spawns.lua", "scene_spec = {}\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("spawns"));
+    ASSERT_TRUE(mScene->LoadSceneByName("early"));
+    EXPECT_EQ(mScene->GetActorByName("EARLY"), nullptr);
+    EXPECT_NE(mScene->GetActorByName("LATER"), nullptr);
+    EXPECT_EQ(Global(*mScene, "early"), "nil");
+    EXPECT_TRUE(Logged("Spawn from outside the scene's Lua state refused"));
+    // Once loaded, the scene's own scripts spawn as usual.
+    EXPECT_EQ(Run(*mScene, "late = scene:Spawn({ name = 'LATE' })"), "");
+    EXPECT_NE(mScene->GetActorByName("LATE"), nullptr);
+    EXPECT_EQ(Run(*mScene, "assert(scene.LATE == late)"), "");
 }
 
 TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {

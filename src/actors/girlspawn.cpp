@@ -15,20 +15,24 @@ constexpr char const* kCopiedFields[] = {"point_at_name", "point_at_color", "poi
                                          "on_hit_edge",   "on_click",       "on_release",
                                          "cantuse"};
 
-// The description table on top of L, taken off the stack; an empty table (after a script
-// error naming the call) when the stack is empty or its top is no table.
-zrLuaTable* TakeDescription(zrLua& L, bool& valid) {
+bool SameLuaState(lua_State* a, lua_State* b) {
+    return lua_topointer(a, LUA_REGISTRYINDEX) == lua_topointer(b, LUA_REGISTRYINDEX);
+}
+
+// The description table on top of L, taken off the stack. An empty table of the scene's state
+// (after a script error naming the call) when the stack is empty, its top is no table, or the
+// table belongs to another Lua state than the scene's, where the actor's table cannot reach it.
+zrLuaTable* TakeDescription(zrLua& L, zrLua& sceneState, bool& valid) {
     lua_State* s = L.state();
-    valid = lua_gettop(s) >= 1 && lua_istable(s, -1);
-    if (!valid) {
-        ZRASSERT(lua_gettop(s) >= 1);
-        ZRASSERT(lua_istable(s, -1));
-        GlobalLuaError(L, "Spawn", str::getFormatted("Spawn needs an actor description table, got %s",
-                                                     lua_gettop(s) >= 1 ? luaL_typename(s, -1) : "nothing"));
-        if (lua_gettop(s) >= 1) lua_pop(s, 1);
-        lua_newtable(s);
-    }
-    return new zrLuaTable(s, "actorspec");
+    valid = lua_gettop(s) >= 1 && lua_istable(s, -1) && SameLuaState(s, sceneState.state());
+    if (valid) return new zrLuaTable(s, "actorspec");
+    ZRASSERT(lua_gettop(s) >= 1);
+    ZRASSERT(lua_istable(s, -1));
+    char const* what = lua_gettop(s) < 1 ? "nothing" : lua_istable(s, -1) ? "a table of another Lua state" : luaL_typename(s, -1);
+    GlobalLuaError(L, "Spawn", str::getFormatted("Spawn needs an actor description table, got %s", what));
+    if (lua_gettop(s) >= 1) lua_pop(s, 1);
+    lua_newtable(sceneState.state());
+    return new zrLuaTable(sceneState.state(), "actorspec");
 }
 
 void RegisterAnims(tGirl* girl, zrLuaTable& table, zrLua& L) {
@@ -71,8 +75,8 @@ void RegisterInSceneTable(tGirlScene& scene, tGirl* girl, zrLua& L, str const& n
 tGirl* SpawnGirl(tGirlScene& scene, zrLua& L, tVector2<float> pos) {
     scene.DepthSortNeeded();
     bool valid = false;
-    zrLuaTable* desc = TakeDescription(L, valid);
     zrLua& S = scene.GetLuaState();
+    zrLuaTable* desc = TakeDescription(L, S, valid);
     tGirl* girl = tGirl::SuperFactory(S);
     lua_pop(S.state(), 1);
     girl->SetScene(&scene);

@@ -76,6 +76,20 @@ TEST_F(ActorTest, SpawnOnAnEmptyStackIsAScriptErrorNotACrash) {
     EXPECT_NE(gActorErrors[0].body.find("got nothing"), std::string::npos);
 }
 
+TEST_F(ActorTest, ADescriptionFromAnotherLuaStateIsRefused) {
+    zrLua other;
+    other.open();
+    lua_newtable(other);
+    lua_pushstring(other, "STRANGER");
+    lua_setfield(other, -2, "name");
+    tGirl* girl = SpawnGirl(*mScene, other, V());
+    ASSERT_NE(girl, nullptr);
+    EXPECT_EQ(girl->GetNameStr(), "");
+    ASSERT_EQ(gActorErrors.size(), 1u);
+    EXPECT_NE(gActorErrors[0].body.find("got a table of another Lua state"), std::string::npos);
+    EXPECT_EQ(lua_gettop(other), 0);
+}
+
 TEST_F(ActorTest, ADuplicateNameIsReportedAndTheSceneTableReachesTheSecond) {
     tGirl* first = mScene->Spawn("{name = 'TWIN'}");
     tGirl* second = mScene->Spawn("{name = 'TWIN'}");

@@ -18,17 +18,20 @@ function SayAndWait(actor, label)
     actor:Say("", 0)
 end
 
--- Offers the lines of a choice and returns the one the player clicked.
+-- Offers the lines of a choice (scene string labels) and returns the label of the one the
+-- player clicked: each line is a link whose id is its label, and the pick is that id.
 function Choose(actor, labels)
     local lines = {}
-    for i, label in ipairs(labels) do lines[i] = scene:grabstring(label) or label end
+    for i, label in ipairs(labels) do
+        lines[i] = "<a id='" .. label .. "' color='ffe080ff'>" .. (scene:grabstring(label) or label) .. "</a>"
+    end
     scene:ConversationMode(actor)
-    actor:SayRaw(table.concat(lines, "\n"), -1)
+    actor:SayRaw(table.concat(lines, "<br>"), -1)
     Wait(RESUME.ON_SIGNAL, RESUME.ON_CHOICE)
     scene:ConversationMode(false)
     local picked = game:GetString("conv") or ""
-    for i, line in ipairs(lines) do
-        if picked == line or string.find(picked, line, 1, true) then return labels[i] end
+    for i, label in ipairs(labels) do
+        if picked == label then return label end
     end
     return labels[#labels]
 end

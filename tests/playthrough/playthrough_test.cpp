@@ -53,14 +53,6 @@ constexpr Rgb kMenuButton{150, 80, 160};
 constexpr Rgb kGardenSky{120, 180, 240};
 constexpr Rgb kGardenLawn{80, 170, 70};
 
-// Pieces of the game this test waits for; each flag names what blocks the steps it guards, and
-// is turned on when that piece has landed.
-constexpr bool kSceneWired = false;   // Main makes no main scene and installs no scene loader (scene)
-constexpr bool kSubGameWindow = false;  // the close-up window "tSubGame" is not registered (scene)
-constexpr bool kActorsDrawn = false;  // the actors' sprites are not drawn yet (actors)
-constexpr bool kSpeechShown = false;  // speech and the choice list are stubs yet (actors)
-constexpr bool kIconClicks = false;   // a click on an inventory icon does nothing yet (inventory)
-
 Replay* gReplay = nullptr;
 std::string gReport;
 FILE* gLog = nullptr;
@@ -255,7 +247,7 @@ void StartNewGame(Steps& s) {
 void WalkTalkAndOpenTheDoor(Steps& s) {
     ClickWorld(s, "walk along the hall", [] { return tVector2<float>(420, 480); });
     UntilHeroStands(s, "the hero arrives");
-    if (kActorsDrawn) CheckFrame(s, "the hero stands where the walk ended", [](TColor32 const* p, unsigned pitch) {
+    CheckFrame(s, "the hero stands where the walk ended", [](TColor32 const* p, unsigned pitch) {
         tGirl* hero = Actor("hero");
         tVector2<float> at = hero->GetPosition() - MainScene()->GetCameraPosition();
         int x = int(at.x), y = int(at.y);
@@ -264,14 +256,13 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
               "no hero's dress near " + std::to_string(x) + ", " + std::to_string(y));
     });
     ClickActor(s, "talk to the keeper", "keeper", 60);
-    if (kSpeechShown) {
-        Until(s, "the keeper offers a choice",
-              [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
-        Click(s, "choose where the key is", 400, 290);
-        Until(s, "the keeper answers about the key", [] { return gGamestate.Get("asked_key") == 1; }, 30000);
-    } else {
-        Until(s, "the keeper talks", [] { return Actor("hero")->GetMode() == MODE::CUTSCENE; }, 10000);
-    }
+    Until(s, "the keeper offers a choice",
+          [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
+    CheckFrame(s, "the choice list is on screen", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 200, 200, 600, 400, {255, 255, 255}, 20) > 200, "no white lines mid-screen");
+    });
+    Click(s, "choose where the key is", 400, 290);
+    Until(s, "the keeper answers about the key", [] { return gGamestate.Get("asked_key") == 1; }, 30000);
     Until(s, "the conversation ends", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
     ClickActor(s, "pick up the key", "key", 0);
     Until(s, "the key is in the bag", [] { return gGamestate.GetInventory(BAG_INV)->CheckInventory("key"); });
@@ -281,7 +272,9 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
         });
         UntilHeroStands(s, "the hero walks right");
     }
-    if (!kIconClicks) return;
+    CheckFrame(s, "the key shows in the bag", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 140, 520, 204, 584, {235, 190, 40}, 30) > 150, "no golden key in the first icon");
+    });
     Click(s, "take the key from the bag", 172, 552);
     Until(s, "the key is in use", [] { return gGamestate.GetInvUsage() == "key"; }, 5000);
     ClickActor(s, "use the key on the door", "door", 100);
@@ -419,26 +412,18 @@ protected:
 
 // The whole adventure in two runs: the first creates the player, plays the hall and closes the
 // window in the garden; the second resumes there, opens and closes the letter, ends the game
-// and quits from the menu. Steps that wait for a missing piece are left out (flags above).
+// and quits from the menu.
 TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
-    bool reachesGarden = kSceneWired && kIconClicks;
     ASSERT_EQ(Run([](Steps& s) {
         CreatePlayerAndStart(s);
-        if (kSceneWired) {
-            StartNewGame(s);
-            WalkTalkAndOpenTheDoor(s);
-        }
+        StartNewGame(s);
+        WalkTalkAndOpenTheDoor(s);
         CloseAndConfirm(s);
     }, 55), "OK");
-    if (!reachesGarden) return;
     ASSERT_EQ(Run([](Steps& s) {
         ResumeInTheGarden(s);
-        if (kSubGameWindow) {
-            OpenTheLetterAndFinish(s);
-            QuitFromTheMenu(s);
-        } else {
-            CloseAndConfirm(s);
-        }
+        OpenTheLetterAndFinish(s);
+        QuitFromTheMenu(s);
     }, 55), "OK");
 }
 

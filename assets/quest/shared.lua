@@ -45,6 +45,7 @@ function HeroSpec(x, y, enter)
         command = function(self)
             if enter then enter(self) end
             self:SetPositionXY(x, y)
+            self:StopWalking()  -- she stands where she starts, not on her way to (0, 0)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:FaceNow(DIR.S)
             self:SetMode(MODE.FOLLOWCLICKS)

@@ -10,7 +10,7 @@ function UpdatePlayerChoices(current, count, names)
 end
 
 function PlayerButton(i)
-    return Button { name = "button" .. i, x = 30 + (i % 2) * 230, y = 70 + math.floor(i / 2) * 44, type = kRadio,
+    return Button { name = "button" .. i, x = 30 + (i % 2) * 230, y = 70 + (i - i % 2) / 2 * 44, type = kRadio,
         beginGroup = (i == 0), graphics = { "gfx/button_up", "gfx/button_over", "gfx/button_down", "gfx/button_over" },
         command = function() SetCurrentUser(GetCurrentSelectedUser()) end,
         Text { name = "label" .. i, x = 0, y = 0, w = 220, h = 44, label = "#", flags = kHAlignCenter + kVAlignCenter,

@@ -244,9 +244,19 @@ void StartNewGame(Steps& s) {
     Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero"); });
 }
 
+void PauseAndResume(Steps& s) {
+    s.push_back(Replay::Key("press Escape", 100, TEvent::kEscape, 53, true));
+    s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
+    s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
+    Until(s, "the pause screen opens", [] { return TopModalName() == "scripts/pause.lua"; });
+    Click(s, "resume the game", 400, 258);
+    Until(s, "the game goes on", [] { return TopModalName() == "gametop"; });
+}
+
 void WalkTalkAndOpenTheDoor(Steps& s) {
     ClickWorld(s, "walk along the hall", [] { return tVector2<float>(420, 480); });
     UntilHeroStands(s, "the hero arrives");
+    PauseAndResume(s);
     CheckFrame(s, "the hero stands where the walk ended", [](TColor32 const* p, unsigned pitch) {
         tGirl* hero = Actor("hero");
         tVector2<float> at = hero->GetPosition() - MainScene()->GetCameraPosition();
@@ -328,8 +338,9 @@ void QuitFromTheMenu(Steps& s) {
 }
 
 // The child: runs the game once on the replayed steps, writes the report and exits.
-[[noreturn]] void RunGameChild(std::function<void(Steps&)> script, std::string const& reportFile) {
-    fs::current_path(QM_PROJECT_DIR);
+[[noreturn]] void RunGameChild(std::function<void(Steps&)> script, std::string const& resources,
+                               std::string const& reportFile) {
+    fs::current_path(resources);
     Steps steps;
     script(steps);
     bool ended = false;
@@ -338,7 +349,9 @@ void QuitFromTheMenu(Steps& s) {
         [&](std::string const& step, std::string const& reason) {
             if (!step.empty())
                 gReport = "step \"" + step + "\" failed: " + reason + " (top window \"" + TopModalName().c_str() +
-                          "\", scene \"" + (MainScene() ? MainScene()->GetName().c_str() : "") + "\")" + ActorStates();
+                          "\", scene \"" + (MainScene() ? MainScene()->GetName().c_str() : "") + "\", focus \"" +
+                          (Manager() && Manager()->GetFocus() ? Manager()->GetFocus()->GetName().c_str() : "") + "\")" +
+                          ActorStates();
             ended = true;
             if (TPlatform* platform = TPlatform::GetInstance()) platform->Exit(step.empty() ? 0 : 1);
         });
@@ -384,12 +397,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(mRoot); }
 
-    // Runs the game in a child process; the report says "OK" or which step failed.
-    std::string Run(std::function<void(Steps&)> script, int seconds) {
+    // Runs the game in a child process on the data under the resource folder; the report says
+    // "OK" or which step failed.
+    std::string Run(std::string const& resources, std::function<void(Steps&)> script, int seconds) {
         std::string reportFile = mRoot + "/report.txt";
         fs::remove(reportFile);
         pid_t child = fork();
-        if (child == 0) RunGameChild(std::move(script), reportFile);
+        if (child == 0) RunGameChild(std::move(script), resources, reportFile);
         int status = 0;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (waitpid(child, &status, WNOHANG) == 0) {
@@ -410,19 +424,61 @@ protected:
     std::string mRoot;
 };
 
+// Opens a screen from the main menu and closes it again with its own button.
+void VisitScreen(Steps& s, char const* what, int32_t x, int32_t y, std::string file, int32_t closeX, int32_t closeY) {
+    Click(s, std::string("open ") + what, x, y);
+    Until(s, std::string("the ") + what + " screen opens", [file] { return TopModalName() == file.c_str(); });
+    Click(s, std::string("close ") + what, closeX, closeY);
+    Until(s, std::string("back from ") + what, [] { return TopModalName() == "scripts/mainmenu.lua"; });
+}
+
+void VisitEveryScreen(Steps& s) {
+    Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+    VisitScreen(s, "players", 170, 286, "scripts/chooseplayer.lua", 550, 448);
+    VisitScreen(s, "options", 170, 338, "scripts/options.lua", 550, 448);
+    VisitScreen(s, "scenes", 170, 390, "scripts/choosescene.lua", 550, 448);
+    VisitScreen(s, "awards", 410, 182, "scripts/awards.lua", 550, 448);
+    VisitScreen(s, "credits", 410, 234, "scripts/credits.lua", 700, 558);
+    VisitScreen(s, "more games", 410, 338, "scripts/xsell.lua", 550, 448);
+    Click(s, "open hiscores", 410, 286);
+    Until(s, "the hiscores screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
+    Click(s, "open the score submission", 250, 458);
+    Until(s, "the submission opens", [] { return TopModalName() == "scripts/submit.lua"; });
+    Click(s, "cancel the submission", 490, 368);
+    Until(s, "back at the hiscores", [] { return TopModalName() == "scripts/hiscores.lua"; });
+    Click(s, "close hiscores", 550, 458);
+    Until(s, "back from hiscores", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+}
+
+// The loose data tree, and the build's packed one (the archive beside the game).
+std::string const kLooseTree = QM_PROJECT_DIR;
+std::string const kPackedTree = std::string(QM_TOOLS_BIN_DIR) + "/../src";
+
 // The whole adventure in two runs: the first creates the player, plays the hall and closes the
 // window in the garden; the second resumes there, opens and closes the letter, ends the game
-// and quits from the menu.
+// and quits from the menu. The first runs on the loose files, the second on the archive.
 TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
-    ASSERT_EQ(Run([](Steps& s) {
+    ASSERT_TRUE(fs::exists(kPackedTree + "/assets/tinderloft.qmp"));
+    ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
         CreatePlayerAndStart(s);
         StartNewGame(s);
         WalkTalkAndOpenTheDoor(s);
         CloseAndConfirm(s);
     }, 55), "OK");
-    ASSERT_EQ(Run([](Steps& s) {
+    ASSERT_EQ(Run(kPackedTree, [](Steps& s) {
         ResumeInTheGarden(s);
         OpenTheLetterAndFinish(s);
+        QuitFromTheMenu(s);
+    }, 55), "OK");
+}
+
+// Every screen of the front end opens from the main menu and closes back to it.
+TEST_F(Playthrough, EveryFrontEndScreenOpensFromTheMenu) {
+    ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
+        Until(s, "the new player dialog opens", [] { return TopModalName() == "scripts/newplayer.lua"; });
+        Type(s, "type the player's name", "Bo");
+        Click(s, "confirm the name", 310, 358);
+        VisitEveryScreen(s);
         QuitFromTheMenu(s);
     }, 55), "OK");
 }

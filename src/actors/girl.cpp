@@ -13,6 +13,7 @@
 #include "framework/zrluaerror.h"
 #include "graphics/sprite.h"
 #include "particles/luaparticlesystem.h"
+#include "scene/game.h"
 #include "world/mesh.h"
 
 tClassInfo tGirl::civ = {"tGirl", &tGirl::Factory, &tGirl::LuaAdd, nullptr};
@@ -87,7 +88,10 @@ bool tGirl::TestFlag(AFLAG flag) const {
 
 void tGirl::SetMode(MODE mode) {
     // The cursor over the scene depends on the click-following actor.
-    if (mode == MODE::FOLLOWCLICKS && m_mode != mode && m_scene) m_scene->NeedMouseUpdate();
+    if (mode == MODE::FOLLOWCLICKS && m_mode != mode) {
+        gNeedMouseUpdate = true;
+        if (m_scene) m_scene->NeedMouseUpdate();
+    }
     m_mode = mode;
 }
 

@@ -3,6 +3,7 @@
 // the free-quad image and the particle ("party") effect that follows the actor.
 #include "actors/girl.h"
 #include "actors/girlscene.h"
+#include "actors/polysprite.h"
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
 #include "foundation/platform.h"
@@ -137,6 +138,7 @@ void tGirl::DumpAnimSprite() {
 }
 
 void tGirl::DumpImageSprite() {
+    if (auto quad = m_sprImage ? m_sprImage->GetCast<TPolySprite>() : nullptr) quad->ClearActor();
     RemoveFromParent(m_sprImage);
     m_sprImage.reset();
 }

@@ -35,7 +35,7 @@ public:
     virtual tGirl* FindActor(str const& name) const;
     // The actors must be sorted by depth again before the next draw.
     virtual void DepthSortNeeded() {}
-    // The cursor must be evaluated again (an actor started to follow clicks).
+    // An actor started to follow clicks (it has set the game's cursor-update switch too).
     virtual void NeedMouseUpdate() {}
 
     // Walk mesh and click zones of the scene (null / none when missing).

@@ -42,6 +42,13 @@ float RangedWalkSpeed() {
 
 unsigned GameTime() { return GameClock()->GetTime(); }
 
+// The scene's walk mesh when it has triangles. A scene whose mesh is missing or failed to load
+// has no ground to keep actors on: they move freely instead of snapping to the origin.
+tMesh* Ground(tGirlScene* scene) {
+    tMesh* ground = scene ? scene->GetGroundMesh() : nullptr;
+    return ground && !ground->GetPolys().empty() ? ground : nullptr;
+}
+
 // Calls a global or handler function protected on L with (item, self table, third) and one result.
 int CallInvHandler(lua_State* L, str const& item, tGirl* self, tGirl* target, TPoint const* point,
                    char const* what) {
@@ -192,7 +199,7 @@ void tGirl::SetFacingByActor(tGirl* other) {
 }
 
 void tGirl::MoveAndCollide() {
-    tMesh* ground = m_scene ? m_scene->GetGroundMesh() : nullptr;
+    tMesh* ground = Ground(m_scene);
     tVector2<float> p = m_position + m_velocity;
     int i = ground ? ground->PolyCollide(p) : -1;
     if (i >= 0) {
@@ -261,9 +268,10 @@ void tGirl::OnMouseDown(TPoint const& point) {
     tVector2<float> w = m_scene->WorldFromScreen(tVector2<float>(point.x, point.y));
     m_bClicked = true;
     bool always = TestFlag(AFLAG_ALWAYS_ACCEPT_CLICKS);
-    if (m_mode != MODE::FOLLOWCLICKS || m_scene->GetMode() == MODE::DIALOG) {
+    if ((m_mode != MODE::FOLLOWCLICKS || m_scene->GetMode() == MODE::DIALOG) && !always) {
+        // The player character's name, as the game's scripts spell it.
         if (m_name == "TAVIK") MET_Count("inactiveclick");
-        if (!always) return;
+        return;
     }
     tGirl* hit = m_scene->CheckScreenPoint(point);
     if (always && hit != this) return;
@@ -297,7 +305,7 @@ void tGirl::OnMouseDown(TPoint const& point) {
         label = zone->GetName();
         zoneHit = true;
     }
-    tMesh* ground = m_scene->GetGroundMesh();
+    tMesh* ground = Ground(m_scene);
     tVector2<float> g = ground ? ground->ClosestPointToMeshFromPoint(w, m_position) : w;
     bool outer = !(zoneHit || g == w);
     if (outer) {

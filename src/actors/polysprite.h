@@ -17,6 +17,8 @@ public:
     bool IsKindOf(int id) const override { return id == ClassId() || TSprite::IsKindOf(id); }
     static std::shared_ptr<TPolySprite> Create(tGirl* actor, int32_t layer);
     void Draw(TDrawSpec const& parentSpec, int32_t depth) override;
+    // The actor lets go of the sprite: from then on it draws nothing.
+    void ClearActor() { m_actor = nullptr; }
 
 private:
     tGirl* m_actor;

@@ -78,13 +78,19 @@ void RunInGameWindow(TWindow* window, char const* code) {
 }  // namespace
 
 TGame::TGame() {
-    if (!g_pGame) g_pGame = this;
+    if (!g_pGame) {
+        g_pGame = this;
+        g_FlashMinder.SetFlashWindowSwitch(this);
+    }
     MET_BeginPlay();
 }
 
 TGame::~TGame() {
     if (TPlatform* platform = TPlatform::GetInstance()) platform->OrphanTextureRefreshListener(&m_trlTask);
-    if (g_pGame == this) g_pGame = nullptr;
+    if (g_pGame == this) {
+        g_pGame = nullptr;
+        g_FlashMinder.SetFlashWindowSwitch(nullptr);
+    }
     DumpTheScene();
     DumpSubScene();
     MET_EndPlay();

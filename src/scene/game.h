@@ -8,6 +8,7 @@
 
 #include "foundation/str.h"
 #include "foundation/task.h"
+#include "framework/flashminder.h"
 #include "framework/vector2.h"
 #include "framework/zrenums.h"
 #include "framework/zrwindow.h"
@@ -25,7 +26,8 @@ public:
 
 QM_DECLARE_WINDOW_FACTORY(TGame)
 
-class TGame : public zrWindow {
+// It is also the movie scheduler's window switch while it is the game's in-game window.
+class TGame : public zrWindow, public tFlashWindowSwitch {
     QM_DECLARE_WINDOW_CLASS(TGame)
 public:
     ZR_DECLARE_AUTOREG
@@ -57,8 +59,8 @@ public:
 
     void SendGameMessage(str msg);
     void Pausify();
-    void ToFlashWindow();
-    void FromFlashWindow();
+    void ToFlashWindow() override;
+    void FromFlashWindow() override;
     static bool GameGrabsClicks();
     static void RedrawScreen();
 

@@ -256,8 +256,12 @@ private:
     void RemoveExpired(size_t index);
     void UpdateDrawEnvSlide();
     void ShowPopup();
+    // DumpScene, optionally leaving the sounds playing.
+    void Unload(bool stopSounds);
+    // On the main scene: stops the sound effects and the voice-over.
+    void StopSceneSounds();
     // Runs the shared and the scene's script in a new state; the "scene_spec" table, or null.
-    zrLuaTable* RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
+    std::unique_ptr<zrLuaTable> RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
     void BuildFromDescription(zrLuaTable& spec, str const& scriptFile);
     void LoadAtlases(zrLuaTable& spec);
     void LoadBGImages(zrLuaTable& spec);

@@ -41,14 +41,14 @@ str StringEntry(zrLuaTable const& table, int i) {
     return text;
 }
 
-// A new handle on the global name, or null when it is no table.
-zrLuaTable* GlobalTable(zrLua& L, char const* name) {
+// A handle on the global name, or null when it is no table.
+std::unique_ptr<zrLuaTable> GlobalTable(zrLua& L, char const* name) {
     L.getglobal(name);
     if (!lua_istable(L.state(), -1)) {
         lua_pop(L.state(), 1);
         return nullptr;
     }
-    return new zrLuaTable(L.state(), name);
+    return std::make_unique<zrLuaTable>(L.state(), name);
 }
 
 void LoadSpeechTableOnce() {
@@ -209,9 +209,14 @@ bool tScene::LoadSceneByName(str name, bool) {
     int const oldCanReturn = gGamestate.Get("canreturnfromscene");
     gGamestate.Set("canreturnfromscene", 0);
 
+    // The old scene's sounds stop and its cached voice files go before the new scripts run, so
+    // sounds that the new scene's file starts keep playing.
+    StopSceneSounds();
+    g_SFXManager.DumpVox();
+
     auto script = std::make_unique<TScript>(nullptr);
     zrLua lua(script->GetState());
-    zrLuaTable* spec = RunSceneScripts(*script, lua, scriptFile);
+    std::unique_ptr<zrLuaTable> spec = RunSceneScripts(*script, lua, scriptFile);
     if (!spec) {
         LOGIT("Scene %s not loaded from %s; the scene stays as it was\n", name.c_str(), scriptFile.c_str());
         std::swap(m_strings, strings);
@@ -220,19 +225,17 @@ bool tScene::LoadSceneByName(str name, bool) {
         return false;
     }
 
-    DumpScene();
-    g_SFXManager.DumpVox();
+    Unload(false);
     ResetDrawEnvTransition();
     m_name = name;
     MET_BeginScene(name);
     m_pScript = std::move(script);
     m_lua.assign(m_pScript->GetState(), false);
     BuildFromDescription(*spec, scriptFile);
-    delete spec;
     return true;
 }
 
-zrLuaTable* tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile) {
+std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile) {
     lua.openlibs();
     ::PrepareLuaEnvironment(lua);
     if (!script.RunScript(str(kSharedScript))) {
@@ -245,7 +248,7 @@ zrLuaTable* tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scri
         ValidateLua(lua, scriptFile);
         return nullptr;
     }
-    zrLuaTable* spec = GlobalTable(lua, "scene_spec");
+    std::unique_ptr<zrLuaTable> spec = GlobalTable(lua, "scene_spec");
     if (!spec) LOGIT("scene_spec wasn't a table\n");
     return spec;
 }
@@ -375,7 +378,15 @@ void tScene::AddActor(tGirl* actor) {
 
 // ---- unloading ----
 
-void tScene::DumpScene() {
+void tScene::DumpScene() { Unload(true); }
+
+void tScene::StopSceneSounds() {
+    if (*TheScene() != this) return;
+    g_SFXManager.KillSFX();
+    g_SFXManager.KillVox();
+}
+
+void tScene::Unload(bool stopSounds) {
     if (!m_name.empty()) {
         MET_EndScene(m_name);
         m_name = str();
@@ -391,10 +402,7 @@ void tScene::DumpScene() {
     DumpLuaObj();
     m_lua.assign(nullptr, false);
     m_pScript.reset();
-    if (*TheScene() == this) {
-        g_SFXManager.KillSFX();
-        g_SFXManager.KillVox();
-    }
+    if (stopSounds) StopSceneSounds();
     m_bConversationMode = false;
     m_bBGConversationAborted = false;
     m_pFloatText.reset();

@@ -5,7 +5,10 @@
 #include "actorfixture.h"
 #include "actors/polysprite.h"
 #include "animation/animatedsprite.h"
+#include "foundation/platform.h"
 #include "graphics/assetmanager.h"
+#include "text/fontdata.h"
+#include "text/minivecdraw.h"
 #include "text/textsprite.h"
 
 namespace {
@@ -91,6 +94,63 @@ TEST_F(ActorGLTest, TheImageIsDrawnWithItsHotSpotOnThePosition) {
     EXPECT_FALSE(girl->HasGraphics());
 }
 
+TEST_F(ActorGLTest, SpeechIsDrawnInItsBoxAboveTheActor) {
+    tGirl* girl = scene->Spawn("{name = 'G'}", V(320, 300));
+    ASSERT_EQ(scene->Run("scene.G:ModifySaySpec({bubble = 0})"), "");
+    TQmMiniVecDraw raster;
+    raster.Calibrate();
+    TQmMiniVecDraw::SetShared(&raster);
+    TFontData fonts;
+    TFontData::SetShared(&fonts);
+    girl->SayRaw("HELLO HELLO", 0);
+    girl->UpdateTextBubble();
+    // The box (-200, -200)-(200, -40) is centred on its top edge: 160 high from y = 20.
+    EXPECT_EQ(girl->GetTextPos(), V(120, 20));
+    BeginFrame(TColor{0, 0, 0, 1});
+    girl->DrawTextA();
+    std::vector<TColor32> inside, below;
+    handler->ReadPixels(TRect(120, 20, 520, 180), &inside);
+    handler->ReadPixels(TRect(120, 200, 520, 300), &below);
+    EndFrame();
+    auto lit = [](std::vector<TColor32> const& pixels) {
+        return std::count_if(pixels.begin(), pixels.end(), [](TColor32 c) { return c.Red() > 128; });
+    };
+    EXPECT_GT(lit(inside), 20);
+    EXPECT_EQ(lit(below), 0);
+    girl->SayRaw("", 0);
+    TFontData::SetShared(nullptr);
+    TQmMiniVecDraw::SetShared(nullptr);
+}
+
+TEST_F(ActorGLTest, TheEffectEmitsAtTheActorInWorldOrEmitterSpace) {
+    TPlatform::SetConfig("lpsonescript", "0");
+    struct Case {
+        char const* position;
+        unsigned flags;
+    } const cases[] = {{"dLocus", AFLAG_NEW_PARTY}, {"Vec2(0, 0)", AFLAG_NON_SPEECH}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.position);
+        std::string effect = std::string("SetNumParticles(4) pColor:Init(Color(0, 1, 0, 1)) pScale:Init(6) ") +
+                             "pPosition:Init(" + c.position + ") function Update(t) CreateParticles(1) end";
+        files.Add("fx/green.lua", effect);
+        scene = std::make_unique<tStubScene>();
+        tGirl* girl = scene->Spawn("{name = 'G'}", V(100, 100));
+        girl->AddFlag(static_cast<AFLAG>(c.flags));
+        girl->SetPartyOffset(V(0, -20));
+        EXPECT_TRUE(girl->IsPartyDone());
+        girl->LoadParty("fx/green.lua");
+        EXPECT_FALSE(girl->IsPartyDone());
+        scene->Step();
+        BeginFrame(TColor{0, 0, 0, 1});
+        girl->DrawParty();
+        EXPECT_EQ(Pixel(100, 80).Green(), 255);
+        EXPECT_EQ(Pixel(100, 100).Green(), 0);
+        EndFrame();
+        girl->DumpParty();
+        EXPECT_TRUE(girl->IsPartyDone());
+    }
+}
+
 TEST_F(ActorGLTest, SpeechRenderedIntoAnImage) {
     tGirl* girl = scene->Spawn("{name = 'G'}", V(200, 200));
     girl->TextToImage(10, 10);
@@ -127,6 +187,13 @@ TEST_F(ActorGLTest, TheQuadImageIsDrawnOnThePolygon) {
     scene->m_world->Draw(TDrawSpec(), -1);
     EXPECT_EQ(Pixel(320, 120).Green(), 255);
     EXPECT_EQ(Pixel(350, 120).Green(), 0);
+    EndFrame();
+    // A quad the actor let go of draws nothing, even where something still holds it.
+    std::shared_ptr<TSprite> quad = girl->GetImageSprite();
+    girl->LoadImage("");
+    BeginFrame(TColor{0, 0, 0, 1});
+    quad->Draw(TDrawSpec(), -1);
+    EXPECT_EQ(Pixel(320, 120).Green(), 0);
     EndFrame();
 }
 

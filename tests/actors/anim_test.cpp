@@ -2,6 +2,7 @@
 #include "actorfixture.h"
 #include "animation/animatedsprite.h"
 #include "lua/script.h"
+#include "scene/game.h"
 
 namespace {
 
@@ -107,6 +108,10 @@ TEST_F(ActorTest, FlagsModesAndSpeedFromScripts) {
               "");
     EXPECT_EQ(girl->GetMode(), MODE::STATIC);
     EXPECT_TRUE(gActorErrors.empty());
+    gNeedMouseUpdate = false;
+    girl->SetMode(MODE::FOLLOWCLICKS);
+    EXPECT_TRUE(gNeedMouseUpdate) << "the cursor follows the new click-following actor";
+    gNeedMouseUpdate = false;
     EXPECT_FALSE(girl->TestFlag(AFLAG_NONE));
     ASSERT_EQ(gActorErrors.size(), 1u);
     EXPECT_EQ(gActorErrors[0].body.substr(0, 12), "#TestFlag(0)");

@@ -107,6 +107,18 @@ TEST_F(WalkTest, AWalkTowardsOffTheMeshStopsAtTheMeshEdge) {
     EXPECT_EQ(girl->GetPolyIndex(), mGround.PolyCollide(girl->GetPosition()));
 }
 
+TEST_F(WalkTest, WithoutGroundTrianglesActorsWalkStraightToTheClick) {
+    tMesh empty;
+    mScene->m_ground = &empty;
+    tGirl* player = mScene->Spawn("{name = 'P'}", V(50, 50));
+    player->SetMode(MODE::FOLLOWCLICKS);
+    player->SetFacingImmediate(DIR::E);
+    player->OnMouseDown(TPoint(60, 50));
+    EXPECT_EQ(player->GetFinalTarget(), V(60, 50));
+    for (int i = 0; i < 12; ++i) Step();
+    EXPECT_EQ(player->GetPosition(), V(60, 50));
+}
+
 TEST_F(WalkTest, TriangleChangesMarkNewPolyAndOffTheMeshIsMinusOne) {
     tGirl* girl = mScene->Spawn(
         "{name = 'G', command = function(self) result = coroutine.yield(RESUME.ON_NEWPOLY) end}", V(150, 150));
@@ -221,6 +233,48 @@ TEST_F(ItemWalkTest, ArrivingWithAnItemAsksTheTargetThenTheGlobalHandler) {
         EXPECT_EQ(mScene->Run(std::string("assert(log == '") + c.expected + "', log)"), "");
         EXPECT_EQ(player->GetTargetLabel(), "");
     }
+}
+
+TEST_F(WalkTest, AnActorThatAlwaysAcceptsClicksTakesOnlyClicksOnItself) {
+    ASSERT_EQ(RunTool("halo", "v 0 0\nv 40 0\nv 0 40\nt 0 1 2\n"), 0);
+    tGirl* lever = mScene->Spawn(R"({name = 'LEVER', halo = '::halo',
+        on_click = function(self, other) pulled = self.name .. other.name end})",
+                                 V(150, 150));
+    lever->AddFlag(AFLAG_ALWAYS_ACCEPT_CLICKS);
+    lever->OnMouseDown(TPoint(50, 50));
+    EXPECT_EQ(mScene->Run("assert(pulled == nil)"), "");
+    EXPECT_TRUE(lever->WasClicked());
+    lever->OnMouseDown(TPoint(155, 155));
+    EXPECT_EQ(mScene->Run("assert(pulled == 'LEVERLEVER')"), "");
+}
+
+TEST_F(WalkTest, ScriptWalksGoToAnActorsFeetOrAMeshVertexWithoutArrivalHandler) {
+    tGirl* walker = mScene->Spawn("{name = 'W'}", V(150, 150));
+    mScene->Spawn("{name = 'T', on_arrive = function() arrived = true end}", V(250, 150));
+    ASSERT_EQ(mScene->Run("scene.W:WalkTo(scene.T)"), "");
+    EXPECT_EQ(walker->GetFinalTarget(), V(250, 150));
+    EXPECT_EQ(walker->GetTargetLabel(), "");
+    ASSERT_EQ(mScene->Run("scene.W:WalkTo({})"), "");
+    EXPECT_TRUE(Logged("this wasn't present"));
+    EXPECT_EQ(walker->GetFinalTarget(), V(150, 150));
+    ASSERT_EQ(RunTool("labelled", "v 0 0 label=home\nv 100 0\nv 0 100\nt 0 1 2\n"), 0);
+    ASSERT_EQ(mGround.LoadCombolist("::labelled.dcombo"), 0);
+    ASSERT_EQ(mScene->Run("scene.W:WalkTo('home'); scene.W:JumpToNamedPoint('home')"), "");
+    EXPECT_EQ(walker->GetFinalTarget(), V(0, 0));
+    EXPECT_EQ(walker->GetPosition(), V(0, 0));
+    Step();
+    EXPECT_EQ(mScene->Run("assert(arrived == nil)"), "");
+}
+
+TEST_F(WalkTest, SetPositionKeepsTheWalkTarget) {
+    tGirl* walker = mScene->Spawn("{name = 'W'}", V(150, 150));
+    walker->SetFacingImmediate(DIR::E);
+    walker->WalkToXY(V(160, 150));
+    Step();
+    ASSERT_EQ(mScene->Run("scene.W:SetPositionXY(140, 150)"), "");
+    walker->SetFacingImmediate(DIR::E);
+    Step();
+    EXPECT_EQ(walker->GetPosition(), V(141, 150)) << "walks on towards the old waypoint";
 }
 
 TEST_F(WalkTest, AClickOffTheMeshAsksTheEdgeActorAndWalksToTheClampedPoint) {

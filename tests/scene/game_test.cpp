@@ -11,6 +11,7 @@
 #include "windows/image.h"
 #include "windows/modalwindow.h"
 #include "windows/windowstyle.h"
+#include "world/inventory.h"
 #include "world/tgamestate.h"
 
 #include <cmath>
@@ -143,6 +144,39 @@ TEST_F(SceneTest, GameStepKeepsTheHUDButtonsUpToDate) {
     EXPECT_TRUE(shown(bye));
     EXPECT_TRUE(shown(back));
     gGamestate.Set("flash_diary", 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneTest, GameStepShowsTheBagsArrowsAsItsViewCanMove) {
+    TGame game;
+    std::vector<TWindow*> parts;
+    for (char const* name : {"BAG_INV_bg", "BAG_INV_left", "BAG_INV_right"}) {
+        auto* window = new TWindow();
+        window->SetName(name);
+        game.AdoptChild(window, false);
+        parts.push_back(window);
+    }
+    auto shown = [&] {
+        std::string flags;
+        for (TWindow* w : parts) flags += (w->GetFlags() & kWindowEnabledFlag) ? '1' : '0';
+        return flags;
+    };
+    tInventory* bag = gGamestate.GetInventory(BAG_INV);
+    ASSERT_NE(bag, nullptr);
+    bag->clear();
+    game.Update();
+    EXPECT_EQ(shown(), "000");
+    for (char const* key : {"apple", "bell", "comb"}) bag->AddInventory(key, tInventoryEntry(), false);
+    bag->SetShown(2, 2);
+    game.Update();
+    EXPECT_EQ(shown(), "101");  // the view shows the first two of three
+    bag->MoveInventory(1);
+    game.Update();
+    EXPECT_EQ(shown(), "110");
+    bag->clear();
 }
 
 }  // namespace

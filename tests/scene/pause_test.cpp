@@ -1,5 +1,6 @@
-// The main loop pauses the game when the application becomes inactive while the in-game window
-// is in the top modal window, and only then.
+// With a window manager: the main loop pauses the game when the application becomes inactive
+// while the in-game window is in the top modal window, and only then; the HUD switches act on
+// the screen's windows when there is no in-game window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,9 @@
 #include "foundation/event.h"
 #include "framework/gameclock.h"
 #include "framework/gamemain.h"
+#include "framework/windowhelpers.h"
+#include "foundation/platform.h"
+#include "world/pathfinding.h"
 #include "scene/game.h"
 #include "windows/modalwindow.h"
 
@@ -67,6 +71,49 @@ TEST_F(GamePauseTest, DeactivationUnderADialogDoesNotPause) {
     Feed(loop, TEvent::kActivate, 0);
     Feed(loop, TEvent::kMouseDown);
     EXPECT_EQ(Pauses(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowManagerTest, HUDSwitchesWithoutAGameActOnTheScreensWindows) {
+    TWindow* intercept = AddChild(screen, TRect(0, 500, 800, 600));
+    intercept->SetName("INTERCEPTSPEC");
+    TWindow* hud = AddChild(screen, TRect(0, 0, 800, 100));
+    hud->SetName("HUDBG");
+    auto shown = [](TWindow* w) { return (w->GetFlags() & kWindowEnabledFlag) != 0; };
+
+    SetHUDEnable(false);
+    EXPECT_FALSE(IsHUDEnabled());
+    EXPECT_FALSE(shown(intercept));
+    EXPECT_FALSE(shown(hud));
+    SetHUDOffset({10.7f, 20});
+    EXPECT_EQ(intercept->GetRect(), TRect(10, 520, 810, 620));  // on the screen's bottom, moved
+    EXPECT_EQ(hud->GetRect(), TRect(10, 20, 810, 120));
+    SetHUDEnable(true);
+    SetHUDOffset({0, 0});
+    EXPECT_TRUE(shown(intercept));
+    EXPECT_EQ(intercept->GetRect(), TRect(0, 500, 800, 600));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GamePauseTest, EscapePausesArrowsAreTakenAndCheatKeysNeedCheatMode) {
+    EXPECT_TRUE(game->OnKeyDown(char(TEvent::kEscape), 0));
+    EXPECT_EQ(Pauses(), 1);
+    EXPECT_TRUE(game->OnKeyDown(char(TEvent::kLeft), 0));
+    EXPECT_FALSE(game->OnKeyDown('x', 0));
+    EXPECT_FALSE(game->OnKeyDown('s', 0));
+    TPlatform::SetConfig(TPlatform::kCheatMode, "1");
+    int const before = debugflag[0];
+    EXPECT_TRUE(game->OnKeyDown('s', 0));
+    EXPECT_NE(debugflag[0], before);
+    game->OnKeyDown('s', 0);
+    TPlatform::ClearConfig();
+    EXPECT_FALSE(game->OnKeyUp('s'));
 }
 
 }  // namespace

@@ -137,6 +137,21 @@ TEST_F(SceneChainTest, SubSceneOpensWithTheSaySpecAndReturnsInputToTheMainScene)
     EXPECT_EQ(Global(*mScene, "clicked_by"), "HERO");
 }
 
+TEST_F(SceneChainTest, SubScenesOwnChainReplacesTheSubSceneOnly) {
+    AddFile("quest/closeup.lua", "scene_spec = {}\n");
+    mScene->ChainToSubScene("closeup");
+    mScene->Update();
+    tScene* sub = *SubScene();
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(Run(*sub, "scene:ChainTo('hall')"), "");
+    TGame game;
+    game.Update();  // the active scene, the sub-scene, carries out its request
+    EXPECT_EQ(*SubScene(), sub);
+    EXPECT_EQ(sub->GetName(), "hall");
+    EXPECT_EQ(mScene->GetName(), "room");
+    EXPECT_NE(mScene->GetActorByName("HERO"), nullptr);
+}
+
 TEST_F(SceneChainTest, SubSceneThatFailsToLoadLeavesNoSubScene) {
     mScene->ChainToSubScene("nowhere");
     mScene->Update();
@@ -164,6 +179,12 @@ TEST_F(SceneChainTest, GameOverClearsTheSavedGameAndEndsTheStep) {
 
 TEST_F(SceneChainTest, PopupTextsBecomeLuaStringLiterals) {
     EXPECT_EQ(LuaStringLiteral("say \"hi\"\\\n"), "\"say \\\"hi\\\"\\\\\\010\"");
+    // Every text reads back unchanged as Lua source, whatever it holds.
+    for (char const* text : {"", "plain", "it's \"odd\"", "back\\slash\\", "tab\tline\nend\r", "]] --[[", "\x7f\x01"}) {
+        std::string const assignment = std::string("result = ") + LuaStringLiteral(str(text)).c_str();
+        ASSERT_EQ(Run(*mScene, assignment), "") << assignment;
+        EXPECT_EQ(Global(*mScene, "result"), text);
+    }
     mScene->DoPopup("gfx", "it's \"odd\"", "line\nbreak");
     ASSERT_TRUE(mScene->IsPopupPending());
     EXPECT_EQ(mScene->GetPopup().title, "it's \"odd\"");
@@ -204,6 +225,28 @@ TEST_F(SceneChainTest, FadeCoversTheSceneAreaInItsColour) {
     EndFrame();
     EXPECT_TRUE(ColourNear(Pixel(150, 150), 255, 0, 0));
     EXPECT_TRUE(ColourNear(Pixel(50, 50), 0, 0, 255));
+}
+
+TEST_F(SceneChainTest, DrawEnvironmentSlideGrowsTheSceneFromItsCornerAndEnds) {
+    mScene->Update();  // a loaded scene's slide ends at its first step
+    EXPECT_TRUE(mScene->IsDrawEnvSlideDone());
+    mScene->SetDrawEnvSlidePos(0);
+    mScene->UpdateDrawEnv();
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[0][0], 0.1f);   // 80 of 800
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][0], 640.0f);
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][1], 480.0f);
+    mScene->SetDrawEnvSlideSpeed(0.5f);
+    mScene->Update();
+    mScene->UpdateDrawEnv();
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[1][1], 0.55f);
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][0], 320.0f);
+    mScene->Update();
+    EXPECT_FALSE(mScene->IsDrawEnvSlideDone());
+    mScene->Update();
+    EXPECT_TRUE(mScene->IsDrawEnvSlideDone());
+    mScene->UpdateDrawEnv();
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[0][0], 1.0f);
+    EXPECT_FLOAT_EQ(mScene->GetDrawEnv().mMatrix[2][0], 0.0f);
 }
 
 TEST_F(SceneChainTest, MusicVolumeMovesTowardsItsTargetPerStep) {

@@ -3,6 +3,9 @@
 #include "scenefixture.h"
 
 #include "actors/girl.h"
+#include <algorithm>
+
+#include "animation/animatedtexture.h"
 #include "graphics/sprite.h"
 #include "scene/backgroundplane.h"
 #include "world/tgamestate.h"
@@ -143,6 +146,48 @@ TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {
     EXPECT_NE(mScene->GetActorByName("HERO"), nullptr);
     EXPECT_FLOAT_EQ(mScene->GetFadeColor().a, 0.5f);
     EXPECT_FLOAT_EQ(mScene->GetMusicVolume(), 0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Atlas(std::string const& sheet, std::vector<std::string> const& frames) {
+    std::string xml = "<sequence name=\"atlas\"><img name=\"" + sheet + "\" mask=\"\" w=\"32\" h=\"8\"/><framelist>";
+    int x = 0;
+    for (std::string const& frame : frames) {
+        xml += "<frame name=\"" + frame + "\" x=\"" + std::to_string(x) + "\" y=\"0\" w=\"8\" h=\"8\"/>";
+        x += 8;
+    }
+    return xml + "</framelist></sequence>";
+}
+
+TEST_F(SceneTest, PictureThatIsAnAtlasFrameComesFromTheFirstAtlasThatHasIt) {
+    AddPng("quest/hud/pieces.png", 32, 8, Solid(255, 255, 255));
+    AddFile("quest/hud/pieces.xml", Atlas("pieces.png", {"text_overlay", "sky"}));
+    AddPng("quest/more.png", 32, 8, Solid(255, 255, 255));
+    AddFile("quest/more.xml", Atlas("more.png", {"sky", "hill"}));
+    AddFile("quest/framed.lua", "scene_spec = { atlas = 'more.xml', bg_image = { 'sky', 'hill' } }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("framed"));
+    ASSERT_EQ(mScene->GetAtlases().size(), 2u);
+    EXPECT_TRUE(mScene->GetPlanes().empty());
+    EXPECT_TRUE(mScene->HasAtlasTexture(str("hill")));
+    EXPECT_FALSE(mScene->HasAtlasTexture(str("moon")));
+    auto const& world = mScene->GetWorldSprites()->mChildren;
+    ASSERT_EQ(world.size(), 2u);
+    std::vector<TTexture*> textures;
+    for (auto const& sprite : world) textures.push_back(sprite->mTexture.get());
+    EXPECT_NE(std::find(textures.begin(), textures.end(), mScene->GetAtlases()[0].get()), textures.end());  // sky
+    EXPECT_NE(std::find(textures.begin(), textures.end(), mScene->GetAtlases()[1].get()), textures.end());  // hill
+    EXPECT_FALSE(mScene->GetBounds().IsEmpty());
+
+    // The conversation overlay comes from the HUD pieces and shows in conversation mode only.
+    auto const& screen = mScene->GetScreenSprites()->mChildren;
+    ASSERT_EQ(screen.size(), 1u);
+    EXPECT_EQ(screen.front()->mTexture.get(), mScene->GetAtlases()[0].get());
+    EXPECT_FALSE(screen.front()->mVisible);
+    mScene->SetConversationMode(true, nullptr);
+    EXPECT_TRUE(screen.front()->mVisible);
 }
 
 }  // namespace

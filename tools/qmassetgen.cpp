@@ -495,6 +495,20 @@ void DrawHudAtlas(fs::path const& assets) {
     for (Piece const& p : pieces) Save(p.image, assets / "quest/hud" / p.name);
 }
 
+// Speech bubbles as the speech layout's defaults name them: a rounded balloon round the text
+// box and a tail whose tip is the mouth point.
+void DrawBubble(fs::path const& path, int w, int h, int left, int top, int right, int bottom, int mouthX, int mouthY) {
+    Canvas c(w, h);
+    float cx = (left + right) / 2.f, cy = (top + bottom) / 2.f;
+    float rx = (right - left) / 2.f * 1.2f, ry = (bottom - top) / 2.f * 1.45f;
+    Rgba ink{40, 30, 30, 255}, paper{255, 255, 250, 255};
+    c.Polygon({cx - 24, cy + ry - 8, cx + 6, cy + ry - 8, float(mouthX), float(mouthY)}, ink);
+    c.Ellipse(cx, cy, rx + 3, ry + 3, ink);
+    c.Polygon({cx - 20, cy + ry - 10, cx + 2, cy + ry - 10, float(mouthX), float(mouthY) - 4}, paper);
+    c.Ellipse(cx, cy, rx, ry, paper);
+    Save(c, path);
+}
+
 // --- walk meshes ---
 
 void WriteMeshes(fs::path const& sources) {
@@ -544,6 +558,8 @@ void Images(fs::path const& assets, fs::path const& sources) {
     DrawFrontEnd(assets);
     DrawCursors(assets);
     DrawHudAtlas(assets);
+    DrawBubble(assets / "quest/shared/bubble_a.png", 340, 190, 35, 27, 300, 115, 170, 180);
+    DrawBubble(assets / "quest/shared/bubble_a_small.png", 350, 175, 80, 47, 275, 119, 170, 168);
     WriteMeshes(sources);
     WriteHalos(sources);
 }

@@ -3,6 +3,9 @@
 
 kHeroAnim = "quest/actors/hero"
 
+-- Speech in the bubbles: dark text on the white balloon.
+kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0 }
+
 -- Yields one wait; the coroutine resumes when one of the codes holds.
 function Wait(...) return coroutine.yield(...) end
 function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end
@@ -47,6 +50,7 @@ function HeroSpec(x, y, enter)
             self:SetPositionXY(x, y)
             self:StopWalking()  -- she stands where she starts, not on her way to (0, 0)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
+            self:ModifySaySpec(kSpeechLook)
             self:FaceNow(DIR.S)
             self:SetMode(MODE.FOLLOWCLICKS)
             self:PlayAnim("DoStandS")

@@ -272,6 +272,10 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
         Check(CountNear(p, pitch, 200, 200, 600, 400, {255, 255, 255}, 20) > 200, "no white lines mid-screen");
     });
     Click(s, "choose where the key is", 400, 290);
+    Until(s, "the keeper speaks", [] { return Actor("keeper")->TestFlag(AFLAG_TALKING); }, 10000);
+    CheckFrame(s, "the keeper speaks in a bubble", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 0, 0, 800, 500, {255, 255, 250}, 6) > 8000, "no speech bubble");
+    });
     Until(s, "the keeper answers about the key", [] { return gGamestate.Get("asked_key") == 1; }, 30000);
     Until(s, "the conversation ends", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
     ClickActor(s, "pick up the key", "key", 0);
@@ -317,6 +321,10 @@ void ResumeInTheGarden(Steps& s) {
 void OpenTheLetterAndFinish(Steps& s) {
     ClickActor(s, "open the chest", "chest", 30);
     Until(s, "the letter close-up opens", [] { return CloseUp() && CloseUp()->GetName() == "letter"; });
+    Until(s, "the letter has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the letter lies over the garden", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 200, 100, 600, 500, {245, 230, 195}, 20) > 60000, "no letter paper mid-screen");
+    });
     Click(s, "read the letter", 400, 300);
     Until(s, "the close-up closes", [] { return !CloseUp(); });
     Do(s, "the key award is earned", [] { Check(gGamestate.HasAward("award_key"), "no award_key"); });

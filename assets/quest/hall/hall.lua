@@ -14,7 +14,7 @@ local function Keeper()
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:SetMode(MODE.STATIC)
             self:PlayAnim("DoStandS")
-            self:SetSaySpec({ bubble = BUBBLE.BUBBLE_SHOW })
+            self:ModifySaySpec(kSpeechLook)
             while true do
                 Wait(RESUME.ON_SIGNAL)
                 local hero = scene.hero

@@ -7,9 +7,9 @@ local function Letter()
             self:SetPositionXY(0, 0)
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_ALWAYS_ACCEPT_CLICKS + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.DIALOG)
-            self:SetSaySpec({ rect = { x = 190, y = 120, w = 420, h = 340 }, font = "fonts/arial.mvec", size = 26,
-                              color = { r = 0.2, g = 0.1, b = 0.1, a = 1 }, bubble = BUBBLE.BUBBLE_NONE, fixed = true,
-                              outline_size = 0 })
+            self:ModifySaySpec({ x = 190, y = 130, w = 420, h = 320, fixed = 1, font = "fonts/arial.mvec",
+                                 lineheight = 26, color = { r = 0.25, g = 0.12, b = 0.1, a = 1 },
+                                 bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
             self:SayRaw(scene:grabstring("letter_text") or "", -1)
             Wait(RESUME.ON_CLICK)
             game:EarnAward("award_key")

@@ -1,8 +1,9 @@
--- Scene choice: one button per scene of the scene list; the chosen one starts a fresh game there.
+-- Scene choice: one button per room of the scene list; the chosen one starts a fresh game there.
+-- The letter is a close-up opened over the garden, not a room to start in.
 function UpdateSceneList(current, count, ids)
     for i = 0, 5 do
         local id = ids[i + 1]
-        EnableWindow("button" .. i, id ~= nil)
+        EnableWindow("button" .. i, id ~= nil and id ~= "letter")
         if id then SetLabel("label" .. i, GetString("scene_" .. id)) end
         SetButtonToggleState("button" .. i, i == current)
     end

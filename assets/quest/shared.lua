@@ -58,8 +58,8 @@ function HeroSpec(x, y, enter)
     }
 end
 
--- An item lying in the scene, picked up into the bag on arrival.
-function ItemSpec(name, image, x, y, key, text, cursor)
+-- An item lying in the scene, picked up into the bag on arrival; the hero says `line` then.
+function ItemSpec(name, image, x, y, key, text, cursor, line)
     return {
         name = name, image = image, halo = "./" .. name .. "_halo", hotspot = { x = 24, y = 12 },
         point_at_name = name .. "_name",
@@ -73,6 +73,7 @@ function ItemSpec(name, image, x, y, key, text, cursor)
                                    bar_anim = "quest/hud/" .. key .. "_icon", cursor = cursor })
             sfx:PlaySFX("audio/sfx/pickup.ogg", false)
             game:Set("has_" .. key, 1)
+            if line then hero:Say(line, 120) end
             self:Expire()
         end,
     }

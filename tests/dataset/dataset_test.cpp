@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +147,25 @@ TEST_F(DataSetTest, HallFloorIsAnLFromTheStartToTheDoor) {
     EXPECT_TRUE(reachable.count(to));
     EXPECT_FALSE(mesh.IsValidTravel(start, door));
     EXPECT_GE(mesh.ClosestPointToMesh({1400, 600}).y, 499.f);  // the front strip runs under the door
+}
+
+// Every line a scene script has an actor say has its text in the scene strings and its voice.
+TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
+    std::regex said(R"(Say(?:AndWait)?\((?:[a-z]+, *)?"([a-z_]+)\")");
+    std::string strings;
+    for (std::string const& name : AssetFiles(".xml"))
+        if (name.find("strings") != std::string::npos) strings += ReadDisk(kAssets + "/" + name);
+    std::set<std::string> labels;
+    for (std::string const& name : AssetFiles(".lua")) {
+        if (name.rfind("quest/", 0) != 0) continue;
+        std::string source = ReadDisk(kAssets + "/" + name);
+        for (std::sregex_iterator it(source.begin(), source.end(), said), end; it != end; ++it) labels.insert((*it)[1]);
+    }
+    EXPECT_GE(labels.size(), 6u);
+    for (std::string const& label : labels) {
+        EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
+        EXPECT_TRUE(fs::exists(kAssets + "/audio/vox/" + label + ".spx")) << label << " has no voice";
+    }
 }
 
 TEST_F(DataSetTest, PackedTreeReadsTheSameAsTheLooseTree) {

@@ -79,7 +79,7 @@ scene_spec = {
     actorlist = {
         HeroSpec(200, 470, Enter),
         Keeper(),
-        ItemSpec("key", "./key.png", 600, 480, "key", "item_key", "key"),
+        ItemSpec("key", "./key.png", 600, 480, "key", "item_key", "key", "hero_gotkey"),
         Door(),
     },
 }

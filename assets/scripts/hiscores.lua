@@ -8,7 +8,8 @@ function Row(i)
     table.insert(rows, Label("score" .. i, "#", 290, y, 100, 24, 18, kInkColor, kHAlignRight))
 end
 for i = 1, 10 do Row(i) end
-local left = { name = "leftpanel", x = 40, y = 0, w = 400, h = 360,
+-- A local-only screen (the setting "hiscorelocal") moves this panel 95 pixels to the right.
+local left = { name = "leftpanel", x = 0, y = 0, w = 400, h = 360,
     Label("local", "hiscores_local", 0, 40, 400, 30, 22),
     Label("topplayers", "hiscores_top", 0, 40, 400, 30, 22) }
 for i, r in ipairs(rows) do left[i + 2] = r end

@@ -453,8 +453,10 @@ void DrawHudAtlas(fs::path const& assets) {
         std::string name;
         Canvas image;
     };
-    Canvas overlay(800, 100);
-    overlay.VGradient(0, 0, 800, 100, Rgba{0, 0, 0, 0}, Rgba{0, 0, 0, 170});
+    // Shown over the room during a conversation: the top and the bottom of the screen darken.
+    Canvas overlay(800, 600);
+    overlay.VGradient(0, 0, 800, 110, Rgba{0, 0, 0, 150}, Rgba{0, 0, 0, 0});
+    overlay.VGradient(0, 400, 800, 510, Rgba{0, 0, 0, 0}, Rgba{0, 0, 0, 150});
     Canvas bar(800, 90, Rgba{60, 35, 70, 230});
     bar.Rect(0, 0, 800, 4, Rgba{200, 150, 210, 255});
     Canvas bubble(300, 140);

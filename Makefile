@@ -9,7 +9,7 @@ FUZZ_JOBS ?= 4
 JOBS ?= $(shell nproc)
 HEADLESS = SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps configure build run test bench bench-compare clean fuzz-build fuzz fuzz-smoke
+.PHONY: all deps configure build run test bench bench-compare assets clean fuzz-build fuzz fuzz-smoke
 
 all: build
 
@@ -42,6 +42,11 @@ fuzz: fuzz-build
 # Every harness replays its seeds and regression inputs, then fuzzes for a few seconds.
 fuzz-smoke: fuzz-build
 	fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_JOBS)
+
+# Remakes the generated data in assets/ (needs espeak-ng, speex, fonts-dejavu-core; the result is
+# committed, so `make run` does not).
+assets: configure
+	tools/make-assets $(BUILD_DIR)
 
 bench: build
 	$(BUILD_DIR)/bench/qm_bench

@@ -2,6 +2,9 @@
 // calls Main (gamemain.cpp) once.
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "framework/gamemain.h"
@@ -9,11 +12,28 @@
 
 namespace {
 
-// The data tree lies in the source tree's "assets"; its parent is the resource folder.
-void ChangeToResourceFolder() {
+// The folder holding the running executable, or empty when it cannot be read.
+std::string ExecutableFolder() {
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.parent_path().string();
+}
+
+// The resource folder is the parent of the data tree "assets": the packed one beside the
+// executable when the build made it, otherwise the source tree's loose files.
+// TINDERLOFT_RESOURCES names another resource folder (tests run the game on either tree).
+std::string ResourceFolder() {
+    if (char const* chosen = std::getenv("TINDERLOFT_RESOURCES"); chosen && *chosen) return chosen;
+    std::string beside = ExecutableFolder();
+    if (!beside.empty() && std::filesystem::exists(beside + "/assets/tinderloft.qmp")) return beside;
     std::string assets = QM_ASSETS_DIR;
-    std::string parent = assets.substr(0, assets.rfind('/'));
-    if (!parent.empty() && chdir(parent.c_str()) != 0) return;
+    return assets.substr(0, assets.rfind('/'));
+}
+
+void ChangeToResourceFolder() {
+    std::string folder = ResourceFolder();
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+        std::fprintf(stderr, "tinderloft: cannot use the resource folder %s\n", folder.c_str());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void SetUpLua(lua_State* L);
 // The game's free functions visible to scripts, as globals of the given state.
 void RegisterMainLuaGlobals(lua_State* L);
 
-// Without a scene yet, the loop may stop by itself after a number of idle events: the value of
+// For headless runs the loop may stop by itself after a number of idle events: the value of
 // the environment variable "TINDERLOFT_DEMO_FRAMES" when it is a whole number >= 0, else -1.
 int DemoFramesFromEnvironment();
 

@@ -96,6 +96,26 @@ TEST(SdlEventSource, KeysCarryTheirCharacterAndKeyNumber) {
     EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kKeyRepeat);
 }
 
+// Keys of control characters come with the text input SDL leaves out; printable keys get
+// their text from SDL itself, and a release has none.
+TEST(SdlEventSource, ControlCharacterKeysAlsoArriveAsText) {
+    struct Case { SDL_Keycode sym; uint32_t type; size_t events; };
+    for (Case c : {Case{SDLK_ESCAPE, SDL_KEYDOWN, 2}, Case{SDLK_RETURN, SDL_KEYDOWN, 2},
+                   Case{SDLK_BACKSPACE, SDL_KEYDOWN, 2}, Case{SDLK_LEFT, SDL_KEYDOWN, 2},
+                   Case{SDLK_a, SDL_KEYDOWN, 1}, Case{SDLK_F1, SDL_KEYDOWN, 1}, Case{SDLK_ESCAPE, SDL_KEYUP, 1}}) {
+        SDL_Event e{};
+        e.type = c.type;
+        e.key.type = c.type;
+        e.key.keysym.sym = c.sym;
+        std::deque<TSystemEvent> out = Convert(e);
+        ASSERT_EQ(out.size(), c.events) << c.sym;
+        if (c.events == 2) {
+            EXPECT_EQ(out[1].kind, TSystemEvent::kTextInput);
+            EXPECT_EQ(out[1].textUnit, out[0].character);
+        }
+    }
+}
+
 TEST(SdlEventSource, LeftHandModifiersOnly) {
     EXPECT_EQ(TSdlEventSource::ModifierBits(KMOD_LSHIFT), 1);
     EXPECT_EQ(TSdlEventSource::ModifierBits(KMOD_LCTRL), 2);

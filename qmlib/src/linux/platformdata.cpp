@@ -144,16 +144,23 @@ void TPlatformData::SetKeyboardMode(TEventTranslator::EKeyboardMode mode) {
 }
 
 int32_t TPlatformData::Modifiers() {
+    if (TSystemEventSource* installed = TSystemEventSource::Installed()) return installed->Modifiers();
     return mSdlStarted ? TSdlEventSource::ModifierBits(SDL_GetModState()) : 0;
 }
 
 void TPlatformData::MousePosition(int32_t* x, int32_t* y) {
     *x = *y = 0;
+    if (TSystemEventSource* installed = TSystemEventSource::Installed()) {
+        installed->MousePosition(x, y);
+        return;
+    }
     if (mSdlStarted) SDL_GetMouseState(x, y);
 }
 
 TEventHost::EWaitResult TPlatformData::WaitSystemEvent(unsigned timeoutMs, TSystemEvent* event) {
-    return mSdlEvents.Wait(timeoutMs, event);
+    // An installed source (a replay) replaces the window system's input altogether.
+    TSystemEventSource* installed = TSystemEventSource::Installed();
+    return installed ? installed->Wait(timeoutMs, event) : mSdlEvents.Wait(timeoutMs, event);
 }
 
 void TPlatformData::Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

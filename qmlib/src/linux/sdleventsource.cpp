@@ -80,6 +80,17 @@ void ConvertKey(SDL_KeyboardEvent const& key, std::deque<TSystemEvent>& out) {
     e.character = TSdlEventSource::KeyCharacter(key.keysym);
     e.keyNumber = TSdlEventSource::KeyNumber(key.keysym);
     out.push_back(e);
+    // SDL sends no text for the keys of control characters (Escape, Enter, Backspace, Tab, the
+    // arrows, Delete), which the text input of the system the game was written for did send:
+    // without it those keys would not reach the game at all in the Unicode keyboard mode.
+    uint8_t c = e.character;
+    bool control = (c < 32 && c != 0 && c != TSystemEvent::kFunctionKeyChar) || c == 127;
+    if (kind != TSystemEvent::kKeyUp && control) {
+        TSystemEvent text;
+        text.kind = TSystemEvent::kTextInput;
+        text.textUnit = c;
+        out.push_back(text);
+    }
 }
 
 void ConvertWheel(SDL_MouseWheelEvent const& wheel, std::deque<TSystemEvent>& out) {

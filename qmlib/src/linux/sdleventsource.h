@@ -10,13 +10,14 @@
 
 #include "foundation/eventhost.h"
 #include "foundation/systemevent.h"
+#include "foundation/systemeventsource.h"
 
-class TSdlEventSource {
+class TSdlEventSource : public TSystemEventSource {
 public:
     // Events about the window with this SDL id are the game window's.
     void SetGameWindowId(uint32_t id) { mGameWindowId = id; }
 
-    TEventHost::EWaitResult Wait(unsigned timeoutMs, TSystemEvent* event);
+    TEventHost::EWaitResult Wait(unsigned timeoutMs, TSystemEvent* event) override;
 
     // The neutral records for one SDL event, appended in the order they happened. Always at
     // least one: an event that means nothing here gives kOther.

@@ -1,0 +1,26 @@
+-- The main menu: music, the greeting, the party effect and one button per screen.
+MakeDialog {
+    TMainMenu {
+        name = "mainmenu", x = 0, y = 0, w = 800, h = 600,
+        Bitmap { name = "menubg", x = 0, y = 0, image = "gfx/menu_bg" },
+        tMenuParty { name = "party", x = 0, y = 0, w = 800, h = 600, px = 0, py = 0, file = "particles/menuparty.lua" },
+        Text { name = "gametitle", x = 0, y = 40, w = 800, h = 50, label = "windowtitle", flags = kHAlignCenter,
+               font = { kBoldFont, 40, kLightColor } },
+        Text { name = "welcome", x = 0, y = 100, w = 800, h = 30, label = "menu_tagline", flags = kHAlignCenter,
+               font = { kFont, 22, kLightColor } },
+        MenuButton("new_game", "menu_new", 60, 160, { close = true, default = true }),
+        MenuButton("load_game", "menu_load", 60, 212, { close = true }),
+        MenuButton("changeplayer", "menu_player", 60, 264, { close = true }),
+        MenuButton("options", "menu_options", 60, 316, { close = true }),
+        MenuButton("choosescene", "menu_scenes", 60, 368, { close = true }),
+        MenuButton("awards", "menu_awards", 300, 160, { close = true }),
+        MenuButton("credits", "menu_credits", 300, 212, { close = true }),
+        MenuButton("hiscores", "menu_hiscores", 300, 264, { close = true }),
+        MenuButton("moregames", "menu_moregames", 300, 316, { close = true }),
+        MenuButton("quit", "menu_quit", 300, 368, { close = true, cancel = true }),
+        Text { name = "tooltip", x = 60, y = 430, w = 460, h = 30, label = "#", flags = kHAlignCenter,
+               font = { kFont, 18, kLightColor } },
+        RolloverWindow { name = "hint_title", x = 100, y = 40, w = 600, h = 50, activate = "tooltip",
+                         text = "#Point and click your way home" },
+    },
+}

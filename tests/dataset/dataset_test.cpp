@@ -1,0 +1,179 @@
+// The game's own data set in assets/: every script compiles, every animation, atlas and walk
+// mesh reads, the hall's floor is the L the camera test walks, and the packed archive the build
+// makes reads the same as the loose tree.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "animation/animationfile.h"
+#include "files/file.h"
+#include "files/xmlnode.h"
+#include "lua/luacompat.h"
+#include "lua/luadialect.h"
+#include "world/mesh.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string const kAssets = std::string(QM_PROJECT_DIR) + "/assets";
+
+std::vector<std::string> AssetFiles(std::string const& extension) {
+    std::vector<std::string> names;
+    for (auto const& entry : fs::recursive_directory_iterator(kAssets))
+        if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension))
+            names.push_back(fs::relative(entry.path(), kAssets).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string ReadDisk(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ReadResource(std::string const& name) {
+    TFile file;
+    if (!file.Open(name.c_str(), kFileRead)) return "<missing>";
+    std::string data(file.Size(), '\0');
+    data.resize(file.Read(data.data(), data.size()));
+    return data;
+}
+
+// Runs each test in a working folder whose "assets" is the given tree, with private user
+// folders, and resets the file system's static state afterwards.
+class DataSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/qmdataset.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        mOldCwd = fs::current_path();
+        TFile::mUserDir = (mRoot + "/user").c_str();
+        TFile::mCommonDir = (mRoot + "/common").c_str();
+        TFile::mDesktopDir = (mRoot + "/desktop").c_str();
+    }
+    void TearDown() override {
+        TFile::ShutDownFileSystem();
+        fs::current_path(mOldCwd);
+        fs::remove_all(mRoot);
+    }
+    void UseLooseTree() {
+        fs::create_directories(mRoot + "/loose");
+        fs::create_symlink(kAssets, mRoot + "/loose/assets");
+        fs::current_path(mRoot + "/loose");
+        TFile::ScanForResources();
+    }
+    void UsePackedTree() {
+        fs::create_directories(mRoot + "/packed/assets");
+        std::string command = "'" + std::string(QM_TOOLS_BIN_DIR) + "/qmpack' '" + mRoot +
+                              "/packed/assets/tinderloft.qmp' '" + kAssets + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        fs::current_path(mRoot + "/packed");
+        TFile::ScanForResources();
+    }
+
+    std::string mRoot;
+    fs::path mOldCwd;
+};
+
+TEST_F(DataSetTest, EveryScriptCompiles) {
+    std::vector<std::string> scripts = AssetFiles(".lua");
+    ASSERT_GE(scripts.size(), 20u);
+    for (std::string const& name : scripts) {
+        std::string source = ReadDisk(kAssets + "/" + name), translated, error;
+        std::string chunk = "@" + name;
+        ELuaDialect dialect = TranslateLuaDialect(source.data(), source.size(), chunk.c_str(), translated, error);
+        ASSERT_NE(dialect, ELuaDialect::kError) << error;
+        std::string const& text = dialect == ELuaDialect::kTranslated ? translated : source;
+        lua_State* L = luaL_newstate();
+        int status = luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str());
+        EXPECT_EQ(status, 0) << name << ": " << (status ? lua_tostring(L, -1) : "");
+        lua_close(L);
+    }
+}
+
+TEST_F(DataSetTest, AnimationsAtlasAndMeshesRead) {
+    UseLooseTree();
+    struct Expect {
+        char const* file;
+        char const* needs;  // a frame name, or a function the script must define
+    } const animations[] = {
+        {"quest/actors/hero.anm", "function DoWalkE"}, {"quest/actors/hero.anm", "function DoTalkS"},
+        {"quest/actors/keeper.anm", "function DoStandS"}, {"quest/hud/pieces.xml", "text_overlay.png"},
+        {"quest/hud/pieces.xml", "bubble.png"},
+    };
+    for (Expect const& e : animations) {
+        TAnimatedTextureData data;
+        data.mFile = e.file;
+        std::string file = e.file;
+        bool read = file.ends_with(".xml") ? TAnimationFile::ReadXml(e.file, data) : TAnimationFile::ReadAnm(e.file, data);
+        ASSERT_TRUE(read) << e.file;
+        EXPECT_GT(data.mFrameCount, 0) << e.file;
+        std::string image = file.substr(0, file.rfind('/') + 1) + data.mImage.c_str();
+        EXPECT_TRUE(TFile::Exists(image.c_str())) << image;
+        bool found = data.mScript.find(e.needs) != str::npos;
+        for (int i = 0; i < data.mFrameCount && !found; ++i) found = data.mFrames[i].mName == e.needs;
+        EXPECT_TRUE(found) << e.file << " lacks " << e.needs;
+    }
+    for (std::string const& name : AssetFiles(".dcombo")) {
+        tMesh mesh;
+        EXPECT_EQ(mesh.LoadCombolist(name.c_str()), 0) << name;
+        EXPECT_FALSE(mesh.GetPolys().empty()) << name;
+    }
+}
+
+// The hero walks from the start to the door round the corner of the L: both ends are on the
+// floor, connected, but not in one straight line.
+TEST_F(DataSetTest, HallFloorIsAnLFromTheStartToTheDoor) {
+    UseLooseTree();
+    tMesh mesh;
+    ASSERT_EQ(mesh.LoadCombolist("quest/hall/hall.dcombo"), 0);
+    tVector2<float> start = mesh.LookupVertByLabel("start"), door = mesh.LookupVertByLabel("door");
+    door.y += 10;  // a step inside the rug's top edge
+    int from = mesh.PolyCollide(start), to = mesh.PolyCollide(door);
+    ASSERT_GE(from, 0);
+    ASSERT_GE(to, 0);
+    std::set<int> reachable;
+    mesh.ComputeReachablePolys(from, reachable);
+    EXPECT_TRUE(reachable.count(to));
+    EXPECT_FALSE(mesh.IsValidTravel(start, door));
+    EXPECT_GE(mesh.ClosestPointToMesh({1400, 600}).y, 499.f);  // the front strip runs under the door
+}
+
+// Every line a scene script has an actor say has its text in the scene strings and its voice.
+TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
+    std::regex said(R"(Say(?:AndWait)?\((?:[a-z]+, *)?"([a-z_]+)\")");
+    std::string strings;
+    for (std::string const& name : AssetFiles(".xml"))
+        if (name.find("strings") != std::string::npos) strings += ReadDisk(kAssets + "/" + name);
+    std::set<std::string> labels;
+    for (std::string const& name : AssetFiles(".lua")) {
+        if (name.rfind("quest/", 0) != 0) continue;
+        std::string source = ReadDisk(kAssets + "/" + name);
+        for (std::sregex_iterator it(source.begin(), source.end(), said), end; it != end; ++it) labels.insert((*it)[1]);
+    }
+    EXPECT_GE(labels.size(), 6u);
+    for (std::string const& label : labels) {
+        EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
+        EXPECT_TRUE(fs::exists(kAssets + "/audio/vox/" + label + ".spx")) << label << " has no voice";
+    }
+}
+
+TEST_F(DataSetTest, PackedTreeReadsTheSameAsTheLooseTree) {
+    std::vector<std::string> files = AssetFiles("");
+    UsePackedTree();
+    for (std::string const& name : files) EXPECT_EQ(ReadResource(name), ReadDisk(kAssets + "/" + name)) << name;
+    TXmlNode strings;
+    EXPECT_TRUE(strings.ParseFile("strings.xml"));
+}
+
+}  // namespace

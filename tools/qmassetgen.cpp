@@ -1,0 +1,802 @@
+// qmassetgen: draws the game's pictures, writes its animation and walk-mesh descriptions and
+// synthesises its sounds, all from code, so that the data set is the project's own and the same
+// on every run (no clock, no random seed from outside). tools/make-assets drives it and hands
+// the descriptions to qmanim and qmdcombo.
+//
+//   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt" sources into SOURCES
+//   qmassetgen sounds ASSETS           music and effects (Ogg Vorbis) into ASSETS
+//   qmassetgen resample IN.wav OUT.raw  16-bit mono WAV to 16 kHz raw little-endian PCM
+//   qmassetgen fixogg FILE SERIAL      sets an Ogg file's stream serial (and page checksums)
+#include <ogg/ogg.h>
+#include <png.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- pictures ---
+
+struct Rgba {
+    uint8_t r, g, b, a;
+};
+
+constexpr Rgba kClear{0, 0, 0, 0};
+
+Rgba Mix(Rgba a, Rgba b, float t) {
+    auto lerp = [t](uint8_t x, uint8_t y) { return uint8_t(std::lround(x + (y - x) * t)); };
+    return {lerp(a.r, b.r), lerp(a.g, b.g), lerp(a.b, b.b), lerp(a.a, b.a)};
+}
+
+Rgba Shade(Rgba c, float f) {
+    auto s = [f](uint8_t v) { return uint8_t(std::clamp(std::lround(v * f), 0L, 255L)); };
+    return {s(c.r), s(c.g), s(c.b), c.a};
+}
+
+class Canvas {
+public:
+    Canvas(int w, int h, Rgba fill = kClear) : mW(w), mH(h), mPixels(size_t(w) * h, fill) {}
+    int W() const { return mW; }
+    int H() const { return mH; }
+
+    // Source-over blending of one pixel; outside the canvas nothing happens.
+    void Plot(int x, int y, Rgba c) {
+        if (x < 0 || y < 0 || x >= mW || y >= mH || c.a == 0) return;
+        Rgba& d = mPixels[size_t(y) * mW + x];
+        if (c.a == 255 || d.a == 0) {
+            d = c;
+            return;
+        }
+        float sa = c.a / 255.f, da = d.a / 255.f, oa = sa + da * (1 - sa);
+        auto ch = [&](uint8_t s, uint8_t t) { return uint8_t(std::lround((s * sa + t * da * (1 - sa)) / oa)); };
+        d = {ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), uint8_t(std::lround(oa * 255))};
+    }
+    void Rect(int x0, int y0, int x1, int y1, Rgba c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) Plot(x, y, c);
+    }
+    void Frame(int x0, int y0, int x1, int y1, int t, Rgba c) {
+        Rect(x0, y0, x1, y0 + t, c);
+        Rect(x0, y1 - t, x1, y1, c);
+        Rect(x0, y0, x0 + t, y1, c);
+        Rect(x1 - t, y0, x1, y1, c);
+    }
+    void VGradient(int x0, int y0, int x1, int y1, Rgba top, Rgba bottom) {
+        for (int y = y0; y < y1; ++y) {
+            Rgba c = Mix(top, bottom, float(y - y0) / std::max(1, y1 - y0 - 1));
+            for (int x = x0; x < x1; ++x) Plot(x, y, c);
+        }
+    }
+    void Ellipse(float cx, float cy, float rx, float ry, Rgba c) {
+        for (int y = int(cy - ry); y <= int(cy + ry) + 1; ++y)
+            for (int x = int(cx - rx); x <= int(cx + rx) + 1; ++x) {
+                float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+                if (dx * dx + dy * dy <= 1.f) Plot(x, y, c);
+            }
+    }
+    void Circle(float cx, float cy, float r, Rgba c) { Ellipse(cx, cy, r, r, c); }
+    // Even-odd scanline fill of a polygon given as x, y pairs.
+    void Polygon(std::vector<float> const& pts, Rgba c) {
+        size_t n = pts.size() / 2;
+        float minY = 1e9f, maxY = -1e9f;
+        for (size_t i = 0; i < n; ++i) minY = std::min(minY, pts[2 * i + 1]), maxY = std::max(maxY, pts[2 * i + 1]);
+        for (int y = int(std::floor(minY)); y <= int(std::ceil(maxY)); ++y) {
+            float sy = y + 0.5f;
+            std::vector<float> xs;
+            for (size_t i = 0; i < n; ++i) {
+                float x0 = pts[2 * i], y0 = pts[2 * i + 1], x1 = pts[2 * ((i + 1) % n)], y1 = pts[2 * ((i + 1) % n) + 1];
+                if ((y0 <= sy) != (y1 <= sy)) xs.push_back(x0 + (sy - y0) * (x1 - x0) / (y1 - y0));
+            }
+            std::sort(xs.begin(), xs.end());
+            for (size_t i = 0; i + 1 < xs.size(); i += 2)
+                for (int x = int(std::lround(xs[i])); x < int(std::lround(xs[i + 1])); ++x) Plot(x, y, c);
+        }
+    }
+    void Blit(Canvas const& src, int dx, int dy, bool mirror = false) {
+        for (int y = 0; y < src.mH; ++y)
+            for (int x = 0; x < src.mW; ++x) Plot(dx + x, dy + y, src.At(mirror ? src.mW - 1 - x : x, y));
+    }
+    Rgba At(int x, int y) const { return mPixels[size_t(y) * mW + x]; }
+
+    bool SavePng(fs::path const& path) const {
+        fs::create_directories(path.parent_path());
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(f);
+            return false;
+        }
+        png_init_io(png, f);
+        png_set_IHDR(png, info, mW, mH, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_compression_level(png, 9);
+        png_write_info(png, info);
+        for (int y = 0; y < mH; ++y)
+            png_write_row(png, reinterpret_cast<png_const_bytep>(&mPixels[size_t(y) * mW]));
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return std::fclose(f) == 0;
+    }
+
+private:
+    int mW, mH;
+    std::vector<Rgba> mPixels;
+};
+
+bool gFailed = false;
+
+void Save(Canvas const& c, fs::path const& path) {
+    if (!c.SavePng(path)) {
+        std::fprintf(stderr, "qmassetgen: cannot write %s\n", path.c_str());
+        gFailed = true;
+    }
+}
+
+void WriteText(fs::path const& path, std::string const& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "qmassetgen: cannot write %s\n", path.c_str());
+        gFailed = true;
+    }
+}
+
+// The colours the play-through test looks for on screen live in tests/playthrough too.
+constexpr Rgba kHeroDress{224, 48, 140, 255};
+constexpr Rgba kHeroHair{70, 40, 20, 255};
+constexpr Rgba kSkin{240, 200, 160, 255};
+constexpr Rgba kKeeperRobe{30, 140, 140, 255};
+constexpr Rgba kGold{235, 190, 40, 255};
+constexpr Rgba kInk{30, 24, 20, 255};
+
+// --- characters: one frame is 64 x 128, the feet at (32, 124) ---
+
+constexpr int kFrameW = 64, kFrameH = 128;
+
+enum class Facing { S, N, E };
+
+// One figure: a dress (or robe) of the given colour, head, hair, legs in a walk phase
+// (-1, 0, 1) and the mouth open or shut.
+Canvas Figure(Rgba body, Rgba hair, Facing facing, int step, bool mouthOpen, bool beard) {
+    Canvas c(kFrameW, kFrameH);
+    Rgba legs = Shade(body, 0.45f);
+    int lx = 24 + step * 4, rx = 36 - step * 4;
+    c.Rect(lx, 98, lx + 6, 122, legs);
+    c.Rect(rx, 98, rx + 6, 122, legs);
+    c.Rect(lx - 2, 120, lx + 8, 125, kInk);
+    c.Rect(rx - 2, 120, rx + 8, 125, kInk);
+    c.Polygon({20, 50, 44, 50, 52, 104, 12, 104}, body);
+    c.Rect(18, 66, 46, 70, Shade(body, 0.7f));
+    c.Rect(8, 54, 14, 86, kSkin);
+    c.Rect(50, 54, 56, 86, kSkin);
+    c.Ellipse(32, 32, 14, 16, kSkin);
+    if (facing == Facing::N) {
+        c.Ellipse(32, 30, 15, 17, hair);
+    } else {
+        c.Ellipse(32, 22, 15, 9, hair);
+        int eye = facing == Facing::E ? 6 : 0;
+        if (facing == Facing::S) {
+            c.Rect(25, 30, 29, 34, kInk);
+            c.Rect(35, 30, 39, 34, kInk);
+        } else {
+            c.Rect(34 + eye, 30, 38 + eye, 34, kInk);
+        }
+        int mx = facing == Facing::E ? 36 : 28;
+        c.Rect(mx, 40, mx + 8, mouthOpen ? 45 : 42, Rgba{150, 40, 40, 255});
+    }
+    if (beard) c.Polygon({20, 40, 44, 40, 32, 62}, Rgba{245, 245, 240, 255});
+    return c;
+}
+
+struct AnimFrame {
+    std::string name;
+    Canvas image;
+};
+
+// Writes a sheet of equal frames side by side and its animation description; every frame's
+// registration point is the figure's feet.
+void WriteCharacter(fs::path const& assets, fs::path const& sources, std::string const& folder,
+                    std::string const& name, std::vector<AnimFrame> const& frames, std::string const& script) {
+    Canvas sheet(kFrameW * int(frames.size()), kFrameH);
+    std::string list;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        sheet.Blit(frames[i].image, int(i) * kFrameW, 0);
+        list += "  <frame name=\"" + frames[i].name + "\" x=\"" + std::to_string(i * kFrameW) + "\" y=\"0\" w=\"" +
+                std::to_string(kFrameW) + "\" h=\"" + std::to_string(kFrameH) + "\" regx=\"32\" regy=\"124\"/>\n";
+    }
+    Save(sheet, assets / folder / (name + ".png"));
+    WriteText(sources / folder / (name + ".xml"),
+              "<sequence name=\"" + name + "\" source=\"qmassetgen\">\n <img name=\"" + name + ".png\" w=\"" +
+                  std::to_string(sheet.W()) + "\" h=\"" + std::to_string(kFrameH) + "\"/>\n <framelist>\n" + list +
+                  " </framelist>\n <script>" + script + "</script>\n</sequence>\n");
+}
+
+// Frame numbers in animation scripts count from 1.
+std::string Loop(std::string const& fn, std::string const& frames, int ms) {
+    return "function " + fn + "()\n    delay(" + std::to_string(ms) + ");\n    while true do frames{" + frames +
+           "}; end\nend\n";
+}
+
+void DrawHero(fs::path const& assets, fs::path const& sources) {
+    std::vector<AnimFrame> frames;
+    struct Dir {
+        char const* name;
+        Facing facing;
+        bool mirror;
+    } const dirs[] = {{"S", Facing::S, false}, {"N", Facing::N, false}, {"E", Facing::E, false}, {"W", Facing::E, true}};
+    for (Dir const& d : dirs) {
+        auto add = [&](std::string const& n, int step, bool mouth) {
+            Canvas f = Figure(kHeroDress, kHeroHair, d.facing, step, mouth, false);
+            Canvas m(kFrameW, kFrameH);
+            m.Blit(f, 0, 0, d.mirror);
+            frames.push_back({n + d.name, m});
+        };
+        add("stand", 0, false);
+        add("walka", -1, false);
+        add("walkb", 1, false);
+        add("talk", 0, true);
+    }
+    std::string script;
+    for (int i = 0; i < 4; ++i) {
+        std::string dir = dirs[i].name;
+        int base = i * 4 + 1;
+        auto n = [base](int k) { return std::to_string(base + k); };
+        script += Loop("DoStand" + dir, n(0), 500);
+        script += Loop("DoWalk" + dir, n(1) + "," + n(0) + "," + n(2) + "," + n(0), 120);
+        script += Loop("DoTalk" + dir, n(3) + "," + n(0), 140);
+    }
+    script += Loop("DoStand", "1", 500) + Loop("DoWalk", "2,1,3,1", 120) + Loop("DoTalk", "4,1", 140);
+    WriteCharacter(assets, sources, "quest/actors", "hero", frames, script);
+}
+
+void DrawKeeper(fs::path const& assets, fs::path const& sources) {
+    std::vector<AnimFrame> frames = {
+        {"standS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, false, true)},
+        {"talkS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, true, true)},
+    };
+    std::string script = Loop("DoStandS", "1", 500) + Loop("DoTalkS", "2,1", 150) + Loop("DoStand", "1", 500) +
+                         Loop("DoTalk", "2,1", 150);
+    WriteCharacter(assets, sources, "quest/actors", "keeper", frames, script);
+}
+
+Canvas Key(int w, int h) {
+    Canvas c(w, h);
+    float s = w / 64.f;
+    c.Circle(14 * s, h / 2.f, 11 * s, kGold);
+    c.Rect(int(22 * s), int(h / 2.f - 3 * s), int(60 * s), int(h / 2.f + 3 * s), kGold);
+    c.Rect(int(46 * s), int(h / 2.f), int(51 * s), int(h / 2.f + 10 * s), kGold);
+    c.Rect(int(54 * s), int(h / 2.f), int(59 * s), int(h / 2.f + 8 * s), kGold);
+    return c;
+}
+
+// A key with a punched hole: drawn again so that the hole is transparent, not painted over.
+Canvas KeyWithHole(int w, int h) {
+    Canvas c = Key(w, h);
+    Canvas out(w, h);
+    float s = w / 64.f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float dx = x + 0.5f - 14 * s, dy = y + 0.5f - h / 2.f;
+            if (dx * dx + dy * dy > 25 * s * s) out.Plot(x, y, c.At(x, y));
+        }
+    return out;
+}
+
+// --- rooms ---
+
+void Window(Canvas& c, int x, int y, int w, int h) {
+    c.Rect(x - 6, y - 6, x + w + 6, y + h + 6, Rgba{110, 80, 50, 255});
+    c.VGradient(x, y, x + w, y + h, Rgba{150, 200, 255, 255}, Rgba{220, 240, 255, 255});
+    c.Rect(x + w / 2 - 3, y, x + w / 2 + 3, y + h, Rgba{110, 80, 50, 255});
+    c.Rect(x, y + h / 2 - 3, x + w, y + h / 2 + 3, Rgba{110, 80, 50, 255});
+}
+
+void DrawHall(fs::path const& assets) {
+    // The wall down to y 330, then the floor; the HUD bar covers y 510 and below.
+    Canvas c(1600, 600);
+    c.VGradient(0, 0, 1600, 330, Rgba{190, 170, 140, 255}, Rgba{160, 140, 110, 255});
+    for (int x = 0; x < 1600; x += 80) c.Rect(x, 0, x + 4, 330, Rgba{175, 155, 125, 255});
+    c.Rect(0, 318, 1600, 334, Rgba{100, 70, 45, 255});
+    c.VGradient(0, 334, 1600, 600, Rgba{120, 85, 55, 255}, Rgba{80, 55, 35, 255});
+    for (int y = 360; y < 600; y += 36) c.Rect(0, y, 1600, y + 2, Rgba{70, 48, 30, 255});
+    Window(c, 120, 70, 160, 170);
+    Window(c, 520, 70, 160, 170);
+    Window(c, 920, 70, 160, 170);
+    // the rug marking the way to the door at the back
+    c.Polygon({1310, 334, 1490, 334, 1530, 520, 1270, 520}, Rgba{140, 30, 40, 255});
+    c.Rect(1330, 84, 1470, 336, Rgba{60, 40, 25, 255});  // the door frame; the door is an actor
+    Save(c, assets / "quest/hall/hall_bg.png");
+
+    Canvas closed(120, 250, Rgba{120, 70, 30, 255});
+    closed.Frame(0, 0, 120, 250, 6, Rgba{80, 45, 20, 255});
+    closed.Rect(14, 20, 106, 110, Rgba{135, 82, 38, 255});
+    closed.Rect(14, 130, 106, 230, Rgba{135, 82, 38, 255});
+    closed.Circle(98, 130, 7, kGold);
+    closed.Rect(95, 138, 101, 150, kInk);
+    Save(closed, assets / "quest/hall/door_closed.png");
+    Canvas open(120, 250, Rgba{20, 20, 30, 255});
+    open.VGradient(6, 6, 114, 250, Rgba{90, 170, 90, 255}, Rgba{40, 110, 40, 255});
+    open.Polygon({0, 0, 24, 14, 24, 240, 0, 250}, Rgba{120, 70, 30, 255});
+    Save(open, assets / "quest/hall/door_open.png");
+    Save(KeyWithHole(48, 24), assets / "quest/hall/key.png");
+}
+
+void DrawGarden(fs::path const& assets) {
+    Canvas c(800, 600);
+    c.VGradient(0, 0, 800, 330, Rgba{120, 180, 240, 255}, Rgba{200, 230, 250, 255});
+    c.Circle(660, 90, 45, Rgba{255, 235, 120, 255});
+    c.VGradient(0, 330, 800, 600, Rgba{80, 170, 70, 255}, Rgba{40, 120, 40, 255});
+    for (int i = 0; i < 5; ++i) {
+        int x = 60 + i * 170;
+        c.Rect(x + 18, 230, x + 32, 340, Rgba{100, 65, 35, 255});
+        c.Circle(x + 25, 215, 45, Rgba{50, 130, 50, 255});
+    }
+    c.Polygon({330, 600, 470, 600, 420, 330, 380, 330}, Rgba{200, 180, 140, 255});  // the path
+    Save(c, assets / "quest/garden/garden_bg.png");
+
+    Canvas chest(110, 80);
+    chest.Rect(0, 20, 110, 80, Rgba{130, 80, 40, 255});
+    chest.Ellipse(55, 22, 55, 20, Rgba{150, 95, 50, 255});
+    chest.Rect(0, 40, 110, 46, kGold);
+    chest.Rect(48, 36, 62, 56, kGold);
+    Save(chest, assets / "quest/garden/chest.png");
+
+    Canvas gate(140, 220);
+    for (int x = 0; x < 140; x += 20) gate.Rect(x, 20, x + 8, 220, Rgba{60, 60, 70, 255});
+    gate.Rect(0, 40, 140, 48, Rgba{60, 60, 70, 255});
+    gate.Rect(0, 180, 140, 188, Rgba{60, 60, 70, 255});
+    gate.Ellipse(70, 20, 70, 18, Rgba{60, 60, 70, 255});
+    Save(gate, assets / "quest/garden/gate.png");
+}
+
+void DrawCloseUp(fs::path const& assets) {
+    Canvas c(800, 600, Rgba{20, 15, 10, 220});
+    c.Rect(150, 60, 650, 540, Rgba{245, 230, 195, 255});
+    c.Frame(150, 60, 650, 540, 8, Rgba{190, 160, 110, 255});
+    for (int y = 140; y < 500; y += 36) c.Rect(190, y, 610, y + 2, Rgba{210, 190, 150, 255});
+    c.Circle(560, 470, 28, Rgba{180, 30, 30, 255});  // the seal
+    Save(c, assets / "quest/letter/letter_bg.png");
+}
+
+// --- front end and HUD ---
+
+Canvas Panel(int w, int h, Rgba fill, Rgba edge) {
+    Canvas c(w, h, fill);
+    c.Frame(0, 0, w, h, 4, edge);
+    return c;
+}
+
+void DrawFrontEnd(fs::path const& assets) {
+    Canvas menu(800, 600);
+    menu.VGradient(0, 0, 800, 600, Rgba{40, 30, 80, 255}, Rgba{120, 60, 120, 255});
+    for (int i = 0; i < 40; ++i) {
+        int x = (i * 197) % 800, y = (i * 113) % 300;
+        menu.Circle(float(x), float(y), 2 + i % 3, Rgba{255, 250, 220, 200});
+    }
+    menu.Polygon({0, 600, 0, 470, 200, 420, 420, 480, 620, 410, 800, 460, 800, 600}, Rgba{30, 20, 50, 255});
+    menu.Blit(Figure(kHeroDress, kHeroHair, Facing::S, 0, false, false), 620, 330);
+    Save(menu, assets / "gfx/menu_bg.png");
+
+    Canvas dialog = Panel(500, 380, Rgba{250, 240, 220, 245}, Rgba{120, 60, 120, 255});
+    Save(dialog, assets / "gfx/dialog_bg.png");
+    Canvas small = Panel(420, 220, Rgba{250, 240, 220, 245}, Rgba{120, 60, 120, 255});
+    Save(small, assets / "gfx/popup_bg.png");
+
+    // Buttons: three layers side by side would need a layered window; each state is a picture.
+    struct State {
+        char const* name;
+        Rgba fill;
+    } const states[] = {{"up", {150, 80, 160, 255}}, {"over", {190, 110, 200, 255}}, {"down", {110, 50, 120, 255}},
+                        {"off", {150, 140, 150, 255}}};
+    for (State const& s : states) {
+        Save(Panel(220, 44, s.fill, Rgba{60, 30, 70, 255}), assets / (std::string("gfx/button_") + s.name + ".png"));
+        Save(Panel(160, 36, s.fill, Rgba{60, 30, 70, 255}), assets / (std::string("gfx/smallbutton_") + s.name + ".png"));
+    }
+    Canvas sparkle(16, 16);
+    sparkle.Circle(8, 8, 7, Rgba{255, 240, 160, 120});
+    sparkle.Circle(8, 8, 3, Rgba{255, 255, 230, 255});
+    Save(sparkle, assets / "particles/sparkle.png");
+    Canvas award(96, 96);
+    award.Circle(48, 48, 44, kGold);
+    award.Circle(48, 48, 34, Rgba{250, 220, 90, 255});
+    award.Polygon({48, 22, 56, 42, 76, 42, 60, 54, 66, 74, 48, 62, 30, 74, 36, 54, 20, 42, 40, 42}, Rgba{200, 120, 20, 255});
+    Save(award, assets / "gfx/award_key.png");
+    Canvas noAward(96, 96);
+    noAward.Circle(48, 48, 44, Rgba{120, 120, 120, 160});
+    Save(noAward, assets / "gfx/award_none.png");
+}
+
+void DrawCursors(fs::path const& assets) {
+    Canvas arrow(32, 32);
+    arrow.Polygon({1, 1, 1, 24, 7, 18, 12, 29, 16, 27, 11, 17, 19, 17}, kInk);
+    arrow.Polygon({3, 5, 3, 20, 7, 15, 12, 25, 13, 24, 9, 15, 15, 15}, Rgba{255, 255, 255, 255});
+    Save(arrow, assets / "cursor/cursor.png");
+    Save(arrow, assets / "cursor/arrow.hw.png");
+    Save(arrow, assets / "cursor/arrow.sw.png");
+    Canvas hand(32, 32);
+    hand.Circle(16, 16, 13, kInk);
+    hand.Circle(16, 16, 10, Rgba{255, 220, 90, 255});
+    hand.Rect(15, 8, 17, 24, kInk);
+    hand.Rect(8, 15, 24, 17, kInk);
+    Save(hand, assets / "cursor/object.hw.png");
+    Save(hand, assets / "cursor/object.sw.png");
+    Canvas wait(32, 32);
+    wait.Circle(16, 16, 12, Rgba{120, 120, 120, 200});
+    Save(wait, assets / "cursor/inactive.hw.png");
+    Save(wait, assets / "cursor/inactive.sw.png");
+    Canvas key = KeyWithHole(32, 16);
+    Canvas keyCursor(32, 32);
+    keyCursor.Blit(key, 0, 8);
+    Save(keyCursor, assets / "cursor/key.hw.png");
+    Save(keyCursor, assets / "cursor/key.sw.png");
+}
+
+// The HUD atlas: every piece is a frame of one sheet, named after its picture.
+void DrawHudAtlas(fs::path const& assets) {
+    struct Piece {
+        std::string name;
+        Canvas image;
+    };
+    // Shown over the room during a conversation: the top and the bottom of the screen darken.
+    Canvas overlay(800, 600);
+    overlay.VGradient(0, 0, 800, 110, Rgba{0, 0, 0, 150}, Rgba{0, 0, 0, 0});
+    overlay.VGradient(0, 400, 800, 510, Rgba{0, 0, 0, 0}, Rgba{0, 0, 0, 150});
+    Canvas bar(800, 90, Rgba{60, 35, 70, 230});
+    bar.Rect(0, 0, 800, 4, Rgba{200, 150, 210, 255});
+    Canvas bubble(300, 140);
+    bubble.Ellipse(150, 60, 148, 58, Rgba{40, 30, 30, 255});
+    bubble.Ellipse(150, 60, 144, 54, Rgba{255, 255, 250, 255});
+    bubble.Polygon({120, 105, 160, 105, 110, 139}, Rgba{255, 255, 250, 255});
+    Canvas left(30, 60), right(30, 60);
+    left.Polygon({28, 2, 28, 58, 2, 30}, Rgba{230, 200, 240, 255});
+    right.Polygon({2, 2, 2, 58, 28, 30}, Rgba{230, 200, 240, 255});
+    Canvas iconKey(64, 64);
+    iconKey.Blit(KeyWithHole(64, 32), 0, 16);
+    Canvas back(60, 60);
+    back.Circle(30, 30, 28, Rgba{230, 200, 240, 255});
+    back.Polygon({40, 14, 40, 46, 16, 30}, Rgba{60, 35, 70, 255});
+    Canvas bye(60, 60);
+    bye.Circle(30, 30, 28, Rgba{230, 200, 240, 255});
+    bye.Rect(18, 27, 42, 33, Rgba{60, 35, 70, 255});
+    std::vector<Piece> pieces = {{"text_overlay.png", overlay}, {"hud_bar.png", bar},   {"bubble.png", bubble},
+                                 {"inv_left.png", left},         {"inv_right.png", right}, {"key_icon.png", iconKey},
+                                 {"return.png", back},           {"bye.png", bye}};
+    int w = 0, h = 0;
+    for (Piece const& p : pieces) w = std::max(w, p.image.W()), h += p.image.H() + 2;
+    Canvas sheet(w, h);
+    std::string frames;
+    int y = 0;
+    for (Piece const& p : pieces) {
+        sheet.Blit(p.image, 0, y);
+        frames += "  <frame name=\"" + p.name + "\" x=\"0\" y=\"" + std::to_string(y) + "\" w=\"" +
+                  std::to_string(p.image.W()) + "\" h=\"" + std::to_string(p.image.H()) + "\" regx=\"0\" regy=\"0\"/>\n";
+        y += p.image.H() + 2;
+    }
+    Save(sheet, assets / "quest/hud/pieces.png");
+    WriteText(assets / "quest/hud/pieces.xml",
+              "<sequence name=\"pieces\" source=\"qmassetgen\">\n <img name=\"pieces.png\" w=\"" + std::to_string(w) +
+                  "\" h=\"" + std::to_string(h) + "\"/>\n <framelist>\n" + frames +
+                  " </framelist>\n <script>function DoAnim()\n    halt();\nend\n</script>\n</sequence>\n");
+    // The same pictures stand alone for the HUD's image windows and the inventory strip.
+    for (Piece const& p : pieces) Save(p.image, assets / "quest/hud" / p.name);
+}
+
+// Speech bubbles as the speech layout's defaults name them: a rounded balloon round the text
+// box and a tail whose tip is the mouth point.
+void DrawBubble(fs::path const& path, int w, int h, int left, int top, int right, int bottom, int mouthX, int mouthY) {
+    Canvas c(w, h);
+    float cx = (left + right) / 2.f, cy = (top + bottom) / 2.f;
+    float rx = (right - left) / 2.f * 1.2f, ry = (bottom - top) / 2.f * 1.45f;
+    Rgba ink{40, 30, 30, 255}, paper{255, 255, 250, 255};
+    c.Polygon({cx - 24, cy + ry - 8, cx + 6, cy + ry - 8, float(mouthX), float(mouthY)}, ink);
+    c.Ellipse(cx, cy, rx + 3, ry + 3, ink);
+    c.Polygon({cx - 20, cy + ry - 10, cx + 2, cy + ry - 10, float(mouthX), float(mouthY) - 4}, paper);
+    c.Ellipse(cx, cy, rx, ry, paper);
+    Save(c, path);
+}
+
+// --- walk meshes ---
+
+void WriteMeshes(fs::path const& sources) {
+    // The hall: a long strip along the front and a leg up the rug to the door, an L.
+    WriteText(sources / "quest/hall/hall.txt",
+              "# the hall's floor: the front strip (x 40..1540, y 430..500) and the leg up the rug\n"
+              "# to the door (x 1300..1500, y 350..430): an L; the HUD covers y 510 and below\n"
+              "v 40 430\nv 1300 430\nv 1300 500\nv 40 500\n"
+              "v 1500 430\nv 1500 500\nv 1540 500\nv 1540 430\n"
+              "v 1320 350 label=door\nv 1480 350\n"
+              "v 200 470 label=start\nv 700 470 label=keeper_front\n"
+              "t 0 1 2 label=front\nt 0 2 3 label=front\n"
+              "t 1 4 5 label=corner\nt 1 5 2 label=corner\n"
+              "t 4 7 6 label=corner\nt 4 6 5 label=corner\n"
+              "t 8 9 4 label=rug\nt 8 4 1 label=rug\n");
+    WriteText(sources / "quest/garden/garden.txt",
+              "# the garden's lawn\n"
+              "v 40 370\nv 760 370\nv 760 500\nv 40 500\n"
+              "v 400 480 label=start\n"
+              "t 0 1 2\nt 0 2 3\n");
+    WriteText(sources / "quest/letter/letter.txt", "# the close-up has no floor\nv 0 0\nv 1 0\nv 0 1\nt 0 1 2\n");
+}
+
+// A click zone ("halo") in the pixels of the actor's picture: a rectangle, and the point the
+// hero walks to before she uses the actor ("walkto", which may lie outside the picture).
+void WriteHalo(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int walkX, int walkY) {
+    auto v = [](int x, int y) { return "v " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
+    WriteText(sources / (name + ".txt"), "# click zone of " + name + "\n" + v(x0, y0) + v(x1, y0) + v(x1, y1) +
+                                             v(x0, y1) + "v " + std::to_string(walkX) + " " + std::to_string(walkY) +
+                                             " label=walkto\nt 0 1 2\nt 0 2 3\n");
+}
+
+void WriteHalos(fs::path const& sources) {
+    WriteHalo(sources, "quest/hall/keeper_halo", 8, 0, 56, 124, -38, 134);  // hero stops left of him
+    WriteHalo(sources, "quest/hall/door_halo", 0, 0, 120, 250, 60, 290);     // on the rug below it
+    WriteHalo(sources, "quest/hall/key_halo", -8, -8, 56, 32, -16, 12);      // beside the key
+    WriteHalo(sources, "quest/garden/chest_halo", 0, 0, 110, 80, 55, 110);   // in front of it
+    WriteHalo(sources, "quest/garden/gate_halo", 0, 0, 140, 220, 70, 260);
+}
+
+void Images(fs::path const& assets, fs::path const& sources) {
+    DrawHero(assets, sources);
+    DrawKeeper(assets, sources);
+    DrawHall(assets);
+    DrawGarden(assets);
+    DrawCloseUp(assets);
+    DrawFrontEnd(assets);
+    DrawCursors(assets);
+    DrawHudAtlas(assets);
+    DrawBubble(assets / "quest/shared/bubble_a.png", 340, 190, 35, 27, 300, 115, 170, 180);
+    DrawBubble(assets / "quest/shared/bubble_a_small.png", 350, 175, 80, 47, 275, 119, 170, 168);
+    WriteMeshes(sources);
+    WriteHalos(sources);
+}
+
+// --- sounds ---
+
+constexpr int kRate = 22050;
+
+std::string EncodeVorbis(std::vector<float> const& samples, int serial, float quality) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    vorbis_encode_init_vbr(&info, 1, kRate, quality);
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_comment_add_tag(&comment, "ENCODER", "qmassetgen");
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, serial);
+    std::string out;
+    auto drain = [&](bool flush) {
+        ogg_page page;
+        while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+            out.append(reinterpret_cast<char const*>(page.header), page.header_len);
+            out.append(reinterpret_cast<char const*>(page.body), page.body_len);
+        }
+    };
+    ogg_packet header, commentPacket, codebook;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codebook);
+    drain(true);
+    size_t done = 0;
+    while (true) {
+        size_t n = std::min<size_t>(1024, samples.size() - done);
+        if (n > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, int(n));
+            std::copy(samples.begin() + long(done), samples.begin() + long(done + n), buffer[0]);
+        }
+        vorbis_analysis_wrote(&dsp, int(n));
+        done += n;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                drain(false);
+            }
+        }
+        if (n == 0) break;
+    }
+    drain(true);
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+double NoteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+// A plucked note: a few harmonics under an exponential decay, added into the buffer.
+void Pluck(std::vector<float>& buf, double start, double seconds, double hz, float gain) {
+    long s0 = std::lround(start * kRate), n = std::lround(seconds * kRate);
+    for (long i = 0; i < n && s0 + i < long(buf.size()); ++i) {
+        double t = double(i) / kRate;
+        double env = std::exp(-3.5 * t / seconds) * std::min(1.0, t * 200.0);
+        double v = std::sin(2 * M_PI * hz * t) + 0.4 * std::sin(4 * M_PI * hz * t) + 0.15 * std::sin(6 * M_PI * hz * t);
+        buf[size_t(s0 + i)] += float(gain * env * v);
+    }
+}
+
+// A tune from a list of semitone steps (relative to A4; 99 is a rest), with a bass line.
+std::vector<float> Tune(std::vector<int> const& melody, std::vector<int> const& bass, double beat) {
+    std::vector<float> buf(size_t(std::lround(melody.size() * beat * kRate)) + kRate, 0.f);
+    for (size_t i = 0; i < melody.size(); ++i)
+        if (melody[i] != 99) Pluck(buf, i * beat, beat * 1.8, NoteHz(melody[i]), 0.22f);
+    for (size_t i = 0; i < melody.size() / 4; ++i)
+        Pluck(buf, i * 4 * beat, beat * 4, NoteHz(bass[i % bass.size()] - 24), 0.25f);
+    buf.resize(size_t(std::lround(melody.size() * beat * kRate)));  // an exact loop
+    return buf;
+}
+
+std::vector<float> Blip(double seconds, double hzFrom, double hzTo, float gain, bool noise) {
+    std::vector<float> buf(size_t(std::lround(seconds * kRate)));
+    double phase = 0;
+    uint32_t lfsr = 0xACE1u;
+    for (size_t i = 0; i < buf.size(); ++i) {
+        double t = double(i) / buf.size();
+        phase += 2 * M_PI * (hzFrom + (hzTo - hzFrom) * t) / kRate;
+        lfsr = (lfsr >> 1) ^ (-(lfsr & 1u) & 0xB400u);
+        double v = noise ? ((lfsr & 0xFF) / 127.5 - 1.0) : std::sin(phase);
+        buf[i] = float(gain * v * (1 - t) * std::min(1.0, t * 50));
+    }
+    return buf;
+}
+
+void SaveOgg(fs::path const& path, std::vector<float> const& samples, int serial, float quality = 0.1f) {
+    WriteText(path, EncodeVorbis(samples, serial, quality));
+}
+
+void Sounds(fs::path const& assets) {
+    // C major tunes; steps from A4: C5 = 3, D5 = 5, E5 = 7, G5 = 10, A5 = 12.
+    SaveOgg(assets / "audio/music/mainmenumusic.ogg",
+            Tune({3, 7, 10, 7, 5, 7, 3, 99, 0, 3, 7, 5, 3, 0, -2, 99, 3, 7, 10, 12, 10, 7, 5, 99, 3, 5, 7, 5, 3, 99, 3, 99},
+                 {3, 0, 5, 3, 8, 3, 5, 3}, 0.28),
+            101);
+    SaveOgg(assets / "audio/music/hall.ogg",
+            Tune({-2, 3, 7, 3, -2, 3, 5, 99, -4, 0, 3, 0, -2, 0, 3, 99}, {-2, -4, -2, -9}, 0.4), 102);
+    SaveOgg(assets / "audio/music/garden.ogg",
+            Tune({10, 7, 12, 10, 7, 5, 7, 99, 3, 5, 7, 10, 7, 5, 3, 99}, {3, 8, 5, 10}, 0.3), 103);
+    SaveOgg(assets / "audio/music/ending.ogg", Tune({3, 7, 10, 15, 99, 15, 12, 15, 99, 99, 99, 99}, {3, 3, 3}, 0.3),
+            104);
+    for (int i = 1; i <= 4; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "audio/sfx/sfx_typing_%02d.ogg", i);
+        SaveOgg(assets / name, Blip(0.04 + 0.01 * i, 2000 + 300 * i, 1500, 0.4f, true), 200 + i);
+    }
+    SaveOgg(assets / "audio/sfx/clicksound_ground_invalid.ogg", Blip(0.12, 300, 180, 0.5f, false), 210);
+    SaveOgg(assets / "audio/sfx/button_click.ogg", Blip(0.06, 1200, 900, 0.5f, false), 211);
+    SaveOgg(assets / "audio/sfx/button_over.ogg", Blip(0.04, 1600, 1700, 0.25f, false), 212);
+    SaveOgg(assets / "audio/sfx/pickup.ogg", Blip(0.3, 600, 1400, 0.5f, false), 213);
+    SaveOgg(assets / "audio/sfx/door_open.ogg", Blip(0.5, 140, 90, 0.5f, true), 214);
+    SaveOgg(assets / "audio/sfx/award.ogg",
+            [] {
+                std::vector<float> b(size_t(kRate), 0.f);
+                Pluck(b, 0.0, 0.5, NoteHz(3), 0.3f);
+                Pluck(b, 0.12, 0.5, NoteHz(7), 0.3f);
+                Pluck(b, 0.24, 0.7, NoteHz(10), 0.3f);
+                return b;
+            }(),
+            215);
+}
+
+// --- voice lines: WAV from the speech synthesiser to the Speex encoder's rate ---
+
+int Resample(char const* in, char const* out) {
+    std::ifstream f(in, std::ios::binary);
+    std::string wav((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto u32 = [&](size_t at) { return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8 |
+                                       uint32_t(uint8_t(wav[at + 2])) << 16 | uint32_t(uint8_t(wav[at + 3])) << 24; };
+    if (wav.size() < 12 || wav.compare(0, 4, "RIFF") != 0 || wav.compare(8, 4, "WAVE") != 0) {
+        std::fprintf(stderr, "qmassetgen: %s is not a WAV file\n", in);
+        return 1;
+    }
+    uint32_t rate = 0;
+    size_t dataAt = 0, dataLen = 0;
+    for (size_t at = 12; at + 8 <= wav.size();) {
+        uint32_t len = u32(at + 4);
+        if (wav.compare(at, 4, "fmt ") == 0 && at + 16 <= wav.size()) rate = u32(at + 12);
+        // The synthesiser writing to a pipe leaves the data length unset (0 or all ones).
+        if (wav.compare(at, 4, "data") == 0) {
+            dataAt = at + 8;
+            dataLen = (len == 0 || len > wav.size() - dataAt) ? wav.size() - dataAt : len;
+            break;
+        }
+        at += 8 + len + (len & 1);
+    }
+    if (!rate || !dataAt) {
+        std::fprintf(stderr, "qmassetgen: %s has no 16-bit mono data\n", in);
+        return 1;
+    }
+    std::vector<int16_t> src(dataLen / 2);
+    std::memcpy(src.data(), wav.data() + dataAt, src.size() * 2);
+    size_t n = size_t(double(src.size()) * 16000 / rate);
+    std::vector<int16_t> dst(n);
+    for (size_t i = 0; i < n; ++i) {
+        double p = double(i) * rate / 16000;
+        size_t k = size_t(p);
+        double t = p - k, a = src[std::min(k, src.size() - 1)], b = src[std::min(k + 1, src.size() - 1)];
+        dst[i] = int16_t(std::lround(a + (b - a) * t));
+    }
+    std::ofstream o(out, std::ios::binary);
+    o.write(reinterpret_cast<char const*>(dst.data()), std::streamsize(dst.size() * 2));
+    return o ? 0 : 1;
+}
+
+uint32_t OggCrc(unsigned char const* data, size_t len) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < len; ++i) {
+        crc ^= uint32_t(data[i]) << 24;
+        for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The Speex encoder picks a random stream serial; a fixed one keeps the files the same on
+// every run.
+int FixOgg(char const* file, uint32_t serial) {
+    std::ifstream f(file, std::ios::binary);
+    std::string ogg((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    f.close();
+    auto* b = reinterpret_cast<unsigned char*>(ogg.data());
+    for (size_t at = 0; at + 27 <= ogg.size();) {
+        if (ogg.compare(at, 4, "OggS") != 0) {
+            std::fprintf(stderr, "qmassetgen: %s is not an Ogg stream\n", file);
+            return 1;
+        }
+        size_t segments = b[at + 26], len = 27 + segments;
+        if (at + len > ogg.size()) break;
+        for (size_t s = 0; s < segments; ++s) len += b[at + 27 + s];
+        if (at + len > ogg.size()) break;
+        for (int i = 0; i < 4; ++i) b[at + 14 + i] = uint8_t(serial >> (8 * i));
+        std::memset(b + at + 22, 0, 4);
+        uint32_t crc = OggCrc(b + at, len);
+        for (int i = 0; i < 4; ++i) b[at + 22 + i] = uint8_t(crc >> (8 * i));
+        at += len;
+    }
+    std::ofstream o(file, std::ios::binary | std::ios::trunc);
+    o << ogg;
+    return o ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "images" && argc == 4) {
+        Images(argv[2], argv[3]);
+    } else if (mode == "sounds" && argc == 3) {
+        Sounds(argv[2]);
+    } else if (mode == "resample" && argc == 4) {
+        return Resample(argv[2], argv[3]);
+    } else if (mode == "fixogg" && argc == 4) {
+        return FixOgg(argv[2], uint32_t(std::strtoul(argv[3], nullptr, 10)));
+    } else {
+        std::fprintf(stderr,
+                     "usage: qmassetgen images ASSETS SOURCES | sounds ASSETS | resample IN.wav OUT.raw | "
+                     "fixogg FILE SERIAL\n");
+        return 2;
+    }
+    return gFailed ? 1 : 0;
+}

@@ -18,7 +18,7 @@ constexpr unsigned kCentreIsPivot = TDrawSpec::kCentreIsPivot;
 
 bool IsEllipsis(str const& text) { return text == "..." || text == "\xE2\x80\xA6"; }
 
-// The spec's flags with the anchor in bits 2 and 3 and the alignment in bits 0 and 1.
+// The text layout's flags with the anchor in bits 2 and 3 and the alignment in bits 0 and 1.
 unsigned LayoutFlags(tTextSpec const& spec) {
     unsigned flags = spec.m_flags;
     static unsigned const kAnchorBits[] = {0, 4, 8};

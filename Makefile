@@ -25,9 +25,10 @@ build: configure
 run: build
 	$(BUILD_DIR)/src/tinderloft
 
+# The fuzz smoke run comes first, so the test run's summary is the last thing printed.
 test: build
-	cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure --parallel $(JOBS) --timeout 300
 	$(MAKE) fuzz-smoke
+	cd $(BUILD_DIR) && $(HEADLESS) ctest --output-on-failure --parallel $(JOBS) --timeout 300
 
 # The fuzz build: clang with libFuzzer and the sanitizers, in a build folder of its own.
 fuzz-build: deps

@@ -13,7 +13,8 @@ struct QuadCase {
     TColor32 colour;
 };
 
-// Runs of the same texture and state, broken by texture, blend and colour-only quads.
+// Runs of the same texture and state, broken by texture, blend and colour-only quads; the
+// unrotated quads of texture size on whole pixels map one texel onto each pixel.
 QuadCase const kQuads[] = {
     {0, TRenderer::kBlendNormal, 40, 40, 64, 0.0f, TColor32(255, 255, 255, 255)},
     {0, TRenderer::kBlendNormal, 70, 50, 64, 0.3f, TColor32(255, 128, 64, 200)},
@@ -25,6 +26,8 @@ QuadCase const kQuads[] = {
     {-1, TRenderer::kBlendOpaque, 180, 40, 40, 0.7f, TColor32(250, 10, 10, 30)},
     {0, TRenderer::kBlendMultiplicative, 170, 110, 64, 0.0f, TColor32(255, 255, 255, 255)},
     {0, TRenderer::kBlendNormal, 200, 130, 64, 2.0f, TColor32(255, 255, 255, 255)},
+    // One texel a pixel off the pixel grid by half a pixel: filtered, never sampled nearest.
+    {1, TRenderer::kBlendNormal, 130.5f, 140, 32, 0.0f, TColor32(255, 255, 255, 255)},
 };
 
 class BatchTest : public GLTest {

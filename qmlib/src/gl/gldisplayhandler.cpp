@@ -473,12 +473,28 @@ TGLDisplayHandler::TBatchKey TGLDisplayHandler::CurrentBatchKey() const {
     return key;
 }
 
+// Whether every pixel centre of the fan falls on a texel centre, one texel a pixel, unflipped:
+// u x surface width - x and v x surface height - y the same whole number at every vertex. There
+// bilinear filtering weighs only that texel, so nearest sampling gives the same pixels for
+// far less work in a software rasteriser.
+bool TGLDisplayHandler::MapsTexelsOntoPixels(TVertexSet const& set) const {
+    float const w = float(mCurrentTextureData->mSurfaceWidth), h = float(mCurrentTextureData->mSurfaceHeight);
+    auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    float const du = verts[0].uv.x * w - verts[0].pos.x, dv = verts[0].uv.y * h - verts[0].pos.y;
+    if (du != std::floor(du) || dv != std::floor(dv)) return false;
+    for (unsigned i = 1; i < set.GetCount(); ++i)
+        if (verts[i].uv.x * w - verts[i].pos.x != du || verts[i].uv.y * h - verts[i].pos.y != dv)
+            return false;
+    return true;
+}
+
 void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set) {
     if (!IsBatchable(type, set)) {
         DrawVertices(type, set);
         return;
     }
     TBatchKey key = CurrentBatchKey();
+    key.texelForPixel = key.texture && !key.mipmapped && key.filter == 1 && MapsTexelsOntoPixels(set);
     if (!mBatch.empty() && !(key == mBatchKey)) FlushBatch();
     mBatchKey = key;
     // The fan's triangles (0, i, i + 1), as the fan itself would give them.
@@ -514,7 +530,12 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     if (key.texture) {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, key.texture);
-        ApplyFilteringMode(true, key.mipmapped);
+        if (key.texelForPixel) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        } else {
+            ApplyFilteringMode(true, key.mipmapped);
+        }
         ApplyTextureMapMode();
     } else {
         glDisable(GL_TEXTURE_2D);

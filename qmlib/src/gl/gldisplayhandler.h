@@ -162,6 +162,7 @@ private:
         bool mipmapped = false;
         TRenderer::EBlendMode blend = TRenderer::kBlendNormal;
         int32_t filter = 1, wrapU = 0, wrapV = 0;
+        bool texelForPixel = false;  // one texel per pixel on the pixel grid: nearest sampling
         bool operator==(TBatchKey const&) const = default;
     };
     struct TBatchVert {
@@ -170,6 +171,7 @@ private:
     };
     bool IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const;
     TBatchKey CurrentBatchKey() const;
+    bool MapsTexelsOntoPixels(TVertexSet const& set) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles
     std::vector<TBatchVert> mDrawing;  // the run being drawn (kept for its capacity)

@@ -30,16 +30,7 @@
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
 #include "windows/windowscript.h"
-
-class TFrontEndHost : public TWindowManagerHost {
-public:
-    bool IsForeground() override { return true; }
-    bool GetDisplayReady() override { return true; }
-    void RunPlatformTasks(TTask::ETaskContext context) override { tasks.DoAll(context); }
-    void AdoptPlatformTask(TTask* task) override { tasks.AdoptTask(task); }
-    void Exit(int) override {}
-    TTaskList tasks;
-};
+#include "taskhost.h"
 
 class FrontEndTest : public GLTest {
 protected:
@@ -143,7 +134,7 @@ protected:
     std::unique_ptr<TQmMiniVecDraw> raster;
     std::unique_ptr<TGameState> state;
     std::unique_ptr<TSoundManager> sound;
-    TFrontEndHost host;
+    TTaskHost host;
     std::unique_ptr<TWindowManager> manager;
     TWindowScript* script = nullptr;  // owned by the host's task list
     std::map<std::string, std::string> files;

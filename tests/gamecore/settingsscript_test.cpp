@@ -10,6 +10,7 @@
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
 #include "windows/windowscript.h"
+#include "taskhost.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ public:
     TURect GetClippingRectangle() override { return TURect(0, 0, 800, 600); }
     void FillRect(TURect const&, TColor const&) override {}
     void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
-};
-
-class TTaskHost : public TWindowManagerHost {
-public:
-    bool IsForeground() override { return true; }
-    bool GetDisplayReady() override { return true; }
-    void RunPlatformTasks(TTask::ETaskContext context) override { tasks.DoAll(context); }
-    void AdoptPlatformTask(TTask* task) override { tasks.AdoptTask(task); }
-    void Exit(int) override {}
-    TTaskList tasks;
 };
 
 class SettingsScriptTest : public SettingsTest {

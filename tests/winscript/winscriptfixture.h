@@ -20,6 +20,7 @@
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
 #include "windows/windowscript.h"
+#include "taskhost.h"
 
 class TNullRenderer : public TFrameRenderer {
 public:
@@ -38,16 +39,6 @@ public:
     std::vector<TURect> clips;
     std::vector<TURect> fills;
     std::vector<TColor> colours;
-};
-
-class TTaskHost : public TWindowManagerHost {
-public:
-    bool IsForeground() override { return true; }
-    bool GetDisplayReady() override { return true; }
-    void RunPlatformTasks(TTask::ETaskContext context) override { tasks.DoAll(context); }
-    void AdoptPlatformTask(TTask* task) override { tasks.AdoptTask(task); }
-    void Exit(int) override {}
-    TTaskList tasks;
 };
 
 // Sounds that count their playbacks by name.

@@ -7,6 +7,8 @@ function CreatePlayerFromEntry()
     end
 end
 
+-- The very first player names herself before the menu exists: the menu's sky stands behind.
+if GetNumUsers() == 0 then MakeDialog { Bitmap { name = "backdrop", x = 0, y = 0, image = "gfx/menu_bg" } } end
 MakeDialog {
     Panel(420, 220, "gfx/popup_bg", {
         Title("newplayer_title", 420),

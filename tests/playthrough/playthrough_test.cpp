@@ -326,6 +326,18 @@ void ResumeInTheGarden(Steps& s) {
     Until(s, "the saved game resumes in the garden", [] { return InScene("garden") && Actor("hero"); });
 }
 
+// Whether a row of the hiscore screen on top shows the name with the score.
+bool ScoreShown(char const* name, char const* score) {
+    TWindowManager* manager = Manager();
+    TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
+    for (int i = 1; top && i <= 10; ++i) {
+        TText* n = GetCast<TText>(top->GetChildWindow(str::getFormatted("name%d", i), -1));
+        TText* v = GetCast<TText>(top->GetChildWindow(str::getFormatted("score%d", i), -1));
+        if (n && v && n->IsShown() && n->GetText() == name && v->GetText() == score) return true;
+    }
+    return false;
+}
+
 void OpenTheLetterAndFinish(Steps& s) {
     ClickActor(s, "open the chest", "chest", 30);
     Until(s, "the letter close-up opens", [] { return CloseUp() && CloseUp()->GetName() == "letter"; });
@@ -341,6 +353,7 @@ void OpenTheLetterAndFinish(Steps& s) {
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
     Do(s, "the ending award is earned", [] { Check(gGamestate.HasAward("award_end"), "no award_end"); });
+    Do(s, "the finished game's score shows", [] { Check(ScoreShown("Ava", "1000"), "no row of Ava with 1000"); });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
@@ -676,6 +689,9 @@ void ScoresAndASubmission(Steps& s) {
         if (panel) panel->GetWindowRect(&r);
         Check(panel && r.left >= 150 && r.right <= 650, "the local panel is outside the dialog");
     });
+    CheckFrame(s, "the hiscores show the row inside the dialog", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 150, 110, 650, 490, {50, 25, 60}, 40) > 400, "no ink in the dialog");
+    });
     Click(s, "next mode", 538, 180);
     CheckText(s, "the next mode", "gamemode", "Mode 2");
     Do(s, "its table is empty", [] { Check(!Shown("name1"), "a row in an empty mode"); });
@@ -686,6 +702,11 @@ void ScoresAndASubmission(Steps& s) {
     Do(s, "the form shows its fields and no connecting", [] {
         Check(Shown("nameedit_field") && Shown("accountedit_field"), "no fields");
         Check(!Shown("submitconnect"), "connecting shows from the start");
+        Check(TextOf("nameedit").empty() && !Shown("submittoserver"), "the form does not start empty");
+    });
+    CheckFrame(s, "the submission's fields show as white boxes", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 330, 210, 630, 246, {255, 255, 255}, 4) > 8000, "no name field");
+        Check(CountNear(p, pitch, 330, 306, 630, 342, {255, 255, 255}, 4) > 8000, "no password field");
     });
     Type(s, "type the name to submit", "Zoe");
     Click(s, "send", 238, 454);

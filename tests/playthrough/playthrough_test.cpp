@@ -620,7 +620,7 @@ void SetOptions(Steps& s) {
 void OptionsAfterARestart(Steps& s) {
     UntilScreen(s, "the menu opens after the restart", "scripts/mainmenu.lua");
     Do(s, "remember the saved music level", [] { gSavedLevel = Pref("musiclevel"); });
-    Click(s, "open the options again", 170, 286);
+    Click(s, "open the options again", 170, 338);  // below Continue
     UntilScreen(s, "the options open again", "scripts/options.lua");
     Do(s, "the sliders show the saved levels", [] {
         TSlider* music = GetCast<TSlider>(Child("musiclevelslider"));
@@ -656,20 +656,42 @@ void BrowseAwards(Steps& s) {
     UntilScreen(s, "back at the menu from the awards", "scripts/mainmenu.lua");
 }
 
+void PauseToTheMenu(Steps& s, std::string const& from) {
+    s.push_back(Replay::Key("press Escape", 300, TEvent::kEscape, 53, true));
+    s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
+    s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
+    UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
+    Click(s, "back to the menu", 400, 358);
+    UntilScreen(s, "back at the menu from " + from, "scripts/mainmenu.lua");
+}
+
+// The first new game starts at once; with its save present, Continue shows and another new
+// game asks before it would replace the save.
+void NewGameOverASave(Steps& s) {
+    Click(s, "start the first game", 170, 182);
+    Until(s, "the hall loads without a question", [] { return InScene("hall") && Actor("hero"); });
+    PauseToTheMenu(s, "the hall");
+    Do(s, "Continue shows with the saved game", [] {
+        Check(lf_IsSavedGamePresent() && Shown("load_game"), "no Continue with a saved game");
+        Check(Child("changeplayer")->GetRect().top == 264, "Change Player is not below Continue");
+    });
+    Click(s, "a new game over the saved one", 170, 182);
+    UntilScreen(s, "a new game asks first", "scripts/confirm.lua");
+    Click(s, "keep the saved game", 490, 368);
+    UntilScreen(s, "back at the menu, nothing started", "scripts/mainmenu.lua");
+    Do(s, "the saved game is kept", [] { Check(lf_IsSavedGamePresent() && !g_pGame, "the saved game went or a game runs"); });
+}
+
+// With a saved game the left column is New Game, Continue, Change Player, Options, Choose Scene.
 void ChooseAndStartAScene(Steps& s) {
-    Click(s, "open the scenes", 170, 338);
+    Click(s, "open the scenes", 170, 390);
     UntilScreen(s, "the scenes open", "scripts/choosescene.lua");
     CheckText(s, "the second scene's name", "label1", "The Garden");
     Click(s, "choose the garden", 520, 208);
     Do(s, "the garden is chosen alone", [] { Check(ButtonOn("button1") && !ButtonOn("button0"), "the choice does not show"); });
     Click(s, "play there", 238, 454);
     Until(s, "the garden starts", [] { return InScene("garden") && Actor("hero"); });
-    s.push_back(Replay::Key("press Escape", 300, TEvent::kEscape, 53, true));
-    s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
-    s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
-    UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
-    Click(s, "back to the menu", 400, 358);
-    UntilScreen(s, "back at the menu from the garden", "scripts/mainmenu.lua");
+    PauseToTheMenu(s, "the garden");
 }
 
 void ScoresAndASubmission(Steps& s) {
@@ -798,6 +820,7 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
         ChangePlayers(s);
         SetOptions(s);
         BrowseAwards(s);
+        NewGameOverASave(s);
         ChooseAndStartAScene(s);
         ScoresAndASubmission(s);
         MoreGamesAndCredits(s);

@@ -1,10 +1,13 @@
 -- New player: a name entry (any letters, UTF-8) whose OK button shows once a letter is typed.
 function CreatePlayerFromEntry()
     local name = GetLabel("nameentry")
-    if name ~= "" and not IsNameInUse(name) then
-        CreateNewUser(name)
-        CloseWindow("ok")
+    if name == "" then return end
+    if IsNameInUse(name) then
+        EnableWindow("nameinuse", true)
+        return
     end
+    CreateNewUser(name)
+    CloseWindow("ok")
 end
 
 -- The very first player names herself before the menu exists: the menu's sky stands behind.
@@ -14,10 +17,12 @@ MakeDialog {
         Title("newplayer_title", 420),
         EntryField("nameentry", 60, 76, { label = GetString("newplayer_prompt"), length = 12, clearinitial = true,
                                           enablewindow = "ok" }),
+        Label("nameinuse", "newplayer_inuse", 20, 116, 380, 28, 16),
         SmallButton("ok", "ok", 40, 150, { default = true, command = CreatePlayerFromEntry }),
         CloseButton("cancel", "cancel", 220, 150, { cancel = true }),
     }),
 }
 -- Nothing is typed yet: there is no name to confirm.
 EnableWindow("ok", false)
+EnableWindow("nameinuse", false)
 SetFocus("nameentry")

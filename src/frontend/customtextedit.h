@@ -4,9 +4,9 @@
 // its text is not empty.
 #pragma once
 
+#include "binding/zrclassreg.h"
 #include "foundation/random.h"
 #include "foundation/str.h"
-#include "framework/zrclassreg.h"
 #include "graphics/assetmap.h"
 #include "windows/textedit.h"
 

@@ -1,7 +1,7 @@
 // The front-end windows' look-ups.
 #include "frontend/frontendwindows.h"
 
-#include "framework/windowhelpers.h"
+#include "ui/windowhelpers.h"
 #include "windows/button.h"
 #include "windows/text.h"
 

@@ -2,16 +2,16 @@
 #include "frontend/hiscore.h"
 
 #include "foundation/platform.h"
-#include "framework/settings.h"
-#include "framework/windowhelpers.h"
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
 #include "online/qmhiscores.h"
+#include "settings/settings.h"
+#include "text/textgraphic.h"
+#include "ui/windowhelpers.h"
 #include "windows/image.h"
 #include "windows/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
-#include "text/textgraphic.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(THiscore, TWindow)
 ZR_IMPLEMENT_AUTOREG(THiscore, "THiscore")

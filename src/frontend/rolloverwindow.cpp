@@ -1,7 +1,7 @@
 // The rollover window.
 #include "frontend/rolloverwindow.h"
 
-#include "framework/windowhelpers.h"
+#include "ui/windowhelpers.h"
 #include "windows/modalwindow.h"
 #include "windows/text.h"
 #include "windows/windowmanager.h"

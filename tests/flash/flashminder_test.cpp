@@ -1,8 +1,8 @@
-#include "foundation/eventtranslator.h"
 #include "flashfixture.h"
+#include "foundation/eventtranslator.h"
+#include "media/flashminder.h"
 #include "online/flashhost.h"
-#include "framework/flashminder.h"
-#include "framework/mousedown.h"
+#include "util/mousedown.h"
 
 namespace {
 

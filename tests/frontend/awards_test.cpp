@@ -6,9 +6,9 @@
 #include <string>
 
 #include "files/stringtable.h"
-#include "framework/awardsmanager.h"
 #include "frontend/awardswindow.h"
 #include "frontend/frontendscript.h"
+#include "settings/awardsmanager.h"
 #include "windows/text.h"
 
 namespace {

@@ -19,10 +19,11 @@
 #include "foundation/gamestate.h"
 #include "foundation/platform.h"
 #include "foundation/tasklist.h"
-#include "framework/gamemain.h"
-#include "framework/settings.h"
 #include "lua/luacompat.h"
+#include "settings/settings.h"
 #include "sound/soundmanager.h"
+#include "startup/gamemain.h"
+#include "taskhost.h"
 #include "text/minivecdraw.h"
 #include "windows/button.h"
 #include "windows/modalwindow.h"
@@ -30,7 +31,6 @@
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
 #include "windows/windowscript.h"
-#include "taskhost.h"
 
 class FrontEndTest : public GLTest {
 protected:

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "files/stringtable.h"
-#include "framework/windowhelpers.h"
 #include "frontend/frontendscript.h"
 #include "frontend/mainmenu.h"
 #include "frontend/menuparty.h"
 #include "frontend/rolloverwindow.h"
+#include "ui/windowhelpers.h"
 #include "windows/text.h"
 #include "world/tgamestate.h"
 

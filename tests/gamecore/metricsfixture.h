@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/gamestate.h"
-#include "framework/metrics.h"
 #include "foundation/timer.h"
+#include "settings/metrics.h"
 
 using tCommand = std::pair<std::string, std::string>;
 

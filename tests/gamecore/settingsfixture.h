@@ -14,10 +14,10 @@
 
 #include "files/encryptionkey.h"
 #include "files/file.h"
+#include "files/prefs.h"
 #include "foundation/gamestate.h"
 #include "foundation/platform.h"
-#include "files/prefs.h"
-#include "framework/settings.h"
+#include "settings/settings.h"
 #include "sound/soundmanager.h"
 
 class SettingsTest : public testing::Test {

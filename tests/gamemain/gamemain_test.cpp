@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "files/encryptionkey.h"
-#include "framework/flashminder.h"
-#include "framework/gamemain.h"
-#include "framework/luaenvironment.h"
-#include "lua/luacompat.h"
-#include "framework/metrics.h"
-#include "framework/mousedown.h"
 #include "foundation/platform.h"
 #include "foundation/quillmark.h"
-#include "framework/settings.h"
+#include "lua/luacompat.h"
+#include "media/flashminder.h"
+#include "settings/metrics.h"
+#include "settings/settings.h"
 #include "sound/sounddatasource.h"
+#include "startup/gamemain.h"
+#include "util/mousedown.h"
+#include "world/luaenvironment.h"
 #include "world/tgamestate.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "audio/gameclock.h"
 
 #include "audio/sfxmanager.h"
+#include "gfx/cursormanager.h"
 #include "lua/luabind.h"
-#include "media/cursormanager.h"
 #include "settings/metrics.h"
 
 bool g_bPaused = false;

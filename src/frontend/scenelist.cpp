@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "frontend/frontendscript.h"
+#include "gfx/cursormanager.h"
 #include "lua/script.h"
-#include "media/cursormanager.h"
 #include "scene/scene.h"
 #include "settings/awardsmanager.h"
 #include "settings/settings.h"

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "gfx/bestref.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
-#include "media/bestref.h"
 #include "util/zrlog.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "binding/zrenums.h"
 #include "foundation/str.h"
 #include "foundation/task.h"
-#include "media/flashminder.h"
+#include "gfx/flashminder.h"
 #include "ui/zrwindow.h"
 #include "util/vector2.h"
 

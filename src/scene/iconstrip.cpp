@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "binding/zrluaerror.h"
+#include "gfx/bestref.h"
 #include "lua/luaobject.h"
-#include "media/bestref.h"
 #include "scene/icon.h"
 #include "ui/windowhelpers.h"
 #include "util/zrlog.h"

@@ -2,7 +2,7 @@
 // image, so that clicks on the HUD's shapes do not reach the scene underneath.
 #pragma once
 
-#include "media/clickmask.h"
+#include "gfx/clickmask.h"
 #include "ui/zrwindow.h"
 
 QM_DECLARE_WINDOW_FACTORY(tIntercept)

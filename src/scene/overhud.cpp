@@ -1,7 +1,7 @@
 // TOverhud and tInvAddWindow: the HUD windows of the game screen.
 #include "scene/overhud.h"
 
-#include "media/drawscope.h"
+#include "gfx/drawscope.h"
 #include "scene/scene.h"
 #include "util/zrlog.h"
 

@@ -4,7 +4,7 @@
 
 #include "actors/girl.h"
 #include "binding/zrluabind.h"
-#include "media/flashminder.h"
+#include "gfx/flashminder.h"
 #include "scene/game.h"
 #include "scene/iconstrip.h"
 #include "scene/scenestrings.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "binding/zrclassreg.h"
+#include "gfx/fxsprite.h"
 #include "graphics/drawspec.h"
-#include "media/fxsprite.h"
 #include "windows/window.h"
 
 QM_DECLARE_WINDOW_FACTORY(TFXWindow)

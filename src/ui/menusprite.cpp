@@ -3,9 +3,9 @@
 
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
+#include "gfx/drawscope.h"
 #include "graphics/drawspec.h"
 #include "graphics/renderer.h"
-#include "media/drawscope.h"
 #include "ui/windowhelpers.h"
 #include "windows/windowstyle.h"
 

@@ -2,8 +2,8 @@
 #include "ui/regbutton.h"
 
 #include "animation/animatedtexture.h"
+#include "gfx/drawscope.h"
 #include "lua/luaobject.h"
-#include "media/drawscope.h"
 #include "windows/image.h"
 #include "windows/windowstyle.h"
 

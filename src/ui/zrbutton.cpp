@@ -1,7 +1,7 @@
 // The masked game button.
 #include "ui/zrbutton.h"
 
-#include "media/cursormanager.h"
+#include "gfx/cursormanager.h"
 #include "windows/windowstyle.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(tZRButton, TButton)

@@ -4,7 +4,7 @@
 
 #include "binding/zrclassreg.h"
 #include "foundation/str.h"
-#include "media/clickmask.h"
+#include "gfx/clickmask.h"
 #include "windows/button.h"
 
 QM_DECLARE_WINDOW_FACTORY(tZRButton)

@@ -1,7 +1,7 @@
 // The aligned text window.
 #include "ui/zrtext.h"
 
-#include "media/drawscope.h"
+#include "gfx/drawscope.h"
 #include "windows/windowstyle.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(zrText, TText)

@@ -3,7 +3,7 @@
 
 #include "audio/gameclock.h"
 #include "files/prefs.h"
-#include "media/cursormanager.h"
+#include "gfx/cursormanager.h"
 #include "online/qmhiscores.h"
 #include "settings/awardsmanager.h"
 #include "settings/metrics.h"

@@ -1,6 +1,6 @@
 #include "flashfixture.h"
 #include "foundation/eventtranslator.h"
-#include "media/flashminder.h"
+#include "gfx/flashminder.h"
 #include "online/flashhost.h"
 #include "util/mousedown.h"
 

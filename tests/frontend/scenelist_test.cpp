@@ -6,7 +6,7 @@
 
 #include "frontend/choosescene.h"
 #include "frontend/scenelist.h"
-#include "media/cursormanager.h"
+#include "gfx/cursormanager.h"
 #include "scene/scene.h"
 #include "settings/awardsmanager.h"
 #include "world/tgamestate.h"

@@ -4,7 +4,7 @@
 #include "audio/gameclock.h"
 #include "audio/sfxservices.h"
 #include "foundation/platform.h"
-#include "media/cursormanager.h"
+#include "gfx/cursormanager.h"
 
 namespace {
 str SceneName() { return "kitchen"; }

@@ -4,7 +4,7 @@
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
 #include "graphics/assetmanager.h"
-#include "media/cursormanager.h"
+#include "gfx/cursormanager.h"
 #include "util/zrlog.h"
 
 namespace {

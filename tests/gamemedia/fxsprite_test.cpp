@@ -7,10 +7,10 @@
 
 #include "files/file.h"
 #include "foundation/timer.h"
+#include "gfx/fxsprite.h"
 #include "graphics/assetmanager.h"
 #include "lua/luaobject.h"
 #include "lua/script.h"
-#include "media/fxsprite.h"
 #include "ui/fxwindow.h"
 #include "windows/windowstyle.h"
 

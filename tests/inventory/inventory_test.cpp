@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lua/luacompat.h"
-#include "media/cursormanager.h"
+#include "gfx/cursormanager.h"
 #include "scene/icon.h"
 #include "settings/metrics.h"
 #include "userstorefixture.h"

@@ -8,7 +8,7 @@
 #include "../textures/imagefiles.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
-#include "media/bestref.h"
+#include "gfx/bestref.h"
 #include "scene/backgroundplane.h"
 
 namespace {

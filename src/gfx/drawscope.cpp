@@ -1,5 +1,5 @@
 // Drawing scope guards over the renderer.
-#include "media/drawscope.h"
+#include "gfx/drawscope.h"
 
 #include "graphics/renderer.h"
 

@@ -1,5 +1,5 @@
 // Effect sprites, their emitter data sources and the task that advances them.
-#include "media/fxsprite.h"
+#include "gfx/fxsprite.h"
 
 #include <vector>
 

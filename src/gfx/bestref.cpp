@@ -1,5 +1,5 @@
 // Image and animation look-ups with fallbacks and the keep-alive queues.
-#include "media/bestref.h"
+#include "gfx/bestref.h"
 
 char const RGBEXT[] = "";
 char const MSKEXT[] = ".mask";

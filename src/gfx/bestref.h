@@ -9,8 +9,8 @@
 
 #include "animation/animatedtexture.h"
 #include "foundation/str.h"
+#include "gfx/tqueue.h"
 #include "graphics/texture.h"
-#include "media/tqueue.h"
 
 // The remembered form of a texture name.
 enum FSTATE { FSTATE_MERGED = 1, FSTATE_PLAIN = 2, FSTATE_MISSING = 3 };

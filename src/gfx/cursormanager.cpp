@@ -1,8 +1,8 @@
 // Named cursors: definitions, loading on first use and installation with the platform.
-#include "media/cursormanager.h"
+#include "gfx/cursormanager.h"
 
 #include "foundation/platform.h"
-#include "media/bestref.h"
+#include "gfx/bestref.h"
 #include "util/zrlog.h"
 
 tCursorManager gCursorManager;

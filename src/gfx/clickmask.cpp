@@ -1,8 +1,8 @@
 // The click mask built from an image.
-#include "media/clickmask.h"
+#include "gfx/clickmask.h"
 
+#include "gfx/bestref.h"
 #include "graphics/texture.h"
-#include "media/bestref.h"
 #include "util/zrlog.h"
 
 bool tClickMask::Load(str const& maskName) {

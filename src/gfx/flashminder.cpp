@@ -1,5 +1,5 @@
 // tFlashMinder: starts requested movies from the main loop and ends them at their end page.
-#include "media/flashminder.h"
+#include "gfx/flashminder.h"
 
 #include "online/flashhost.h"
 #include "util/mousedown.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "online/qmhiscores.h"
 #include "online/simplehttp.h"
 

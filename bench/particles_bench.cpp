@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "particles/luaparticlesystem.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 
 namespace {
 

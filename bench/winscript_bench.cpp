@@ -12,7 +12,7 @@
 #include "foundation/timer.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 
 namespace {
 

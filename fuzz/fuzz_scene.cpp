@@ -12,7 +12,7 @@
 #include "framework/settings.h"
 #include "framework/zrlog.h"
 #include "framework/zrluaerror.h"
-#include "foundation/gamestate.h"
+#include "engine/gamestate.h"
 #include "foundation/timer.h"
 #include "fuzzsupport.h"
 #include "gl/gldisplayhandler.h"

@@ -8,7 +8,7 @@
 
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "sound/sounddatasource.h"
 
 // Hostile sizes are refused by returning null from the allocator, as the engine expects of a

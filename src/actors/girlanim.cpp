@@ -6,7 +6,7 @@
 #include "actors/polysprite.h"
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/bestref.h"
 #include "framework/fxsprite.h"
 #include "framework/gameclock.h"

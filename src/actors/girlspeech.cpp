@@ -2,7 +2,7 @@
 // whose tail ends on the speaker's mouth, with optional voice-over; timed in steps.
 #include "actors/girl.h"
 #include "actors/girlscene.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/bestref.h"
 #include "framework/sfxmanager.h"
 #include "framework/zrlog.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/debug.h"
 #include "lua/luacompat.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "online/qmhiscores.h"
 #include "framework/settings.h"
 #include "framework/zrlog.h"

@@ -3,7 +3,7 @@
 
 #include "framework/bestref.h"
 #include "framework/zrlog.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 
 tCursorManager gCursorManager;
 

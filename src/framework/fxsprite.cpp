@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/zrlog.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "lua/script.h"
 #include "graphics/texture.h"
 

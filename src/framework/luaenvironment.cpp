@@ -4,7 +4,7 @@
 #include "framework/baseobj.h"
 #include "framework/metrics.h"
 #include "framework/sfxmanager.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "world/tgamestate.h"
 #include "framework/zrenums.h"
 #include "framework/zrluabind.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/str.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "foundation/vecmath.h"
 #include "framework/zrclassreg.h"
 

@@ -3,7 +3,7 @@
 
 #include "animation/animatedtexture.h"
 #include "framework/drawscope.h"
-#include "windows/image.h"
+#include "widgets/image.h"
 #include "lua/luaobject.h"
 #include "windows/windowstyle.h"
 

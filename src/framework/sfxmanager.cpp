@@ -3,7 +3,7 @@
 
 #include "files/file.h"
 #include "framework/zrlog.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/sfxservices.h"
 #include "sound/soundmanager.h"
 #include "sound/soundmutex.h"

@@ -2,7 +2,7 @@
 // (when it has one) and switches the mouse cursor when the pointer comes over it.
 #pragma once
 
-#include "windows/button.h"
+#include "widgets/button.h"
 #include "framework/clickmask.h"
 #include "foundation/str.h"
 #include "framework/zrclassreg.h"

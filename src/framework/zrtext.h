@@ -2,7 +2,7 @@
 // axis) that lets clicks through and, with "clipped", may draw over the whole screen.
 #pragma once
 
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "framework/zrclassreg.h"
 
 QM_DECLARE_WINDOW_FACTORY(zrText)

@@ -2,7 +2,7 @@
 // scrolled window that moves it as a whole.
 #pragma once
 
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "framework/zrclassreg.h"
 
 QM_DECLARE_WINDOW_FACTORY(zrTextX)

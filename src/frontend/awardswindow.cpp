@@ -1,7 +1,7 @@
 // The awards browser.
 #include "frontend/awardswindow.h"
 
-#include "foundation/event.h"
+#include "events/event.h"
 #include "framework/awardsmanager.h"
 #include "framework/windowhelpers.h"
 #include "framework/zrlog.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "files/qmfile.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/windowhelpers.h"
 #include "framework/zrlog.h"
 #include "graphics/renderer.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "files/stringtable.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
 

@@ -1,14 +1,14 @@
 // The hiscore screen's window.
 #include "frontend/hiscore.h"
 
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/settings.h"
 #include "framework/windowhelpers.h"
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
 #include "online/qmhiscores.h"
-#include "windows/image.h"
-#include "windows/text.h"
+#include "widgets/image.h"
+#include "widgets/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
 #include "text/textgraphic.h"

@@ -7,7 +7,7 @@
 #include "framework/sfxmanager.h"
 #include "frontend/frontendwindows.h"
 #include "sound/sound.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "world/tgamestate.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TMainMenu, TWindow)

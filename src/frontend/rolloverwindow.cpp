@@ -3,7 +3,7 @@
 
 #include "framework/windowhelpers.h"
 #include "windows/modalwindow.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowstyle.h"
 

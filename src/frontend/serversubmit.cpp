@@ -9,7 +9,7 @@
 #include "lua/message.h"
 #include "online/qmhiscores.h"
 #include "windows/modalwindow.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "foundation/clock.h"
-#include "foundation/event.h"
-#include "foundation/platform.h"
+#include "events/event.h"
+#include "engine/platform.h"
 #include "framework/drawscope.h"
 #include "framework/flashminder.h"
 #include "framework/gameclock.h"
@@ -18,10 +18,10 @@
 #include "framework/zrlog.h"
 #include "scene/iconstrip.h"
 #include "scene/scene.h"
-#include "windows/image.h"
+#include "widgets/image.h"
 #include "windows/modalwindow.h"
 #include "windows/screen.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
 #include "world/inventory.h"

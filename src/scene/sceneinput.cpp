@@ -6,7 +6,7 @@
 
 #include "actors/girl.h"
 #include "animation/animatedsprite.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/cursormanager.h"
 #include "framework/flashminder.h"
 #include "framework/metrics.h"

@@ -11,7 +11,7 @@
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/bestref.h"
 #include "framework/luaenvironment.h"
 #include "framework/metrics.h"

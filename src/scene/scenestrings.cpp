@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "files/stringtable.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/zrlog.h"
 #include "framework/zrlua.h"
 #include "framework/zrluaobj.h"

@@ -11,7 +11,7 @@
 
 #include "actors/girl.h"
 #include "animation/animatedsprite.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/flashminder.h"
 #include "framework/gameclock.h"
 #include "framework/settings.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/config.h"
 #include "files/encrypt.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "foundation/debug.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "foundation/timer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "foundation/animtask.h"
 #include "foundation/clock.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "foundation/tasklist.h"
 #include "foundation/timer.h"
 

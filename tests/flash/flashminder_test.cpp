@@ -1,4 +1,4 @@
-#include "foundation/eventtranslator.h"
+#include "events/eventtranslator.h"
 #include "flashfixture.h"
 #include "online/flashhost.h"
 #include "framework/flashminder.h"

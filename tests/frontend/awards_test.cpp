@@ -9,7 +9,7 @@
 #include "framework/awardsmanager.h"
 #include "frontend/awardswindow.h"
 #include "frontend/frontendscript.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 
 namespace {
 

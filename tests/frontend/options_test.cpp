@@ -9,7 +9,7 @@
 #include "oggtone.h"
 #include "sound/oggdatasource.h"
 #include "lua/message.h"
-#include "windows/slider.h"
+#include "widgets/slider.h"
 #include "windows/windowmessage.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "framework/cursormanager.h"
 #include "framework/gameclock.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/sfxservices.h"
 
 namespace {

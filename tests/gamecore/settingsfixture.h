@@ -14,8 +14,8 @@
 
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/gamestate.h"
-#include "foundation/platform.h"
+#include "engine/gamestate.h"
+#include "engine/platform.h"
 #include "files/prefs.h"
 #include "framework/settings.h"
 #include "sound/soundmanager.h"

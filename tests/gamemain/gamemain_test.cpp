@@ -15,7 +15,7 @@
 #include "lua/luacompat.h"
 #include "framework/metrics.h"
 #include "framework/mousedown.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "foundation/quillmark.h"
 #include "framework/settings.h"
 #include "sound/sounddatasource.h"

@@ -16,7 +16,7 @@
 #include "graphics/assetmanager.h"
 #include "files/file.h"
 #include "sound/oggdatasource.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/sfxservices.h"
 #include "sound/soundmanager.h"
 #include "oggtone.h"

@@ -10,7 +10,7 @@
 #include "framework/gamemain.h"
 #include "lua/luaobject.h"
 #include "lua/message.h"
-#include "windows/slider.h"
+#include "widgets/slider.h"
 #include "framework/scrolledwindow.h"
 #include "framework/targeter.h"
 #include "framework/transitionwindow.h"

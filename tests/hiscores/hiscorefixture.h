@@ -14,7 +14,7 @@
 
 #include "files/encrypt.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "online/qmhiscores.h"
 
 class HiscoreTest : public ::testing::Test {

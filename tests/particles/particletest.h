@@ -12,7 +12,7 @@
 #include "particles/particlecollection.h"
 #include "particles/particleoperations.h"
 #include "particles/particlerenderer.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "lua/script.h"
 
 using TValues = std::vector<float>;

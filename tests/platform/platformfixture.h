@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/lifecycletrace.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 
 class PlatformFixture : public ::testing::Test {
 protected:

@@ -25,9 +25,9 @@
 
 #include "actors/girl.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "foundation/quillmark.h"
-#include "foundation/replayeventsource.h"
+#include "events/replayeventsource.h"
 #include "framework/gamemain.h"
 #include "framework/zrlog.h"
 #include "graphics/renderer.h"

@@ -8,7 +8,7 @@
 #include "framework/windowhelpers.h"
 #include "framework/zrbutton.h"
 #include "lua/luaobject.h"
-#include "windows/image.h"
+#include "widgets/image.h"
 #include "windows/modalwindow.h"
 #include "windows/windowstyle.h"
 #include "world/inventory.h"

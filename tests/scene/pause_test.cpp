@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "../windows/windowfixture.h"
-#include "foundation/event.h"
+#include "events/event.h"
 #include "framework/gameclock.h"
 #include "framework/gamemain.h"
 #include "framework/windowhelpers.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "world/pathfinding.h"
 #include "scene/game.h"
 #include "windows/modalwindow.h"

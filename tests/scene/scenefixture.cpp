@@ -10,7 +10,7 @@
 
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "framework/settings.h"
 #include "framework/zrlog.h"
 #include "framework/zrluaerror.h"

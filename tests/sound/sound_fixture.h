@@ -19,7 +19,7 @@
 #include "graphics/assetmanager.h"
 #include "files/file.h"
 #include "sound/oggdatasource.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "sound/sounddatasource.h"
 #include "sound/soundmanager.h"
 #include "sound/speexdatasource.h"

@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "files/stringtable.h"
 
 namespace {

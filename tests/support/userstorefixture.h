@@ -13,7 +13,7 @@
 #include "files/encryptionkey.h"
 #include "files/file.h"
 #include "files/prefs.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 
 class UserStoreTest : public testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "binding/zrluaerror.h"
-#include "foundation/gamestate.h"
+#include "engine/gamestate.h"
 #include "foundation/timer.h"
 #include "fuzzsupport.h"
 #include "gl/gldisplayhandler.h"

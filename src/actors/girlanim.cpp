@@ -8,7 +8,7 @@
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
 #include "audio/gameclock.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "gfx/bestref.h"
 #include "gfx/fxsprite.h"
 #include "graphics/renderer.h"

@@ -4,7 +4,7 @@
 #include "actors/girlscene.h"
 #include "audio/sfxmanager.h"
 #include "binding/zrluaobj.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "gfx/bestref.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"

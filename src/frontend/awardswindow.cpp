@@ -1,7 +1,7 @@
 // The awards browser.
 #include "frontend/awardswindow.h"
 
-#include "foundation/event.h"
+#include "events/event.h"
 #include "frontend/frontendwindows.h"
 #include "scene/scenestrings.h"
 #include "settings/awardsmanager.h"

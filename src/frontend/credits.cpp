@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "engine/platform.h"
 #include "files/qmfile.h"
-#include "foundation/platform.h"
 #include "graphics/renderer.h"
 #include "text/textgraphic.h"
 #include "ui/windowhelpers.h"

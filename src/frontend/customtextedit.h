@@ -7,8 +7,8 @@
 #include "binding/zrclassreg.h"
 #include "foundation/random.h"
 #include "foundation/str.h"
-#include "graphics/assetmap.h"
-#include "windows/textedit.h"
+#include "media/assetmap.h"
+#include "widgets/textedit.h"
 
 QM_DECLARE_WINDOW_FACTORY(TCustomTextEdit)
 

@@ -2,8 +2,8 @@
 #include "frontend/frontendwindows.h"
 
 #include "ui/windowhelpers.h"
-#include "windows/button.h"
-#include "windows/text.h"
+#include "widgets/button.h"
+#include "widgets/text.h"
 
 bool SetChildText(TWindow* root, str const& name, str const& text) {
     TText* window = FindChildAs<TText>(root, name);

@@ -1,15 +1,15 @@
 // The hiscore screen's window.
 #include "frontend/hiscore.h"
 
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
 #include "online/qmhiscores.h"
 #include "settings/settings.h"
 #include "text/textgraphic.h"
 #include "ui/windowhelpers.h"
-#include "windows/image.h"
-#include "windows/text.h"
+#include "widgets/image.h"
+#include "widgets/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
 

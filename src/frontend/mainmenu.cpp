@@ -7,7 +7,7 @@
 #include "settings/metrics.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "world/tgamestate.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TMainMenu, TWindow)

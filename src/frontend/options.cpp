@@ -7,8 +7,8 @@
 #include "lua/message.h"
 #include "settings/settings.h"
 #include "sound/soundmanager.h"
-#include "windows/button.h"
-#include "windows/slider.h"
+#include "widgets/button.h"
+#include "widgets/slider.h"
 #include "windows/windowmessage.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TOptions, TWindow)

@@ -2,8 +2,8 @@
 #include "frontend/rolloverwindow.h"
 
 #include "ui/windowhelpers.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
-#include "windows/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowstyle.h"
 

@@ -8,8 +8,8 @@
 #include "settings/settings.h"
 #include "ui/windowhelpers.h"
 #include "util/zrlog.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
-#include "windows/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
 

@@ -1,7 +1,7 @@
 // Named cursors: definitions, loading on first use and installation with the platform.
 #include "gfx/cursormanager.h"
 
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "gfx/bestref.h"
 #include "util/zrlog.h"
 

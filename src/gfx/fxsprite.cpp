@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "graphics/texture.h"
 #include "lua/script.h"
 #include "util/zrlog.h"

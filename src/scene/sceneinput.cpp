@@ -7,7 +7,7 @@
 #include "actors/girl.h"
 #include "animation/animatedsprite.h"
 #include "binding/zrluaerror.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "gfx/cursormanager.h"
 #include "gfx/flashminder.h"
 #include "graphics/renderer.h"

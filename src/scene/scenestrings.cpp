@@ -5,8 +5,8 @@
 
 #include "binding/zrlua.h"
 #include "binding/zrluaobj.h"
+#include "engine/platform.h"
 #include "files/stringtable.h"
-#include "foundation/platform.h"
 #include "lua/luacompat.h"
 #include "util/zrlog.h"
 

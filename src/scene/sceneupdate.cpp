@@ -13,7 +13,7 @@
 #include "actors/partysprite.h"
 #include "animation/animatedsprite.h"
 #include "audio/gameclock.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "gfx/flashminder.h"
 #include "graphics/renderer.h"
 #include "graphics/sprite.h"

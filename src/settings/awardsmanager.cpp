@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "binding/zrlua.h"
+#include "engine/platform.h"
 #include "foundation/debug.h"
-#include "foundation/platform.h"
 #include "lua/luacompat.h"
 #include "online/qmhiscores.h"
 #include "settings/settings.h"

@@ -1,8 +1,8 @@
 // The metric commands, each function sending its fixed sequence to the game-state store.
 #include "settings/metrics.h"
 
-#include "foundation/gamestate.h"
-#include "foundation/platform.h"
+#include "engine/gamestate.h"
+#include "engine/platform.h"
 
 namespace {
 

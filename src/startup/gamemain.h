@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "foundation/event.h"
+#include "events/event.h"
 
 class TPlatform;
 

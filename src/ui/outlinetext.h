@@ -5,7 +5,7 @@
 #include "binding/zrclassreg.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 
 class TTextGraphic;
 

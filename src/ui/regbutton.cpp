@@ -4,7 +4,7 @@
 #include "animation/animatedtexture.h"
 #include "gfx/drawscope.h"
 #include "lua/luaobject.h"
-#include "windows/image.h"
+#include "widgets/image.h"
 #include "windows/windowstyle.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(tRegButton, tZRButton)

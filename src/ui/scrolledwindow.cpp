@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "lua/message.h"
-#include "windows/slider.h"
-#include "windows/text.h"
+#include "widgets/slider.h"
+#include "widgets/text.h"
 #include "windows/windowmessage.h"
 #include "windows/windowstyle.h"
 

@@ -5,7 +5,7 @@
 #include "binding/zrclassreg.h"
 #include "foundation/str.h"
 #include "gfx/clickmask.h"
-#include "windows/button.h"
+#include "widgets/button.h"
 
 QM_DECLARE_WINDOW_FACTORY(tZRButton)
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "binding/zrclassreg.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 
 QM_DECLARE_WINDOW_FACTORY(zrTextX)
 

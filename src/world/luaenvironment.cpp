@@ -6,7 +6,7 @@
 #include "binding/zrenums.h"
 #include "binding/zrluabind.h"
 #include "binding/zrluaerror.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "settings/metrics.h"
 #include "world/tgamestate.h"
 

@@ -1,5 +1,5 @@
+#include "events/eventtranslator.h"
 #include "flashfixture.h"
-#include "foundation/eventtranslator.h"
 #include "gfx/flashminder.h"
 #include "online/flashhost.h"
 #include "util/mousedown.h"

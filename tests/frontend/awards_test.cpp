@@ -9,7 +9,7 @@
 #include "frontend/awardswindow.h"
 #include "frontend/frontendscript.h"
 #include "settings/awardsmanager.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 
 namespace {
 

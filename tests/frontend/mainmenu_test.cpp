@@ -12,7 +12,7 @@
 #include "frontend/menuparty.h"
 #include "frontend/rolloverwindow.h"
 #include "ui/windowhelpers.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "world/tgamestate.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "lua/message.h"
 #include "oggtone.h"
 #include "sound/oggdatasource.h"
-#include "windows/slider.h"
+#include "widgets/slider.h"
 #include "windows/windowmessage.h"
 
 namespace {

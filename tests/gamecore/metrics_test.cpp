@@ -3,7 +3,7 @@
 
 #include "audio/gameclock.h"
 #include "audio/sfxservices.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "gfx/cursormanager.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/gamestate.h"
+#include "engine/gamestate.h"
 #include "foundation/timer.h"
 #include "settings/metrics.h"
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/gamestate.h"
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
 #include "files/prefs.h"
-#include "foundation/gamestate.h"
-#include "foundation/platform.h"
 #include "settings/settings.h"
 #include "sound/soundmanager.h"
 

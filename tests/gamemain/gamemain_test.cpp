@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
-#include "foundation/platform.h"
 #include "foundation/quillmark.h"
 #include "gfx/flashminder.h"
 #include "lua/luacompat.h"

@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "audio/sfxservices.h"
+#include "engine/platform.h"
 #include "files/file.h"
-#include "foundation/platform.h"
 #include "graphics/assetmanager.h"
 #include "oggtone.h"
 #include "sound/oggdatasource.h"

@@ -15,7 +15,7 @@
 #include "ui/transitionwindow.h"
 #include "ui/windowhelpers.h"
 #include "ui/zrmodalwindow.h"
-#include "windows/slider.h"
+#include "widgets/slider.h"
 #include "windows/windowstyle.h"
 
 extern "C" {

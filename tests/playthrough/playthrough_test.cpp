@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "actors/girl.h"
+#include "engine/platform.h"
+#include "events/replayeventsource.h"
 #include "files/file.h"
-#include "foundation/platform.h"
 #include "foundation/quillmark.h"
-#include "foundation/replayeventsource.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "scene/game.h"

@@ -8,7 +8,7 @@
 #include "startup/gamemain.h"
 #include "ui/windowhelpers.h"
 #include "ui/zrbutton.h"
-#include "windows/image.h"
+#include "widgets/image.h"
 #include "windows/modalwindow.h"
 #include "windows/windowstyle.h"
 #include "world/inventory.h"

@@ -8,8 +8,8 @@
 
 #include "../windows/windowfixture.h"
 #include "audio/gameclock.h"
-#include "foundation/event.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
+#include "events/event.h"
 #include "scene/game.h"
 #include "startup/gamemain.h"
 #include "ui/windowhelpers.h"

@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "binding/zrluaerror.h"
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/platform.h"
 #include "settings/settings.h"
 #include "util/zrlog.h"
 #include "world/tgamestate.h"

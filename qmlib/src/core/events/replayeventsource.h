@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/systemeventsource.h"
+#include "events/systemeventsource.h"
 
 class TReplayEventSource : public TSystemEventSource {
 public:

@@ -1,9 +1,9 @@
 // The picture widget: texture loading from a description, sizing and drawing.
-#include "windows/image.h"
+#include "widgets/image.h"
 
 #include "foundation/debug.h"
 #include "graphics/drawspec.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "windows/windowmanager.h"
@@ -84,7 +84,7 @@ void TImage::Draw() {
 float TImage::AutoScale(TTexture const& texture) {
     unsigned dw = 0, dh = 0;
     bool fullscreen = false;
-    if (TPlatform* platform = TPlatform::GetInstance()) platform->GetDisplay(&dw, &dh, &fullscreen);
+    if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->GetDisplay(&dw, &dh, &fullscreen);
     if (dw == 0 || dh == 0) {
         WriteDbg("TImage: no display size to scale \"%s\" to", texture.GetName().c_str());
         return 1.0f;

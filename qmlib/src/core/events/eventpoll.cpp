@@ -1,6 +1,6 @@
 // The event poll: precedence of quit, close and the queue, the system wait, idle work and the
 // background sleep.
-#include "foundation/eventpoll.h"
+#include "events/eventpoll.h"
 
 #include <algorithm>
 

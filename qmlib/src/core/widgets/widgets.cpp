@@ -1,10 +1,10 @@
 // The engine's widgets as buttons and the window script reach them: the picture, text, text
 // entry and slider classes behind TWidgetAccess. It is the access in use unless another is set.
-#include "windows/image.h"
-#include "windows/slider.h"
-#include "windows/text.h"
-#include "windows/textedit.h"
-#include "windows/widgetaccess.h"
+#include "widgets/image.h"
+#include "widgets/slider.h"
+#include "widgets/text.h"
+#include "widgets/textedit.h"
+#include "widgets/widgetaccess.h"
 
 namespace {
 

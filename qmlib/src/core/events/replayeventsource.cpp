@@ -1,5 +1,5 @@
 // The replay event source (see replayeventsource.h).
-#include "foundation/replayeventsource.h"
+#include "events/replayeventsource.h"
 
 #include <algorithm>
 #include <chrono>

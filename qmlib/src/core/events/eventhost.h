@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/systemevent.h"
+#include "events/systemevent.h"
 
 class TEventHost {
 public:

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "foundation/clock.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 
 QM_DECLARE_WINDOW_FACTORY(TTextEdit)
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/event.h"
-#include "foundation/eventhost.h"
-#include "foundation/systemevent.h"
+#include "events/event.h"
+#include "events/eventhost.h"
+#include "events/systemevent.h"
 
 // The flags the translation and the event poll share with the platform data.
 struct TEventState {

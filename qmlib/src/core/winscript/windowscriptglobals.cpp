@@ -1,18 +1,18 @@
 // TWindowScript: the globals exported to dialog code, and the searches they share.
 #include <algorithm>
 
-#include "windows/button.h"
+#include "widgets/button.h"
 #include "graphics/framerenderer.h"
 #include "windows/layeredwindow.h"
 #include "lua/luabind.h"
 #include "lua/message.h"
 #include "windows/modalwindow.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "windows/screen.h"
 #include "files/stringtable.h"
-#include "windows/widgetaccess.h"
+#include "widgets/widgetaccess.h"
 #include "windows/windowmanager.h"
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 #include "windows/windowstyle.h"
 
 namespace {
@@ -24,12 +24,12 @@ TModalWindow* TopModal() {
     return manager ? manager->GetTopModalWindow() : nullptr;
 }
 
-str GetConfig(str key, str defaultValue) { return TPlatform::GetConfig(key, defaultValue); }
-bool IsEnabled(str key) { return TPlatform::IsEnabled(key); }
-unsigned int GetTimer() { return TPlatform::Timer(); }
+str GetConfig(str key, str defaultValue) { return TPlatformBase::GetConfig(key, defaultValue); }
+bool IsEnabled(str key) { return TPlatformBase::IsEnabled(key); }
+unsigned int GetTimer() { return TPlatformBase::Timer(); }
 
 bool StringToClipboard(str text) {
-    TPlatform* platform = TPlatform::GetInstance();
+    TPlatformBase* platform = TPlatformBase::GetInstance();
     return platform && platform->StringToClipboard(text);
 }
 
@@ -314,7 +314,7 @@ void TWindowScript::DoPopModal(str nameOrId) {
 
 str TWindowScript::LookupString(str label, str p1, str p2, str p3, str p4, str p5) {
     if (!label.empty() && label[0] == '#') return label.substr(1);
-    TPlatform* platform = TPlatform::GetInstance();
+    TPlatformBase* platform = TPlatformBase::GetInstance();
     TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
     return strings ? strings->GetString(label, p1, p2, p3, p4, p5) : label;
 }

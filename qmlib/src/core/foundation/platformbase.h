@@ -1,24 +1,20 @@
-// TPlatform: the engine's facade to the operating system. This part holds the process-wide
-// configuration: the key constants, reading and writing the configuration map, and the
-// command-line options the engine takes from it.
+// TPlatformBase: the part of the platform facade that every subsystem may reach. It holds the
+// process-wide configuration (the key constants, reading and writing the configuration map, the
+// command-line options the engine takes from it), the timer, the browser, GUIDs and the built-in
+// memory files, all usable before a platform exists, and the services of the one platform object
+// that subsystems ask for. The platform facade TPlatform (engine/platform.h), which owns every
+// subsystem, derives from it and sits above them; the platform layer implements both.
 #pragma once
 
-#include <memory>
+#include <cstdint>
 
-#include "foundation/event.h"
 #include "foundation/str.h"
-#include "foundation/vecmath.h"
 
-class TAssetManager;
-class TPlatformData;
-class TSoundManager;
 class TStringTable;
 class TTask;
 class TTaskList;
-class TTexture;
-class TWindowManager;
 
-class TPlatform {
+class TPlatformBase {
 public:
     // Configuration keys the engine reads or writes.
     static char const* const kSoftwareTextureCulling;
@@ -68,61 +64,38 @@ public:
     // Four words of a unique identifier (qmGenerateGUID).
     static void GenerateGUID(long* out);
 
-    // --- The platform object: start-up, shutdown and the services of the platform data. ---
-
-    // Takes ownership of the platform data and runs the start-up sequence.
-    explicit TPlatform(TPlatformData* data);
-    ~TPlatform();
-    TPlatform(TPlatform const&) = delete;
-    TPlatform& operator=(TPlatform const&) = delete;
-
-    // The one platform, or null before it is made and once teardown has begun.
-    static TPlatform* GetInstance() { return mPlatform; }
-
-    // Asks for the end of the program: the game's main loop receives one quit event. The code
-    // is not used.
-    void Exit(int code);
-
-    TPlatformData* GetData() const { return mData; }
-    TWindowManager* GetWindowManager() const;
-    TAssetManager* GetAssetManager() const;
-    TStringTable* GetStringTable() const;
-    TSoundManager* GetSoundManager() const;  // null before InitSound
-    TTaskList* GetTaskList() const;
-    int GetCursorMode() const;
-    bool IsForeground() const;
-    uint32_t Rand();
-
-    // The platform task list owns adopted tasks; OrphanTask hands one back.
-    void AdoptTask(TTask* task);
-    bool OrphanTask(TTask* task);
-    void AdoptTextureRefreshListener(TTask* task);
-    bool OrphanTextureRefreshListener(TTask* task);
-
-    // Creates the sound manager when there is none and starts it.
-    bool InitSound();
     // Registers the built-in cursor image "__systemcursor__.png" unless a resource of that
     // name exists.
     static void RegisterFiles();
 
-    // One event for the game's main loop.
-    void GetEvent(TEvent* event);
+    // --- The services of the one platform object. ---
 
-    // The application window and display.
-    void SetDisplay(unsigned width, unsigned height, bool fullscreen);
-    bool SetFullscreen(bool fullscreen);
-    bool IsFullscreen() const;
-    void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
-    bool GetDisplayReady() const { return true; }
-    void CreateApplicationWindow();
-    void SetWindowTitle(str const& title);
-    void SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware);
-    void ShowCursor(bool show);
-    bool StringToClipboard(str const& text);
-    str StringFromClipboard();
+    // The one platform, or null before it is made and once teardown has begun.
+    static TPlatformBase* GetInstance() { return mInstance; }
 
-private:
-    static TPlatform* mPlatform;
-    TPlatformData* mData = nullptr;
-    std::unique_ptr<TTaskList> mTextureRefreshListeners;
+    virtual ~TPlatformBase() = default;
+
+    // Asks for the end of the program: the game's main loop receives one quit event. The code
+    // is not used.
+    virtual void Exit(int code) = 0;
+
+    virtual TStringTable* GetStringTable() const = 0;
+    virtual TTaskList* GetTaskList() const = 0;
+    virtual bool IsForeground() const = 0;
+    virtual uint32_t Rand() = 0;
+    // The platform task list owns adopted tasks.
+    virtual void AdoptTask(TTask* task) = 0;
+
+    virtual void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const = 0;
+    virtual bool GetDisplayReady() const = 0;
+    virtual void ShowCursor(bool show) = 0;
+    virtual bool StringToClipboard(str const& text) = 0;
+    virtual str StringFromClipboard() = 0;
+
+protected:
+    TPlatformBase() = default;
+    TPlatformBase(TPlatformBase const&) = delete;
+    TPlatformBase& operator=(TPlatformBase const&) = delete;
+
+    static TPlatformBase* mInstance;
 };

@@ -1,5 +1,5 @@
 // The translation of neutral system events into TEvent records.
-#include "foundation/eventtranslator.h"
+#include "events/eventtranslator.h"
 
 bool gbOrblintUnicode = false;
 bool gbQMUnicode = false;

@@ -1,10 +1,10 @@
 // TGameState: the states, counters, the mute switch and the Lua globals.
-#include "foundation/gamestate.h"
+#include "engine/gamestate.h"
 
 #include <map>
 
 #include "lua/luabind.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "sound/soundmanager.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"

@@ -1,15 +1,15 @@
 // TButton: mouse states and their looks, the click mask, sounds, pressing, commands and radio
 // groups.
-#include "windows/button.h"
+#include "widgets/button.h"
 
 #include "lua/luacompat.h"
 #include "lua/luaobject.h"
 #include "lua/message.h"
 #include "windows/modalwindow.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "windows/screen.h"
 #include "graphics/texture.h"
-#include "windows/widgetaccess.h"
+#include "widgets/widgetaccess.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
 #include "windows/windowscriptlink.h"
@@ -144,7 +144,7 @@ bool TButton::IsPointClickable(TPoint const& point) const {
     if (mClickMask.empty() || mMaskWidth < 1 || mMaskHeight < 1) return true;
     float sx = float(width) / float(mMaskWidth);
     float sy = float(height) / float(mMaskHeight);
-    bool fixScaling = TPlatform::GetConfig(TPlatform::kFixButtonMaskScaling, "").to_int() != 0;
+    bool fixScaling = TPlatformBase::GetConfig(TPlatformBase::kFixButtonMaskScaling, "").to_int() != 0;
     int mx = int(fixScaling ? float(point.x) / sx : float(point.x) * sx);
     int my = int(fixScaling ? float(point.y) / sy : float(point.y) * sy);
     if (mx < 0 || my < 0 || mx >= mMaskWidth || my >= mMaskHeight) return false;

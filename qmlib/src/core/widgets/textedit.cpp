@@ -1,5 +1,5 @@
 // The text entry: filters, editing, the caret blink and the shared tab order.
-#include "windows/textedit.h"
+#include "widgets/textedit.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "lua/message.h"
 #include "windows/modalwindow.h"
 #include "text/mvecfont.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "foundation/safestring.h"
 #include "text/textgraphic.h"
 #include "windows/windowmanager.h"
@@ -335,7 +335,7 @@ bool TTextEdit::OnKeyDown(char key, unsigned int modifiers) {
 }
 
 str TTextEdit::GetClipboardText() {
-    TPlatform* platform = TPlatform::GetInstance();
+    TPlatformBase* platform = TPlatformBase::GetInstance();
     return platform ? platform->StringFromClipboard() : str();
 }
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "foundation/eventhost.h"
-#include "foundation/systemevent.h"
+#include "events/eventhost.h"
+#include "events/systemevent.h"
 
 class TSystemEventSource {
 public:

@@ -1,13 +1,13 @@
 // The text widget: creation from a description, drawing, scrolling and links.
-#include "windows/text.h"
+#include "widgets/text.h"
 
 #include <cstring>
 
-#include "windows/button.h"
+#include "widgets/button.h"
 #include "foundation/debug.h"
 #include "lua/luaobject.h"
 #include "windows/modalwindow.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 #include "files/stringtable.h"
 #include "text/textgraphic.h"
@@ -159,7 +159,7 @@ str TText::ResolveLabel(str const& label) {
     if (label.empty() || !StringTableEnabled()) return label;
     if (label[0] == '#') return label.substr(1);
     if (IsNumeral(label)) return label;
-    TPlatform* platform = TPlatform::GetInstance();
+    TPlatformBase* platform = TPlatformBase::GetInstance();
     TStringTable* strings = platform ? platform->GetStringTable() : nullptr;
     return strings ? strings->GetString(label, str(), str(), str(), str(), str()) : label;
 }

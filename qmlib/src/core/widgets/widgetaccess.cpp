@@ -1,5 +1,5 @@
 // The registration points of TWidgetAccess and TWindowMedia.
-#include "windows/widgetaccess.h"
+#include "widgets/widgetaccess.h"
 
 #include "sound/sound.h"
 #include "sound/soundinstance.h"

@@ -1,14 +1,14 @@
 // TWindowScript: construction of the state, the window types, message hand-off and the wait.
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 
-#include "windows/button.h"
+#include "widgets/button.h"
 #include "foundation/debug.h"
 #include "online/flashhost.h"
 #include "lua/luabind.h"
 #include "lua/luaobject.h"
 #include "lua/message.h"
 #include "windows/modalwindow.h"
-#include "windows/widgetaccess.h"
+#include "widgets/widgetaccess.h"
 #include "windows/windowmanager.h"
 #include "windows/windowstyle.h"
 

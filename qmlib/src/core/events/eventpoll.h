@@ -4,9 +4,9 @@
 // sleep. Its system event source and all side effects go through a TEventHost.
 #pragma once
 
-#include "foundation/event.h"
-#include "foundation/eventhost.h"
-#include "foundation/eventtranslator.h"
+#include "events/event.h"
+#include "events/eventhost.h"
+#include "events/eventtranslator.h"
 
 class TEventPoll {
 public:

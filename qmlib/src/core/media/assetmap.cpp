@@ -1,6 +1,6 @@
 // TAssetMap: finding a requested file by its standard extensions and loading it with the loader
 // of its kind, through the asset registry.
-#include "graphics/assetmap.h"
+#include "media/assetmap.h"
 
 #include "animation/animatedtexture.h"
 #include "graphics/assetmanager.h"

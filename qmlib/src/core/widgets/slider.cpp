@@ -1,10 +1,10 @@
 // The slider widget: value and thumb position, paging and dragging, and the rail's drawing.
-#include "windows/slider.h"
+#include "widgets/slider.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "windows/image.h"
+#include "widgets/image.h"
 #include "lua/message.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"

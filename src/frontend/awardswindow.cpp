@@ -1,17 +1,17 @@
 // The awards browser.
 #include "frontend/awardswindow.h"
 
-#include "foundation/event.h"
-#include "framework/awardsmanager.h"
-#include "framework/windowhelpers.h"
-#include "framework/zrlog.h"
+#include "events/event.h"
 #include "files/file.h"
 #include "frontend/frontendwindows.h"
 #include "graphics/texture.h"
 #include "scene/scenestrings.h"
-#include "windows/image.h"
+#include "settings/awardsmanager.h"
+#include "ui/windowhelpers.h"
+#include "util/zrlog.h"
+#include "widgets/image.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
-#include "windows/text.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(tAwardsWindow, zrWindow)
 ZR_IMPLEMENT_AUTOREG(tAwardsWindow, "tAwardsWindow")

@@ -7,7 +7,7 @@
 
 #include "text/fontdata.h"
 #include "text/mvecfont.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ str LiteralText(str const& text) {
 }
 
 TTextGraphic::TTextGraphic()
-    : mSpriteRender(TPlatform::GetConfig(TPlatform::kTextGraphicSpriteRender, "").to_int() > 0) {}
+    : mSpriteRender(TPlatformBase::GetConfig(TPlatformBase::kTextGraphicSpriteRender, "").to_int() > 0) {}
 
 TTextGraphic::~TTextGraphic() = default;
 

@@ -647,6 +647,13 @@ void BrowseAwards(Steps& s) {
     });
     Click(s, "next award", 400, 454);
     CheckText(s, "the second award", "item_title", "Home at Last");
+    Do(s, "earn the second award", [] { gGamestate.EarnAward("award_end"); });
+    Click(s, "back to the first award", 238, 454);
+    Click(s, "and on to the second again", 400, 454);
+    CheckText(s, "its text once earned", "item_body", "You opened the garden gate.");
+    CheckFrame(s, "an earned award is its gold medal", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) > 1000, "no gold medal for an earned award");
+    });
     Click(s, "next place", 400, 454);
     CheckText(s, "a place past the declared awards", "item_title", "Not in this story");
     CheckText(s, "its place among twelve", "item_place", "3 / 12");

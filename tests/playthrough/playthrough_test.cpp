@@ -30,6 +30,7 @@
 #include "files/file.h"
 #include "files/prefs.h"
 #include "foundation/quillmark.h"
+#include "gfx/cursormanager.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "online/qmhiscores.h"
@@ -353,7 +354,10 @@ void OpenTheLetterAndFinish(Steps& s) {
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
     Do(s, "the ending award is earned", [] { Check(gGamestate.HasAward("award_end"), "no award_end"); });
-    Do(s, "the finished game's score shows", [] { Check(ScoreShown("Ava", "1000"), "no row of Ava with 1000"); });
+    Do(s, "the finished game's score shows, under the arrow", [] {
+        Check(ScoreShown("Ava", "1000"), "no row of Ava with 1000");
+        Check(gCursorManager.GetCurrentCursor() == "cursor", "the pointer is the last scene's cursor");
+    });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);

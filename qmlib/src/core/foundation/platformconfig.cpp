@@ -27,6 +27,7 @@ char const* const TPlatform::kPublisherName = "publisher";
 char const* const TPlatform::kGameName = "gamename";
 char const* const TPlatform::kInstallKey = "installkey";
 char const* const TPlatform::kEarlyView = "earlyview";
+char const* const TPlatform::kResourceFolder = "resourcefolder";
 char const* const TPlatform::kComputerId = "computerid";
 char const* const TPlatform::kDownloadURL = "downloadurl";
 char const* const TPlatform::kCheatMode = "cheatmode";

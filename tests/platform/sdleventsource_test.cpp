@@ -97,16 +97,20 @@ TEST(SdlEventSource, KeysCarryTheirCharacterAndKeyNumber) {
 }
 
 // Keys of control characters come with the text input SDL leaves out; printable keys get
-// their text from SDL itself, and a release has none.
+// their text from SDL itself, and a release has none. Alt+Enter is the full-screen switch, not
+// an Enter that would press a dialog's default button.
 TEST(SdlEventSource, ControlCharacterKeysAlsoArriveAsText) {
-    struct Case { SDL_Keycode sym; uint32_t type; size_t events; };
+    struct Case { SDL_Keycode sym; uint32_t type; size_t events; uint16_t mod = KMOD_NONE; };
     for (Case c : {Case{SDLK_ESCAPE, SDL_KEYDOWN, 2}, Case{SDLK_RETURN, SDL_KEYDOWN, 2},
                    Case{SDLK_BACKSPACE, SDL_KEYDOWN, 2}, Case{SDLK_LEFT, SDL_KEYDOWN, 2},
-                   Case{SDLK_a, SDL_KEYDOWN, 1}, Case{SDLK_F1, SDL_KEYDOWN, 1}, Case{SDLK_ESCAPE, SDL_KEYUP, 1}}) {
+                   Case{SDLK_a, SDL_KEYDOWN, 1}, Case{SDLK_F1, SDL_KEYDOWN, 1}, Case{SDLK_ESCAPE, SDL_KEYUP, 1},
+                   Case{SDLK_RETURN, SDL_KEYDOWN, 1, KMOD_LALT}, Case{SDLK_KP_ENTER, SDL_KEYDOWN, 1, KMOD_LALT},
+                   Case{SDLK_ESCAPE, SDL_KEYDOWN, 2, KMOD_LALT}}) {
         SDL_Event e{};
         e.type = c.type;
         e.key.type = c.type;
         e.key.keysym.sym = c.sym;
+        e.key.keysym.mod = c.mod;
         std::deque<TSystemEvent> out = Convert(e);
         ASSERT_EQ(out.size(), c.events) << c.sym;
         if (c.events == 2) {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/gamemain.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "foundation/quillmark.h"
+#include "startup/gamemain.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "scenefixture.h"
 
 #include "actors/girl.h"
-#include "framework/cursormanager.h"
+#include "gfx/cursormanager.h"
 #include "scene/game.h"
-#include "windows/modalwindow.h"
 #include "text/textgraphic.h"
+#include "windows/modalwindow.h"
 #include "world/tgamestate.h"
 
 namespace {

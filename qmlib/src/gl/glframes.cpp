@@ -14,7 +14,7 @@
 #include "graphics/letterbox.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/gltexturedata.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "graphics/texture.h"
 #include "graphics/vertexset.h"
 

@@ -257,6 +257,10 @@ public:
 private:
     // Reads the wait codes the coroutine yielded into the mask.
     void ReadYieldedConditions();
+    // The behaviour is not resumed: too many coroutines are being resumed inside one another.
+    void RefuseNestedResume();
+    // After a script error: the coroutine is dropped for good and the actor expires.
+    void EndBehaviour();
     bool TestCondition(RESUME code) const;
     void ReportFlagZero(char const* what);
     void SetMotion(MOTION m);

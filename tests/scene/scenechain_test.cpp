@@ -109,6 +109,37 @@ end } } }
     EXPECT_EQ(mScene->GetName(), "hall");
 }
 
+// A behaviour that starts itself again before it ever yields nests resumes inside one another;
+// the nesting ends in the actor's script error, and the scene and its other actors go on.
+TEST_F(SceneChainTest, BehavioursThatRestartThemselvesBeforeYieldingEndInAScriptError) {
+    struct Case {
+        char const* name;
+        char const* command;
+        bool runawayGoes;  // false: the copies that spawned the refused one stay, their commands over
+    } const cases[] = {
+        {"restarts", "function restart(self) self:StartProc(restart) end\n", true},
+        {"respawns", "function restart(self) self:Spawn(self.actorspec) end\n", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddFile(std::string("quest/") + c.name + ".lua",
+                std::string(c.command) + "scene_spec = { actorlist = { { name = 'RUNAWAY', command = restart },\n"
+                                         "  { name = 'CALM', command = function(self) coroutine.yield(RESUME.NOW)\n"
+                                         "    calm_steps = 1 end } } }\n");
+        gSceneErrors.clear();
+        ASSERT_TRUE(mScene->LoadSceneByName(c.name));
+        int nestingErrors = 0;
+        for (tShownSceneError const& error : gSceneErrors)
+            if (error.title == "#ResumeHelper" && error.body.find("nested") != std::string::npos) ++nestingErrors;
+        EXPECT_EQ(nestingErrors, 1);
+        EXPECT_LE(mScene->GetActors().size(), 102u);
+        mScene->Update();
+        EXPECT_EQ(Global(*mScene, "calm_steps"), "1");
+        EXPECT_NE(mScene->GetActorByName("CALM"), nullptr);
+        EXPECT_EQ(mScene->GetActorByName("RUNAWAY") == nullptr, c.runawayGoes);
+    }
+}
+
 TEST_F(SceneChainTest, SubSceneOpensWithTheSaySpecAndReturnsInputToTheMainScene) {
     AddFile("quest/closeup.lua", "scene_spec = { actorlist = { { name = 'LOCK' } } }\n");
     mScene->GetSaySpec().m_lineHeight = 33;

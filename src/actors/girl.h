@@ -213,6 +213,8 @@ public:
     bool IsPartyDone() const;
     void UpdateParty(unsigned ms);
     void DrawParty();
+    // The sprite that draws the effect in the sprite tree; null unless it has a depth of its own.
+    std::shared_ptr<TSprite> const& GetPartySprite() const { return m_sprParty; }
     void SetPartyOffset(tVector2<float> o) { m_partyOffset = o; }
     tVector2<float> GetPartyOffset() const { return m_partyOffset; }
 

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "files/stringtable.h"
@@ -251,7 +250,8 @@ private:
     void ChainToNow(str const& name);
     void FollowCameraActor();
     void DrawActorTexts(bool overHud);
-    std::set<tGirl const*> ActorsWithPartySprites() const;
+    // The actor's effect has a sprite of its own in one of the holders' trees.
+    bool IsPartyDrawnBySprite(tGirl const& actor) const;
     void StepActors();
     void RemoveExpired(size_t index);
     void UpdateDrawEnvSlide();

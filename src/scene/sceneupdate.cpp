@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include "actors/girl.h"
 #include "animation/animatedsprite.h"
@@ -20,7 +19,6 @@
 #include "graphics/sprite.h"
 #include "graphics/vertexset.h"
 #include "scene/game.h"
-#include "scene/hudpartysprite.h"
 #include "text/textgraphic.h"
 #include "windows/modalwindow.h"
 #include "windows/windowmanager.h"
@@ -315,23 +313,19 @@ void tScene::DrawOverHud() {
 }
 
 void tScene::DrawActorTexts(bool overHud) {
-    std::set<tGirl const*> const ownSprites = ActorsWithPartySprites();
     for (tGirl* actor : m_actors) {
         if (!actor || (actor->GetDepthMode() == DEPTH_OVER_HUD) != overHud) continue;
-        if (!ownSprites.count(actor)) actor->DrawParty();
+        if (!IsPartyDrawnBySprite(*actor)) actor->DrawParty();
         actor->DrawTextA();
     }
 }
 
-// An effect given a depth of its own is drawn by its sprite in the holders, not by the pass
+// An effect given a depth of its own is drawn by its sprite wherever that hangs in a holder's
+// tree (under the actor's image or animation sprite, or in the holder itself), not by the pass
 // over the actors.
-std::set<tGirl const*> tScene::ActorsWithPartySprites() const {
-    std::set<tGirl const*> actors;
-    for (auto const& holder : {m_sprWorld, m_sprScreen, m_sprOverHud}) {
-        if (!holder) continue;
-        for (auto const& child : holder->mChildren)
-            if (auto const* party = dynamic_cast<TPartySprite const*>(child.get()); party && party->GetActor())
-                actors.insert(party->GetActor());
-    }
-    return actors;
+bool tScene::IsPartyDrawnBySprite(tGirl const& actor) const {
+    TSprite const* sprite = actor.GetPartySprite().get();
+    if (!sprite) return false;
+    while (sprite->mParent) sprite = sprite->mParent;
+    return sprite == m_sprWorld.get() || sprite == m_sprScreen.get() || sprite == m_sprOverHud.get();
 }

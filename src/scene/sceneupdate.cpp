@@ -133,13 +133,15 @@ void tScene::OpenSubScene(str const& name) {
 }
 
 void tScene::ChainToNow(str const& name) {
-    // The new scene's script may ask the game state where the player came from, so the names
-    // move before the load; the game is saved only once the new scene is there.
+    // The saved game is the state as it stands now, under the new scene's name: continuing it
+    // loads the new scene, whose scripts then run once more. It is written only once the new
+    // scene is there, so a scene that fails to load leaves the saved game as it was.
     str const oldCurrent = gGamestate.GetCurrentScene();
     str const oldLast = gGamestate.GetLastScene();
     gGamestate.SetScene(name, true);
+    tSavedGame const saved = gGamestate.TakeSavedGame();
     if (LoadSceneByName(name, false)) {
-        lf_SaveGame();
+        lf_SaveGame(saved);
         return;
     }
     gGamestate.SetScene(oldLast, false);

@@ -40,6 +40,30 @@ TEST_F(SceneChainTest, ChainToASceneThatLoadsReplacesActorsAndSavesTheNewName) {
     EXPECT_EQ(SavedScene(), "hall");
 }
 
+TEST_F(SceneChainTest, TheSavedGameHoldsTheStateFromBeforeTheNewScenesScriptsRan) {
+    AddFile("quest/counter.lua", R"(
+game:Set('visits', game:Get('visits') + 1)
+scene_spec = { actorlist = { { name = 'GREETER',
+  command = function(self) game:Set('greeted', game:Get('greeted') + 1) end } } }
+)");
+    gGamestate.Set("visits", 5);
+    mScene->ChainTo("counter");
+    mScene->Update();
+    ASSERT_EQ(mScene->GetName(), "counter");
+    EXPECT_EQ(gGamestate.Get("visits"), 6);
+    EXPECT_EQ(gGamestate.Get("greeted"), 1);
+
+    // Continuing loads the saved game and then its scene, whose scripts count once more.
+    ASSERT_TRUE(lf_LoadGame());
+    EXPECT_EQ(gGamestate.GetCurrentScene(), "counter");
+    EXPECT_EQ(gGamestate.GetLastScene(), "room");
+    EXPECT_EQ(gGamestate.Get("visits"), 5);
+    EXPECT_EQ(gGamestate.Get("greeted"), 0);
+    ASSERT_TRUE(mScene->LoadSceneByName(gGamestate.GetCurrentScene()));
+    EXPECT_EQ(gGamestate.Get("visits"), 6);
+    EXPECT_EQ(gGamestate.Get("greeted"), 1);
+}
+
 TEST_F(SceneChainTest, ChainToASceneThatFailsLeavesTheOldSceneAndSavesNothing) {
     struct Case {
         char const* name;

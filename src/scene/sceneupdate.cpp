@@ -286,7 +286,7 @@ void tScene::Draw() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (renderer) renderer->SetBlendMode(TRenderer::EBlendMode(0));
     if (TPlatform::IsEnabled(str(TPlatform::kCheatMode))) {
-        if (debugflag[1]) m_ground.Draw(-m_camera, 0);
+        if (debugflag[1]) m_ground->Draw(-m_camera, 0);
         if (debugflag[2]) DrawPath(m_camera);
     }
     DrawActorTexts(false);

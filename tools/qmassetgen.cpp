@@ -424,13 +424,16 @@ Canvas Chest(bool open) {
     Canvas chest(110, 110);
     Rgba wood{130, 80, 40, 255}, lid{150, 95, 50, 255};
     if (open) {
-        chest.Polygon({4, 52, 106, 52, 98, 4, 12, 4}, Shade(lid, 0.85f));  // the lid, raised
-        chest.Rect(12, 8, 98, 12, kGold);
-        chest.Ellipse(55, 52, 55, 10, Rgba{60, 35, 20, 255});             // the empty inside
+        chest.Polygon({4, 50, 106, 50, 98, 4, 12, 4}, Shade(lid, 0.7f));  // the lid's inside, raised
+        chest.Rect(14, 8, 96, 12, kGold);
     } else {
         chest.Ellipse(55, 52, 55, 20, lid);
     }
     chest.Rect(0, 50, 110, 110, wood);
+    if (open) {
+        chest.Ellipse(55, 54, 55, 10, Shade(wood, 1.15f));  // the rim and the empty inside
+        chest.Ellipse(55, 54, 49, 7, Rgba{60, 35, 20, 255});
+    }
     chest.Rect(0, 70, 110, 76, kGold);
     if (!open) chest.Rect(48, 66, 62, 86, kGold);
     Rgba seam = Shade(wood, 0.75f);

@@ -1,7 +1,7 @@
 // Benchmarks of the event path: translating a system event and handing out its records.
 #include <benchmark/benchmark.h>
 
-#include "foundation/eventpoll.h"
+#include "events/eventpoll.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "engine/platform.h"
 #include "files/file.h"
-#include "foundation/platform.h"
 #include "online/qmhiscores.h"
 #include "online/simplehttp.h"
 

@@ -1,8 +1,8 @@
 // Stepping and spawning particles: the per-step program of a typical effect run on N particles.
 #include <benchmark/benchmark.h>
 
+#include "engine/platform.h"
 #include "particles/luaparticlesystem.h"
-#include "foundation/platform.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "files/file.h"
+#include "foundation/tasklist.h"
+#include "foundation/timer.h"
 #include "graphics/framerenderer.h"
 #include "lua/message.h"
 #include "windows/screen.h"
-#include "foundation/tasklist.h"
-#include "foundation/timer.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 
 namespace {
 

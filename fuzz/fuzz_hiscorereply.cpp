@@ -5,7 +5,7 @@
 #include <mutex>
 #include <string>
 
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "fuzzsupport.h"
 #include "online/qmhiscores.h"
 #include "testhttpserver.h"

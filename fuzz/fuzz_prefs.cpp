@@ -2,7 +2,7 @@
 // without a key text, chosen by the first byte). The store is read, then queried.
 #include "files/encryptionkey.h"
 #include "files/prefs.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {

@@ -9,10 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/settings.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
-#include "foundation/gamestate.h"
+#include "binding/zrluaerror.h"
+#include "engine/gamestate.h"
 #include "foundation/timer.h"
 #include "fuzzsupport.h"
 #include "gl/gldisplayhandler.h"
@@ -23,7 +21,9 @@
 #include "linux/browser.h"
 #include "linux/offscreenglcontext.h"
 #include "scene/scene.h"
+#include "settings/settings.h"
 #include "sound/soundmanager.h"
+#include "util/zrlog.h"
 #include "world/tgamestate.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/platform.h"
 #include "sound/sounddatasource.h"
 
 // Hostile sizes are refused by returning null from the allocator, as the engine expects of a

@@ -19,7 +19,7 @@
 #include "files/file.h"
 #include "files/prefs.h"
 #include "files/xmlnode.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "fuzzsupport.h"
 #include "imagefiles.h"
 #include "legacyprefs.h"

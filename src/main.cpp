@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "framework/gamemain.h"
 #include "foundation/quillmark.h"
+#include "startup/gamemain.h"
 
 namespace {
 

@@ -7,13 +7,12 @@
 #include "actors/girlscene.h"
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
-#include "framework/bestref.h"
-#include "framework/fxsprite.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
+#include "binding/zrluaerror.h"
+#include "gfx/bestref.h"
+#include "gfx/fxsprite.h"
 #include "graphics/sprite.h"
 #include "particles/luaparticlesystem.h"
-#include "scene/game.h"
+#include "util/zrlog.h"
 #include "world/mesh.h"
 
 tClassInfo tGirl::civ = {"tGirl", &tGirl::Factory, &tGirl::LuaAdd, nullptr};

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "actors/textspec.h"
-#include "framework/baseobj.h"
-#include "framework/vector2.h"
-#include "framework/zrenums.h"
-#include "framework/zrlua.h"
+#include "binding/baseobj.h"
+#include "binding/zrenums.h"
+#include "binding/zrlua.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
+#include "util/vector2.h"
 
 class tGirlScene;
 class tMesh;

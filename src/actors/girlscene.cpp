@@ -2,7 +2,9 @@
 #include "actors/girlscene.h"
 
 #include "actors/girl.h"
-#include "framework/luaenvironment.h"
+#include "world/luaenvironment.h"
+
+bool gNeedMouseUpdate = false;
 
 tGirl* tGirlScene::FindActor(str const& name) const {
     for (tGirl* actor : GetActors())

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "binding/zrenums.h"
+#include "binding/zrlua.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
-#include "framework/vector2.h"
-#include "framework/zrenums.h"
-#include "framework/zrlua.h"
+#include "util/vector2.h"
 
 class tGirl;
 class tMesh;
@@ -18,6 +18,10 @@ struct tTextSpec;
 class zrLuaTable;
 class TSprite;
 class TAnimatedSprite;
+
+// The in-game window's cursor-update switch: an actor that starts to follow clicks sets it, and
+// the in-game window's next step clears it and brings the scene's cursor up to date.
+extern bool gNeedMouseUpdate;
 
 class tGirlScene {
 public:

@@ -1,8 +1,8 @@
 // tGirl's script interface: the methods of the Lua class "tGirl", in registration order.
 #include "actors/girl.h"
 #include "actors/girlscene.h"
-#include "framework/zrluabind.h"
-#include "framework/zrlog.h"
+#include "binding/zrluabind.h"
+#include "util/zrlog.h"
 #include "world/mesh.h"
 
 void tGirl::LuaAdd(zrLua& L) {

@@ -2,9 +2,9 @@
 // scene's Lua table, with its coroutine started on the description's "command".
 #include "actors/girl.h"
 #include "actors/girlscene.h"
-#include "framework/zrluabind.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
+#include "binding/zrluabind.h"
+#include "binding/zrluaerror.h"
+#include "util/zrlog.h"
 #include "world/mesh.h"
 
 namespace {

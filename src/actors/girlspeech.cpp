@@ -2,14 +2,14 @@
 // whose tail ends on the speaker's mouth, with optional voice-over; timed in steps.
 #include "actors/girl.h"
 #include "actors/girlscene.h"
-#include "foundation/platform.h"
-#include "framework/bestref.h"
-#include "framework/sfxmanager.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaobj.h"
+#include "audio/sfxmanager.h"
+#include "binding/zrluaobj.h"
+#include "engine/platform.h"
+#include "gfx/bestref.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
 #include "text/textsprite.h"
+#include "util/zrlog.h"
 #include "world/pathfinding.h"
 
 namespace {

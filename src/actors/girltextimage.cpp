@@ -4,12 +4,12 @@
 #include "actors/girl.h"
 #include "actors/girlscene.h"
 #include "actors/polysprite.h"
-#include "framework/drawscope.h"
-#include "framework/zrlog.h"
+#include "gfx/drawscope.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "graphics/vertexset.h"
 #include "text/textsprite.h"
+#include "util/zrlog.h"
 #include "world/pathfinding.h"
 
 namespace {

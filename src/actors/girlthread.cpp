@@ -4,11 +4,11 @@
 
 #include "actors/girlscene.h"
 #include "animation/animatedsprite.h"
-#include "framework/gamemain.h"
-#include "framework/sfxmanager.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
+#include "audio/sfxmanager.h"
+#include "binding/zrluaerror.h"
 #include "particles/luaparticlesystem.h"
+#include "util/mousedown.h"
+#include "util/zrlog.h"
 
 namespace {
 uint32_t Bit(RESUME code) { return 1u << (static_cast<unsigned>(code) & 31u); }

@@ -1,11 +1,11 @@
 // tTextSpec: defaults, the script keys that change it, the bubble choice and the outline markup.
 #include "actors/textspec.h"
 
-#include "framework/zrluabind.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaobj.h"
+#include "binding/zrluabind.h"
+#include "binding/zrluaobj.h"
 #include "graphics/drawspec.h"
 #include "text/textsprite.h"
+#include "util/zrlog.h"
 
 void tTextSpec::Wipe() {
     for (int& side : m_box) side = 0;

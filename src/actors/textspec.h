@@ -3,11 +3,11 @@
 // change it through a table of the keys read by ModifyFromLua.
 #pragma once
 
+#include "binding/zrenums.h"
+#include "binding/zrlua.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
-#include "framework/vector2.h"
-#include "framework/zrenums.h"
-#include "framework/zrlua.h"
+#include "util/vector2.h"
 
 class zrLuaTable;
 template <typename T>

@@ -1,12 +1,12 @@
 // The awards browser.
 #include "frontend/awardswindow.h"
 
-#include "foundation/event.h"
-#include "framework/awardsmanager.h"
-#include "framework/windowhelpers.h"
-#include "framework/zrlog.h"
+#include "events/event.h"
 #include "frontend/frontendwindows.h"
 #include "scene/scenestrings.h"
+#include "settings/awardsmanager.h"
+#include "ui/windowhelpers.h"
+#include "util/zrlog.h"
 #include "windows/modalwindow.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(tAwardsWindow, zrWindow)

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "foundation/str.h"
-#include "framework/zrwindow.h"
 #include "frontend/frontendscript.h"
+#include "ui/zrwindow.h"
 
 QM_DECLARE_WINDOW_FACTORY(tAwardsWindow)
 

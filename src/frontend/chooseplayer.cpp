@@ -1,8 +1,8 @@
 // The player-selection window.
 #include "frontend/chooseplayer.h"
 
-#include "framework/settings.h"
 #include "frontend/frontendwindows.h"
+#include "settings/settings.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TChoosePlayer, TWindow)
 ZR_IMPLEMENT_AUTOREG(TChoosePlayer, "TChoosePlayer")

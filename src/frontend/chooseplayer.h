@@ -3,8 +3,8 @@
 // script which of those buttons is on.
 #pragma once
 
+#include "binding/zrclassreg.h"
 #include "foundation/str.h"
-#include "framework/zrclassreg.h"
 #include "frontend/frontendscript.h"
 #include "windows/window.h"
 

@@ -1,10 +1,10 @@
 // The scene-choice window and its script functions.
 #include "frontend/choosescene.h"
 
-#include "framework/zrlog.h"
 #include "frontend/frontendscript.h"
 #include "frontend/frontendwindows.h"
 #include "frontend/scenelist.h"
+#include "util/zrlog.h"
 #include "world/tgamestate.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TChooseScene, TWindow)

@@ -2,7 +2,7 @@
 // ("UpdateSceneList") and registers the script functions that jump to a scene.
 #pragma once
 
-#include "framework/zrclassreg.h"
+#include "binding/zrclassreg.h"
 #include "windows/window.h"
 
 QM_DECLARE_WINDOW_FACTORY(TChooseScene)

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
+#include "engine/platform.h"
 #include "files/qmfile.h"
-#include "foundation/platform.h"
-#include "framework/windowhelpers.h"
-#include "framework/zrlog.h"
 #include "graphics/renderer.h"
 #include "text/textgraphic.h"
+#include "ui/windowhelpers.h"
+#include "util/zrlog.h"
 #include "windows/windowstyle.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TCredits, TWindow)

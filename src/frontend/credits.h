@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "binding/zrclassreg.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
-#include "framework/zrclassreg.h"
 #include "windows/window.h"
 
 class TTextGraphic;

@@ -1,8 +1,8 @@
 // The game's text-entry field.
 #include "frontend/customtextedit.h"
 
-#include "framework/windowhelpers.h"
 #include "sound/sound.h"
+#include "ui/windowhelpers.h"
 #include "windows/modalwindow.h"
 #include "windows/windowstyle.h"
 

@@ -4,11 +4,11 @@
 // its text is not empty.
 #pragma once
 
+#include "binding/zrclassreg.h"
 #include "foundation/random.h"
 #include "foundation/str.h"
-#include "framework/zrclassreg.h"
-#include "graphics/assetmap.h"
-#include "windows/textedit.h"
+#include "media/assetmap.h"
+#include "widgets/textedit.h"
 
 QM_DECLARE_WINDOW_FACTORY(TCustomTextEdit)
 

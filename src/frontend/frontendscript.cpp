@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform.h"
 #include "files/stringtable.h"
-#include "foundation/platform.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
 

@@ -1,9 +1,9 @@
 // The front-end windows' look-ups.
 #include "frontend/frontendwindows.h"
 
-#include "framework/windowhelpers.h"
-#include "windows/button.h"
-#include "windows/text.h"
+#include "ui/windowhelpers.h"
+#include "widgets/button.h"
+#include "widgets/text.h"
 
 bool SetChildText(TWindow* root, str const& name, str const& text) {
     TText* window = FindChildAs<TText>(root, name);

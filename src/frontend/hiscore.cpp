@@ -1,17 +1,17 @@
 // The hiscore screen's window.
 #include "frontend/hiscore.h"
 
-#include "foundation/platform.h"
-#include "framework/settings.h"
-#include "framework/windowhelpers.h"
+#include "engine/platform.h"
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
 #include "online/qmhiscores.h"
-#include "windows/image.h"
-#include "windows/text.h"
+#include "settings/settings.h"
+#include "text/textgraphic.h"
+#include "ui/windowhelpers.h"
+#include "widgets/image.h"
+#include "widgets/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
-#include "text/textgraphic.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(THiscore, TWindow)
 ZR_IMPLEMENT_AUTOREG(THiscore, "THiscore")

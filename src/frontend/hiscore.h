@@ -5,8 +5,8 @@
 // ("UpdateButtons") and calls back through the globals this window sets.
 #pragma once
 
+#include "binding/zrclassreg.h"
 #include "foundation/str.h"
-#include "framework/zrclassreg.h"
 #include "frontend/frontendscript.h"
 #include "windows/window.h"
 

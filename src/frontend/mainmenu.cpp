@@ -1,13 +1,13 @@
 // The main menu window.
 #include "frontend/mainmenu.h"
 
+#include "audio/sfxmanager.h"
 #include "files/file.h"
-#include "framework/metrics.h"
-#include "framework/settings.h"
-#include "framework/sfxmanager.h"
 #include "frontend/frontendwindows.h"
+#include "settings/metrics.h"
+#include "settings/settings.h"
 #include "sound/sound.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "world/tgamestate.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TMainMenu, TWindow)

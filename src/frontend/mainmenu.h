@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "framework/zrclassreg.h"
+#include "binding/zrclassreg.h"
 #include "frontend/frontendscript.h"
 #include "windows/window.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "binding/zrclassreg.h"
 #include "foundation/vecmath.h"
-#include "framework/zrclassreg.h"
 #include "particles/luaparticlesystem.h"
 #include "windows/window.h"
 

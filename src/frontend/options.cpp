@@ -1,14 +1,14 @@
 // The options dialog's window.
 #include "frontend/options.h"
 
+#include "audio/sfxmanager.h"
 #include "files/prefs.h"
-#include "framework/settings.h"
-#include "framework/sfxmanager.h"
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
+#include "settings/settings.h"
 #include "sound/soundmanager.h"
-#include "windows/button.h"
-#include "windows/slider.h"
+#include "widgets/button.h"
+#include "widgets/slider.h"
 #include "windows/windowmessage.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TOptions, TWindow)

@@ -4,7 +4,7 @@
 // when the dialog's script calls "SaveVolumes".
 #pragma once
 
-#include "framework/zrclassreg.h"
+#include "binding/zrclassreg.h"
 #include "frontend/frontendscript.h"
 #include "windows/window.h"
 

@@ -1,9 +1,9 @@
 // The rollover window.
 #include "frontend/rolloverwindow.h"
 
-#include "framework/windowhelpers.h"
+#include "ui/windowhelpers.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
-#include "windows/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowstyle.h"
 

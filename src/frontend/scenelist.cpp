@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "framework/awardsmanager.h"
-#include "framework/cursormanager.h"
-#include "framework/settings.h"
-#include "framework/zrlog.h"
 #include "frontend/frontendscript.h"
+#include "gfx/cursormanager.h"
 #include "lua/script.h"
 #include "scene/scene.h"
+#include "settings/awardsmanager.h"
+#include "settings/settings.h"
+#include "util/zrlog.h"
 #include "world/tgamestate.h"
 
 std::vector<tSceneDesc> g_SceneDescs;

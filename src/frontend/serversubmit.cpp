@@ -2,14 +2,14 @@
 #include "frontend/serversubmit.h"
 
 #include "files/prefs.h"
-#include "framework/settings.h"
-#include "framework/windowhelpers.h"
-#include "framework/zrlog.h"
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
 #include "online/qmhiscores.h"
+#include "settings/settings.h"
+#include "ui/windowhelpers.h"
+#include "util/zrlog.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
-#include "windows/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmessage.h"
 

@@ -4,8 +4,8 @@
 // closes its dialog with "qualified" or "success", or shows the server's message on a failure.
 #pragma once
 
+#include "binding/zrclassreg.h"
 #include "foundation/str.h"
-#include "framework/zrclassreg.h"
 #include "frontend/frontendscript.h"
 #include "windows/window.h"
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "framework/bestref.h"
-#include "framework/zrlog.h"
+#include "gfx/bestref.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
+#include "util/zrlog.h"
 
 namespace {
 // The draw spec of a plane's sprite: a tile at (x, y) has its pivot at (-x, -y).

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "binding/zrenums.h"
 #include "foundation/str.h"
-#include "framework/zrenums.h"
 
 class TSprite;
 class TTexture;

@@ -4,24 +4,24 @@
 
 #include <cmath>
 
+#include "audio/gameclock.h"
+#include "audio/sfxmanager.h"
+#include "engine/platform.h"
+#include "events/event.h"
 #include "foundation/clock.h"
-#include "foundation/event.h"
-#include "foundation/platform.h"
-#include "framework/drawscope.h"
-#include "framework/flashminder.h"
-#include "framework/gameclock.h"
-#include "framework/metrics.h"
-#include "framework/settings.h"
-#include "framework/sfxmanager.h"
-#include "framework/windowhelpers.h"
-#include "framework/zrbutton.h"
-#include "framework/zrlog.h"
+#include "gfx/drawscope.h"
+#include "gfx/flashminder.h"
 #include "scene/iconstrip.h"
 #include "scene/scene.h"
-#include "windows/image.h"
+#include "settings/metrics.h"
+#include "settings/settings.h"
+#include "ui/windowhelpers.h"
+#include "ui/zrbutton.h"
+#include "util/zrlog.h"
+#include "widgets/image.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
 #include "windows/screen.h"
-#include "windows/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
 #include "world/inventory.h"
@@ -33,7 +33,6 @@ ZR_IMPLEMENT_AUTOREG(TGame, "TGame")
 
 TGame* g_pGame = nullptr;
 tVector2<float> g_HUDOffset{0.0f, 0.0f};
-bool gNeedMouseUpdate = false;
 int g_DrawCount = 0;
 int TGame::s_GameTime = 0;
 
@@ -327,6 +326,35 @@ tIconStrip* StripForBag(BAG bag) {
     if (!g_pGame || !name) return nullptr;
     return dynamic_cast<tIconStrip*>(g_pGame->GetChildWindow(str::getFormatted("%s_strip", name), -1));
 }
+
+namespace {
+// The bags' side of the HUD: each bag's icon strip and the running scene's strings. Installed
+// before main runs, for the whole run.
+class tStripInventoryListener : public tInventoryListener {
+public:
+    tStripInventoryListener() { SetInventoryListener(this); }
+    ~tStripInventoryListener() override { SetInventoryListener(nullptr); }
+
+    // The scene looks the bag's strip up and leaves it as it is: nothing changes on screen.
+    void OnItemAdded(str const& /*key*/, BAG bag) override { (void)StripForBag(bag); }
+
+    bool GetIconCentre(BAG bag, float slot, TPoint* centre) const override {
+        tIconStrip* strip = StripForBag(bag);
+        if (!strip || !strip->GetParent()) return false;
+        int gap = strip->GetIconGap();
+        *centre = TPoint(static_cast<int>(slot * static_cast<float>(gap)) + gap / 2, strip->GetIconHeight() / 2);
+        strip->GetParent()->ClientToScreen(centre);
+        return true;
+    }
+
+    str LocaliseItemText(str const& label) const override {
+        tScene* scene = *ActiveScene();
+        return scene ? scene->localisestring(label) : label;
+    }
+};
+
+tStripInventoryListener gStripInventoryListener;
+}  // namespace
 
 bool IsHUDEnabled() { return g_HUDEnabled; }
 bool IsDiaryEnabled() { return g_DiaryEnabled; }

@@ -6,12 +6,12 @@
 
 #include <functional>
 
+#include "binding/zrenums.h"
 #include "foundation/str.h"
 #include "foundation/task.h"
-#include "framework/flashminder.h"
-#include "framework/vector2.h"
-#include "framework/zrenums.h"
-#include "framework/zrwindow.h"
+#include "gfx/flashminder.h"
+#include "ui/zrwindow.h"
+#include "util/vector2.h"
 
 class TImage;
 class tIconStrip;
@@ -88,7 +88,6 @@ private:
 
 extern TGame* g_pGame;
 extern tVector2<float> g_HUDOffset;
-extern bool gNeedMouseUpdate;
 extern int g_DrawCount;
 
 // The icon strip window of the bag ("<bag name>_strip") under the in-game window, or null.

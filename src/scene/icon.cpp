@@ -2,24 +2,19 @@
 #include "scene/icon.h"
 
 #include "actors/girl.h"
-#include "framework/drawscope.h"
-#include "framework/flashminder.h"
-#include "framework/sfxmanager.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
-#include "framework/zrwindow.h"
+#include "audio/sfxmanager.h"
+#include "binding/zrluaerror.h"
+#include "gfx/drawscope.h"
+#include "gfx/flashminder.h"
 #include "graphics/renderer.h"
 #include "graphics/sprite.h"
 #include "lua/luaobject.h"
 #include "text/textsprite.h"
+#include "ui/zrwindow.h"
+#include "util/zrlog.h"
 #include "windows/windowmanager.h"
 #include "windows/windowstyle.h"
-
-TColor color_in{0, 1, 0, 1};
-TColor color_edge{1, 0, 0, 1};
-
-void SetCaptionColorIn(TColor colour) { color_in = colour; }
-void SetCaptionColorEdge(TColor colour) { color_edge = colour; }
+#include "world/inventory.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(tIcon, TWindow)
 ZR_IMPLEMENT_AUTOREG(tIcon, "tIcon")

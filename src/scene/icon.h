@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "framework/vector2.h"
-#include "framework/zrclassreg.h"
+#include "binding/zrclassreg.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
+#include "util/vector2.h"
 #include "windows/window.h"
 
 class TLuaFunction;
@@ -16,12 +16,6 @@ class TLuaTable;
 class TSprite;
 class TTextSprite;
 class TTexture;
-
-// The caption box colours: fill and outline.
-extern TColor color_in;
-extern TColor color_edge;
-void SetCaptionColorIn(TColor colour);
-void SetCaptionColorEdge(TColor colour);
 
 QM_DECLARE_WINDOW_FACTORY(tIcon)
 

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "framework/bestref.h"
-#include "framework/windowhelpers.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
+#include "binding/zrluaerror.h"
+#include "gfx/bestref.h"
 #include "lua/luaobject.h"
 #include "scene/icon.h"
+#include "ui/windowhelpers.h"
+#include "util/zrlog.h"
 #include "windows/windowstyle.h"
 #include "world/inventory.h"
 #include "world/tgamestate.h"

@@ -3,7 +3,7 @@
 // scrolls. It is named after its bag with "_strip", its icons with "_obj_<index>".
 #pragma once
 
-#include "framework/zrclassreg.h"
+#include "binding/zrclassreg.h"
 #include "foundation/str.h"
 #include "windows/window.h"
 

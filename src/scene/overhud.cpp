@@ -1,9 +1,9 @@
 // TOverhud and tInvAddWindow: the HUD windows of the game screen.
 #include "scene/overhud.h"
 
-#include "framework/drawscope.h"
-#include "framework/zrlog.h"
+#include "gfx/drawscope.h"
 #include "scene/scene.h"
+#include "util/zrlog.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(TOverhud, zrWindow)
 ZR_IMPLEMENT_AUTOREG(TOverhud, "TOverhud")

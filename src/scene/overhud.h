@@ -3,7 +3,7 @@
 // the inventory's window descriptions can name.
 #pragma once
 
-#include "framework/zrwindow.h"
+#include "ui/zrwindow.h"
 
 QM_DECLARE_WINDOW_FACTORY(TOverhud)
 

@@ -3,10 +3,10 @@
 
 #include "animation/animatedsprite.h"
 #include "animation/animatedtexture.h"
+#include "audio/sfxmanager.h"
 #include "graphics/sprite.h"
-#include "framework/metrics.h"
-#include "framework/sfxmanager.h"
 #include "lua/script.h"
+#include "settings/metrics.h"
 #include "text/textgraphic.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <set>
 #include <vector>
 
+#include "actors/girlscene.h"
+#include "actors/textspec.h"
+#include "binding/baseobj.h"
+#include "binding/zrenums.h"
 #include "files/stringtable.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
-#include "actors/girlscene.h"
-#include "actors/textspec.h"
-#include "framework/baseobj.h"
-#include "framework/vector2.h"
-#include "framework/zrenums.h"
 #include "graphics/drawspec.h"
+#include "util/vector2.h"
 #include "world/mesh.h"
 
 class TAnimatedSprite;

@@ -3,12 +3,13 @@
 #include "scene/scene.h"
 
 #include "actors/girl.h"
-#include "framework/flashminder.h"
-#include "framework/zrlog.h"
-#include "framework/zrluabind.h"
+#include "binding/zrluabind.h"
+#include "gfx/flashminder.h"
 #include "scene/game.h"
 #include "scene/iconstrip.h"
 #include "scene/scenestrings.h"
+#include "util/zrlog.h"
+#include "world/luaenvironment.h"
 
 void tScene::LuaAdd(zrLua& L) {
     L.setmethod(&tScene::lf_AdjustBGVoxAlpha, "AdjustBGVoxAlpha");
@@ -195,3 +196,10 @@ void AddSceneGlobalsToLua(zrLua& L) {
     L.bindfunction(&ScriptGetHUDOffset, "GetHUDOffset");
     L.bindfunction(&SetDefaultInventoryWindowText, "SetDefaultInventoryWindowText");
 }
+
+namespace {
+// Every game Lua state gets the scene's globals: installed before main runs.
+struct tSceneLuaGlobalsInstaller {
+    tSceneLuaGlobalsInstaller() { SetSceneLuaGlobals(&AddSceneGlobalsToLua); }
+} gSceneLuaGlobalsInstaller;
+}  // namespace

@@ -3,12 +3,12 @@
 
 #include <vector>
 
+#include "binding/zrlua.h"
+#include "binding/zrluaobj.h"
+#include "engine/platform.h"
 #include "files/stringtable.h"
-#include "foundation/platform.h"
-#include "framework/zrlog.h"
-#include "framework/zrlua.h"
-#include "framework/zrluaobj.h"
 #include "lua/luacompat.h"
+#include "util/zrlog.h"
 
 namespace {
 char const kMissingText[] = "#####";

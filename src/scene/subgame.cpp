@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "framework/drawscope.h"
+#include "gfx/drawscope.h"
 #include "scene/game.h"
 #include "scene/scene.h"
 

@@ -3,7 +3,7 @@
 // the in-game window's own step does not.
 #pragma once
 
-#include "framework/zrwindow.h"
+#include "ui/zrwindow.h"
 
 QM_DECLARE_WINDOW_FACTORY(tSubGame)
 

@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "files/prefs.h"
-#include "framework/metrics.h"
-#include "framework/zrlog.h"
-#include "scene/game.h"
-#include "scene/iconstrip.h"
+#include "settings/metrics.h"
+#include "util/zrlog.h"
 #include "world/tgamestate.h"
 
 namespace {
@@ -35,13 +33,24 @@ bool HasControlCharacters(str const& text) {
     return false;
 }
 
-// Tells the scene about a newly owned item: the scene looks the bag's strip up and leaves it as
-// it is, so nothing changes on screen.
+tInventoryListener* gInventoryListener = nullptr;
+
+// Tells the HUD about a newly owned item.
 void NotifySceneOfNewItem(str const& key, BAG bag) {
     LOGIT("tInventory: %s added to %s\n", key.c_str(), BAG_NAME(bag) ? BAG_NAME(bag) : "?");
-    (void)StripForBag(bag);
+    if (gInventoryListener) gInventoryListener->OnItemAdded(key, bag);
 }
 }  // namespace
+
+void SetInventoryListener(tInventoryListener* listener) { gInventoryListener = listener; }
+
+tInventoryListener* GetInventoryListener() { return gInventoryListener; }
+
+TColor color_in{0, 1, 0, 1};
+TColor color_edge{1, 0, 0, 1};
+
+void SetCaptionColorIn(TColor colour) { color_in = colour; }
+void SetCaptionColorEdge(TColor colour) { color_edge = colour; }
 
 tInventory::tInventory(str name, BAG bag) : m_Name(std::move(name)), m_Bag(bag) { m_classInfo = &civ; }
 
@@ -181,12 +190,9 @@ tVector2<float> tInventory::GetInventoryLocation(str key) const {
         LOGIT("Asked for an unknown inv item %s\n", key.c_str());
         return kNoLocation;
     }
-    tIconStrip* strip = StripForBag(m_Bag);
-    if (!strip || !strip->GetParent()) return kNoLocation;
-    int gap = strip->GetIconGap();
-    TPoint point(static_cast<int>((static_cast<float>(index) - m_CurrentScroll.x) * static_cast<float>(gap)) + gap / 2,
-                 strip->GetIconHeight() / 2);
-    strip->GetParent()->ClientToScreen(&point);
+    TPoint point;
+    float slot = static_cast<float>(index) - m_CurrentScroll.x;
+    if (!gInventoryListener || !gInventoryListener->GetIconCentre(m_Bag, slot, &point)) return kNoLocation;
     return {static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 

@@ -5,11 +5,11 @@
 
 #include <map>
 
-#include "framework/baseobj.h"
-#include "framework/vector2.h"
-#include "framework/zrenums.h"
+#include "binding/baseobj.h"
+#include "binding/zrenums.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
+#include "util/vector2.h"
 
 class TPrefs;
 struct lua_State;
@@ -27,6 +27,31 @@ struct tInventoryEntry {
     TColor overtextColor{0, 0, 0, 1};
     int overtextFlags = 0;
 };
+
+// The caption box colours of the strip's icons, fill and outline; the bag's scripts set them
+// ("SetCaptionColorIn", "SetCaptionColorEdge").
+extern TColor color_in;
+extern TColor color_edge;
+void SetCaptionColorIn(TColor colour);
+void SetCaptionColorEdge(TColor colour);
+
+// What a bag tells the HUD that shows it and asks of it. The scene implements it for the icon
+// strips and installs it before main runs; without one the bag still keeps its items, finds no
+// strip and leaves item names as given.
+class tInventoryListener {
+public:
+    virtual ~tInventoryListener() = default;
+    // The bag came to own a new item.
+    virtual void OnItemAdded(str const& key, BAG bag) = 0;
+    // The screen point at the middle of an icon in the bag's strip; slot counts icon widths from
+    // the strip's left edge. False without a strip in a window.
+    virtual bool GetIconCentre(BAG bag, float slot, TPoint* centre) const = 0;
+    // The name shown for an item, through the running scene's strings.
+    virtual str LocaliseItemText(str const& label) const = 0;
+};
+
+void SetInventoryListener(tInventoryListener* listener);
+tInventoryListener* GetInventoryListener();
 
 class tInventory : public baseObj {
 public:

@@ -1,9 +1,7 @@
 // tInventory's class record and the methods scripts call on a bag.
 #include "world/inventory.h"
 
-#include "framework/zrluabind.h"
-#include "scene/icon.h"
-#include "scene/scene.h"
+#include "binding/zrluabind.h"
 
 tClassInfo tInventory::civ = {"tInventory", &tInventory::Factory, &tInventory::LuaAdd, nullptr};
 
@@ -13,8 +11,8 @@ tClassInfoAutoReg gInventoryReg(&tInventory::civ);
 // An item's name goes through the running scene's string table; without a scene it stays the
 // label.
 str LocaliseItemText(str const& label) {
-    tScene* scene = *ActiveScene();
-    return scene ? scene->localisestring(label) : label;
+    tInventoryListener* listener = GetInventoryListener();
+    return listener ? listener->LocaliseItemText(label) : label;
 }
 
 tInventoryEntry EntryFromTable(zrLuaTable const& item) {

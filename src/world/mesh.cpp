@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/dfile.h"
-#include "framework/zrlog.h"
+#include "util/dfile.h"
+#include "util/zrlog.h"
 #include "world/trigeometry.h"
 
 namespace {

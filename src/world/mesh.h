@@ -10,11 +10,11 @@
 #include <set>
 #include <vector>
 
-#include "framework/baseobj.h"
+#include "binding/baseobj.h"
+#include "foundation/str.h"
+#include "util/vector2.h"
 #include "world/meshgrid.h"
 #include "world/poly.h"
-#include "foundation/str.h"
-#include "framework/vector2.h"
 
 class DFileBase;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/vector2.h"
+#include "util/vector2.h"
 
 class tMeshGrid {
 public:

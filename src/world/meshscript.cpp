@@ -1,6 +1,6 @@
 // tMesh's class record and the methods scripts call on a mesh table.
+#include "binding/zrluabind.h"
 #include "world/mesh.h"
-#include "framework/zrluabind.h"
 
 tClassInfo tMesh::civ = {"tMesh", &tMesh::Factory, &tMesh::LuaAdd, nullptr};
 

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/vector2.h"
 #include "world/mesh.h"
-#include "framework/vector2.h"
 
 #include "foundation/vecmath.h"
 

@@ -1,7 +1,7 @@
 // tPoly: one walk-mesh triangle and its neighbour slots.
 #include "world/poly.h"
 
-#include "framework/zrlog.h"
+#include "util/zrlog.h"
 
 void tPoly::Wipe() {
     m_enabled = true;

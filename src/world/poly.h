@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "framework/vector2.h"
+#include "util/vector2.h"
 
 struct tEdge {
     uint32_t first = 0xFFFFFFFF;  // the smaller vertex index

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "binding/zrluabind.h"
 #include "lua/luacompat.h"
-#include "framework/zrluabind.h"
 
 tClassInfo tDiary::civ = {"tDiary", &tDiary::Factory, &tDiary::LuaAdd, nullptr};
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/baseobj.h"
+#include "binding/baseobj.h"
 #include "foundation/str.h"
 
 struct lua_State;

@@ -1,14 +1,14 @@
 // tGamestate: variables, scenes, the held item and the saved game in the preference store.
 #include "world/tgamestate.h"
 
-#include "framework/awardsmanager.h"
-#include "framework/cursormanager.h"
-#include "framework/gameclock.h"
-#include "framework/metrics.h"
+#include "audio/gameclock.h"
 #include "files/prefs.h"
+#include "gfx/cursormanager.h"
 #include "online/qmhiscores.h"
-#include "framework/settings.h"
-#include "framework/zrlog.h"
+#include "settings/awardsmanager.h"
+#include "settings/metrics.h"
+#include "settings/settings.h"
+#include "util/zrlog.h"
 
 bool g_DiaryEnabled = true;
 bool g_HUDEnabled = true;

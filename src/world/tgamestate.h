@@ -5,9 +5,9 @@
 
 #include <map>
 
-#include "framework/baseobj.h"
+#include "binding/baseobj.h"
+#include "binding/zrenums.h"
 #include "foundation/str.h"
-#include "framework/zrenums.h"
 #include "world/inventory.h"
 
 class TPrefs;

@@ -1,6 +1,6 @@
 // tGamestate's class record, the methods scripts call on "game", and its script global.
+#include "binding/zrluabind.h"
 #include "world/tgamestate.h"
-#include "framework/zrluabind.h"
 
 tClassInfo tGamestate::civ = {"tGamestate", &tGamestate::Factory, &tGamestate::LuaAdd, nullptr};
 

@@ -2,7 +2,7 @@
 // whether a point on an edge counts as inside and whether a path may graze a corner.
 #pragma once
 
-#include "framework/vector2.h"
+#include "util/vector2.h"
 
 // Whether p lies on the same side of the line a-b as q, or on that line within a tolerance
 // on the cross product.

@@ -1,12 +1,12 @@
 // The actor tests' stand-in scene and recorders.
 #include "actorfixture.h"
 
+#include "audio/gameclock.h"
+#include "binding/baseobj.h"
+#include "binding/zrenums.h"
+#include "binding/zrluaerror.h"
 #include "foundation/timer.h"
-#include "framework/baseobj.h"
-#include "framework/gameclock.h"
-#include "framework/zrenums.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
+#include "util/zrlog.h"
 
 std::vector<tShownError> gActorErrors;
 std::vector<std::string> gActorLog;

@@ -13,7 +13,7 @@
 #include "../mesh/meshfixture.h"
 #include "actors/girl.h"
 #include "actors/girlscene.h"
-#include "framework/zrluaobj.h"
+#include "binding/zrluaobj.h"
 #include "graphics/sprite.h"
 
 class tStubScene : public tGirlScene {

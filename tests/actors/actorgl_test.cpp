@@ -5,7 +5,7 @@
 #include "actorfixture.h"
 #include "actors/polysprite.h"
 #include "animation/animatedsprite.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "graphics/assetmanager.h"
 #include "text/fontdata.h"
 #include "text/minivecdraw.h"

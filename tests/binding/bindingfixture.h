@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/baseobj.h"
-#include "framework/zrenums.h"
-#include "framework/zrlua.h"
-#include "framework/zrluabind.h"
-#include "framework/zrluaerror.h"
+#include "binding/baseobj.h"
+#include "binding/zrenums.h"
+#include "binding/zrlua.h"
+#include "binding/zrluabind.h"
+#include "binding/zrluaerror.h"
 
 struct TShownError {
     std::string script, body, title;

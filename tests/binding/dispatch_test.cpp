@@ -1,7 +1,7 @@
 // Methods and free functions called from scripts: argument conversion with its defaults,
 // results, the missing-object report, and calls from coroutines.
 #include "testclasses.h"
-#include "framework/zrlog.h"
+#include "util/zrlog.h"
 
 namespace {
 

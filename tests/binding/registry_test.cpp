@@ -1,9 +1,9 @@
 // The script-class registry, the Lua global "Factory", object tables and their detachment, the
 // class chain in "vtable", and the window-class registry with zrWindow's mouse claim.
+#include "binding/zrclassreg.h"
 #include "testclasses.h"
+#include "ui/zrwindow.h"
 #include "windows/window.h"
-#include "framework/zrclassreg.h"
-#include "framework/zrwindow.h"
 
 namespace {
 

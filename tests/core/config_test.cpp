@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "foundation/config.h"
+#include "engine/platform.h"
 #include "files/encrypt.h"
-#include "foundation/platform.h"
+#include "foundation/config.h"
 
 namespace {
 

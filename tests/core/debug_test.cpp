@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/platform.h"
 #include "foundation/debug.h"
-#include "foundation/platform.h"
 #include "foundation/timer.h"
 
 namespace {

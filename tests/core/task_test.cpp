@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "engine/platform.h"
 #include "foundation/animtask.h"
 #include "foundation/clock.h"
-#include "foundation/platform.h"
 #include "foundation/tasklist.h"
 #include "foundation/timer.h"
 

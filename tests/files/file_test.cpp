@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "file_fixture.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "files/qmfile.h"
 
 namespace {

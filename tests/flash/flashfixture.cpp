@@ -1,7 +1,7 @@
 // The movie host's test fixture.
 #include "flashfixture.h"
 
-#include "foundation/eventtranslator.h"
+#include "events/eventtranslator.h"
 #include "files/file.h"
 
 void FlashTest::SetUp() {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "foundation/eventtranslator.h"
+#include "events/eventtranslator.h"
 #include "flashfixture.h"
 #include "online/flashhost.h"
 #include "online/flashloader.h"

@@ -1,8 +1,8 @@
-#include "foundation/eventtranslator.h"
+#include "events/eventtranslator.h"
 #include "flashfixture.h"
+#include "gfx/flashminder.h"
 #include "online/flashhost.h"
-#include "framework/flashminder.h"
-#include "framework/mousedown.h"
+#include "util/mousedown.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "lua/luacompat.h"
 #include "lua/luaobject.h"
 #include "flashfixture.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "windows/window.h"
 #include "windows/windowstyle.h"
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 #include "online/xsellwindow.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "files/stringtable.h"
-#include "framework/awardsmanager.h"
 #include "frontend/awardswindow.h"
 #include "frontend/frontendscript.h"
-#include "windows/text.h"
+#include "settings/awardsmanager.h"
+#include "widgets/text.h"
 
 namespace {
 

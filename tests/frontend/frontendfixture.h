@@ -14,23 +14,23 @@
 #include <string>
 
 #include "../gl/glfixture.h"
+#include "engine/gamestate.h"
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/gamestate.h"
-#include "foundation/platform.h"
 #include "foundation/tasklist.h"
-#include "framework/gamemain.h"
-#include "framework/settings.h"
 #include "lua/luacompat.h"
+#include "settings/settings.h"
 #include "sound/soundmanager.h"
+#include "startup/gamemain.h"
+#include "taskhost.h"
 #include "text/minivecdraw.h"
-#include "windows/button.h"
+#include "widgets/button.h"
 #include "windows/modalwindow.h"
 #include "windows/screen.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
-#include "windows/windowscript.h"
-#include "taskhost.h"
+#include "winscript/windowscript.h"
 
 class FrontEndTest : public GLTest {
 protected:

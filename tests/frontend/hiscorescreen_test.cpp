@@ -14,7 +14,7 @@
 #include "frontend/hiscore.h"
 #include "lua/message.h"
 #include "online/qmhiscores.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 #include "windows/windowmessage.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "files/stringtable.h"
-#include "framework/windowhelpers.h"
 #include "frontend/frontendscript.h"
 #include "frontend/mainmenu.h"
 #include "frontend/menuparty.h"
 #include "frontend/rolloverwindow.h"
-#include "windows/text.h"
+#include "ui/windowhelpers.h"
+#include "widgets/text.h"
 #include "world/tgamestate.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "audio/sfxmanager.h"
 #include "files/prefs.h"
-#include "framework/sfxmanager.h"
 #include "frontend/options.h"
+#include "lua/message.h"
 #include "oggtone.h"
 #include "sound/oggdatasource.h"
-#include "lua/message.h"
-#include "windows/slider.h"
+#include "widgets/slider.h"
 #include "windows/windowmessage.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "frontend/chooseplayer.h"
 #include "frontend/customtextedit.h"
-#include "framework/windowhelpers.h"
+#include "ui/windowhelpers.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "framework/zrclassreg.h"
+#include "binding/zrclassreg.h"
 #include "frontend/awardswindow.h"
-#include "frontend/choosescene.h"
 #include "frontend/chooseplayer.h"
+#include "frontend/choosescene.h"
 #include "frontend/credits.h"
 #include "frontend/customtextedit.h"
 #include "frontend/hiscore.h"

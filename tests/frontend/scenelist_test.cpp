@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/awardsmanager.h"
-#include "framework/cursormanager.h"
 #include "frontend/choosescene.h"
 #include "frontend/scenelist.h"
+#include "gfx/cursormanager.h"
 #include "scene/scene.h"
+#include "settings/awardsmanager.h"
 #include "world/tgamestate.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "frontend/customtextedit.h"
 #include "frontend/serversubmit.h"
 #include "online/qmhiscores.h"
-#include "windows/text.h"
+#include "widgets/text.h"
 
 namespace {
 

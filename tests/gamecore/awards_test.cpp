@@ -1,10 +1,10 @@
 // The award list from the script, the medal names it sets and earning awards.
 #include "settingsfixture.h"
 
-#include "framework/awardsmanager.h"
+#include "binding/zrlua.h"
 #include "lua/luacompat.h"
 #include "online/qmhiscores.h"
-#include "framework/zrlua.h"
+#include "settings/awardsmanager.h"
 
 namespace {
 

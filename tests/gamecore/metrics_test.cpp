@@ -1,10 +1,10 @@
 // The metric command sequences a handler relies on, and what they leave in the store.
 #include "metricsfixture.h"
 
-#include "framework/cursormanager.h"
-#include "framework/gameclock.h"
-#include "foundation/platform.h"
-#include "framework/sfxservices.h"
+#include "audio/gameclock.h"
+#include "audio/sfxservices.h"
+#include "engine/platform.h"
+#include "gfx/cursormanager.h"
 
 namespace {
 str SceneName() { return "kitchen"; }

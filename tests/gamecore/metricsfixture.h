@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/gamestate.h"
-#include "framework/metrics.h"
+#include "engine/gamestate.h"
 #include "foundation/timer.h"
+#include "settings/metrics.h"
 
 using tCommand = std::pair<std::string, std::string>;
 

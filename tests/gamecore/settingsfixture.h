@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/gamestate.h"
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/gamestate.h"
-#include "foundation/platform.h"
 #include "files/prefs.h"
-#include "framework/settings.h"
+#include "settings/settings.h"
 #include "sound/soundmanager.h"
 
 class SettingsTest : public testing::Test {

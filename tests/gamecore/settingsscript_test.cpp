@@ -9,7 +9,7 @@
 #include "foundation/tasklist.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 #include "taskhost.h"
 
 namespace {

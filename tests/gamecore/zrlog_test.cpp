@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/zrlog.h"
-#include "framework/zrprintf.h"
+#include "util/zrlog.h"
+#include "util/zrprintf.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
-#include "framework/flashminder.h"
-#include "framework/gamemain.h"
-#include "framework/luaenvironment.h"
-#include "lua/luacompat.h"
-#include "framework/metrics.h"
-#include "framework/mousedown.h"
-#include "foundation/platform.h"
 #include "foundation/quillmark.h"
-#include "framework/settings.h"
+#include "gfx/flashminder.h"
+#include "lua/luacompat.h"
+#include "settings/metrics.h"
+#include "settings/settings.h"
 #include "sound/sounddatasource.h"
+#include "startup/gamemain.h"
+#include "util/mousedown.h"
+#include "world/luaenvironment.h"
 #include "world/tgamestate.h"
 
 namespace {

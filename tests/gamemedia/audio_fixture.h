@@ -13,13 +13,13 @@
 #include <string>
 #include <thread>
 
-#include "graphics/assetmanager.h"
+#include "audio/sfxservices.h"
+#include "engine/platform.h"
 #include "files/file.h"
-#include "sound/oggdatasource.h"
-#include "foundation/platform.h"
-#include "framework/sfxservices.h"
-#include "sound/soundmanager.h"
+#include "graphics/assetmanager.h"
 #include "oggtone.h"
+#include "sound/oggdatasource.h"
+#include "sound/soundmanager.h"
 
 class AudioTest : public ::testing::Test {
 protected:

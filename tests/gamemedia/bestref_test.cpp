@@ -3,7 +3,7 @@
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
 #include "graphics/assetmanager.h"
-#include "framework/bestref.h"
+#include "gfx/bestref.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
 #include "graphics/assetmanager.h"
-#include "framework/cursormanager.h"
-#include "framework/zrlog.h"
+#include "gfx/cursormanager.h"
+#include "util/zrlog.h"
 
 namespace {
 

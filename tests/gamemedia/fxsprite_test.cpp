@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "graphics/assetmanager.h"
 #include "files/file.h"
-#include "framework/fxsprite.h"
-#include "framework/fxwindow.h"
-#include "lua/luaobject.h"
-#include "windows/windowstyle.h"
-#include "lua/script.h"
 #include "foundation/timer.h"
+#include "gfx/fxsprite.h"
+#include "graphics/assetmanager.h"
+#include "lua/luaobject.h"
+#include "lua/script.h"
+#include "ui/fxwindow.h"
+#include "windows/windowstyle.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "audio/sfxmanager.h"
+#include "audio/voxcompletion.h"
 #include "audio_fixture.h"
-#include "framework/sfxmanager.h"
+#include "binding/zrlua.h"
 #include "sound/soundmutex.h"
 #include "sound/soundstream.h"
-#include "framework/voxcompletion.h"
-#include "framework/zrlua.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "binding/zrlua.h"
 #include "lua/luacompat.h"
 #include "world/tdiary.h"
-#include "framework/zrlua.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "files/encryptionkey.h"
 #include "files/file.h"
 #include "lua/luacompat.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "files/prefs.h"
 #include "world/tgamestate.h"
 #include "userstorefixture.h"

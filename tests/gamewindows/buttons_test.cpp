@@ -7,13 +7,13 @@
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
 #include "graphics/assetmanager.h"
-#include "framework/clickmask.h"
-#include "framework/cursormanager.h"
 #include "lua/luaobject.h"
+#include "gfx/clickmask.h"
+#include "gfx/cursormanager.h"
+#include "scene/intercept.h"
+#include "ui/regbutton.h"
+#include "ui/zrbutton.h"
 #include "windows/windowstyle.h"
-#include "framework/intercept.h"
-#include "framework/regbutton.h"
-#include "framework/zrbutton.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "../windows/windowfixture.h"
-#include "framework/animatedwindow.h"
-#include "framework/gamemain.h"
 #include "lua/luaobject.h"
 #include "lua/message.h"
-#include "windows/slider.h"
-#include "framework/scrolledwindow.h"
-#include "framework/targeter.h"
-#include "framework/transitionwindow.h"
-#include "framework/windowhelpers.h"
+#include "startup/gamemain.h"
+#include "ui/animatedwindow.h"
+#include "ui/scrolledwindow.h"
+#include "ui/targeter.h"
+#include "ui/transitionwindow.h"
+#include "ui/windowhelpers.h"
+#include "ui/zrmodalwindow.h"
+#include "widgets/slider.h"
 #include "windows/windowstyle.h"
-#include "framework/zrmodalwindow.h"
 
 extern "C" {
 #include <lauxlib.h>

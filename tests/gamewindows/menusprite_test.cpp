@@ -8,7 +8,7 @@
 #include "animation/animatedsprite.h"
 #include "graphics/assetmanager.h"
 #include "lua/luaobject.h"
-#include "framework/menusprite.h"
+#include "ui/menusprite.h"
 #include "windows/windowstyle.h"
 
 extern "C" {

@@ -5,10 +5,10 @@
 
 #include "../windows/windowfixture.h"
 #include "lua/luaobject.h"
-#include "framework/outlinetext.h"
+#include "ui/outlinetext.h"
+#include "ui/zrtext.h"
+#include "ui/zrtextx.h"
 #include "windows/windowstyle.h"
-#include "framework/zrtext.h"
-#include "framework/zrtextx.h"
 
 extern "C" {
 #include <lauxlib.h>

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
 #include "files/encrypt.h"
 #include "files/file.h"
-#include "foundation/platform.h"
 #include "online/qmhiscores.h"
 
 class HiscoreTest : public ::testing::Test {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/cursormanager.h"
-#include "framework/metrics.h"
 #include "lua/luacompat.h"
+#include "gfx/cursormanager.h"
 #include "scene/icon.h"
+#include "settings/metrics.h"
+#include "userstorefixture.h"
 #include "world/inventory.h"
 #include "world/tgamestate.h"
-#include "userstorefixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // DFileTFile: integer readers, opening, seeking and the end of the file.
 #include <gtest/gtest.h>
 
-#include "framework/dfile.h"
 #include "logitcapture.h"
 #include "meshfixture.h"
+#include "util/dfile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The script methods of a mesh table, through the game's Lua binding.
 #include <gtest/gtest.h>
 
+#include "binding/zrluabind.h"
 #include "meshfixture.h"
-#include "framework/zrluabind.h"
 
 namespace {
 

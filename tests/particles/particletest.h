@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
+#include "lua/script.h"
 #include "particles/luaparticlesystem.h"
 #include "particles/particlecollection.h"
 #include "particles/particleoperations.h"
 #include "particles/particlerenderer.h"
-#include "foundation/platform.h"
-#include "lua/script.h"
 
 using TValues = std::vector<float>;
 

@@ -1,7 +1,7 @@
 // The event poll: precedence of quit, close and the queue, idle work and the background sleep.
 #include <gtest/gtest.h>
 
-#include "foundation/eventpoll.h"
+#include "events/eventpoll.h"
 #include "fakeeventhost.h"
 
 namespace {

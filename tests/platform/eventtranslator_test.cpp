@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/eventpoll.h"
+#include "events/eventpoll.h"
 #include "fakeeventhost.h"
 
 namespace {

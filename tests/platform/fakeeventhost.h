@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/eventhost.h"
+#include "events/eventhost.h"
 
 class TFakeEventHost : public TEventHost {
 public:

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
 #include "foundation/lifecycletrace.h"
-#include "foundation/platform.h"
 
 class PlatformFixture : public ::testing::Test {
 protected:

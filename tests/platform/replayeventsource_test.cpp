@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "fakeeventhost.h"
-#include "foundation/eventpoll.h"
-#include "foundation/replayeventsource.h"
+#include "events/eventpoll.h"
+#include "events/replayeventsource.h"
 
 namespace {
 

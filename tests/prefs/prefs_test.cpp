@@ -17,7 +17,7 @@
 #include "files/encrypt.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "files/prefs.h"
 #include "legacyprefs.h"
 

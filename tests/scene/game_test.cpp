@@ -2,13 +2,13 @@
 // step when its window shares the game's modal.
 #include "scenefixture.h"
 
-#include "framework/gamemain.h"
+#include "lua/luaobject.h"
 #include "scene/game.h"
 #include "scene/subgame.h"
-#include "framework/windowhelpers.h"
-#include "framework/zrbutton.h"
-#include "lua/luaobject.h"
-#include "windows/image.h"
+#include "startup/gamemain.h"
+#include "ui/windowhelpers.h"
+#include "ui/zrbutton.h"
+#include "widgets/image.h"
 #include "windows/modalwindow.h"
 #include "windows/windowstyle.h"
 #include "world/inventory.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "../windows/windowfixture.h"
-#include "foundation/event.h"
-#include "framework/gameclock.h"
-#include "framework/gamemain.h"
-#include "framework/windowhelpers.h"
-#include "foundation/platform.h"
-#include "world/pathfinding.h"
+#include "audio/gameclock.h"
+#include "engine/platform.h"
+#include "events/event.h"
 #include "scene/game.h"
+#include "startup/gamemain.h"
+#include "ui/windowhelpers.h"
 #include "windows/modalwindow.h"
+#include "world/pathfinding.h"
 
 namespace {
 

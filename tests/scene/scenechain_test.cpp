@@ -3,7 +3,7 @@
 #include "scenefixture.h"
 
 #include "actors/girl.h"
-#include "framework/gameclock.h"
+#include "audio/gameclock.h"
 #include "scene/game.h"
 #include "world/tgamestate.h"
 

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "binding/zrluaerror.h"
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
-#include "foundation/platform.h"
-#include "framework/settings.h"
-#include "framework/zrlog.h"
-#include "framework/zrluaerror.h"
+#include "settings/settings.h"
+#include "util/zrlog.h"
 #include "world/tgamestate.h"
 
 std::vector<tShownSceneError> gSceneErrors;

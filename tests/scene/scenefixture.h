@@ -11,7 +11,7 @@
 
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "foundation/gamestate.h"
+#include "engine/gamestate.h"
 #include "graphics/assetmanager.h"
 #include "scene/scene.h"
 #include "sound/soundmanager.h"

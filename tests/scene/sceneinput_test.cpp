@@ -3,7 +3,7 @@
 #include "scenefixture.h"
 
 #include "actors/girl.h"
-#include "framework/cursormanager.h"
+#include "gfx/cursormanager.h"
 #include "text/textgraphic.h"
 #include "world/tgamestate.h"
 

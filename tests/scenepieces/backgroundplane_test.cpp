@@ -6,9 +6,9 @@
 
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "framework/bestref.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
+#include "gfx/bestref.h"
 #include "scene/backgroundplane.h"
 
 namespace {

@@ -4,12 +4,12 @@
 // string table when a script adds it to the bag.
 #include "../scene/scenefixture.h"
 
-#include "framework/atlasimage.h"
-#include "framework/intercept.h"
+#include "actors/partysprite.h"
 #include "graphics/sprite.h"
 #include "lua/luaobject.h"
+#include "scene/atlasimage.h"
 #include "scene/game.h"
-#include "scene/hudpartysprite.h"
+#include "scene/intercept.h"
 #include "scene/overhud.h"
 #include "windows/windowstyle.h"
 #include "world/tgamestate.h"

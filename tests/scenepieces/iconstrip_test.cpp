@@ -8,7 +8,7 @@
 
 #include "../gl/glfixture.h"
 #include "../textures/imagefiles.h"
-#include "framework/zrluaerror.h"
+#include "binding/zrluaerror.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
 #include "lua/luaobject.h"

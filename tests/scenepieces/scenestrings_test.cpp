@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "binding/zrlua.h"
 #include "files/stringtable.h"
-#include "framework/zrlua.h"
 #include "lua/luacompat.h"
 #include "scene/scenestrings.h"
 

@@ -16,10 +16,10 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/assetmanager.h"
+#include "engine/platform.h"
 #include "files/file.h"
+#include "graphics/assetmanager.h"
 #include "sound/oggdatasource.h"
-#include "foundation/platform.h"
 #include "sound/sounddatasource.h"
 #include "sound/soundmanager.h"
 #include "sound/speexdatasource.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../gl/glfixture.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "graphics/sprite.h"
 
 inline std::vector<std::string> gDrawLog;

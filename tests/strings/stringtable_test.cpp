@@ -10,8 +10,8 @@
 
 #include <zlib.h>
 
+#include "engine/platform.h"
 #include "files/file.h"
-#include "foundation/platform.h"
 #include "files/stringtable.h"
 
 namespace {

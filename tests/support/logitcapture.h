@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/zrlog.h"
+#include "util/zrlog.h"
 
 class TLogitCapture {
 public:

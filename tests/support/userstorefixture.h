@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
 #include "files/prefs.h"
-#include "foundation/platform.h"
 
 class UserStoreTest : public testing::Test {
 protected:

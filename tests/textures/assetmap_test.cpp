@@ -6,7 +6,7 @@
 #include "../gl/glfixture.h"
 #include "animation/animatedtexture.h"
 #include "graphics/assetmanager.h"
-#include "graphics/assetmap.h"
+#include "media/assetmap.h"
 #include "imagefiles.h"
 #include "graphics/model.h"
 #include "lua/scriptcode.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "imagefiles.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "graphics/renderer.h"
 #include "graphics/texturedata.h"
 

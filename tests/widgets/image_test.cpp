@@ -1,6 +1,6 @@
 // The picture widget: its size from the texture and the description, its opaque flag, and what
 // it draws (read back from the screen).
-#include "windows/image.h"
+#include "widgets/image.h"
 #include "widgetfixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // capture, orientation and size from the description, and the rail drawn from three pieces.
 #include <algorithm>
 
-#include "windows/image.h"
-#include "windows/slider.h"
+#include "widgets/image.h"
+#include "widgets/slider.h"
 #include "widgetfixture.h"
 
 namespace {

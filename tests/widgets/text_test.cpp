@@ -1,7 +1,7 @@
 // The text widget: creation from a description (font record, labels, the empty-box error),
 // scrolling, drawing, and links that run the command of the button of the same name.
-#include "windows/button.h"
-#include "windows/text.h"
+#include "widgets/button.h"
+#include "widgets/text.h"
 #include "text/textgraphic.h"
 #include "widgetfixture.h"
 

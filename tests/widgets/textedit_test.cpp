@@ -1,7 +1,7 @@
 // The text entry: the length and font filters and their refusal notices, editing over
 // multi-byte characters, the password display and caret, ignored characters, Return, paste, the
 // change message and the shared tab order.
-#include "windows/textedit.h"
+#include "widgets/textedit.h"
 #include "text/textgraphic.h"
 #include "widgetfixture.h"
 

@@ -1,9 +1,9 @@
 // The engine's widgets as buttons and the window script reach them.
-#include "windows/image.h"
-#include "windows/slider.h"
-#include "windows/text.h"
-#include "windows/textedit.h"
-#include "windows/widgetaccess.h"
+#include "widgets/image.h"
+#include "widgets/slider.h"
+#include "widgets/text.h"
+#include "widgets/textedit.h"
+#include "widgets/widgetaccess.h"
 #include "widgetfixture.h"
 
 namespace {

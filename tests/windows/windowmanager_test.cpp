@@ -4,7 +4,7 @@
 
 #include "foundation/config.h"
 #include "lua/message.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "windowfixture.h"
 
 

@@ -1,7 +1,7 @@
 // Buttons: looks per mouse state, sounds, the click mask, radio groups, closing and labels.
 #include "winscriptfixture.h"
 
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "graphics/texture.h"
 #include "graphics/texturedata.h"
 

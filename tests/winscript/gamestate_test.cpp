@@ -1,7 +1,7 @@
 // The game-state store: counters, missing keys, the mute switch and its Lua globals.
 #include "winscriptfixture.h"
 
-#include "foundation/gamestate.h"
+#include "engine/gamestate.h"
 #include "sound/soundmanager.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "foundation/gamestate.h"
-#include "foundation/platform.h"
+#include "engine/gamestate.h"
+#include "engine/platform.h"
 #include "foundation/quillmark.h"
 #include "windows/windowmanager.h"
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "windows/button.h"
+#include "widgets/button.h"
 #include "graphics/framerenderer.h"
 #include "lua/message.h"
 #include "windows/modalwindow.h"
 #include "windows/screen.h"
 #include "foundation/tasklist.h"
-#include "windows/widgetaccess.h"
+#include "widgets/widgetaccess.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
-#include "windows/windowscript.h"
+#include "winscript/windowscript.h"
 #include "taskhost.h"
 
 class TNullRenderer : public TFrameRenderer {

@@ -13,7 +13,7 @@
 #include "graphics/displayhost.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/gltexturedata.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "graphics/texture.h"
 #include "graphics/vertexset.h"
 

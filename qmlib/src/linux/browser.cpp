@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "foundation/debug.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 
 extern char** environ;
 
@@ -50,4 +50,4 @@ bool qmOpenUrl(char const* url, pid_t* child) {
     return true;
 }
 
-void TPlatform::OpenBrowser(char const* url) { qmOpenUrl(url, nullptr); }
+void TPlatformBase::OpenBrowser(char const* url) { qmOpenUrl(url, nullptr); }

@@ -19,7 +19,7 @@
 #include "graphics/renderer.h"
 #include "files/stringtable.h"
 #include "foundation/lifecycletrace.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "sound/soundmanager.h"
 #include "foundation/timer.h"
 #include "linux/userfolders.h"

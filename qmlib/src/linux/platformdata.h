@@ -6,10 +6,10 @@
 #include <sys/types.h>
 
 #include "graphics/displayhost.h"
-#include "foundation/event.h"
+#include "events/event.h"
 #include "text/fontdata.h"
-#include "foundation/eventhost.h"
-#include "foundation/eventpoll.h"
+#include "events/eventhost.h"
+#include "events/eventpoll.h"
 #include "graphics/frameratelog.h"
 #include "foundation/quillmark.h"
 #include "foundation/random.h"

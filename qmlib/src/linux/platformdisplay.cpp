@@ -5,7 +5,7 @@
 #include "foundation/debug.h"
 #include "gl/gldisplayhandler.h"
 #include "text/minivecdraw.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "linux/platformdata.h"
 #include "graphics/renderer.h"
 #include "windows/screen.h"

@@ -12,7 +12,7 @@
 #include "foundation/machineid.h"
 #include "text/minivecdraw.h"
 #include "sound/oggdatasource.h"
-#include "foundation/platform.h"
+#include "engine/platform.h"
 #include "linux/platformdata.h"
 #include "foundation/quillmark.h"
 #include "graphics/renderer.h"
@@ -21,12 +21,10 @@
 #include "graphics/systemcursor.h"
 #include "foundation/tasklist.h"
 #include "windows/windowmanager.h"
-#include "windows/windowscript.h"
-#include "foundation/gamestate.h"
+#include "winscript/windowscript.h"
+#include "engine/gamestate.h"
 #include "windows/windowmanagerhost.h"
 #include "files/xmlnode.h"
-
-TPlatform* TPlatform::mPlatform = nullptr;
 
 namespace {
 
@@ -148,7 +146,7 @@ void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag) {
 TPlatform::TPlatform(TPlatformData* data) try {
     mTextureRefreshListeners = std::make_unique<TTaskList>();
     // The JPEG-2000 decoder needs no library-wide start.
-    mPlatform = this;
+    mInstance = this;
     qmTraceLifecycle("platform:begin");
     SetConfig(kMemoryMaxKey, kMemoryLimit);
     SetConfig(kTextureMemoryMaxKey, kMemoryLimit);
@@ -189,7 +187,7 @@ TPlatform::TPlatform(TPlatformData* data) try {
     TWindowManagerHost::Set(nullptr);
     delete gWindowManagerHost;
     gWindowManagerHost = nullptr;
-    mPlatform = nullptr;
+    mInstance = nullptr;
     throw;
 }
 
@@ -209,7 +207,7 @@ TPlatform::~TPlatform() {
     }
     qmTraceLifecycle("teardown:renderer");
     TRenderer::ShutDown();
-    mPlatform = nullptr;
+    mInstance = nullptr;
     TWindowManagerHost::Set(nullptr);
     delete gWindowManagerHost;
     gWindowManagerHost = nullptr;
@@ -250,7 +248,7 @@ bool TPlatform::InitSound() {
     return mData->mSoundManager->Init();
 }
 
-void TPlatform::RegisterFiles() {
+void TPlatformBase::RegisterFiles() {
     if (TFile::Exists(kSystemCursorName)) return;
     std::vector<unsigned char> const& png = qmSystemCursorPng();
     if (png.empty()) return;

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "foundation/eventhost.h"
-#include "foundation/systemevent.h"
-#include "foundation/systemeventsource.h"
+#include "events/eventhost.h"
+#include "events/systemevent.h"
+#include "events/systemeventsource.h"
 
 class TSdlEventSource : public TSystemEventSource {
 public:

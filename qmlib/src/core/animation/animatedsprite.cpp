@@ -9,7 +9,7 @@
 #include "graphics/asset.h"
 #include "foundation/debug.h"
 #include "lua/luabind.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "foundation/random.h"
 #include "lua/script.h"
 
@@ -188,7 +188,7 @@ void TAnimatedSprite::RemoveSprite() {
 
 uint32_t TAnimatedSprite::Random(uint32_t min, uint32_t max) {
     static TRandom fallback;  // for sprites used before the platform exists
-    TPlatform* platform = TPlatform::GetInstance();
+    TPlatformBase* platform = TPlatformBase::GetInstance();
     uint32_t r = platform ? platform->Rand() : fallback.Rand32();
     uint32_t range = max - min;
     return range == 0 ? min : min + r % range;

@@ -6,7 +6,7 @@
 #include <deque>
 
 #include "animation/animatedtexture.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "lua/script.h"
 #include "foundation/tasklist.h"
 
@@ -38,7 +38,7 @@ void FlushGraveyard() {
 
 TTaskList* CurrentTaskList() {
     if (TAnimatedSpriteData::sTaskList) return TAnimatedSpriteData::sTaskList;
-    TPlatform* platform = TPlatform::GetInstance();
+    TPlatformBase* platform = TPlatformBase::GetInstance();
     return platform ? platform->GetTaskList() : nullptr;
 }
 

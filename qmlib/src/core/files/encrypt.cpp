@@ -6,6 +6,7 @@
 
 #include "files/base64.h"
 #include "files/blowfish.h"
+#include "foundation/config.h"
 
 namespace {
 constexpr unsigned int kKeyLength = 12;
@@ -93,4 +94,9 @@ str TEncrypt::DecryptStr(str text) {
     std::vector<char> buffer(size);
     DecryptBinary(text.c_str(), text.length(), buffer.data(), size, true);
     return str(buffer.data(), strnlen(buffer.data(), size));
+}
+
+str DecryptWithGameKey(str const& key, str const& cheatCode) {
+    TEncrypt cipher(key);
+    return cipher.DecryptStr(cheatCode);
 }

@@ -9,7 +9,7 @@
 #include "files/diskfile.h"
 #include "files/flatfile.h"
 #include "files/memoryfile.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "foundation/posixfiles.h"
 
 std::map<str, str> TFile::mResourceMap;
@@ -210,14 +210,14 @@ bool TFile::Exists(str name) {
 }
 
 void TFile::ScanForResources() {
-    TPlatform::RegisterFiles();
+    TPlatformBase::RegisterFiles();
     TLock lock(gFileSystemLock);
     str mask = ReadMaskFile(mEarlyView ? "earlyview.txt" : "final.txt");
     if (!mask.empty())
         InternalAddFileMask(mask.c_str(), true);
     ScanFolderForResources("assets", "");
     // Hosted inside another application, the game keeps no files of its own.
-    if (TPlatform::GetConfig("activex", "") == "1")
+    if (TPlatformBase::GetConfig("activex", "") == "1")
         return;
     if (!mUserDir.empty())
         ScanFolderForResources(mUserDir, "user:");

@@ -12,7 +12,7 @@
 
 #include "foundation/debug.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "files/prefsdata.h"
 
 namespace {
@@ -117,7 +117,7 @@ TPrefs::TPrefsData::TValueSet* TPrefs::TPrefsData::Make(int user) {
 }
 
 void TPrefs::TPrefsData::ChooseInstallKey() {
-    installKey = TPlatform::GetConfig(TPlatform::kInstallKey, kDefaultInstallKey);
+    installKey = TPlatformBase::GetConfig(TPlatformBase::kInstallKey, kDefaultInstallKey);
     if (installKey.empty()) installKey = kDefaultInstallKey;
     TBytes text;
     if (TFile::Exists(kInstallFile) && ReadWholeFile(kInstallFile, kFileReadText, &text)) {
@@ -133,7 +133,7 @@ void TPrefs::TPrefsData::ChooseInstallKey() {
 // --- construction and access ---
 
 TPrefs::TPrefs(bool saveAllowed) {
-    str key = TPlatform::GetConfig(TPlatform::kEncryptionKey, "");
+    str key = TPlatformBase::GetConfig(TPlatformBase::kEncryptionKey, "");
     if (key.empty()) WriteDbg("ERROR: No encryption key set before TPrefs construction!");
     mData = std::make_unique<TPrefsData>(key, saveAllowed);
     LoadPrefs();

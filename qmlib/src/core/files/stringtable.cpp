@@ -11,7 +11,7 @@
 
 #include "foundation/debug.h"
 #include "files/file.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "files/xmltoken.h"
 
 namespace {
@@ -126,7 +126,7 @@ str TStringTable::GetString(str label, unsigned int count, str* params) {
     if (entry == mEntries.end()) return Missing(label);
     str result;
     if (!Expand(label, entry->second, params ? count : 0, params, &result)) return Missing(label);
-    if (TPlatform::IsEnabled("stringtest")) {
+    if (TPlatformBase::IsEnabled("stringtest")) {
         std::string masked(result.c_str(), result.length());
         for (char& c : masked)
             if (c != ' ') c = 'x';

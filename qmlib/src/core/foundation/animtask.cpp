@@ -3,7 +3,7 @@
 #include "foundation/animtask.h"
 
 #include "foundation/clock.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 
 namespace {
 // A task later than this restarts from the present instead of catching up.
@@ -14,7 +14,7 @@ int32_t Since(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - t
 
 TAnimTask::TAnimTask(TClock* clock) : mClock(clock) { mNext = GetTime(); }
 
-uint32_t TAnimTask::GetTime() const { return mClock ? mClock->GetTime() : TPlatform::Timer(); }
+uint32_t TAnimTask::GetTime() const { return mClock ? mClock->GetTime() : TPlatformBase::Timer(); }
 
 bool TAnimTask::Ready(ETaskContext context) {
     if (context == kDrawContext) return mDrawReady;

@@ -1,15 +1,15 @@
-// TClock on TPlatform::Timer.
+// TClock on TPlatformBase::Timer.
 #include "foundation/clock.h"
 
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 
 uint32_t TClock::GetTime() const {
     if (mPaused) return mFrozen;
-    return TPlatform::Timer() - mStart - mPausedTotal;
+    return TPlatformBase::Timer() - mStart - mPausedTotal;
 }
 
 void TClock::Reset() {
-    mStart = TPlatform::Timer();
+    mStart = TPlatformBase::Timer();
     mFrozen = 0;
     mPausedTotal = 0;
     mPaused = true;
@@ -17,7 +17,7 @@ void TClock::Reset() {
 
 void TClock::Start() {
     if (!mPaused) return;
-    uint32_t now = TPlatform::Timer();
+    uint32_t now = TPlatformBase::Timer();
     if (!mStarted) {
         mStarted = true;
         mStart = now;

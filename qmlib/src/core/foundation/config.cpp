@@ -1,14 +1,7 @@
 // TConfig: storage of the configuration map and its hooks.
 #include "foundation/config.h"
 
-#include "files/encrypt.h"
-
 namespace {
-
-str DecryptWithGameKey(str const& key, str const& cheatCode) {
-    TEncrypt cipher(key);
-    return cipher.DecryptStr(cheatCode);
-}
 
 TConfig::TCheatDecoder gCheatDecoder = DecryptWithGameKey;
 

@@ -15,8 +15,8 @@ public:
     static TMap& mConfigMap();
 
     // Deciphers a cheat code with the game's key; the cheat-mode test compares the result with
-    // the machine identifier. The default uses TEncrypt; tests may put their own in its place
-    // (null restores the default).
+    // the machine identifier. The default is DecryptWithGameKey; tests may put their own in its
+    // place (null restores the default).
     using TCheatDecoder = str (*)(str const& key, str const& cheatCode);
     static void SetCheatDecoder(TCheatDecoder decoder);
     static TCheatDecoder GetCheatDecoder();
@@ -24,3 +24,7 @@ public:
     // Switched on for good by the first write of "legacylinewrap"; read by the text layout.
     static bool mLegacyLineWrap;
 };
+
+// The default cheat decoder: TEncrypt under the key. The cipher belongs to the file layer, which
+// stands above foundation, so it is only declared here and defined in files/encrypt.cpp.
+str DecryptWithGameKey(str const& key, str const& cheatCode);

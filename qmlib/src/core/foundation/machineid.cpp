@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 
 namespace {
 
@@ -52,4 +52,4 @@ str qmGenerateGUIDStr() {
                              unsigned(words[2]), unsigned(words[3]));
 }
 
-void TPlatform::GenerateGUID(long* out) { qmGenerateGUID(out); }
+void TPlatformBase::GenerateGUID(long* out) { qmGenerateGUID(out); }

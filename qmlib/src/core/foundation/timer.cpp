@@ -1,9 +1,9 @@
-// TPlatform::Timer on std::chrono::steady_clock.
+// TPlatformBase::Timer on std::chrono::steady_clock.
 #include "foundation/timer.h"
 
 #include <chrono>
 
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void qmResetTimer() { ZeroPoint() = TSteady::now(); }
 
 void qmSetTimerSource(TTimerSource source) { gTimerSource = source; }
 
-unsigned int TPlatform::Timer() {
+unsigned int TPlatformBase::Timer() {
     if (gTimerSource) return gTimerSource();
     auto elapsed = std::chrono::duration<double, std::milli>(TSteady::now() - ZeroPoint());
     double ms = elapsed.count();

@@ -7,8 +7,7 @@
 #include "graphics/displayhost.h"
 #include "graphics/frameratering.h"
 #include "gl/gldisplayhandler.h"
-#include "foundation/platform.h"
-#include "text/textgraphic.h"
+#include "foundation/platformbase.h"
 #include "graphics/texture.h"
 #include "graphics/vertexset.h"
 
@@ -16,10 +15,10 @@ void (*gPostDrawFunc)() = nullptr;
 
 class TRendererData {
 public:
-    ~TRendererData() { TTextGraphic::Destroy(mOverlayText); }
+    ~TRendererData() { mOverlayText.reset(); }
 
     TFrameRateRing mFrames;
-    TTextGraphic* mOverlayText = nullptr;  // made on the overlay's first use
+    std::unique_ptr<TOverlayText> mOverlayText;  // made on the overlay's first use
     bool mOverlayShown = false;
     std::shared_ptr<TTexture> mTexture;
     std::shared_ptr<TTexture> mCaptureTexture;
@@ -58,7 +57,7 @@ TRenderer::~TRenderer() = default;
 namespace {
 
 bool ReadSoftwareCulling() {
-    return TPlatform::GetConfig(TPlatform::kSoftwareTextureCulling, "").to_int() != 0;
+    return TPlatformBase::GetConfig(TPlatformBase::kSoftwareTextureCulling, "").to_int() != 0;
 }
 
 }  // namespace
@@ -81,7 +80,7 @@ void TRenderer::EndDraw(bool present) {
 }
 
 void TRenderer::RecordFrameTime() {
-    uint32_t now = TPlatform::Timer();
+    uint32_t now = TPlatformBase::Timer();
     if (!mData->mFrames.Add(now)) return;
     if (mData->mFrameRateLog && now - mData->mLastFrameRateLog > 1000) {
         mData->mLastFrameRateLog = now;
@@ -249,7 +248,7 @@ void TRenderer::ToggleHUD() { mData->mOverlayShown = !mData->mOverlayShown; }
 float TRenderer::GetFrameRate() const { return mData->mFrames.Rate(); }
 
 str TRenderer::GetOverlayText() const {
-    auto configInt = [](char const* key) { return TPlatform::GetConfig(key, "").to_int(); };
+    auto configInt = [](char const* key) { return TPlatformBase::GetConfig(key, "").to_int(); };
     return str::getFormatted(
         "Tinderloft Version %d.%d.%d.%d<br>%f FPS<tab pos='150'>Sprites: %d<br>Mem: %dkB"
         "<tab pos='150'>TexMem: %dkB<br>MaxMem: %dkB<tab pos='150'>MaxTexMem: %dkB<br>",
@@ -262,9 +261,7 @@ str TRenderer::GetOverlayText() const {
 void TRenderer::DrawOverlay() {
     bool began = Begin2d();
     FillRect(TURect(0, 0, 300, 64), TColor(0, 0, 0, 0));
-    if (!mData->mOverlayText)
-        mData->mOverlayText = TTextGraphic::Create("", 512, 512, 0, nullptr, 16, TColor(1, 0, 0, 1));
-    mData->mOverlayText->SetText(GetOverlayText());
-    mData->mOverlayText->Draw(TVec2(0, 0), 512, 1.0f, 0, 1.0f);
+    if (!mData->mOverlayText) mData->mOverlayText.reset(NewTextOverlay());
+    mData->mOverlayText->Draw(GetOverlayText());
     if (began) End2d();
 }

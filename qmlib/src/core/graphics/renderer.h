@@ -1,7 +1,8 @@
 // TRenderer: the one object everything draws through. It keeps the drawing brackets (frame,
 // render target, 2-D), refuses calls made outside them with a log line, keeps the clipping
 // stack, the current and capture textures and the frame rate, and forwards the rest to the
-// OpenGL back end it owns.
+// OpenGL back end it owns. The facade and its back end (gl/gldisplayhandler.h) call each other
+// by design: the back end draws what the facade brackets and reads its state.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,18 @@ class TRendererData;
 
 // Called first by every EndDraw when set; nothing in the engine sets it.
 extern void (*gPostDrawFunc)();
+
+// The statistics overlay's text. The text layer stands above graphics and makes it, so
+// NewTextOverlay is only declared here; text/overlaytext.cpp defines it.
+class TOverlayText {
+public:
+    virtual ~TOverlayText() = default;
+    // Draws the text at the top left of the screen.
+    virtual void Draw(str const& text) = 0;
+};
+
+// A new overlay text, owned by the caller.
+TOverlayText* NewTextOverlay();
 
 class TRenderer {
 public:

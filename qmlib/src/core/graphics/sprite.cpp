@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "graphics/asset.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 
@@ -16,7 +16,7 @@ namespace {
 constexpr int32_t kNoBounds = 10000000;
 
 void PublishSpriteCount() {
-    TPlatform::SetConfig("current_sprite_count", str::getFormatted("%d", int(gSpriteCount)));
+    TPlatformBase::SetConfig("current_sprite_count", str::getFormatted("%d", int(gSpriteCount)));
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ TRect TSprite::GetRect(TDrawSpec const& parentSpec, int32_t depth) {
 
 bool TSprite::HitTest(TPoint const& point, TDrawSpec const& parentSpec, int32_t threshold,
                       int32_t depth) {
-    if (!mTexture && TPlatform::GetConfig(TPlatform::kSpriteAlwaysTestChildren, "").to_int() == 0)
+    if (!mTexture && TPlatformBase::GetConfig(TPlatformBase::kSpriteAlwaysTestChildren, "").to_int() == 0)
         return false;
     if (!mVisible) return false;
     TRect bounds = GetRect(parentSpec, depth);

@@ -7,7 +7,7 @@
 #include "graphics/assetmanager.h"
 #include "foundation/debug.h"
 #include "gl/gldisplayhandler.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 
 TTexture::TTexture() : mSurface(TGLDisplayHandler::GetInstance()->NewTextureData()) {}

@@ -4,7 +4,7 @@
 
 #include "files/file.h"
 #include "graphics/imagedecoders.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 
 namespace {
@@ -110,7 +110,7 @@ bool TTextureData::LoadFile(char const* file, char const* alpha) {
         if (HasFlag(kAlphaFromImage)) SetFlag(kAlpha, colour.hasAlpha != 0);
     } else if (Contains(plain, ".jpg")) {
         str mask = plain.substr(0, int(plain.find(str(".jpg"), str::kFindBackwards))) + ".mask.png";
-        if (TPlatform::GetConfig(TPlatform::kAutoMergeMask, "").to_int() != 0 && TFile::Exists(mask)) {
+        if (TPlatformBase::GetConfig(TPlatformBase::kAutoMergeMask, "").to_int() != 0 && TFile::Exists(mask)) {
             mFlags = (mFlags | kAlpha) & ~kAlphaFromImage;
             alphaName = mask;
             wantAlpha = true;

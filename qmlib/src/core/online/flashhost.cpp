@@ -13,12 +13,12 @@
 #include <string>
 
 #include "foundation/debug.h"
-#include "foundation/eventtranslator.h"
+#include "events/eventtranslator.h"
 #include "files/file.h"
 #include "online/flashhostdata.h"
 #include "online/flashloader.h"
 #include "graphics/framerenderer.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "files/stringtable.h"
 #include "windows/windowmanager.h"
 
@@ -35,7 +35,7 @@ void SetDrawingDisabled(bool disabled) {
 }
 
 void ShowCursor(bool show) {
-    if (TPlatform* platform = TPlatform::GetInstance()) platform->ShowCursor(show);
+    if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->ShowCursor(show);
 }
 
 // Replaces the first occurrence only, as the page template holds each field once.
@@ -135,7 +135,7 @@ bool TFlashHostData::Start(bool loop, bool passStrings, bool allowInput) {
     WriteTempFiles(mFile);
     unsigned width = 800, height = 600;
     bool fullscreen = false;
-    if (TPlatform* platform = TPlatform::GetInstance()) platform->GetDisplay(&width, &height, &fullscreen);
+    if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->GetDisplay(&width, &height, &fullscreen);
     SetDrawingDisabled(true);
     mPlayer->LoadPage(BuildPage(width, height), mMovieURL);
     return true;
@@ -147,7 +147,7 @@ void TFlashHostData::WriteTempFiles(str const& file) {
     mSwfFile = WriteTempFile(".swf", qmFlashLoaderMovie(file.c_str()));
     std::string strings;
     if (mPassStrings) {
-        TPlatform* platform = TPlatform::GetInstance();
+        TPlatformBase* platform = TPlatformBase::GetInstance();
         TStringTable* table = platform ? platform->GetStringTable() : nullptr;
         if (table) strings = TFlashHost::BuildFlashStrings(*table).c_str();
     }

@@ -7,7 +7,7 @@
 
 #include "foundation/debug.h"
 #include "foundation/machineid.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "files/qmfile.h"
 #include "online/qmhiscoresdata.h"
 #include "files/xmlnode.h"
@@ -21,7 +21,7 @@ constexpr char kSettingsFile[] = "::hiscore.xml";
 constexpr char kServerOverrideFile[] = "::hiscoreserver.txt";
 constexpr int kServerLineSize = 512;
 
-str ConfigValue(char const* key) { return TPlatform::GetConfig(key, str()); }
+str ConfigValue(char const* key) { return TPlatformBase::GetConfig(key, str()); }
 
 // Copies at most size - 1 bytes and terminates; nothing without a buffer or a size.
 void CopyOut(char* buffer, unsigned size, str const& text) {
@@ -56,17 +56,17 @@ TQmHiscoreTable* GetCurrentLocalTable(std::map<str, std::unique_ptr<TQmHiscoreTa
 // --- construction and properties ---
 
 TQmHiscores::TQmHiscores(bool persistent) {
-    str key = ConfigValue(TPlatform::kEncryptionKey);
+    str key = ConfigValue(TPlatformBase::kEncryptionKey);
     if (key.empty()) WriteDbg("ERROR: No encryption key set before TQmHiscores construction!");
     mData = std::make_unique<TQmHiscoresData>();
     TQmHiscoresData& d = *mData;
     d.mKeyText = key;
     d.mCipher = std::make_unique<TEncrypt>(key);
     d.mPersistent = persistent;
-    d.mServerAddress = TPlatform::GetConfig(kServerAddressKey, kDefaultServerAddress);
-    d.mGameHandle = ConfigValue(TPlatform::kQMGameHandle);
-    if (d.mGameHandle.empty()) d.mGameHandle = ConfigValue(TPlatform::kGameName);
-    d.mVersion = ConfigValue(TPlatform::kGameVersion);
+    d.mServerAddress = TPlatformBase::GetConfig(kServerAddressKey, kDefaultServerAddress);
+    d.mGameHandle = ConfigValue(TPlatformBase::kQMGameHandle);
+    if (d.mGameHandle.empty()) d.mGameHandle = ConfigValue(TPlatformBase::kGameName);
+    d.mVersion = ConfigValue(TPlatformBase::kGameVersion);
     LoadPreferences();
     ReadSettingsFile();
     ApplyServerOverride();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/debug.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "online/qmhiscores.h"
 #include "online/qmhiscoresdata.h"
 #include "files/xmlnode.h"
@@ -198,7 +198,7 @@ bool TQmHiscores::ParseReturnForErrors(TXmlNode& document, TXmlNode** root) {
     if (TXmlNode* protocolError = (*root)->GetChild("protocolError")) {
         str text = protocolError->GetContent();
         WriteDbg("HiScore Protocol Error: %s", text.c_str());
-        if (TPlatform::GetConfig(kVerboseKey, str()) == "1" && !text.empty()) d.mErrorText = text;
+        if (TPlatformBase::GetConfig(kVerboseKey, str()) == "1" && !text.empty()) d.mErrorText = text;
         good = false;
     }
     return good;

@@ -4,8 +4,8 @@
 
 #include "foundation/debug.h"
 #include "lua/luabind.h"
-#include "foundation/platform.h"
-#include "windows/text.h"
+#include "foundation/platformbase.h"
+#include "widgets/text.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
 #include "windows/windowstyle.h"
@@ -142,7 +142,9 @@ void TXSellWindow::HideChild(str const& name) {
 
 void TXSellWindow::LaunchGameLink(int index) {
     if (index == 0)
-        TPlatform::OpenBrowser(mSiteLink.c_str());
+        TPlatformBase::OpenBrowser(mSiteLink.c_str());
     else if (index >= 1 && index <= kGameCount)
-        TPlatform::OpenBrowser(mGameLinks[index - 1].c_str());
+        TPlatformBase::OpenBrowser(mGameLinks[index - 1].c_str());
 }
+
+intptr_t XSellWindowClassId() { return TXSellWindow::ClassId(); }

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <new>
 
-#include "graphics/assetmap.h"
+#include "media/assetmap.h"
 #include "foundation/debug.h"
 #include "files/file.h"
 #include "particles/particlecollection.h"
 #include "particles/particlelibrary.h"
 #include "particles/particleoperations.h"
 #include "particles/particlerenderer2d.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "foundation/random.h"
 #include "graphics/renderer.h"
 #include "lua/script.h"
@@ -176,7 +176,7 @@ TRandom* TLuaParticleSystem::GetRandom() {
 }
 
 bool TLuaParticleSystem::SharedScriptEnabled() {
-    return TPlatform::GetConfig("lpsonescript", "").to_int() != 0;
+    return TPlatformBase::GetConfig("lpsonescript", "").to_int() != 0;
 }
 
 TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer) : mRenderer(renderer) {
@@ -188,7 +188,7 @@ TLuaParticleSystem::TLuaParticleSystem(TParticleRenderer* renderer) : mRenderer(
     if (!gRandom) {
         gRandom = new TRandom();
         long words[4];
-        TPlatform::GenerateGUID(words);
+        TPlatformBase::GenerateGUID(words);
         unsigned long seed[4];
         for (int i = 0; i < 4; ++i) seed[i] = static_cast<unsigned long>(static_cast<uint32_t>(words[i]));
         gRandom->SeedArray(seed, 4);

@@ -8,7 +8,7 @@
 #include "animation/animatedtexture.h"
 #include "foundation/debug.h"
 
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 
@@ -53,7 +53,7 @@ unsigned T2dParticleRenderer::mIndexCount = 0;
 T2dParticleRenderer::TFrameLookup T2dParticleRenderer::sFrameLookup = &AnimationFrames;
 
 T2dParticleRenderer::T2dParticleRenderer()
-    : mBrokenIndexedVerts(TPlatform::GetConfig("brokenindexedverts", "").to_int() != 0) {
+    : mBrokenIndexedVerts(TPlatformBase::GetConfig("brokenindexedverts", "").to_int() != 0) {
     ++mParticleSystems;
 }
 
@@ -202,7 +202,7 @@ void T2dParticleRenderer::Draw(TVec3 const& position, float opacity, std::list<f
     TRect probe;
     TVec2 probeReg;
     bool animated = mTexture && sFrameLookup(*mTexture, 0, &probe, &probeReg);
-    bool aligned = animated && TPlatform::GetConfig(TPlatform::kAdjustAnimatedParticles, "0").to_int() != 0;
+    bool aligned = animated && TPlatformBase::GetConfig(TPlatformBase::kAdjustAnimatedParticles, "0").to_int() != 0;
     unsigned written = 0;
     for (float const* p : particles) {
         // A list longer than the slot count is cut at the buffer's end.

@@ -10,7 +10,7 @@
 
 #include "foundation/debug.h"
 #include "sound/memdatasource.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "files/qmfile.h"
 #include "sound/soundmutex.h"
 
@@ -45,7 +45,7 @@ std::shared_ptr<TSoundDataSource> TOggDataSourceBuilder::Create(str name, bool s
     auto source = std::make_shared<TOggDataSource>();
     if (!source->InitFromFile(name, stream)) return nullptr;
     if (stream) return source;
-    bool keepUncompressed = atoi(TPlatform::GetConfig(TPlatform::kKeepOGGUncompressed, "").c_str());
+    bool keepUncompressed = atoi(TPlatformBase::GetConfig(TPlatformBase::kKeepOGGUncompressed, "").c_str());
     if (source->GetSeconds() >= kDecodeAtLoadSeconds && !keepUncompressed) return source;
     return TMemDataSource::Decode(source);
 }

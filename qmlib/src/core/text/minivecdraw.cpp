@@ -12,11 +12,11 @@
 #include "gl/gldisplayhandler.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
-#include "windows/windowmanager.h"
 
 namespace {
 
 TQmMiniVecDraw* gSharedRasteriser = nullptr;
+TQmMiniVecDraw::TTargetChanged gTargetChanged = nullptr;
 
 constexpr int kInitialRows = 4096;
 constexpr int kInitialEdges = 512;
@@ -64,6 +64,8 @@ TQmMiniVecDraw* TQmMiniVecDraw::GetShared() { return gSharedRasteriser; }
 
 void TQmMiniVecDraw::SetShared(TQmMiniVecDraw* rasteriser) { gSharedRasteriser = rasteriser; }
 
+void TQmMiniVecDraw::SetTargetChangedHook(TTargetChanged hook) { gTargetChanged = hook; }
+
 void TQmMiniVecDraw::Calibrate() { mCalibrated = true; }
 
 bool TQmMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target) {
@@ -89,7 +91,7 @@ void TQmMiniVecDraw::Stop() {
     Flush();
     if (mTarget && mPixels) {
         mTarget->Unlock();
-        if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
+        if (gTargetChanged) gTargetChanged();
     }
     mTarget.reset();
     mPixels = nullptr;

@@ -45,6 +45,11 @@ public:
     static TQmMiniVecDraw* GetShared();
     static void SetShared(TQmMiniVecDraw* rasteriser);
 
+    // Called after glyphs were blended into a texture, so the screen is drawn again. The window
+    // manager stands above the text layer and hands it in; null calls nothing.
+    using TTargetChanged = void (*)();
+    static void SetTargetChangedHook(TTargetChanged hook);
+
     // Glyphs rasterised and glyphs replayed from the span cache so far.
     unsigned GetRasterisedCount() const { return mRasterised; }
     unsigned GetReplayedCount() const { return mReplayed; }

@@ -7,7 +7,7 @@
 
 #include "text/fontdata.h"
 #include "text/mvecfont.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ unsigned long ReadTextCharacter(char const* text, int p, int end, int* last) {
 }
 
 TTextGraphic::TTextGraphic()
-    : mSpriteRender(TPlatform::GetConfig(TPlatform::kTextGraphicSpriteRender, "").to_int() > 0) {}
+    : mSpriteRender(TPlatformBase::GetConfig(TPlatformBase::kTextGraphicSpriteRender, "").to_int() > 0) {}
 
 TTextGraphic::~TTextGraphic() = default;
 

@@ -5,7 +5,7 @@
 #include "lua/luacompat.h"
 #include "lua/luaobject.h"
 #include "lua/message.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "lua/script.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
@@ -56,7 +56,7 @@ bool TDialog::OnNewParent() {
 bool TDialog::OnMessage(TMessage* message) {
     if (message->mName.find(str(kWebPrefix)) == 0) {
         str address = message->mName.substr(str(kWebPrefix).length());
-        if (!address.empty()) TPlatform::OpenBrowser(address.c_str());
+        if (!address.empty()) TPlatformBase::OpenBrowser(address.c_str());
         return true;
     }
     return TModalWindow::OnMessage(message);

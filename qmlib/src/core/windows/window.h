@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <list>
 
-#include "foundation/event.h"
+#include "events/event.h"
 #include "foundation/str.h"
 #include "foundation/vecmath.h"
 

@@ -5,14 +5,14 @@
 #include <algorithm>
 
 #include "graphics/framerenderer.h"
+#include "text/minivecdraw.h"
 #include "windows/modalwindow.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "windows/screen.h"
 #include "windows/windowmanagerhost.h"
 #include "windows/windowmessage.h"
 #include "windows/windowscriptlink.h"
 #include "windows/windowspider.h"
-#include "online/xsellwindow.h"
 
 namespace {
 
@@ -24,6 +24,10 @@ bool IsMouseEvent(int32_t type) {
 }
 
 // The event's point moved into the window's own coordinates.
+void InvalidateManagerScreen() {
+    if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
+}
+
 TEvent InWindow(TEvent e, TWindow* window) {
     TPoint p(e.x, e.y);
     window->ScreenToClient(&p);
@@ -34,7 +38,10 @@ TEvent InWindow(TEvent e, TWindow* window) {
 
 }  // namespace
 
-TWindowManager::TWindowManager() { sInstance = this; }
+TWindowManager::TWindowManager() {
+    sInstance = this;
+    TQmMiniVecDraw::SetTargetChangedHook(InvalidateManagerScreen);
+}
 
 TWindowManager::~TWindowManager() {
     for (TMessageHook* hook : mMessageHooks) delete hook;
@@ -57,7 +64,7 @@ TWindowManager::~TWindowManager() {
 TWindowManager* TWindowManager::GetInstance() { return sInstance; }
 
 bool TWindowManager::OverlayMouseEvents() {
-    return TPlatform::GetConfig(TPlatform::kOverlayWindowMouseEvents, "").to_int() != 0;
+    return TPlatformBase::GetConfig(TPlatformBase::kOverlayWindowMouseEvents, "").to_int() != 0;
 }
 
 // --- script ---
@@ -65,7 +72,7 @@ bool TWindowManager::OverlayMouseEvents() {
 void TWindowManager::AttachWindowScript(TWindowScriptLink* script) {
     mScript = script;
     if (!script) return;
-    script->AddWindowType("XSellWindow", TXSellWindow::ClassId());
+    script->AddWindowType("XSellWindow", XSellWindowClassId());
     if (TModalWindow* top = GetTopModalWindow()) script->PushWindow(top);
     RegisterScriptGlobals();
     if (TTask* task = script->GetTask()) TWindowManagerHost::Get()->AdoptPlatformTask(task);

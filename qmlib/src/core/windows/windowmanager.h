@@ -8,7 +8,7 @@
 #include <list>
 #include <memory>
 
-#include "foundation/event.h"
+#include "events/event.h"
 #include "foundation/str.h"
 #include "foundation/task.h"
 #include "foundation/vecmath.h"
@@ -35,6 +35,10 @@ public:
     virtual ~THoverHandler() = default;
     virtual bool Hover(TWindow* window, TPoint const& point) = 0;
 };
+
+// The class id of the cross-sell window, a type every attached script knows. The cross-sell
+// window stands above the window tree (online/xsellwindow.cpp defines this).
+intptr_t XSellWindowClassId();
 
 class TWindowManager {
 public:

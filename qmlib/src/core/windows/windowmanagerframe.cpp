@@ -2,7 +2,7 @@
 // from the modal stack.
 #include "graphics/framerenderer.h"
 #include "windows/modalwindow.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "windows/screen.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
@@ -98,7 +98,7 @@ void TWindowManager::DrawStack() {
     TWindowManagerHost* host = TWindowManagerHost::Get();
     if (mDrawingDisabled || !mScreenInvalid || !host->GetDisplayReady()) return;
     uint32_t period = host->IsForeground() ? kForegroundFramePeriod : kBackgroundFramePeriod;
-    uint32_t now = TPlatform::Timer();
+    uint32_t now = TPlatformBase::Timer();
     if (now < mLastDrawTime + period) return;
     mLastDrawTime = now;
     // The stack is checked before its bottom window is touched.

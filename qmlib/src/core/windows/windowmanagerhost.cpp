@@ -4,7 +4,7 @@
 #include "windows/windowmanagerhost.h"
 
 #include "foundation/debug.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "foundation/tasklist.h"
 
 namespace {
@@ -12,26 +12,26 @@ namespace {
 class TPlatformHost : public TWindowManagerHost {
 public:
     bool IsForeground() override {
-        TPlatform* platform = TPlatform::GetInstance();
+        TPlatformBase* platform = TPlatformBase::GetInstance();
         return platform ? platform->IsForeground() : true;
     }
     bool GetDisplayReady() override {
-        TPlatform* platform = TPlatform::GetInstance();
+        TPlatformBase* platform = TPlatformBase::GetInstance();
         return platform ? platform->GetDisplayReady() : true;
     }
     void RunPlatformTasks(TTask::ETaskContext context) override {
-        TPlatform* platform = TPlatform::GetInstance();
+        TPlatformBase* platform = TPlatformBase::GetInstance();
         if (platform && platform->GetTaskList()) platform->GetTaskList()->DoAll(context);
     }
     void AdoptPlatformTask(TTask* task) override {
-        if (TPlatform* platform = TPlatform::GetInstance()) {
+        if (TPlatformBase* platform = TPlatformBase::GetInstance()) {
             platform->AdoptTask(task);
         } else {
             WriteDbg("No platform task list to run a window script task");
         }
     }
     void Exit(int code) override {
-        if (TPlatform* platform = TPlatform::GetInstance()) {
+        if (TPlatformBase* platform = TPlatformBase::GetInstance()) {
             platform->Exit(code);
         } else {
             WriteDbg("Exit(%d) requested without a platform", code);

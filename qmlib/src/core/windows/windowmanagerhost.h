@@ -1,6 +1,6 @@
 // TWindowManagerHost: what the window manager asks of the platform: whether the game is in
 // front, whether the display can be drawn on, the platform task list, and ending the program.
-// The default one asks TPlatform; tests put their own in its place.
+// The default one asks the platform (TPlatformBase); tests put their own in its place.
 #pragma once
 
 #include "foundation/task.h"

@@ -1,5 +1,0 @@
-// g_MouseDown: whether the left mouse button is held, as the main loop saw it: set by the
-// previous turn's left-button-down event and cleared by its left-button-up event.
-#pragma once
-
-extern bool g_MouseDown;

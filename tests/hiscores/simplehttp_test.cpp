@@ -13,7 +13,7 @@
 
 #include "files/file.h"
 #include "foundation/httpdata.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 #include "online/simplehttp.h"
 #include "testhttpserver.h"
 
@@ -169,7 +169,7 @@ TEST(SimpleHttp, ReplyLongerThanTheLimitFails) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
-        TPlatform::SetConfig(TSimpleHttp::kMaxReplyKey, c.limit);
+        TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, c.limit);
         TestHttpServer server(1, [&](TestHttpServer::Request const&) {
             TestHttpServer::Reply reply{block, true, c.blocks, c.announced};
             reply.tail = c.tail;
@@ -183,11 +183,11 @@ TEST(SimpleHttp, ReplyLongerThanTheLimitFails) {
             EXPECT_EQ(std::strlen(http.GetContents()), block.size() * c.blocks + std::strlen(c.tail));
         }
     }
-    TPlatform::SetConfig(TSimpleHttp::kMaxReplyKey, "");
+    TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, "");
 }
 
 TEST(SimpleHttp, OversizedReplyEndsWithoutBeingReadWhole) {
-    TPlatform::SetConfig(TSimpleHttp::kMaxReplyKey, "1048576");
+    TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, "1048576");
     std::string block(65536, ' ');
     size_t const kBlocks = 1600;  // 100 MiB, its length unannounced
     TestHttpServer server(1, [&](TestHttpServer::Request const&) {
@@ -203,7 +203,7 @@ TEST(SimpleHttp, OversizedReplyEndsWithoutBeingReadWhole) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(server.repliesFinished(), 1);
     EXPECT_LT(server.bodyBytesSent(), block.size() * kBlocks / 4);
-    TPlatform::SetConfig(TSimpleHttp::kMaxReplyKey, "");
+    TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, "");
 }
 
 TEST(SimpleHttp, RefusedConnectionFails) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/httpdata.h"
-#include "foundation/platform.h"
+#include "foundation/platformbase.h"
 
 namespace {
 // The bytes the server expects escaped; every other byte (letters, digits, ! ' ( ) * - . _ ~,
@@ -19,7 +19,7 @@ char const* const TSimpleHttp::kMaxReplyKey = "httpmaxreply";
 namespace {
 // The reply limit of the configuration; a value that is not a positive number gives the default.
 unsigned long maxReply() {
-    long long configured = std::atoll(TPlatform::GetConfig(TSimpleHttp::kMaxReplyKey, "").c_str());
+    long long configured = std::atoll(TPlatformBase::GetConfig(TSimpleHttp::kMaxReplyKey, "").c_str());
     return configured > 0 ? static_cast<unsigned long>(configured) : TSimpleHttp::kDefaultMaxReply;
 }
 }  // namespace

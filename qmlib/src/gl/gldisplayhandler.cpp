@@ -63,6 +63,7 @@ TGLDisplayHandler::~TGLDisplayHandler() {
     if (mScratchFramebuffer) glDeleteFramebuffers(1, &mScratchFramebuffer);
     if (mScratchRenderbuffer) glDeleteRenderbuffers(1, &mScratchRenderbuffer);
     if (mWhiteTexture) glDeleteTextures(1, &mWhiteTexture);
+    if (mPresentTexture) glDeleteTextures(1, &mPresentTexture);
     // A later GetInstance must not reach a deleted handler.
     if (mTheHandler == this) mTheHandler = nullptr;
 }

@@ -139,6 +139,8 @@ private:
     TRect VisibleViewport() const;
     void LoadOrtho(TRect const& visible);
     void ClearDepth();
+    void ClearFrame();
+    void PresentLetterboxed();
     void DrawArrays(TRenderer::EDrawType type, TVertexSet const& set, uint16_t const* indices,
                     int32_t count);
     void SetVertexArrays(TVertexSet const& set);
@@ -210,4 +212,5 @@ private:
     unsigned mScratchFramebuffer = 0, mScratchRenderbuffer = 0;
     unsigned mScratchWidth = 0, mScratchHeight = 0;
     unsigned mWhiteTexture = 0;
+    unsigned mPresentTexture = 0, mPresentWidth = 0, mPresentHeight = 0;  // the scaled present
 };

@@ -691,6 +691,10 @@ void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32
             surface->FillRect(left, top, right, bottom, colour, mAvoidFillRect16);
         return;
     }
+    if (!mRenderTarget && !m3dState) {
+        ClearScreenRect(TRect(left, top, right, bottom), colour);
+        return;
+    }
     bool alphaTarget = InAlphaTarget();
     TRenderer::EBlendMode before = mBlendMode;
     if (alphaTarget) {
@@ -733,6 +737,17 @@ void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+}
+
+// A fill of the screen in 2-D overwrites the rectangle cut to the clipping rectangle, blending
+// nothing: a clear of that box gives the same pixels, far faster in a software rasteriser.
+void TGLDisplayHandler::ClearScreenRect(TRect const& rect, TColor const& colour) {
+    TRect box;
+    box.Intersect(rect, TRect(mClipRect));
+    SetScissorBox(box);
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetScissorBox(mClipRect);
 }
 
 TTextureData* TGLDisplayHandler::NewTextureData() { return new TGLTextureData(); }

@@ -161,6 +161,7 @@ private:
     void DrawPreScaled(TVertexSet const& set, unsigned primitive, uint16_t const* indices,
                        int32_t count);
     void SetScissorBox(TRect const& r);
+    void ClearScreenRect(TRect const& rect, TColor const& colour);
     void BindWhiteTexture();
     void FillOpaqueAlpha(TTexture& texture);
     void CopyBackAlpha(TTexture& texture);

@@ -1,12 +1,10 @@
 // The game's entry: fills the start-up configuration and hands control to the engine, which
 // calls Main (gamemain.cpp) once.
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "engine/platform.h"
 #include "foundation/quillmark.h"
 #include "startup/gamemain.h"
 
@@ -30,16 +28,16 @@ std::string ResourceFolder() {
     return assets.substr(0, assets.rfind('/'));
 }
 
-void ChangeToResourceFolder() {
+// The platform changes into it when it starts.
+void ChooseResourceFolder() {
     std::string folder = ResourceFolder();
-    if (!folder.empty() && chdir(folder.c_str()) != 0)
-        std::fprintf(stderr, "tinderloft: cannot use the resource folder %s\n", folder.c_str());
+    if (!folder.empty()) TPlatform::SetConfig(TPlatform::kResourceFolder, folder.c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    ChangeToResourceFolder();
+    ChooseResourceFolder();
     TinderloftInit();
     QuillmarkExec(argc, argv, Main, false);
     return 0;

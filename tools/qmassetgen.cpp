@@ -382,6 +382,8 @@ Canvas Panel(int w, int h, Rgba fill, Rgba edge) {
     return c;
 }
 
+void DrawWidgets(fs::path const& assets);
+
 void DrawFrontEnd(fs::path const& assets) {
     Canvas menu(800, 600);
     menu.VGradient(0, 0, 800, 600, Rgba{40, 30, 80, 255}, Rgba{120, 60, 120, 255});
@@ -419,32 +421,106 @@ void DrawFrontEnd(fs::path const& assets) {
     Save(award, assets / "gfx/award_key.png");
     Canvas noAward(96, 96);
     noAward.Circle(48, 48, 44, Rgba{120, 120, 120, 160});
+    noAward.Circle(48, 48, 34, Rgba{150, 150, 150, 160});
+    noAward.Polygon({42, 30, 54, 30, 54, 34, 50, 60, 46, 60, 42, 34}, Rgba{90, 90, 90, 200});  // a question mark's
+    noAward.Circle(48, 68, 4, Rgba{90, 90, 90, 200});                                        // bar and dot
     Save(noAward, assets / "gfx/award_none.png");
+    // The ending's medal: a house, the way home; any other earned award gets the plain medal.
+    Canvas home(96, 96);
+    home.Circle(48, 48, 44, kGold);
+    home.Circle(48, 48, 34, Rgba{250, 220, 90, 255});
+    home.Polygon({24, 50, 48, 26, 72, 50}, Rgba{200, 70, 40, 255});
+    home.Rect(32, 50, 64, 72, Rgba{200, 120, 20, 255});
+    home.Rect(44, 58, 52, 72, Rgba{120, 60, 20, 255});
+    Save(home, assets / "gfx/award_end.png");
+    Canvas medal(96, 96);
+    medal.Circle(48, 48, 44, kGold);
+    medal.Circle(48, 48, 34, Rgba{250, 220, 90, 255});
+    Save(medal, assets / "gfx/award_generic.png");
+    DrawWidgets(assets);
+}
+
+// The pieces of the front end's controls: the chosen button of a group, switches with a box,
+// small arrow buttons, the white field behind a text entry, the slider's rail and knob and the
+// mark of an online account in the hiscore rows.
+void DrawWidgets(fs::path const& assets) {
+    Save(Panel(220, 44, Rgba{200, 130, 60, 255}, Rgba{250, 220, 90, 255}), assets / "gfx/button_on.png");
+    struct Switch {
+        char const* name;
+        Rgba fill;
+        bool ticked;
+    } const switches[] = {{"off", {150, 80, 160, 255}, false}, {"on", {150, 80, 160, 255}, true},
+                          {"off_over", {190, 110, 200, 255}, false}, {"on_over", {190, 110, 200, 255}, true}};
+    for (Switch const& s : switches) {
+        Canvas c = Panel(160, 36, s.fill, Rgba{60, 30, 70, 255});
+        c.Rect(8, 8, 28, 28, Rgba{250, 245, 235, 255});
+        c.Frame(8, 8, 28, 28, 2, Rgba{60, 30, 70, 255});
+        if (s.ticked) c.Polygon({11, 17, 15, 17, 18, 21, 25, 11, 28, 11, 18, 26}, Rgba{40, 140, 60, 255});
+        Save(c, assets / (std::string("gfx/switch_") + s.name + ".png"));
+    }
+    struct State {
+        char const* name;
+        Rgba fill;
+    } const arrows[] = {{"up", {150, 80, 160, 255}}, {"over", {190, 110, 200, 255}}, {"down", {110, 50, 120, 255}}};
+    for (State const& a : arrows)
+        Save(Panel(32, 32, a.fill, Rgba{60, 30, 70, 255}), assets / (std::string("gfx/arrowbutton_") + a.name + ".png"));
+    Save(Panel(300, 36, Rgba{255, 255, 255, 255}, Rgba{120, 60, 120, 255}), assets / "gfx/field_bg.png");
+    // A horizontal slider turns its rail pictures onto their side: they are drawn upright, as
+    // narrow as the rail is thick across and as long as one piece along it.
+    Canvas rail(8, 16, Rgba{120, 60, 120, 255});
+    rail.Rect(2, 0, 6, 16, Rgba{200, 170, 200, 255});
+    Save(rail, assets / "gfx/slider_rail.png");
+    Canvas end(8, 4, Rgba{120, 60, 120, 255});
+    Save(end, assets / "gfx/slider_end.png");
+    for (bool over : {false, true}) {
+        Canvas knob(24, 24);
+        knob.Circle(12, 12, 11, Rgba{60, 30, 70, 255});
+        knob.Circle(12, 12, 9, over ? Rgba{190, 110, 200, 255} : Rgba{150, 80, 160, 255});
+        Save(knob, assets / (over ? "gfx/slider_knob_over.png" : "gfx/slider_knob.png"));
+    }
+    Canvas account(16, 16);
+    account.Circle(8, 5, 4, Rgba{80, 120, 200, 255});
+    account.Ellipse(8, 15, 7, 6, Rgba{80, 120, 200, 255});
+    Save(account, assets / "gfx/account_icon.png");
+}
+
+// A software-drawn cursor keys its transparency on pure magenta (the drawn cursor makes every
+// other pixel opaque), so its picture has no alpha: what the arrow does not cover is magenta.
+Canvas MagentaKeyed(Canvas const& picture) {
+    Canvas keyed(picture.W(), picture.H(), Rgba{255, 0, 255, 255});
+    for (int y = 0; y < picture.H(); ++y)
+        for (int x = 0; x < picture.W(); ++x) {
+            Rgba c = picture.At(x, y);
+            if (c.a >= 128) keyed.Plot(x, y, Rgba{c.r, c.g, c.b, 255});
+        }
+    return keyed;
 }
 
 void DrawCursors(fs::path const& assets) {
     Canvas arrow(32, 32);
     arrow.Polygon({1, 1, 1, 24, 7, 18, 12, 29, 16, 27, 11, 17, 19, 17}, kInk);
     arrow.Polygon({3, 5, 3, 20, 7, 15, 12, 25, 13, 24, 9, 15, 15, 15}, Rgba{255, 255, 255, 255});
-    Save(arrow, assets / "cursor/cursor.png");
+    // The first cursor of the start-up and the ".sw" pictures are drawn with the colour key; the
+    // ".hw" pictures keep their alpha.
+    Save(MagentaKeyed(arrow), assets / "cursor/cursor.png");
     Save(arrow, assets / "cursor/arrow.hw.png");
-    Save(arrow, assets / "cursor/arrow.sw.png");
+    Save(MagentaKeyed(arrow), assets / "cursor/arrow.sw.png");
     Canvas hand(32, 32);
     hand.Circle(16, 16, 13, kInk);
     hand.Circle(16, 16, 10, Rgba{255, 220, 90, 255});
     hand.Rect(15, 8, 17, 24, kInk);
     hand.Rect(8, 15, 24, 17, kInk);
     Save(hand, assets / "cursor/object.hw.png");
-    Save(hand, assets / "cursor/object.sw.png");
+    Save(MagentaKeyed(hand), assets / "cursor/object.sw.png");
     Canvas wait(32, 32);
     wait.Circle(16, 16, 12, Rgba{120, 120, 120, 200});
     Save(wait, assets / "cursor/inactive.hw.png");
-    Save(wait, assets / "cursor/inactive.sw.png");
+    Save(MagentaKeyed(wait), assets / "cursor/inactive.sw.png");
     Canvas key = KeyWithHole(32, 16);
     Canvas keyCursor(32, 32);
     keyCursor.Blit(key, 0, 8);
     Save(keyCursor, assets / "cursor/key.hw.png");
-    Save(keyCursor, assets / "cursor/key.sw.png");
+    Save(MagentaKeyed(keyCursor), assets / "cursor/key.sw.png");
 }
 
 // The HUD atlas: every piece is a frame of one sheet, named after its picture.
@@ -690,6 +766,18 @@ void Sounds(fs::path const& assets) {
     SaveOgg(assets / "audio/sfx/button_over.ogg", Blip(0.04, 1600, 1700, 0.25f, false), 212);
     SaveOgg(assets / "audio/sfx/pickup.ogg", Blip(0.3, 600, 1400, 0.5f, false), 213);
     SaveOgg(assets / "audio/sfx/door_open.ogg", Blip(0.5, 140, 90, 0.5f, true), 214);
+    // Rollover ticks: the inventory's icons, and the options' samples of each volume group.
+    SaveOgg(assets / "audio/sfx/inv_rollover.ogg", Blip(0.05, 900, 1100, 0.3f, false), 216);
+    SaveOgg(assets / "audio/sfx/button_rollover.ogg", Blip(0.08, 1400, 1500, 0.4f, false), 217);
+    SaveOgg(assets / "audio/sfx/button_rollover_music.ogg",
+            [] {
+                std::vector<float> b(size_t(kRate * 0.6), 0.f);
+                Pluck(b, 0.0, 0.3, NoteHz(3), 0.3f);
+                Pluck(b, 0.15, 0.4, NoteHz(10), 0.3f);
+                return b;
+            }(),
+            218);
+    SaveOgg(assets / "audio/sfx/button_rollover_vox.ogg", Blip(0.25, 220, 330, 0.4f, false), 219);
     SaveOgg(assets / "audio/sfx/award.ogg",
             [] {
                 std::vector<float> b(size_t(kRate), 0.f);

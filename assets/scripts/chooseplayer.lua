@@ -1,28 +1,39 @@
--- Player choice: one toggle per player (filled by the window from the profiles), a new
--- player and deleting the selected one.
+-- Player choice: one button per player (filled by the window from the profiles), of which the
+-- clicked one lights up; OK makes it the current player. A new player, and deleting the
+-- selected one after asking.
 function UpdatePlayerChoices(current, count, names)
     for i = 0, 9 do
         local name = names[i + 1]
         EnableWindow("button" .. i, name ~= nil)
-        if name then SetLabel("label" .. i, "#" .. name) end
+        if name then SetLabel("label" .. i, Literal(name)) end
         SetButtonToggleState("button" .. i, i == current)
+    end
+    EnableWindow("deleteplayer", count > 0)
+end
+
+function AddPlayer()
+    DoModal("scripts/newplayer.lua")
+    SetPlayerChoices()
+end
+
+function DeleteSelectedPlayer()
+    if GetNumUsers() == 0 then return end
+    local name = GetSelectedPlayerName()
+    if Confirm("deleteplayer_title", "#" .. Literal(GetString("deleteplayer_body", name))) then
+        DeleteUser(GetCurrentSelectedUser())
+        SetPlayerChoices()
     end
 end
 
-function PlayerButton(i)
-    return Button { name = "button" .. i, x = 30 + (i % 2) * 230, y = 70 + (i - i % 2) / 2 * 44, type = kRadio,
-        beginGroup = (i == 0), graphics = { "gfx/button_up", "gfx/button_over", "gfx/button_down", "gfx/button_over" },
-        command = function() SetCurrentUser(GetCurrentSelectedUser()) end,
-        Text { name = "label" .. i, x = 0, y = 0, w = 220, h = 44, label = "#", flags = kHAlignCenter + kVAlignCenter,
-               font = { kBoldFont, 18, kLightColor } } }
+function ChoosePlayer()
+    if GetNumUsers() > 0 then SetCurrentUser(GetCurrentSelectedUser()) end
+    CloseWindow("done")
 end
 
-local rows = { Title("chooseplayer_title", 500) }
-for i = 0, 9 do table.insert(rows, PlayerButton(i)) end
-table.insert(rows, SmallButton("newplayer", "chooseplayer_new", 20, 320,
-    { command = function() DoModal("scripts/newplayer.lua"); SetPlayerChoices() end }))
-table.insert(rows, SmallButton("deleteplayer", "delete", 170, 320,
-    { command = function() DeleteUser(GetCurrentSelectedUser()); SetPlayerChoices() end }))
-table.insert(rows, CloseButton("done", "ok", 320, 320, { default = true, cancel = true }))
+local rows = { Title("chooseplayer_title", 500), BeginGroup() }
+for i = 0, 9 do table.insert(rows, ChoiceButton("button" .. i, "label" .. i, 20 + (i % 2) * 240, 64 + (i - i % 2) / 2 * 50)) end
+table.insert(rows, SmallButton("newplayer", "chooseplayer_new", 8, 326, { command = AddPlayer }))
+table.insert(rows, SmallButton("deleteplayer", "delete", 170, 326, { command = DeleteSelectedPlayer }))
+table.insert(rows, SmallButton("done", "ok", 332, 326, { default = true, cancel = true, command = ChoosePlayer }))
 
 MakeDialog { TChoosePlayer { name = "chooseplayer", x = 0, y = 0, w = 800, h = 600, Panel(500, 380, "gfx/dialog_bg", rows) } }

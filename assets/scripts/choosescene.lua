@@ -1,5 +1,6 @@
--- Scene choice: one button per room of the scene list; the chosen one starts a fresh game there.
--- The letter is a close-up opened over the garden, not a room to start in.
+-- Scene choice: one button per room of the scene list; OK closes the screen with the chosen
+-- scene in gChosenScene, and the main loop starts a fresh game there. The letter is a close-up
+-- opened over the garden, not a room to start in.
 function UpdateSceneList(current, count, ids)
     for i = 0, 5 do
         local id = ids[i + 1]
@@ -9,22 +10,14 @@ function UpdateSceneList(current, count, ids)
     end
 end
 
-function StartChosenScene()
-    local index = GetCurrentSelectedScene()
-    CloseWindow("done")
-    local id = PushModal("gametop")
-    ReadFile("scripts/gamescreen.lua")
-    DoFitToChildren()
-    if StartAtScene(index) then WaitForCloseMessage(id) else PopModal(id) end
+function ChooseScene()
+    gChosenScene = GetCurrentSelectedScene()
+    CloseWindow("play")
 end
 
-local rows = { Title("scenes_title", 500) }
-for i = 0, 5 do
-    table.insert(rows, Button { name = "button" .. i, x = 140, y = 70 + i * 40, type = kRadio, beginGroup = (i == 0),
-        graphics = { "gfx/button_up", "gfx/button_over", "gfx/button_down", "gfx/button_over" },
-        Text { name = "label" .. i, x = 0, y = 0, w = 220, h = 44, label = "#", flags = kHAlignCenter + kVAlignCenter,
-               font = { kBoldFont, 18, kLightColor } } })
-end
-table.insert(rows, SmallButton("play", "ok", 20, 320, { default = true, command = StartChosenScene }))
+gChosenScene = nil
+local rows = { Title("scenes_title", 500), BeginGroup() }
+for i = 0, 5 do table.insert(rows, ChoiceButton("button" .. i, "label" .. i, 20 + (i % 2) * 240, 76 + (i - i % 2) / 2 * 56)) end
+table.insert(rows, SmallButton("play", "scenes_play", 20, 320, { default = true, command = ChooseScene }))
 table.insert(rows, CloseButton("back", "back", 320, 320, { cancel = true }))
 MakeDialog { TChooseScene { name = "choosescene", x = 0, y = 0, w = 800, h = 600, Panel(500, 380, "gfx/dialog_bg", rows) } }

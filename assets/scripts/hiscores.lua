@@ -1,32 +1,71 @@
--- The hiscore screen: ten rows of the local table (or a server list), game modes and categories.
-local rows = {}
-function Row(i)
-    local y = 60 + i * 26
-    table.insert(rows, Label(tostring(i), "#" .. i, 0, y, 40, 24, 18, kInkColor, kHAlignRight))
-    table.insert(rows, Bitmap { name = "p1_" .. i, x = 48, y = y, w = 20, h = 20, image = "gfx/award_none" })
-    table.insert(rows, Label("name" .. i, "#", 72, y, 220, 24, 18, kInkColor, kHAlignLeft))
-    table.insert(rows, Label("score" .. i, "#", 290, y, 100, 24, 18, kInkColor, kHAlignRight))
+-- The hiscore screen: ten rows of the local table of a game mode, or of a server list with its
+-- categories. The THiscore window fills the rows and reports its state; UpdateButtons shows the
+-- buttons that fit the state. The buttons without a command tell the window by their names.
+kHiscoreLocalState = 0
+kHiscoreServerState = 4
+
+-- The rows and their headings; a local-only screen (the setting "hiscorelocal") moves this
+-- panel 95 pixels to the right, into the middle of the dialog.
+local left = { name = "leftpanel", x = 0, y = 92, w = 310, h = 230,
+    Label("local", "hiscores_local", 0, 0, 310, 28, 20),
+    Label("topplayers", "hiscores_top", 0, 0, 310, 28, 20),
+    Label("global", "hiscores_global", 0, 0, 310, 28, 20) }
+for i = 1, 10 do
+    local y = 10 + i * 20
+    table.insert(left, Label(tostring(i), "#" .. i, 0, y, 36, 20, 16, kInkColor, kHAlignRight))
+    table.insert(left, Bitmap { name = "p1_" .. i, x = 42, y = y + 2, image = "gfx/account_icon" })
+    table.insert(left, Text { name = "name" .. i, x = 62, y = y, w = 156, h = 20, label = "#", flags = kHAlignLeft,
+                              font = { kFont, 16, kInkColor } })
+    table.insert(left, Label("score" .. i, "#", 216, y, 62, 20, 16, kInkColor, kHAlignRight))
 end
-for i = 1, 10 do Row(i) end
--- A local-only screen (the setting "hiscorelocal") moves this panel 95 pixels to the right.
-local left = { name = "leftpanel", x = 0, y = 0, w = 400, h = 360,
-    Label("local", "hiscores_local", 0, 40, 400, 30, 22),
-    Label("topplayers", "hiscores_top", 0, 40, 400, 30, 22) }
-for i, r in ipairs(rows) do left[i + 2] = r end
+
+function UpdateButtons()
+    local state = GetState()
+    local localOnly = IsEnabled(kHiscoreLocalOnly)
+    EnableWindow("gamemodeleft", state == kHiscoreLocalState or state == kHiscoreServerState)
+    EnableWindow("gamemoderight", state == kHiscoreLocalState or state == kHiscoreServerState)
+    EnableWindow("categoryleft", state == kHiscoreServerState)
+    EnableWindow("categoryright", state == kHiscoreServerState)
+    EnableWindow("view", state == kHiscoreLocalState and not localOnly)
+    EnableWindow("viewlocal", state ~= kHiscoreLocalState)
+    EnableWindow("submit", state == kHiscoreLocalState and ScoreAvailable())
+end
+
+-- A submission that went through shows the server's list with the outcome.
+function SubmitScore()
+    local result = DoModal("scripts/submit.lua")
+    if result == "qualified" or result == "success" then SubmissionDone(result == "qualified") end
+end
 
 MakeDialog {
     Panel(500, 380, "gfx/dialog_bg", {
         THiscore { name = "hiscore", x = 0, y = 0, w = 500, h = 380,
             Title("hiscores_title", 500),
+            ArrowButton("gamemodeleft", "<", 96, 54),
+            Label("gamemode", "#", 132, 54, 236, 32, 20, kInkColor, kHAlignCenter + kVAlignCenter),
+            ArrowButton("gamemoderight", ">", 372, 54),
             Window(left),
-            Window { name = "rightpanel", x = 440, y = 60, w = 50, h = 200 },
-            Window { name = "rightpanelsmall", x = 440, y = 270, w = 50, h = 40 },
-            Label("gamemode", "#", 40, 52, 420, 24, 18),
-            Label("error", "#", 40, 300, 420, 24, 16),
-            SmallButton("scrollup", "#^", 440, 60),
-            SmallButton("scrolldown", "#v", 440, 100),
+            Window { name = "rightpanel", x = 320, y = 92, w = 170, h = 230 },
+            Window { name = "rightpanelsmall", x = 320, y = 92, w = 170, h = 40 },
+            ArrowButton("categoryleft", "<", 320, 92),
+            Label("category", "#", 352, 92, 106, 32, 16, kInkColor, kHAlignCenter + kVAlignCenter),
+            ArrowButton("categoryright", ">", 458, 92),
+            Label("info", "hiscores_info", 320, 140, 170, 90, 16),
+            Label("eligibleasterisk", "#*", 320, 236, 14, 20, 16),
+            Label("eligible", "hiscores_eligible", 336, 236, 154, 50, 14, kInkColor, kHAlignLeft),
+            Label("yourrank", "#", 320, 140, 170, 50, 16),
+            Label("yourrankglobalinfo", "hiscores_notlisted", 320, 196, 170, 60, 14),
+            Label("congratulations", "hiscores_qualified", 320, 196, 170, 60, 16),
+            Label("dnq", "hiscores_dnq", 320, 196, 170, 60, 16),
+            Label("server", "hiscores_server", 20, 170, 460, 60, 18),
+            Label("error", "#", 20, 150, 460, 100, 18),
+            ArrowButton("scrollup", "^", 282, 120),
+            ArrowButton("scrolldown", "v", 282, 286),
+            SmallButton("submit", "hiscores_submit", 8, 332, { command = SubmitScore }),
+            SmallButton("view", "hiscores_view", 170, 332),
+            SmallButton("viewlocal", "hiscores_viewlocal", 170, 332),
         },
-        CloseButton("done", "ok", 320, 330, { default = true, cancel = true }),
-        SmallButton("submit", "hiscores_submit", 20, 330, { command = function() DoModal("scripts/submit.lua") end }),
+        CloseButton("done", "ok", 332, 332, { default = true, cancel = true }),
     }),
 }
+UpdateButtons()

@@ -2,13 +2,17 @@
 -- the main menu, runs the screen each menu button names and starts the game screen.
 dofile("assets/scripts/ui.lua")
 
--- Starts a game in the given start mode and plays it until the game screen closes (the
+-- The adventure keeps its scores in game mode 1, the first mode the hiscore screen shows.
+kAdventureMode = 1
+
+-- Starts a game with the start function and plays it until the game screen closes (the
 -- player quits to the menu or the game ends).
-function PlayGame(mode)
+function PlayGameWith(start)
+    SetCurrentGameMode(kAdventureMode)
     local id = PushModal("gametop")
     ReadFile("scripts/gamescreen.lua")
     DoFitToChildren()
-    if not SetStartMode(mode) then
+    if not start() then
         PopModal(id)
         DisplayDialog({ "scripts/ok.lua", title = "#Tinderloft", body = "#The game could not start." })
         return
@@ -21,9 +25,27 @@ function PlayGame(mode)
     end
 end
 
+-- Starts a game in the given start mode.
+function PlayGame(mode)
+    PlayGameWith(function() return SetStartMode(mode) end)
+end
+
+-- A new game replaces the saved one, so with a saved game the player is asked first.
+function StartNewGameAsked()
+    if not IsSavedGamePresent() or Confirm("newgame_title", "newgame_body") then PlayGame(STARTMODE.NEW) end
+end
+
+-- The scene-choice screen returns "play" with the chosen scene in gChosenScene.
+function ChooseAndPlayScene()
+    if DoModal("scripts/choosescene.lua") == "play" and gChosenScene then
+        local index = gChosenScene
+        PlayGameWith(function() return StartAtScene(index) end)
+    end
+end
+
 function MenuChoice(choice)
     if choice == "new_game" then
-        PlayGame(STARTMODE.NEW)
+        StartNewGameAsked()
     elseif choice == "load_game" or choice == "resume_game" then
         PlayGame(STARTMODE.LOAD)
     elseif choice == "changeplayer" then
@@ -31,7 +53,7 @@ function MenuChoice(choice)
     elseif choice == "options" then
         DoModal("scripts/options.lua")
     elseif choice == "choosescene" then
-        DoModal("scripts/choosescene.lua")
+        ChooseAndPlayScene()
     elseif choice == "awards" then
         DoModal("scripts/awards.lua")
     elseif choice == "credits" then

@@ -1,19 +1,28 @@
--- New player: a name entry whose OK button lights up once a letter is typed.
+-- New player: a name entry (any letters, UTF-8) whose OK button shows once a letter is typed.
 function CreatePlayerFromEntry()
     local name = GetLabel("nameentry")
-    if name ~= "" and not IsNameInUse(name) then
-        CreateNewUser(name)
-        CloseWindow("ok")
+    if name == "" then return end
+    if IsNameInUse(name) then
+        EnableWindow("nameinuse", true)
+        return
     end
+    CreateNewUser(name)
+    CloseWindow("ok")
 end
 
+-- The very first player names herself before the menu exists: the menu's sky stands behind.
+if GetNumUsers() == 0 then MakeDialog { Bitmap { name = "backdrop", x = 0, y = 0, image = "gfx/menu_bg" } } end
 MakeDialog {
     Panel(420, 220, "gfx/popup_bg", {
         Title("newplayer_title", 420),
-        TextEdit { name = "nameentry", x = 60, y = 80, w = 300, h = 32, label = GetString("newplayer_prompt"), length = 12,
-                   clearinitial = true, enablewindow = "ok", font = { kFont, 22, kInkColor } },
+        EntryField("nameentry", 60, 76, { label = GetString("newplayer_prompt"), length = 12, clearinitial = true,
+                                          enablewindow = "ok" }),
+        Label("nameinuse", "newplayer_inuse", 20, 116, 380, 28, 16),
         SmallButton("ok", "ok", 40, 150, { default = true, command = CreatePlayerFromEntry }),
         CloseButton("cancel", "cancel", 220, 150, { cancel = true }),
     }),
 }
+-- Nothing is typed yet: there is no name to confirm.
+EnableWindow("ok", false)
+EnableWindow("nameinuse", false)
 SetFocus("nameentry")

@@ -154,7 +154,7 @@ void tGirl::RegisterAnimFile(str file) {
     // A bare state: its globals after the run are exactly the functions the script defines.
     zrLua L;
     L.open();
-    if (L.loadbuffer(script.c_str(), script.length(), asset.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
+    if (L.loadbuffer(script.c_str(), script.length(), asset.c_str()) != 0 || qmLuaPCall(L, 0, 0, 0) != 0)
         LOGIT("tGirl::RegisterAnimFile(%s): %s\n", file.c_str(), lua_tostring(L, -1));
     lua_settop(L, 0);
     lua_pushnil(L);

@@ -202,7 +202,7 @@ int CallGirlHandler(tGirl* self, tGirl* other, char const* name) {
     }
     self->PushLuaObj(S);
     other->PushLuaObj(S);
-    if (lua_pcall(L, 2, 1, 0) != 0) {
+    if (qmLuaPCall(L, 2, 1, 0) != 0) {
         char const* text = lua_tostring(L, -1);
         GlobalLuaError(name, str(text ? text : "(no message)"));
     }
@@ -220,7 +220,7 @@ void tGirl::CallPointAtFn(bool shown) {
     if (lua_isfunction(L, -1)) {
         lua_pushvalue(L, -2);
         lua_pushboolean(L, shown);
-        if (lua_pcall(L, 2, 0, 0) != 0) {
+        if (qmLuaPCall(L, 2, 0, 0) != 0) {
             char const* text = lua_tostring(L, -1);
             GlobalLuaError("point_at_fn", str(text ? text : "(no message)"));
         }

@@ -64,7 +64,7 @@ int CallInvHandler(lua_State* L, str const& item, tGirl* self, tGirl* target, TP
         lua_pushnumber(L, point ? point->y : 0);
         lua_setfield(L, -2, "y");
     }
-    if (lua_pcall(L, 3, 1, 0) != 0) {
+    if (qmLuaPCall(L, 3, 1, 0) != 0) {
         char const* text = lua_tostring(L, -1);
         GlobalLuaError(what, str(text ? text : "(no message)"));
     }

@@ -2,11 +2,15 @@
 #include "frontend/awardswindow.h"
 
 #include "events/event.h"
+#include "files/file.h"
 #include "frontend/frontendwindows.h"
+#include "graphics/texture.h"
 #include "scene/scenestrings.h"
 #include "settings/awardsmanager.h"
 #include "ui/windowhelpers.h"
 #include "util/zrlog.h"
+#include "widgets/image.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
 
 QM_IMPLEMENT_WINDOW_CLASS(tAwardsWindow, zrWindow)
@@ -15,6 +19,11 @@ ZR_IMPLEMENT_AUTOREG(tAwardsWindow, "tAwardsWindow")
 namespace {
 
 char const* const kMissingLabel = "#####";
+// The browser always offers this many places; those past the declared awards show "oops".
+constexpr int kAwardPlaces = 12;
+// An earned award shows "gfx/<name>" (or the generic medal when it has none of its own).
+char const* const kEarnedGeneric = "gfx/award_generic";
+char const* const kNotEarnedImage = "gfx/award_none";
 
 // The scene strings' text of a label (the game's string table, line breaks fixed).
 str LabelText(str const& label) { return fix_crs(FrontEndString(label)); }
@@ -23,6 +32,12 @@ str LabelText(str const& label) { return fix_crs(FrontEndString(label)); }
 str AwardText(str const& label, char const* fallback) {
     str text = LabelText(label);
     return text == kMissingLabel ? LabelText(fallback) : text;
+}
+
+str AwardImage(str const& name, bool earned) {
+    if (!earned) return str(kNotEarnedImage);
+    str own = str("gfx/") + name;
+    return TFile::Exists(own + ".png") ? own : str(kEarnedGeneric);
 }
 
 }  // namespace
@@ -43,7 +58,7 @@ void tAwardsWindow::Init(TWindowStyle& style) {
     m_Globals.Bind("SendAwardMessage", this, &tAwardsWindow::SendAwardMessage);
     StartWindowAnimation(20, true, true, false);
     if (TModalWindow* modal = FindParentModal()) modal->SetDefaultFocus(this);
-    m_AwardCount = gAwardsManager.GetNumAwardDefs();
+    m_AwardCount = kAwardPlaces;
     m_ActiveIndex = 0;
     zrWindow::Init(style);
 }
@@ -68,11 +83,22 @@ void tAwardsWindow::SetActiveItem(str name) {
     m_ActiveName = name;
     RedrawScreen();
     str title = AwardText(name + "_title", "award_title_generic");
-    str body = gAwardsManager.HasAward(name) ? AwardText(name + "_body", "award_body_generic")
-                                            : AwardText(name + "_teaser", "award_teaser_generic");
+    bool earned = gAwardsManager.HasAward(name);
+    str body = earned ? AwardText(name + "_body", "award_body_generic")
+                      : AwardText(name + "_teaser", "award_teaser_generic");
     TWindow* dialog = GetParent();
     SetChildText(dialog, "item_body", body);
     SetChildText(dialog, "item_title", title);
+    ShowPlace(dialog, AwardImage(name, earned));
+}
+
+// The picture ("item_image") and the place among all ("item_place", "3 / 12"), when the
+// dialog has them.
+void tAwardsWindow::ShowPlace(TWindow* dialog, str const& image) {
+    if (TImage* picture = FindChildAs<TImage>(dialog, "item_image")) {
+        if (std::shared_ptr<TTexture> texture = TTexture::Get(image, 0)) picture->SetTexture(texture, 1.0f);
+    }
+    SetChildText(dialog, "item_place", str::getFormatted("%d / %d", m_ActiveIndex + 1, m_AwardCount));
 }
 
 void tAwardsWindow::SendAwardMessage(str message) {

@@ -1,6 +1,7 @@
 // tAwardsWindow: the awards dialog's browser. It shows one award at a time in the dialog's
 // "item_title" and "item_body" texts (the description once the player has earned it, a teaser
-// before), moved by the up and down keys and by the script function "SendAwardMessage".
+// before) with its picture, moved by the up and down keys and by the script function
+// "SendAwardMessage" through twelve places, those past the declared awards named "oops".
 #pragma once
 
 #include "foundation/str.h"
@@ -22,7 +23,7 @@ public:
     bool OnMouseMove(TPoint const& point) override;
     bool OnKeyDown(char key, unsigned int modifiers) override;
 
-    // Clamped to the awards the scene list declares.
+    // Clamped to the browser's twelve places.
     void SetActiveItem(int index);
     // Shows the award of that name; the index is left as it was.
     void SetActiveItem(str name);
@@ -33,6 +34,8 @@ public:
     str const& GetActiveName() const { return m_ActiveName; }
 
 private:
+    void ShowPlace(TWindow* dialog, str const& image);
+
     str m_ActiveName;
     int m_ActiveIndex = 0;
     int m_AwardCount = 0;

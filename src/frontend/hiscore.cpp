@@ -55,16 +55,22 @@ void THiscore::PostChildrenInit(TWindowStyle& style) {
         m_Ranks[i] = FindChildAs<TText>(this, str::getFormatted("%d", i + 1));
         m_Icons[i] = FindChildAs<TImage>(this, str::getFormatted("p1_%d", i + 1));
     }
-    if (LocalOnly()) {
-        if (TWindow* panel = GetChildWindow("leftpanel", -1)) {
-            TRect r;
-            panel->GetWindowRect(&r);
-            panel->SetWindowPos(r.left + kLocalPanelShift, r.top);
-        }
-    }
+    if (LocalOnly()) ShiftLocalPanel();
     m_GameMode = FindChildAs<TText>(this, "gamemode");
     UpdateText();
     UpdateButtons();
+}
+
+// The panel moves right within its parent: its screen rectangle is taken back into the
+// parent's coordinates first, since a window's position is given in its parent's.
+void THiscore::ShiftLocalPanel() {
+    TWindow* panel = GetChildWindow("leftpanel", -1);
+    if (!panel) return;
+    TRect r;
+    panel->GetWindowRect(&r);
+    TPoint topLeft(r.left, r.top);
+    if (TWindow* parent = panel->GetParent()) parent->ScreenToClient(&topLeft);
+    panel->SetWindowPos(topLeft.x + kLocalPanelShift, topLeft.y);
 }
 
 bool THiscore::OnDirtyRect(TRect* rect) {
@@ -187,7 +193,7 @@ void THiscore::ShowRow(int slot, int row, bool local) {
     if (!m_Hiscores->GetScore(local, row, &rank, name, sizeof name, &anonymous, &score, gameData, sizeof gameData)) return;
     if (TText* text = m_Names[slot]) {
         SetWindowEnable(text, true);
-        text->SetText(name);
+        text->SetText(LiteralText(name));  // names come from players and the server
         FitName(text);
     }
     if (TText* text = m_Scores[slot]) {

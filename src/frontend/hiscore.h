@@ -45,6 +45,7 @@ public:
     str const& GetErrorText() const { return m_ErrorText; }
 
 private:
+    void ShiftLocalPanel();
     void HideAllText();
     void ShowGameModeLabel();
     void ShowServerListInfo();

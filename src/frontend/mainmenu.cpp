@@ -4,9 +4,11 @@
 #include "audio/sfxmanager.h"
 #include "files/file.h"
 #include "frontend/frontendwindows.h"
+#include "gfx/cursormanager.h"
 #include "settings/metrics.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "text/textgraphic.h"
 #include "widgets/text.h"
 #include "world/tgamestate.h"
 
@@ -16,6 +18,8 @@ ZR_IMPLEMENT_AUTOREG(TMainMenu, "TMainMenu")
 namespace {
 char const* const kMenuMusic = "audio/music/mainmenumusic";
 char const* const kCrossSellFile = "xsell/xsell.xml";
+// The front end's pointer: a game ends with whatever cursor its scene had last.
+char const* const kMenuCursor = "cursor";
 }  // namespace
 
 TMainMenu::TMainMenu() {
@@ -23,6 +27,7 @@ TMainMenu::TMainMenu() {
     m_Music = TSound::Get(kMenuMusic, false, tSFXManager::kMusicGroup);
     if (m_Music) m_Music->Play(true);
     m_Globals.Bind("SetWelcomeName", this, &TMainMenu::SetWelcomeName);
+    gCursorManager.ActivateCursor(kMenuCursor);
     MET_BeginMainMenu();
 }
 
@@ -41,7 +46,8 @@ void TMainMenu::PostChildrenInit(TWindowStyle& style) {
 void TMainMenu::SetWelcomeName() {
     TSettings* settings = TSettings::GetInstance();
     if (settings && settings->GetNumUsers() > 0) {
-        SetChildText(this, "welcome", FrontEndString("welcome", settings->GetCurrentUserName()));
+        // The name as the player typed it, markup and all.
+        SetChildText(this, "welcome", FrontEndString("welcome", LiteralText(settings->GetCurrentUserName())));
     } else {
         for (char const* name : {"welcome", "changeplayer", "load_game", "resume_game"}) SetWindowEnable(name, false);
     }

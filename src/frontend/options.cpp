@@ -1,6 +1,8 @@
 // The options dialog's window.
 #include "frontend/options.h"
 
+#include <cmath>
+
 #include "audio/sfxmanager.h"
 #include "files/prefs.h"
 #include "frontend/frontendwindows.h"
@@ -54,6 +56,10 @@ TPrefs* Prefs() {
 
 int CurrentPlayer(TPrefs* prefs) { return prefs->GetInt("curuser", -1, -1); }
 
+// Rounded, not truncated: a level read as level / 1000 in float comes back as itself (251 is
+// 0.250999 as a float, and truncating it would lower the level by one at every save).
+int SliderPreference(float value) { return int(std::lround(double(value) * 1000.0)); }
+
 tVolumeSlider const* VolumeSlider(str const& name) {
     for (tVolumeSlider const& row : kVolumeSliders)
         if (name == row.slider) return &row;
@@ -101,7 +107,7 @@ void TOptions::SaveVolumes() {
     int player = CurrentPlayer(prefs);
     for (tSliderPreference const& row : window_value_map) {
         if (TSlider* slider = FindChildAs<TSlider>(this, row.slider))
-            prefs->SetInt(row.key, int(slider->GetValue() * 1000.0f), player, true);
+            prefs->SetInt(row.key, SliderPreference(slider->GetValue()), player, true);
     }
     if (TSettings* settings = TSettings::GetInstance()) settings->UpdateFlashVolume();
 }

@@ -182,6 +182,8 @@ void TGame::Update() {
     if (sub && sub->IsCloseRequested()) {
         delete sub;
         sub = nullptr;
+        // The main scene's hover label is from before the close-up opened.
+        gNeedMouseUpdate = true;
     }
 }
 

@@ -179,7 +179,7 @@ bool tIcon::OnMouseUp(TPoint const& /*point*/) {
     }
     lua_State* L = m_Command->GetState();
     m_Command->Push(L);
-    if (lua_pcall(L, 0, 0, 0) != 0) {
+    if (qmLuaPCall(L, 0, 0, 0) != 0) {
         str message(lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
         lua_pop(L, 1);
         GlobalLuaError("tIcon::OnMouseUp", message);

@@ -26,7 +26,7 @@ TLuaFunction* GenerateCommand(TLuaFunction& icongen, int bag, int index) {
     icongen.Push(L);
     lua_pushnumber(L, bag);
     lua_pushnumber(L, index);
-    if (lua_pcall(L, 2, 1, 0) != 0) {
+    if (qmLuaPCall(L, 2, 1, 0) != 0) {
         str message(lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
         lua_pop(L, 1);
         GlobalLuaError("tIconStrip::init", message);

@@ -121,7 +121,7 @@ bool tScene::OnKeyDown(ZRKEY key) {
         return false;
     }
     lua_pushnumber(L, lua_Number(int(key)));
-    if (lua_pcall(L, 1, 0, 0) != 0) {
+    if (qmLuaPCall(L, 1, 0, 0) != 0) {
         char const* message = lua_tostring(L, -1);
         GlobalLuaError("on_key", str(message ? message : ""));
         lua_pop(L, 1);

@@ -181,7 +181,7 @@ void tScene::ValidateLua(zrLua& L, str file) {
         lua_pop(L.state(), 1);
         return;
     }
-    if (lua_pcall(L.state(), 0, 0, 0) != 0) {
+    if (qmLuaPCall(L.state(), 0, 0, 0) != 0) {
         char const* message = lua_tostring(L.state(), -1);
         GlobalLuaError("script execute", str(message ? message : ""));
         lua_pop(L.state(), 1);

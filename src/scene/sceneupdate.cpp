@@ -163,7 +163,12 @@ void tScene::RemoveExpired(size_t index) {
     char const* name = actor->GetNameC();
     if (table && name && *name && table->hasfield(name)) table->zapfield(name);
     else LOGIT("SCENE DIDN'T HAVE ACTOR %s registered\n", name ? name : "");
-    if (m_pHoverActor == actor) m_pHoverActor = nullptr;
+    // Its label goes with it, and what lay beneath it may now be under the mouse.
+    if (m_pHoverActor == actor) {
+        m_pHoverActor = nullptr;
+        m_pFloatText.reset();
+    }
+    gNeedMouseUpdate = true;
     if (m_pCameraActor == actor) m_pCameraActor = nullptr;
     if (m_pConversationActor == actor) m_pConversationActor = nullptr;
     m_actors[index] = nullptr;
@@ -245,6 +250,8 @@ void tScene::SetCameraPosition(tVector2<float> p) {
     float y = float(m_bounds.top) > p.y ? float(m_bounds.top) : std::min(float(m_bounds.bottom) - h, p.y);
     if (float(m_bounds.Width()) < w) x = 0;
     if (float(m_bounds.Height()) < h) y = 0;
+    // The world moved under the mouse: the next game step looks again at what is under it.
+    if (m_camera.x != x || m_camera.y != y) gNeedMouseUpdate = true;
     m_camera = {x, y};
     if (m_sprWorld) m_sprWorld->mDrawSpec = TDrawSpec(TVec2(-x, -y), 1, 1, 0);
 }

@@ -16,6 +16,7 @@
 #include "animation/animationfile.h"
 #include "files/file.h"
 #include "files/xmlnode.h"
+#include "graphics/imagedecoders.h"
 #include "lua/luacompat.h"
 #include "lua/luadialect.h"
 #include "world/mesh.h"
@@ -98,6 +99,33 @@ TEST_F(DataSetTest, EveryScriptCompiles) {
         int status = luaL_loadbuffer(L, text.data(), text.size(), chunk.c_str());
         EXPECT_EQ(status, 0) << name << ": " << (status ? lua_tostring(L, -1) : "");
         lua_close(L);
+    }
+}
+
+// The software-drawn cursors (the start-up's "cursor/cursor" and every ".sw" picture) take pure
+// magenta as transparent and make every other pixel opaque: their pictures must key on magenta,
+// with no transparency of their own, or the pointer would be drawn in a square of black.
+TEST_F(DataSetTest, SoftwareCursorsKeyTheirTransparencyOnMagenta) {
+    UseLooseTree();
+    std::vector<std::string> cursors{"cursor/cursor.png"};
+    for (std::string const& name : AssetFiles(".png"))
+        if (name.starts_with("cursor/") && name.ends_with(".sw.png")) cursors.push_back(name);
+    ASSERT_GE(cursors.size(), 5u);
+    for (std::string const& name : cursors) {
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0, side = 0, alpha = -1;
+        unsigned long background = 0;
+        ASSERT_TRUE(EzPngLoadImage(name.c_str(), &pixels, &width, &height, &side, &background, &alpha)) << name;
+        int keyed = 0, seeThrough = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                unsigned char const* p = pixels + (size_t(y) * side + x) * 4;  // blue, green, red, alpha
+                if (p[0] == 255 && p[1] == 0 && p[2] == 255) ++keyed;
+                else if (p[3] < 255) ++seeThrough;
+            }
+        EzPngFreeImage(pixels);
+        EXPECT_GT(keyed, width * height / 4) << name << ": no magenta around the pointer";
+        EXPECT_EQ(seeThrough, 0) << name << ": transparency the drawn cursor would make black";
     }
 }
 

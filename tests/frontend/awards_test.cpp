@@ -1,5 +1,5 @@
-// The awards browser: earned and unearned texts with their fallbacks, browsing limits from the
-// declared awards, keys, and its script global.
+// The awards browser: earned and unearned texts with their fallbacks, its twelve places (the
+// undeclared ones "oops"), its pictures, keys, and its script global.
 #include "frontendfixture.h"
 
 #include <cstring>
@@ -21,6 +21,7 @@ std::string Row(char const* label, char const* text) {
 char const* const kDialog =
     "Text { name = 'item_title', x = 0, y = 100, w = 300, h = 30, label = '#' },"
     "Text { name = 'item_body', x = 0, y = 140, w = 300, h = 30, label = '#' },"
+    "Text { name = 'item_place', x = 0, y = 180, w = 300, h = 30, label = '#' },"
     "tAwardsWindow { name = 'awards', w = 100, h = 100 }";
 
 class AwardsWindowTest : public FrontEndTest {
@@ -52,7 +53,7 @@ protected:
     TStringTable strings;
 };
 
-TEST_F(AwardsWindowTest, BrowsesTheDeclaredAwardsWithEarnedTextsAndFallbacks) {
+TEST_F(AwardsWindowTest, BrowsesTwelvePlacesWithEarnedTextsAndFallbacks) {
     OpenDialog(kDialog);
     auto* awards = FindAs<tAwardsWindow>("awards");
     ASSERT_NE(awards, nullptr);
@@ -63,12 +64,17 @@ TEST_F(AwardsWindowTest, BrowsesTheDeclaredAwardsWithEarnedTextsAndFallbacks) {
         char const* shown;
     };
     for (Step s : {Step{"go_left", 0, "Cat: Look for a cat"}, Step{"go_right", 1, "Dog: Dog found"},
-                   Step{"go_right", 2, "An award: Keep looking"}, Step{"go_right", 2, "An award: Keep looking"},
-                   Step{"cat", 2, "Cat: Look for a cat"}, Step{"go_left", 1, "Dog: Dog found"}}) {
+                   Step{"go_right", 2, "An award: Keep looking"}, Step{"go_right", 3, "An award: Keep looking"},
+                   Step{"cat", 3, "Cat: Look for a cat"}, Step{"go_left", 2, "An award: Keep looking"}}) {
         Lua(std::string("SendAwardMessage('") + s.message + "')");
         EXPECT_EQ(awards->GetActiveIndex(), s.index) << s.message;
         EXPECT_EQ(Shown(), s.shown) << s.message;
     }
+    for (int i = 0; i < 12; ++i) Lua("SendAwardMessage('go_right')");
+    EXPECT_EQ(awards->GetActiveIndex(), 11);
+    EXPECT_EQ(awards->GetActiveName(), "oops");
+    EXPECT_EQ(FindAs<TText>("item_place")->GetText(), "12 / 12");
+    awards->SetActiveItem(1);
     EXPECT_TRUE(awards->OnKeyDown(char(TEvent::kUp), 0));
     EXPECT_EQ(awards->GetActiveName(), "cat");
     EXPECT_TRUE(awards->OnKeyDown(char(TEvent::kDown), 0));

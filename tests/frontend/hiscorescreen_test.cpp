@@ -29,7 +29,8 @@ std::string Text(std::string const& name, int y) {
 
 std::string HiscoreDialog() {
     std::string d = "function UpdateButtons() buttonsUpdated = (buttonsUpdated or 0) + 1 end\n"
-                    "MakeDialog { THiscore { name = 'hiscore', w = 800, h = 600,";
+                    "MakeDialog { Window { name = 'panel', x = 150, y = 110, w = 500, h = 380,"
+                    " THiscore { name = 'hiscore', w = 500, h = 380,";
     for (int i = 1; i <= 10; ++i) {
         d += Text("name" + std::to_string(i), 20 * i) + Text("score" + std::to_string(i), 20 * i) +
              Text(std::to_string(i), 20 * i);
@@ -40,7 +41,7 @@ std::string HiscoreDialog() {
         d += Text(name, 300);
     for (char const* name : {"scrollup", "scrolldown", "rightpanel", "rightpanelsmall", "leftpanel"})
         d += "Window { name = '" + std::string(name) + "', x = 10, y = 10, w = 5, h = 5 },";
-    return d + " } }";
+    return d + " } } }";
 }
 
 std::string Categories(int count) {
@@ -192,7 +193,9 @@ TEST_F(HiscoreScreenTest, ALocalOnlyScreenShowsTopPlayersAndMovesItsPanel) {
     EXPECT_FALSE(Shown(Find("eligible")));
     EXPECT_FALSE(Shown(Find("p1_1")));
     EXPECT_EQ(TextOf("name1"), "Ann");
+    // Moved within its parent, wherever the dialog stands on the screen.
     EXPECT_EQ(Find("leftpanel")->GetRect().left, 10 + 95);
+    EXPECT_EQ(Find("leftpanel")->GetRect().top, 10);
 }
 
 TEST_F(HiscoreScreenTest, ALongNameShrinksUntilItFits) {

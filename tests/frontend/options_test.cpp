@@ -83,7 +83,7 @@ TEST_F(OptionsTest, LettingAVolumeSliderGoPlaysTheSampleOfItsGroup) {
     g_SFXManager.KillAll();
 }
 
-TEST_F(OptionsTest, SaveVolumesStoresTruncatedThousandthsOnlyWhenAsked) {
+TEST_F(OptionsTest, SaveVolumesStoresThousandthsOnlyWhenAsked) {
     TSettings* settings = MakeSettings();
     settings->CreateNewUser("Ann");
     TPrefs* prefs = settings->GetPrefs();
@@ -103,6 +103,32 @@ TEST_F(OptionsTest, SaveVolumesStoresTruncatedThousandthsOnlyWhenAsked) {
     EXPECT_EQ(Global("SaveVolumes"), "nil");
     OpenDialog(kOptions);
     EXPECT_NEAR(Slider("musiclevelslider")->GetValue(), 0.333f, 1e-6);
+}
+
+// Opening and saving again leaves every stored level as it was (a float slider value of
+// level / 1000 lies just below it for these).
+TEST_F(OptionsTest, SavingUnchangedLevelsKeepsThem) {
+    TSettings* settings = MakeSettings();
+    settings->CreateNewUser("Ann");
+    TPrefs* prefs = settings->GetPrefs();
+    int player = prefs->GetInt("curuser", -1, -1);
+    int const levels[] = {251, 253, 502, 506, 511};
+    prefs->SetInt("soundlevel", levels[0], player, true);
+    prefs->SetInt("musiclevel", levels[1], player, true);
+    prefs->SetInt("voxlevel", levels[2], player, true);
+    prefs->SetInt("walkspeed", levels[3], player, true);
+    prefs->SetInt("talkspeed", levels[4], player, true);
+    for (int round = 0; round < 3; ++round) {
+        OpenDialog(kOptions);
+        Lua("SaveVolumes()");
+        manager->PopModal(manager->GetTopModalWindow()->GetIdString());
+        Idle();
+    }
+    EXPECT_EQ(Pref("soundlevel"), levels[0]);
+    EXPECT_EQ(Pref("musiclevel"), levels[1]);
+    EXPECT_EQ(Pref("voxlevel"), levels[2]);
+    EXPECT_EQ(Pref("walkspeed"), levels[3]);
+    EXPECT_EQ(Pref("talkspeed"), levels[4]);
 }
 
 }  // namespace

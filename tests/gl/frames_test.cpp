@@ -7,14 +7,13 @@ TColor const kGrey(100 / 255.0f, 150 / 255.0f, 200 / 255.0f, 1);
 TColor32 const kRed(255, 0, 0, 255);
 }  // namespace
 
-// The offscreen surface is single-buffered, so the front and back buffers are one here; the copy
-// must still bring back exactly the frame last shown, without a GL error.
-TEST_F(GLTest, BeginDrawKeepsTheColourBufferAndCopyFrontBringsBackTheShownFrame) {
+// After a swap the back buffer holds nothing defined, so a frame starts from transparent black;
+// one that asks to start from the shown frame gets exactly that frame back. (The offscreen
+// surface is single-buffered, so the shown frame is checked first.)
+TEST_F(GLTest, BeginDrawStartsFromBlackOrFromTheShownFrame) {
     BeginFrame(TColor(1, 0, 0, 1));
     renderer->FillRect(TURect(0, 470, 10, 480), TColor(0, 1, 0, 1));
-    EndFrame();
-    ASSERT_TRUE(renderer->BeginDraw(false));
-    EXPECT_TRUE(ColourNear(Pixel(320, 240), 255, 0, 0));
+    renderer->End2d();
     renderer->EndDraw(true);  // shows the frame
 
     ASSERT_TRUE(renderer->BeginDraw(true));
@@ -23,6 +22,16 @@ TEST_F(GLTest, BeginDrawKeepsTheColourBufferAndCopyFrontBringsBackTheShownFrame)
     EXPECT_TRUE(ColourNear(Pixel(5, 475), 0, 255, 0));
     EXPECT_TRUE(ColourNear(Pixel(5, 465), 255, 0, 0));
     renderer->EndDraw(false);
+
+    renderer->SetClippingRectangle(TURect(100, 100, 200, 200));  // a clip does not narrow the start
+    ASSERT_TRUE(renderer->BeginDraw(false));
+    for (TPoint p : {TPoint(320, 240), TPoint(5, 475), TPoint(0, 0), TPoint(639, 479)}) {
+        TColor32 c = Pixel(p.x, p.y);
+        EXPECT_TRUE(ColourNear(c, 0, 0, 0)) << p.x << ", " << p.y;
+        EXPECT_EQ(c.Alpha(), 0) << p.x << ", " << p.y;
+    }
+    renderer->EndDraw(false);
+    renderer->SetClippingRectangle(TURect(0, 0, kWidth, kHeight));
 }
 
 // The target's rows land top row first, so a band filled at the top is the texture's first rows.
@@ -109,11 +118,10 @@ TEST_F(GLTest, CaptureHoldsTheFinishedFrameTopRowFirstAndLeavesTheFrameAsDrawn) 
     EXPECT_TRUE(ColourNear(bottom, 0, 0, 255));
     EXPECT_EQ(top.Alpha(), 255);
     EXPECT_EQ(bottom.Alpha(), 255);
-    // The back buffer still holds the frame the right way up.
-    ASSERT_TRUE(renderer->BeginDraw(false));
+    // The back buffer still holds the frame the right way up (read without a new frame, which
+    // would start from black).
     EXPECT_TRUE(ColourNear(Pixel(5, 0), 255, 0, 0));
     EXPECT_TRUE(ColourNear(Pixel(5, kHeight - 1), 0, 0, 255));
-    renderer->EndDraw(false);
 }
 
 TEST_F(GLTest, CursorIsDrawnOnePixelPastMouseLessHotSpotWithItsColourKeyClear) {
@@ -173,9 +181,7 @@ TEST_F(GLTest, TextureFillRectAndClearUseTheScratchSurface) {
     texture->GetTextureData()->Clear();
     EXPECT_EQ(uint32_t(Texel(*texture, 30, 30)), 0u);
     // The window's buffer is untouched by the scratch work.
-    ASSERT_TRUE(renderer->BeginDraw(false));
     EXPECT_TRUE(ColourNear(Pixel(10, 10), 255, 0, 0));
-    renderer->EndDraw(false);
 }
 
 // A simple image wider than the display lives in main memory; fills stay inside its pixels.

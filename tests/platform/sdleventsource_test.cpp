@@ -97,16 +97,20 @@ TEST(SdlEventSource, KeysCarryTheirCharacterAndKeyNumber) {
 }
 
 // Keys of control characters come with the text input SDL leaves out; printable keys get
-// their text from SDL itself, and a release has none.
+// their text from SDL itself, and a release has none. Alt+Enter is the full-screen switch, not
+// an Enter that would press a dialog's default button.
 TEST(SdlEventSource, ControlCharacterKeysAlsoArriveAsText) {
-    struct Case { SDL_Keycode sym; uint32_t type; size_t events; };
+    struct Case { SDL_Keycode sym; uint32_t type; size_t events; uint16_t mod = KMOD_NONE; };
     for (Case c : {Case{SDLK_ESCAPE, SDL_KEYDOWN, 2}, Case{SDLK_RETURN, SDL_KEYDOWN, 2},
                    Case{SDLK_BACKSPACE, SDL_KEYDOWN, 2}, Case{SDLK_LEFT, SDL_KEYDOWN, 2},
-                   Case{SDLK_a, SDL_KEYDOWN, 1}, Case{SDLK_F1, SDL_KEYDOWN, 1}, Case{SDLK_ESCAPE, SDL_KEYUP, 1}}) {
+                   Case{SDLK_a, SDL_KEYDOWN, 1}, Case{SDLK_F1, SDL_KEYDOWN, 1}, Case{SDLK_ESCAPE, SDL_KEYUP, 1},
+                   Case{SDLK_RETURN, SDL_KEYDOWN, 1, KMOD_LALT}, Case{SDLK_KP_ENTER, SDL_KEYDOWN, 1, KMOD_LALT},
+                   Case{SDLK_ESCAPE, SDL_KEYDOWN, 2, KMOD_LALT}}) {
         SDL_Event e{};
         e.type = c.type;
         e.key.type = c.type;
         e.key.keysym.sym = c.sym;
+        e.key.keysym.mod = c.mod;
         std::deque<TSystemEvent> out = Convert(e);
         ASSERT_EQ(out.size(), c.events) << c.sym;
         if (c.events == 2) {
@@ -197,11 +201,12 @@ TEST_F(SdlQueue, ClickAndCloseRequestsComeThroughSdl) {
 namespace {
 
 std::vector<int32_t> gTypes;
+int gSignal = 0;
 
 void SignalledMain(TPlatform* platform, char const*) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    raise(SIGTERM);  // SDL turns it into a quit request
+    raise(gSignal);
     TEvent e;
     for (int i = 0; i < 20; ++i) {
         platform->GetEvent(&e);
@@ -209,11 +214,22 @@ void SignalledMain(TPlatform* platform, char const*) {
     }
 }
 
-TEST_F(SdlQueue, TerminationSignalIsOneCloseRequest) {
-    gTypes.clear();
-    Run({}, SignalledMain);
-    EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kCloseRequest), 1);
-    EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kQuit), 0);
+// The signals that end a program are the quit event, as a confirmed Quit is, never a close
+// request that asks; the first record after the signal is the quit.
+TEST_F(SdlQueue, EndingSignalsAreTheQuitEventNotACloseRequest) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        gTypes.clear();
+        gSignal = signal;
+        Run({}, SignalledMain);
+        ASSERT_FALSE(gTypes.empty());
+        EXPECT_EQ(gTypes[0], TEvent::kQuit) << strsignal(signal);
+        EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kQuit), 1) << strsignal(signal);
+        EXPECT_EQ(std::count(gTypes.begin(), gTypes.end(), TEvent::kCloseRequest), 0) << strsignal(signal);
+    }
+    // The platform is gone: the handlers it installed are too.
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 }  // namespace
@@ -267,6 +283,55 @@ TEST_F(SdlQueue, CloseBoxTellsTheWindowScriptOnceBeforeTheCloseEvent) {
     Run({}, CloseBoxMain);
     EXPECT_EQ(gCloseTypes, (std::vector<int32_t>{1, 3, 1, 1}));
     EXPECT_EQ(script.closeRequests, 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct UnfocusedClose {
+    std::vector<TEvent> records;
+    bool hiddenBefore = false, shownAfter = false;
+};
+UnfocusedClose gUnfocused;
+
+// The window lost the focus and was put away (as a full-screen game hides itself); the close
+// button's request still reaches the game as a close request, and the window comes back so the
+// question it asks can be seen.
+void UnfocusedCloseMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(64, 48, false);
+    SDL_Window* window = platform->GetData()->mWindow.GetSdlWindow();
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(window);
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+    TEvent e;
+    platform->GetEvent(&e);
+    gUnfocused.records.push_back(e);
+    SDL_HideWindow(window);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    gUnfocused.hiddenBefore = (SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+    for (int i = 0; i < 3; ++i) {
+        platform->GetEvent(&e);
+        gUnfocused.records.push_back(e);
+    }
+    gUnfocused.shownAfter = (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+TEST_F(SdlQueue, CloseButtonOfAnUnfocusedPutAwayWindowReachesTheGameAndBringsItBack) {
+    gUnfocused = UnfocusedClose();
+    Run({}, UnfocusedCloseMain);
+    ASSERT_EQ(gUnfocused.records.size(), 4u);
+    EXPECT_EQ(gUnfocused.records[0].type, TEvent::kActivate);
+    EXPECT_EQ(gUnfocused.records[0].code, 0);
+    EXPECT_EQ(gUnfocused.records[2].type, TEvent::kCloseRequest);
+    EXPECT_TRUE(gUnfocused.hiddenBefore);
+    EXPECT_TRUE(gUnfocused.shownAfter);
 }
 
 }  // namespace

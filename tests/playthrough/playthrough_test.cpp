@@ -23,17 +23,24 @@
 #include <thread>
 #include <vector>
 
+#include "../hiscores/testhttpserver.h"
 #include "actors/girl.h"
 #include "engine/platform.h"
 #include "events/replayeventsource.h"
 #include "files/file.h"
+#include "files/prefs.h"
 #include "foundation/quillmark.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
+#include "online/qmhiscores.h"
 #include "scene/game.h"
 #include "scene/scene.h"
+#include "settings/settings.h"
 #include "startup/gamemain.h"
 #include "util/zrlog.h"
+#include "widgets/button.h"
+#include "widgets/slider.h"
+#include "widgets/text.h"
 #include "windows/modalwindow.h"
 #include "windows/windowmanager.h"
 #include "world/tgamestate.h"
@@ -54,6 +61,7 @@ constexpr Rgb kGardenSky{120, 180, 240};
 constexpr Rgb kGardenLawn{80, 170, 70};
 
 Replay* gReplay = nullptr;
+int gSavedLevel = -1;
 std::string gReport;
 FILE* gLog = nullptr;
 
@@ -318,6 +326,18 @@ void ResumeInTheGarden(Steps& s) {
     Until(s, "the saved game resumes in the garden", [] { return InScene("garden") && Actor("hero"); });
 }
 
+// Whether a row of the hiscore screen on top shows the name with the score.
+bool ScoreShown(char const* name, char const* score) {
+    TWindowManager* manager = Manager();
+    TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
+    for (int i = 1; top && i <= 10; ++i) {
+        TText* n = GetCast<TText>(top->GetChildWindow(str::getFormatted("name%d", i), -1));
+        TText* v = GetCast<TText>(top->GetChildWindow(str::getFormatted("score%d", i), -1));
+        if (n && v && n->IsShown() && n->GetText() == name && v->GetText() == score) return true;
+    }
+    return false;
+}
+
 void OpenTheLetterAndFinish(Steps& s) {
     ClickActor(s, "open the chest", "chest", 30);
     Until(s, "the letter close-up opens", [] { return CloseUp() && CloseUp()->GetName() == "letter"; });
@@ -333,6 +353,7 @@ void OpenTheLetterAndFinish(Steps& s) {
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
     Do(s, "the ending award is earned", [] { Check(gGamestate.HasAward("award_end"), "no award_end"); });
+    Do(s, "the finished game's score shows", [] { Check(ScoreShown("Ava", "1000"), "no row of Ava with 1000"); });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
@@ -390,6 +411,22 @@ std::string LogTail(std::string const& file, size_t lines) {
     return tail;
 }
 
+// The lines of the game's whole log (its standard error and the debug observer) that name a
+// fault of the data: a missing string, a Lua error, a sound that is not there.
+std::string LogProblems(std::string const& file) {
+    static char const* const kFaults[] = {"Missing string", "Lua error", "No valid sound file found",
+                                          "Sound asset not found", "Couldn't get"};
+    std::ifstream in(file);
+    std::string found;
+    for (std::string line; std::getline(in, line);)
+        for (char const* fault : kFaults)
+            if (line.find(fault) != std::string::npos) {
+                found += "  " + line + "\n";
+                break;
+            }
+    return found;
+}
+
 class Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -425,37 +462,318 @@ protected:
         std::ifstream in(reportFile);
         std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (report.empty()) report = "the game crashed (status " + std::to_string(status) + ")";
-        if (report != "OK") report += "\n--- the end of the game's log:\n" + LogTail(reportFile + ".log", 40);
-        return report;
+        if (report != "OK") return report + "\n--- the end of the game's log:\n" + LogTail(reportFile + ".log", 40);
+        std::string problems = LogProblems(reportFile + ".log");
+        return problems.empty() ? report : "the game's log names faults:\n" + problems;
     }
 
     std::string mRoot;
 };
 
-// Opens a screen from the main menu and closes it again with its own button.
-void VisitScreen(Steps& s, char const* what, int32_t x, int32_t y, std::string file, int32_t closeX, int32_t closeY) {
-    Click(s, std::string("open ") + what, x, y);
-    Until(s, std::string("the ") + what + " screen opens", [file] { return TopModalName() == file.c_str(); });
-    Click(s, std::string("close ") + what, closeX, closeY);
-    Until(s, std::string("back from ") + what, [] { return TopModalName() == "scripts/mainmenu.lua"; });
+// --- the front end, screen by screen ---
+// Dialog panels are 500 x 380 at (150, 110), with their bottom buttons centred at x 238, 400 and
+// 562, y 454; the small popups are 420 x 220 at (190, 190).
+
+TWindow* Child(char const* name) {
+    TWindowManager* manager = Manager();
+    TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
+    return top ? top->GetChildWindow(name, -1) : nullptr;
 }
 
-void VisitEveryScreen(Steps& s) {
-    Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
-    VisitScreen(s, "players", 170, 286, "scripts/chooseplayer.lua", 550, 448);
-    VisitScreen(s, "options", 170, 338, "scripts/options.lua", 550, 448);
-    VisitScreen(s, "scenes", 170, 390, "scripts/choosescene.lua", 550, 448);
-    VisitScreen(s, "awards", 410, 182, "scripts/awards.lua", 550, 448);
-    VisitScreen(s, "credits", 410, 234, "scripts/credits.lua", 700, 558);
-    VisitScreen(s, "more games", 410, 338, "scripts/xsell.lua", 550, 448);
-    Click(s, "open hiscores", 410, 286);
-    Until(s, "the hiscores screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
-    Click(s, "open the score submission", 250, 458);
-    Until(s, "the submission opens", [] { return TopModalName() == "scripts/submit.lua"; });
-    Click(s, "cancel the submission", 490, 368);
-    Until(s, "back at the hiscores", [] { return TopModalName() == "scripts/hiscores.lua"; });
-    Click(s, "close hiscores", 550, 458);
-    Until(s, "back from hiscores", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+bool Shown(char const* name) {
+    TWindow* window = Child(name);
+    return window && window->IsShown();
+}
+
+std::string TextOf(char const* name) {
+    TText* text = GetCast<TText>(Child(name));
+    return text ? std::string(text->GetText().c_str()) : std::string("<no text ") + name + ">";
+}
+
+TButton* ButtonOf(char const* name) { return GetCast<TButton>(Child(name)); }
+
+bool ButtonOn(char const* name) {
+    TButton* button = ButtonOf(name);
+    return button && button->IsOn();
+}
+
+void UntilScreen(Steps& s, std::string const& name, std::string file) {
+    Until(s, name, [file] { return TopModalName() == file.c_str(); });
+}
+
+void CheckText(Steps& s, std::string const& name, char const* window, std::string want) {
+    Do(s, name, [window, want] { Check(TextOf(window) == want, std::string(window) + " reads \"" + TextOf(window) + "\""); });
+}
+
+// Typed text as the platform sends it: one text event per UTF-16 unit.
+void TypeUnits(Steps& s, std::string const& name, std::u16string const& text) {
+    for (char16_t unit : text) s.push_back(Replay::Text(name, 40, uint16_t(unit)));
+}
+
+// Presses on one point, moves to another in a few steps and lets go there.
+void Drag(Steps& s, std::string const& name, int32_t x0, int32_t y, int32_t x1) {
+    s.push_back(Replay::Move(name + " (point)", 120, x0, y));
+    s.push_back(Replay::Press(name + " (press)", 60, x0, y));
+    for (int i = 1; i <= 4; ++i) s.push_back(Replay::Move(name + " (drag)", 40, x0 + (x1 - x0) * i / 4, y));
+    s.push_back(Replay::Release(name, 60, x1, y));
+}
+
+int Pref(char const* key) {
+    TSettings* settings = TSettings::GetInstance();
+    return settings ? settings->GetPrefs()->GetInt(key, -1, settings->GetCurrentUser()) : -1;
+}
+
+std::string const kTypedName = "Zo\xc3\xab <b>";  // "Zoe" with a diaeresis, and markup
+
+void NameEntry(Steps& s) {
+    UntilScreen(s, "the new player dialog opens", "scripts/newplayer.lua");
+    Do(s, "OK waits for a name", [] { Check(!Shown("ok"), "OK shows before anything is typed"); });
+    s.push_back(Replay::Key("press Enter on the empty entry", 60, '\r', 36, true));
+    s.push_back(Replay::Text("press Enter (its text)", 0, '\r'));
+    Do(s, "Enter makes no player of the prompt", [] { Check(TSettings::GetInstance()->GetNumUsers() == 0, "a player was made"); });
+    TypeUnits(s, "type a name with a letter outside ASCII and markup", u"Zo\u00eb <b>");
+    Do(s, "OK shows once typed", [] { Check(Shown("ok"), "OK is hidden after typing"); });
+    Click(s, "confirm the name", 310, 358);
+    UntilScreen(s, "the main menu opens", "scripts/mainmenu.lua");
+    Do(s, "the player has the typed name", [] {
+        Check(TSettings::GetInstance()->GetUserName(0) == kTypedName.c_str(),
+              "the player is named \"" + std::string(TSettings::GetInstance()->GetUserName(0).c_str()) + "\"");
+    });
+}
+
+void MainMenu(Steps& s) {
+    // The name is shown as typed: its '<' escaped, so no markup applies.
+    CheckText(s, "a new player is welcomed, markup shown as typed", "welcome", "Welcome, Zo\xc3\xab \\<b>!");
+    Do(s, "without a saved game the column closes up", [] {
+        Check(!Child("load_game"), "a Continue button without a saved game");
+        Check(Child("changeplayer") && Child("changeplayer")->GetRect().top == 212, "Change Player is not below New Game");
+    });
+    s.push_back(Replay::Move("point at the title", 200, 400, 60));
+    Until(s, "the title's hint shows", [] { return TextOf("tooltip") == "Point and click your way home"; }, 3000);
+    s.push_back(Replay::Move("leave the title", 200, 700, 500));
+}
+
+void ChangePlayers(Steps& s) {
+    Click(s, "open the players", 170, 234);
+    UntilScreen(s, "the players open", "scripts/chooseplayer.lua");
+    CheckText(s, "the name shows without a '#'", "label0", "Zo\xc3\xab \\<b>");
+    Click(s, "add a player", 238, 454);
+    UntilScreen(s, "the new player dialog opens over the players", "scripts/newplayer.lua");
+    Type(s, "type the second name", "Bo");
+    Click(s, "confirm the second name", 310, 358);
+    UntilScreen(s, "back at the players", "scripts/chooseplayer.lua");
+    Do(s, "the new player is current and lit alone", [] {
+        Check(TSettings::GetInstance()->GetCurrentUser() == 1, "the new player is not current");
+        Check(ButtonOn("button1") && !ButtonOn("button0"), "not only the new player's button is lit");
+    });
+    Click(s, "select the first player", 280, 196);
+    Do(s, "one button is lit", [] { Check(ButtonOn("button0") && !ButtonOn("button1"), "both buttons are lit"); });
+    Click(s, "select the second player", 520, 196);
+    Click(s, "delete the selected player", 400, 454);
+    UntilScreen(s, "deleting asks first", "scripts/confirm.lua");
+    Click(s, "do not delete", 490, 368);
+    UntilScreen(s, "back at the players after no", "scripts/chooseplayer.lua");
+    Do(s, "no deletes nobody", [] { Check(TSettings::GetInstance()->GetNumUsers() == 2, "a player went"); });
+    Click(s, "delete again", 400, 454);
+    UntilScreen(s, "deleting asks again", "scripts/confirm.lua");
+    Click(s, "yes, delete", 310, 368);
+    UntilScreen(s, "back at the players after yes", "scripts/chooseplayer.lua");
+    Do(s, "the second player is gone", [] {
+        Check(TSettings::GetInstance()->GetNumUsers() == 1, "not one player left");
+        Check(!Shown("button1"), "the deleted player's button shows");
+    });
+    Click(s, "select the remaining player", 280, 196);
+    Click(s, "OK", 562, 454);
+    UntilScreen(s, "back at the menu from the players", "scripts/mainmenu.lua");
+    Do(s, "OK made the selected player current", [] {
+        Check(TSettings::GetInstance()->GetCurrentUserName() == kTypedName.c_str(), "another player is current");
+    });
+}
+
+// Sliders run from x 360 to 620 on the screen; the knob is 24 wide.
+constexpr int kSliderLeft = 360, kSliderWidth = 260;
+int SliderX(float value) { return kSliderLeft + int(float(kSliderWidth - 24) * value) + 12; }
+
+void SetOptions(Steps& s) {
+    Click(s, "open the options", 170, 286);
+    UntilScreen(s, "the options open", "scripts/options.lua");
+    CheckFrame(s, "the options show thin rails inside the panel", [](TColor32 const* p, unsigned pitch) {
+        // Below the last slider, above the switches, the panel's own paper.
+        Check(CountNear(p, pitch, 360, 372, 620, 384, {250, 240, 220}, 12) > 2500, "something covers the panel below the sliders");
+        Check(CountNear(p, pitch, 360, 186, 620, 198, {120, 60, 120}, 30) > 300, "no rail for the first slider");
+    });
+    Drag(s, "drag the music level down", SliderX(0.75f), 231, kSliderLeft + kSliderWidth / 4);
+    Click(s, "mute at once after the drag", 440, 404);
+    Do(s, "the first click after the drag counts", [] { Check(ButtonOn("mutebox"), "mute is not on"); });
+    Click(s, "unmute", 440, 404);
+    Drag(s, "drag the walk speed up", SliderX(0.0f), 311, kSliderLeft + kSliderWidth + 20);
+    Click(s, "OK saves", 562, 454);
+    UntilScreen(s, "back at the menu from the options", "scripts/mainmenu.lua");
+    Do(s, "the levels are saved and the walk speed applies", [] {
+        Check(std::abs(Pref("musiclevel") - 250) <= 10, "music level " + std::to_string(Pref("musiclevel")));
+        Check(Pref("walkspeed") == 1000, "walk speed " + std::to_string(Pref("walkspeed")));
+        Check(Pref("soundoff") == 0, "still muted");
+        Check(TSettings::GetInstance()->GetRangedWalkSpeed() == 3.0f, "the walk speed does not apply");
+    });
+}
+
+void OptionsAfterARestart(Steps& s) {
+    UntilScreen(s, "the menu opens after the restart", "scripts/mainmenu.lua");
+    Do(s, "remember the saved music level", [] { gSavedLevel = Pref("musiclevel"); });
+    Click(s, "open the options again", 170, 338);  // below Continue
+    UntilScreen(s, "the options open again", "scripts/options.lua");
+    Do(s, "the sliders show the saved levels", [] {
+        TSlider* music = GetCast<TSlider>(Child("musiclevelslider"));
+        TSlider* walk = GetCast<TSlider>(Child("walkspeedslider"));
+        Check(music && std::abs(music->GetValue() * 1000 - float(gSavedLevel)) < 1, "the music slider forgot its level");
+        Check(walk && walk->GetValue() == 1.0f, "the walk slider forgot its level");
+    });
+    Click(s, "OK without changes", 562, 454);
+    UntilScreen(s, "back at the menu", "scripts/mainmenu.lua");
+    Do(s, "saving unchanged keeps the levels", [] {
+        Check(Pref("musiclevel") == gSavedLevel, "the music level moved to " + std::to_string(Pref("musiclevel")));
+        Check(Pref("walkspeed") == 1000, "the walk speed moved");
+    });
+}
+
+void BrowseAwards(Steps& s) {
+    Click(s, "open the awards", 410, 182);
+    UntilScreen(s, "the awards open", "scripts/awards.lua");
+    CheckText(s, "the first award's title", "item_title", "Key Finder");
+    CheckText(s, "its teaser while not earned", "item_body", "Somebody left a message in the garden.");
+    CheckFrame(s, "an award not earned is a grey medal", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) < 50, "a gold medal for an award not earned");
+        Check(CountNear(p, pitch, 350, 170, 450, 270, {150, 150, 150}, 40) > 1500, "no grey medal");
+    });
+    Click(s, "next award", 400, 454);
+    CheckText(s, "the second award", "item_title", "Home at Last");
+    Click(s, "next place", 400, 454);
+    CheckText(s, "a place past the declared awards", "item_title", "Not in this story");
+    CheckText(s, "its place among twelve", "item_place", "3 / 12");
+    for (int i = 0; i < 10; ++i) Click(s, "browse on", 400, 454);
+    CheckText(s, "browsing stops at the twelfth", "item_place", "12 / 12");
+    Click(s, "close the awards", 562, 454);
+    UntilScreen(s, "back at the menu from the awards", "scripts/mainmenu.lua");
+}
+
+void PauseToTheMenu(Steps& s, std::string const& from) {
+    s.push_back(Replay::Key("press Escape", 300, TEvent::kEscape, 53, true));
+    s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
+    s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
+    UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
+    Click(s, "back to the menu", 400, 358);
+    UntilScreen(s, "back at the menu from " + from, "scripts/mainmenu.lua");
+}
+
+// The first new game starts at once; with its save present, Continue shows and another new
+// game asks before it would replace the save.
+void NewGameOverASave(Steps& s) {
+    Click(s, "start the first game", 170, 182);
+    Until(s, "the hall loads without a question", [] { return InScene("hall") && Actor("hero"); });
+    PauseToTheMenu(s, "the hall");
+    Do(s, "Continue shows with the saved game", [] {
+        Check(lf_IsSavedGamePresent() && Shown("load_game"), "no Continue with a saved game");
+        Check(Child("changeplayer")->GetRect().top == 264, "Change Player is not below Continue");
+    });
+    Click(s, "a new game over the saved one", 170, 182);
+    UntilScreen(s, "a new game asks first", "scripts/confirm.lua");
+    Click(s, "keep the saved game", 490, 368);
+    UntilScreen(s, "back at the menu, nothing started", "scripts/mainmenu.lua");
+    Do(s, "the saved game is kept", [] { Check(lf_IsSavedGamePresent() && !g_pGame, "the saved game went or a game runs"); });
+}
+
+// With a saved game the left column is New Game, Continue, Change Player, Options, Choose Scene.
+void ChooseAndStartAScene(Steps& s) {
+    Click(s, "open the scenes", 170, 390);
+    UntilScreen(s, "the scenes open", "scripts/choosescene.lua");
+    CheckText(s, "the second scene's name", "label1", "The Garden");
+    Click(s, "choose the garden", 520, 208);
+    Do(s, "the garden is chosen alone", [] { Check(ButtonOn("button1") && !ButtonOn("button0"), "the choice does not show"); });
+    Click(s, "play there", 238, 454);
+    Until(s, "the garden starts", [] { return InScene("garden") && Actor("hero"); });
+    PauseToTheMenu(s, "the garden");
+}
+
+void ScoresAndASubmission(Steps& s) {
+    Do(s, "a finished adventure's score", [] {
+        TSettings::GetInstance()->SetCurrentGameMode(1);
+        gGamestate.SetScore(640);
+    });
+    Click(s, "open the hiscores", 410, 286);
+    UntilScreen(s, "the hiscores open", "scripts/hiscores.lua");
+    CheckText(s, "the adventure's mode", "gamemode", "Adventure");
+    CheckText(s, "the player's row", "name1", "Zo\xc3\xab \\<b>");
+    CheckText(s, "the score", "score1", "640");
+    Do(s, "the screen's buttons", [] {
+        Check(Shown("gamemodeleft") && Shown("gamemoderight") && Shown("submit"), "no mode or submit buttons");
+        TWindow* panel = Child("leftpanel");
+        TRect r;
+        if (panel) panel->GetWindowRect(&r);
+        Check(panel && r.left >= 150 && r.right <= 650, "the local panel is outside the dialog");
+    });
+    CheckFrame(s, "the hiscores show the row inside the dialog", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 150, 110, 650, 490, {50, 25, 60}, 40) > 400, "no ink in the dialog");
+    });
+    Click(s, "next mode", 538, 180);
+    CheckText(s, "the next mode", "gamemode", "Mode 2");
+    Do(s, "its table is empty", [] { Check(!Shown("name1"), "a row in an empty mode"); });
+    Click(s, "back to the adventure's mode", 262, 180);
+    CheckText(s, "the adventure's mode again", "gamemode", "Adventure");
+    Click(s, "submit the score", 238, 460);
+    UntilScreen(s, "the submission opens", "scripts/submit.lua");
+    Do(s, "the form shows its fields and no connecting", [] {
+        Check(Shown("nameedit_field") && Shown("accountedit_field"), "no fields");
+        Check(!Shown("submitconnect"), "connecting shows from the start");
+        Check(TextOf("nameedit").empty() && !Shown("submittoserver"), "the form does not start empty");
+    });
+    CheckFrame(s, "the submission's fields show as white boxes", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 330, 210, 630, 246, {255, 255, 255}, 4) > 8000, "no name field");
+        Check(CountNear(p, pitch, 330, 306, 630, 342, {255, 255, 255}, 4) > 8000, "no password field");
+    });
+    Type(s, "type the name to submit", "Zoe");
+    Click(s, "send", 238, 454);
+    UntilScreen(s, "the submission closes", "scripts/hiscores.lua");
+    Until(s, "the server's list shows", [] { return TextOf("name1") == "Far" && Shown("congratulations"); }, 10000);
+    Click(s, "back to this computer", 400, 460);
+    CheckText(s, "the local table again", "name1", "Zo\xc3\xab \\<b>");
+    Click(s, "close the hiscores", 562, 460);
+    UntilScreen(s, "back at the menu from the hiscores", "scripts/mainmenu.lua");
+}
+
+void ASubmissionWithoutAServer(Steps& s) {
+    Click(s, "open the hiscores", 410, 286);
+    UntilScreen(s, "the hiscores open", "scripts/hiscores.lua");
+    Click(s, "submit without a server", 238, 460);
+    UntilScreen(s, "the submission opens", "scripts/submit.lua");
+    Type(s, "type a name", "Zoe");
+    Click(s, "send", 238, 454);
+    Until(s, "it says no server is set", [] {
+        return Shown("submiterror") && TextOf("submiterror").find("No score server") == 0 && !Shown("submitconnect");
+    }, 5000);
+    Click(s, "acknowledge", 562, 454);
+    Do(s, "back at the form", [] { Check(!Shown("submiterror") && Shown("cancel"), "the failure stays"); });
+    Click(s, "cancel", 562, 454);
+    UntilScreen(s, "back at the hiscores", "scripts/hiscores.lua");
+    Click(s, "close the hiscores", 562, 460);
+    UntilScreen(s, "back at the menu", "scripts/mainmenu.lua");
+}
+
+void MoreGamesAndCredits(Steps& s) {
+    Click(s, "open more games", 410, 338);
+    UntilScreen(s, "more games opens", "scripts/xsell.lua");
+    Do(s, "the cross-sell file's texts show", [] {
+        Check(TextOf("descrip1").find("A very short point-and-click adventure.") != std::string::npos, "no description");
+        Check(TextOf("centertext1") == "More stories are on the way.", "no centre text");
+    });
+    Click(s, "close more games", 562, 454);
+    UntilScreen(s, "back at the menu from more games", "scripts/mainmenu.lua");
+    Click(s, "open the credits", 410, 234);
+    UntilScreen(s, "the credits open", "scripts/credits.lua");
+    CheckFrame(s, "the first line shows in the header colour", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 30, 90, 770, 130, {255, 224, 128}, 40) > 100, "no header-coloured first line");
+    });
+    Click(s, "close the credits", 700, 558);
+    UntilScreen(s, "back at the menu from the credits", "scripts/mainmenu.lua");
 }
 
 // The loose data tree, and the build's packed one (the archive beside the game).
@@ -480,13 +798,38 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
     }, 55), "OK");
 }
 
-// Every screen of the front end opens from the main menu and closes back to it.
-TEST_F(Playthrough, EveryFrontEndScreenOpensFromTheMenu) {
+// The front end in two runs on one home: the first uses every screen (players, options,
+// scenes, awards, hiscores with a submission to a server on 127.0.0.1, more games, credits);
+// the second sees the options it saved and finds no server set for a submission.
+TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
+    int submissions = 0;
+    TestHttpServer server(20, [&submissions](TestHttpServer::Request const& r) {
+        if (r.body.find("action=submit") != std::string::npos) {
+            ++submissions;
+            return TestHttpServer::Reply{"<hiscore><score/></hiscore>"};
+        }
+        if (r.body.find("action=tables") != std::string::npos)
+            return TestHttpServer::Reply{"<hiscore><tables><table table=\"t1\" name=\"All time\"/></tables></hiscore>"};
+        return TestHttpServer::Reply{"<hiscore><scores><score name=\"Far\" score=\"900\" rank=\"1\" anonymous=\"true\"/>"
+                                     "<score name=\"Zoe\" score=\"640\" rank=\"2\" anonymous=\"true\"/></scores></hiscore>"};
+    });
+    ASSERT_EQ(Run(kLooseTree, [&server](Steps& s) {
+        TPlatform::SetConfig(TQmHiscores::kServerAddressKey, server.url().c_str());
+        NameEntry(s);
+        MainMenu(s);
+        ChangePlayers(s);
+        SetOptions(s);
+        BrowseAwards(s);
+        NewGameOverASave(s);
+        ChooseAndStartAScene(s);
+        ScoresAndASubmission(s);
+        MoreGamesAndCredits(s);
+        QuitFromTheMenu(s);
+    }, 110), "OK");
+    EXPECT_EQ(submissions, 1);
     ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
-        Until(s, "the new player dialog opens", [] { return TopModalName() == "scripts/newplayer.lua"; });
-        Type(s, "type the player's name", "Bo");
-        Click(s, "confirm the name", 310, 358);
-        VisitEveryScreen(s);
+        OptionsAfterARestart(s);
+        ASubmissionWithoutAServer(s);
         QuitFromTheMenu(s);
     }, 55), "OK");
 }

@@ -4,7 +4,9 @@
 
 #include "actors/girl.h"
 #include "gfx/cursormanager.h"
+#include "scene/game.h"
 #include "text/textgraphic.h"
+#include "windows/modalwindow.h"
 #include "world/tgamestate.h"
 
 namespace {
@@ -171,6 +173,162 @@ TEST_F(SceneInputTest, ExpiredActorIsRemovedFromTheSceneAndItsTable) {
     EXPECT_EQ(mScene->GetHoverActor(), nullptr);
     EXPECT_EQ(mScene->GetCameraActor(), nullptr);
     EXPECT_EQ(Run(*mScene, "assert(scene.DOOR == nil and scene.HERO ~= nil)"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A room twice as wide as the screen, so the camera can scroll; DOOR's zone is (100, 100) to
+// (200, 200) in the world.
+class HoverFollowTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        AddRoom();
+        AddPng("quest/wide.png", 1600, 600, Solid(40, 40, 40));
+        AddFile("quest/wide.lua", R"(
+scene_spec = {
+  bg_image = { "quest/wide.png" },
+  ground = "room",
+  actorlist = {
+    { name = "HERO", command = function(self) self:SetMode(MODE.FOLLOWCLICKS) end },
+    { name = "DOOR", halo = "doorzone", point_at_name = "door_label" },
+  },
+}
+)");
+        AddStrings("quest/strings_wide.xml", {{"door_label", "Front door"}});
+        AddFile("quest/closeup.lua", "scene_spec = {}\n");
+        ASSERT_TRUE(mScene->LoadSceneByName("wide"));
+        mGame = new TGame();
+        mGameModal.AdoptChild(mGame, false);
+        mGame->Update();  // the actors' first step
+        mDoor = mScene->GetActorByName("DOOR");
+        ASSERT_NE(mDoor, nullptr);
+        mScene->SetFadeColor(TColor(0, 0, 0, 0));
+        mScene->SetFadeTarget(TColor(0, 0, 0, 0));
+    }
+
+    // Points at the door and remembers where its label's box is drawn.
+    void PointAtTheDoor() {
+        mScene->OnMouseMove(TPoint(150, 150));
+        ASSERT_EQ(mScene->GetHoverActor(), mDoor);
+        mBox = mScene->GetFloatBox();
+        ASSERT_TRUE(LabelOnScreen());
+    }
+
+    // Draws the main scene and reads back whether the label's grey box is where it was.
+    bool LabelOnScreen() {
+        BeginFrame(TColor(0, 0, 1, 1));
+        mScene->Draw();
+        EndFrame();
+        return ColourNear(Pixel(mBox.left + 1, mBox.top + 2), 178, 178, 178);
+    }
+
+    TModalWindow mGameModal;
+    TGame* mGame = nullptr;
+    tGirl* mDoor = nullptr;
+    TRect mBox;
+};
+
+TEST_F(HoverFollowTest, LabelFollowsWhatIsUnderAStillMouse) {
+    // The camera scrolls: the wall under the mouse has no name.
+    PointAtTheDoor();
+    mScene->SetCameraPosition({400, 0});
+    mGame->Update();
+    EXPECT_EQ(mScene->GetHoverActor(), nullptr);
+    EXPECT_FALSE(LabelOnScreen()) << "the label stayed after the camera moved";
+    // ... and back: the door is under the mouse again.
+    mScene->SetCameraPosition({0, 0});
+    mGame->Update();
+    EXPECT_EQ(mScene->GetHoverActor(), mDoor);
+    EXPECT_TRUE(LabelOnScreen());
+
+    // A close-up opens and closes while the mouse moved off the door.
+    mScene->ChainToSubScene("closeup");
+    mGame->Update();
+    ASSERT_NE(*SubScene(), nullptr);
+    mScene->OnMouseMove(TPoint(400, 300));  // the main scene waits while the close-up is open
+    (*SubScene())->RequestClose();
+    mGame->Update();
+    ASSERT_EQ(*SubScene(), nullptr);
+    mGame->Update();
+    EXPECT_EQ(mScene->GetHoverActor(), nullptr);
+    EXPECT_FALSE(LabelOnScreen()) << "the label stayed after the close-up closed";
+
+    // The actor under the mouse leaves the scene.
+    PointAtTheDoor();
+    mDoor->Expire();
+    mGame->Update();
+    EXPECT_EQ(mScene->GetActorByName("DOOR"), nullptr);
+    EXPECT_EQ(mScene->GetFloatText(), nullptr);
+    EXPECT_FALSE(LabelOnScreen()) << "the label stayed after its actor left";
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts that never yield: a loop in an actor's behaviour (as in a scene's Enter) and one in a
+// click handler. Each ends with the engine's script error once it runs past the budget; the
+// scene goes on stepping its other actors. The budget is lowered so the loops end quickly.
+class EndlessScriptTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        qmLuaSetInstructionBudget(2000000);
+        AddRoom();
+        AddFile("quest/loops.lua", R"(
+steps = 0
+scene_spec = {
+  ground = "room",
+  actorlist = {
+    { name = "HERO", command = function(self)
+        self:SetMode(MODE.FOLLOWCLICKS)
+        while true do steps = steps + 1; coroutine.yield(RESUME.NOW) end
+      end },
+    { name = "LOOPER", command = function(self) while true do end end },
+    { name = "DOOR", halo = "doorzone", on_click = function(by, door) while true do end end },
+  },
+}
+)");
+    }
+    void TearDown() override {
+        qmLuaSetInstructionBudget(kLuaInstructionBudget);
+        SceneTest::TearDown();
+    }
+    int ErrorsNamingTheBudget() const {
+        int n = 0;
+        for (tShownSceneError const& e : gSceneErrors)
+            if (e.body.find("without yielding") != std::string::npos) ++n;
+        return n;
+    }
+};
+
+TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGoesOn) {
+    gSceneErrors.clear();
+    ASSERT_TRUE(mScene->LoadSceneByName("loops"));  // LOOPER's first run loops
+    mScene->Update();
+    EXPECT_EQ(ErrorsNamingTheBudget(), 1);
+    EXPECT_EQ(mScene->GetActorByName("LOOPER"), nullptr);  // a failed behaviour ends its actor
+    ASSERT_NE(mScene->GetActorByName("HERO"), nullptr);
+    mScene->OnMouseDown(TPoint(150, 150));  // DOOR's click handler loops
+    EXPECT_EQ(ErrorsNamingTheBudget(), 2);
+    std::string before = Global(*mScene, "steps");
+    mScene->Update();
+    mScene->Update();
+    EXPECT_NE(Global(*mScene, "steps"), before) << "the other actors stopped";
+    EXPECT_EQ(ErrorsNamingTheBudget(), 2);
+}
+
+// The full budget is far beyond what the data set's scripts run between two yields, and still
+// ends a loop.
+TEST_F(EndlessScriptTest, TheDefaultBudgetEndsALoopToo) {
+    qmLuaSetInstructionBudget(kLuaInstructionBudget);
+    gSceneErrors.clear();
+    ASSERT_TRUE(mScene->LoadSceneByName("loops"));
+    mScene->Update();
+    EXPECT_EQ(ErrorsNamingTheBudget(), 1);
 }
 
 }  // namespace

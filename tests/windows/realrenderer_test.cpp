@@ -8,6 +8,7 @@
 #include "gl/gldisplayhandler.h"
 #include "linux/offscreenglcontext.h"
 #include "graphics/renderer.h"
+#include "windows/modalwindow.h"
 #include "windows/screen.h"
 #include "foundation/timer.h"
 #include "windows/windowmanager.h"
@@ -40,18 +41,31 @@ public:
     std::vector<TColor32> seen;
 };
 
+// A fresh renderer on a 320 x 240 offscreen context, with a clock the test drives.
+class WindowsOnTheRenderer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(context.Create(320, 240)) << "no offscreen GL context";
+        TDisplayHost::Set(&context);
+        qmSetTimerSource(&GLClock);
+        TRenderer::ShutDown();
+        renderer = TRenderer::GetInstance();
+        renderer->GetDisplayHandler()->SetDisplay(320, 240);
+        renderer->SetClippingRectangle(TURect(0, 0, 320, 240));
+        renderer->SetOption("fps", "0");
+    }
+    void TearDown() override {
+        TRenderer::ShutDown();
+        qmSetTimerSource(nullptr);
+        TDisplayHost::Set(nullptr);
+    }
+    TOffscreenGLContext context;
+    TRenderer* renderer = nullptr;
+};
+
 }  // namespace
 
-TEST(WindowsOnTheRenderer, ChildrenDrawInTheirOwnCoordinatesClippedToTheirParent) {
-    TOffscreenGLContext context;
-    ASSERT_TRUE(context.Create(320, 240)) << "no offscreen GL context";
-    TDisplayHost::Set(&context);
-    qmSetTimerSource(&GLClock);
-    TRenderer::ShutDown();
-    TRenderer* renderer = TRenderer::GetInstance();
-    renderer->GetDisplayHandler()->SetDisplay(320, 240);
-    renderer->SetClippingRectangle(TURect(0, 0, 320, 240));
-    renderer->SetOption("fps", "0");
+TEST_F(WindowsOnTheRenderer, ChildrenDrawInTheirOwnCoordinatesClippedToTheirParent) {
     {
         TWindowManager manager;
         auto* screen = new TReadingScreen();
@@ -76,7 +90,46 @@ TEST(WindowsOnTheRenderer, ChildrenDrawInTheirOwnCoordinatesClippedToTheirParent
         EXPECT_EQ(screen->seen[3].Red(), 0);     // the child, cut off at the panel's edge
         EXPECT_FALSE(manager.IsScreenInvalid());
     }
-    TRenderer::ShutDown();
-    qmSetTimerSource(nullptr);
-    TDisplayHost::Set(nullptr);
+}
+
+// A dialog that closes leaves nothing of itself behind: the next frame starts from a defined
+// picture, not from whatever the buffer held (here the single offscreen buffer keeps the last
+// frame, as a swapped-back buffer may).
+TEST_F(WindowsOnTheRenderer, ADialogThatClosesLeavesNoGhostInTheNextFrame) {
+    {
+        TWindowManager manager;
+        manager.SetScreen(new TScreen());
+        // A dialog with a blue panel, and over it a second one with a red panel elsewhere.
+        auto dialog = [&](char const* name, TColor colour, int32_t x, int32_t y) {
+            auto* modal = new TModalWindow();
+            modal->SetName(name);
+            modal->SetWindowSize(320, 240);
+            TWindow* panel = new TFilled(colour);
+            modal->AdoptChild(panel, false);
+            panel->SetWindowPos(x, y);
+            panel->SetWindowSize(40, 30);
+            manager.PushModal(modal);
+        };
+        dialog("beneath", TColor(0, 0, 1, 1), 20, 20);
+        dialog("above", TColor(1, 0, 0, 1), 200, 200);
+        TEvent idle;
+        idle.type = TEvent::kIdle;
+        auto frame = [&] {
+            gGLNow += 100;
+            manager.InvalidateScreen();
+            manager.HandleEvent(&idle);
+        };
+        // The single offscreen buffer holds the frame just shown.
+        auto pixel = [&](int32_t x, int32_t y) {
+            std::vector<TColor32> pixels;
+            renderer->GetDisplayHandler()->ReadPixels(TRect(x, y, x + 1, y + 1), &pixels);
+            return pixels.empty() ? TColor32() : pixels[0];
+        };
+        frame();
+        EXPECT_EQ(pixel(210, 210).Red(), 255);
+        manager.PopModal(str("above"));
+        frame();
+        EXPECT_EQ(pixel(210, 210).Red(), 0) << "the closed dialog's panel is still on screen";
+        EXPECT_EQ(pixel(30, 30).Blue(), 255);
+    }
 }

@@ -323,6 +323,24 @@ TEST_F(WindowManagerTest, LeavingTheGameWindowReleasesEveryCapture) {
     EXPECT_TRUE(manager->GetMouseListeners().empty());
 }
 
+// A press outside the only listener ends its capture and still reaches the window under the
+// pointer; a press inside a listener that keeps listening goes to the listener alone.
+TEST_F(WindowManagerTest, APressThatEndsTheLastCaptureReachesTheWindowBelow) {
+    auto* held = static_cast<TTestButton*>(AddChild(screen, TRect(0, 0, 50, 50), new TTestButton()));
+    auto* below = static_cast<TProbe*>(AddChild(screen, TRect(60, 0, 110, 50), new TProbe()));
+    held->Listen();
+    Send(TEvent::kMouseDown, 70, 10);
+    EXPECT_EQ(held->leaves, 1);
+    EXPECT_EQ(below->log, (std::vector<std::string>{"Down(10,10)"}));
+
+    auto* over = static_cast<TTestButton*>(AddChild(screen, TRect(60, 0, 110, 50), new TTestButton()));
+    held->Listen();
+    over->Listen();
+    Send(TEvent::kMouseDown, 70, 10);  // one capture ends, the one under the pointer takes the press
+    EXPECT_TRUE(over->pressed);
+    EXPECT_EQ(below->log.size(), 1u);
+}
+
 TEST_F(WindowManagerTest, AListenerThatOpensADialogEndsTheWalk) {
     class TOpener : public TTestButton {
     public:

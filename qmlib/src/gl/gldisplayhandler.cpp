@@ -66,6 +66,7 @@ TGLDisplayHandler::~TGLDisplayHandler() {
     if (m3dFramebuffer) glDeleteFramebuffers(1, &m3dFramebuffer);
     if (m3dColour) glDeleteRenderbuffers(1, &m3dColour);
     if (m3dDepth) glDeleteRenderbuffers(1, &m3dDepth);
+    if (mPresentTexture) glDeleteTextures(1, &mPresentTexture);
     // A later GetInstance must not reach a deleted handler.
     if (mTheHandler == this) mTheHandler = nullptr;
 }

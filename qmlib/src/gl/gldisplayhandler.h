@@ -151,6 +151,8 @@ private:
     void CopyDisplayArea(unsigned from, unsigned to);
     // The framebuffer that drawing goes to outside the scratch surface.
     unsigned DrawingFramebuffer() const { return m3dSurfaceBound ? m3dFramebuffer : 0; }
+    void ClearFrame();
+    void PresentLetterboxed();
     void DrawArrays(TRenderer::EDrawType type, TVertexSet const& set, uint16_t const* indices,
                     int32_t count);
     void SetVertexArrays(TVertexSet const& set);
@@ -228,4 +230,5 @@ private:
     unsigned m3dWidth = 0, m3dHeight = 0;
     bool m3dSurfaceBound = false;
     bool m3dDepthStale = true;  // the surface's depth is cleared when 3-D drawing next begins
+    unsigned mPresentTexture = 0, mPresentWidth = 0, mPresentHeight = 0;  // the scaled present
 };

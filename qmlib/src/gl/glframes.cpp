@@ -11,6 +11,7 @@
 
 #include "foundation/debug.h"
 #include "graphics/displayhost.h"
+#include "graphics/letterbox.h"
 #include "gl/gldisplayhandler.h"
 #include "gl/gltexturedata.h"
 #include "engine/platform.h"
@@ -103,22 +104,40 @@ void TGLDisplayHandler::CopyDisplayArea(unsigned from, unsigned to) {
     if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
+// After a buffer swap the back buffer holds nothing defined (the window system may hand back any
+// earlier frame, or garbage): a frame that does not bring back the shown picture starts from
+// transparent black, as the first frame and a new context do, so that what is shown is only what
+// this frame draws.
+void TGLDisplayHandler::ClearFrame() {
+    FlushBatch();
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glPopAttrib();
+    m3dDepthStale = true;  // and the 3-D surface's depth when 3-D drawing next begins
+}
+
 bool TGLDisplayHandler::BeginDraw(bool copyFront) {
     FlushBatch();
-    if (copyFront) {
-        // The copy runs through the fragment stages: nothing may blend, texture or cut it.
-        glPushAttrib(GL_ENABLE_BIT);
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_SCISSOR_TEST);
-        glReadBuffer(GL_FRONT);
-        glDrawBuffer(GL_BACK);
-        glWindowPos2i(mDisplay.x, mDisplay.y);
-        glCopyPixels(mDisplay.x, mDisplay.y, mDisplay.width, mDisplay.height, GL_COLOR);
-        glReadBuffer(GL_BACK);
-        glDrawBuffer(GL_BACK);
-        glPopAttrib();
+    if (!copyFront) {
+        ClearFrame();
+        return true;
     }
+    // The copy runs through the fragment stages: nothing may blend, texture or cut it.
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_SCISSOR_TEST);
+    glReadBuffer(GL_FRONT);
+    glDrawBuffer(GL_BACK);
+    glWindowPos2i(mDisplay.x, mDisplay.y);
+    glCopyPixels(mDisplay.x, mDisplay.y, mDisplay.width, mDisplay.height, GL_COLOR);
+    glReadBuffer(GL_BACK);
+    glDrawBuffer(GL_BACK);
+    glPopAttrib();
     ClearDepth();
     return true;
 }
@@ -160,7 +179,72 @@ void TGLDisplayHandler::PostEndDraw(bool present) {
             if (FlipRows(*capture)) renderer->SetCaptureTexture(nullptr);
         }
     }
-    if (present) TDisplayHost::Get()->SwapBuffers();
+    if (!present) return;
+    PresentLetterboxed();
+    TDisplayHost::Get()->SwapBuffers();
+}
+
+// The frame lies in the bottom-left display-sized corner of the window's buffer (GL rows from
+// the bottom). When the output is another size (full screen on the desktop's own resolution),
+// that picture is copied into a texture and drawn back scaled to fit, centred, with black bands.
+void TGLDisplayHandler::PresentLetterboxed() {
+    int32_t outW = 0, outH = 0;
+    TDisplayHost::Get()->GetOutputSize(&outW, &outH);
+    TLetterbox box = TLetterbox::Fit(mDisplay.width, mDisplay.height, outW, outH);
+    if (box.IsIdentity() || outW <= 0 || outH <= 0) return;
+    FlushBatch();
+    if (!mPresentTexture) glGenTextures(1, &mPresentTexture);
+    glBindTexture(GL_TEXTURE_2D, mPresentTexture);
+    if (mPresentWidth != unsigned(mDisplay.width) || mPresentHeight != unsigned(mDisplay.height)) {
+        mPresentWidth = unsigned(mDisplay.width);
+        mPresentHeight = unsigned(mDisplay.height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, mDisplay.width, mDisplay.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, mDisplay.width, mDisplay.height);
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, outW, 0, outH, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glViewport(0, 0, outW, outH);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    float left = float(box.shown.left), right = float(box.shown.right);
+    float bottom = float(outH - box.shown.bottom), top = float(outH - box.shown.top);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(left, bottom);
+    glTexCoord2f(1, 0);
+    glVertex2f(right, bottom);
+    glTexCoord2f(1, 1);
+    glVertex2f(right, top);
+    glTexCoord2f(0, 1);
+    glVertex2f(left, top);
+    glEnd();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TTexture> texture,

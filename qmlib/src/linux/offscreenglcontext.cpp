@@ -57,6 +57,15 @@ void TOffscreenGLContext::SwapBuffers() {
     if (mWindow) SDL_GL_SwapWindow(mWindow);
 }
 
+void TOffscreenGLContext::GetOutputSize(int32_t* width, int32_t* height) {
+    if (mOutputWidth <= 0 || mOutputHeight <= 0) {
+        TDisplayHost::GetOutputSize(width, height);
+        return;
+    }
+    *width = mOutputWidth;
+    *height = mOutputHeight;
+}
+
 void TOffscreenGLContext::Destroy() {
     if (TDisplayHost::Get() == this) TDisplayHost::Set(nullptr);
     if (mContext) SDL_GL_DeleteContext(mContext);

@@ -27,6 +27,13 @@ public:
     bool IsForeground() override { return mForeground; }
     bool IsCursorShown() override { return mCursorShown; }
 
+    // The shown size: by default the display's; a test sets another to see the scaled present.
+    void GetOutputSize(int32_t* width, int32_t* height) override;
+    void SetOutputSize(int32_t width, int32_t height) {
+        mOutputWidth = width;
+        mOutputHeight = height;
+    }
+
     void SetMouse(TPoint p) { mMouse = p; }
     void SetForeground(bool foreground) { mForeground = foreground; }
     void SetCursorShown(bool shown) { mCursorShown = shown; }
@@ -40,4 +47,5 @@ private:
     TPoint mMouse;
     bool mForeground = true;
     bool mCursorShown = true;
+    int32_t mOutputWidth = 0, mOutputHeight = 0;  // 0: the display's size
 };

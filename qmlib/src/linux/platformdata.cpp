@@ -22,6 +22,7 @@
 #include "engine/platform.h"
 #include "sound/soundmanager.h"
 #include "foundation/timer.h"
+#include "linux/quitsignals.h"
 #include "linux/userfolders.h"
 #include "windows/windowmanager.h"
 #include "windows/windowscriptlink.h"
@@ -58,6 +59,9 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     mCommandLine = TPlatform::BuildCommandLine(argc, argv);
     FindBundle(argv);
 
+    // The quit signals are the platform's own (the quit event), not SDL's (a close request).
+    qmInstallQuitSignals();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     mSdlStarted = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -99,6 +103,7 @@ TPlatformData::~TPlatformData() {
     mTaskList.DestroyAll();
     mWindow.Destroy();
     if (mSdlStarted) SDL_Quit();
+    qmRemoveQuitSignals();
 }
 
 void TPlatformData::FindBundle(char** argv) {
@@ -109,12 +114,17 @@ void TPlatformData::FindBundle(char** argv) {
     mBundleName = kBundleName;
 }
 
-// The resource folder is the one that holds "assets": the program's own folder when the assets
-// lie beside it; otherwise the working folder stays as it was.
+// The resource folder is the one that holds "assets": the folder the game chose before the
+// engine started, when it chose one; else the program's own folder when the assets lie beside
+// it; otherwise the working folder stays as it was.
 void TPlatformData::ChangeToResourceFolder() {
-    std::string bundle = mBundlePath.c_str();
-    if (IsFolder(bundle + "/assets") && chdir(bundle.c_str()) != 0)
-        WriteDbg("Cannot change to the resource folder %s", bundle.c_str());
+    std::string chosen = TPlatform::GetConfig(TPlatform::kResourceFolder, str()).c_str();
+    std::string folder = chosen;
+    if (folder.empty()) {
+        folder = mBundlePath.c_str();
+        if (!IsFolder(folder + "/assets")) return;
+    }
+    if (chdir(folder.c_str()) != 0) WriteDbg("Cannot change to the resource folder %s", folder.c_str());
 }
 
 void TPlatformData::ChooseFolders() {
@@ -154,13 +164,25 @@ void TPlatformData::MousePosition(int32_t* x, int32_t* y) {
         installed->MousePosition(x, y);
         return;
     }
-    if (mSdlStarted) SDL_GetMouseState(x, y);
+    if (!mSdlStarted) return;
+    SDL_GetMouseState(x, y);
+    TPoint p = MouseLetterbox().ToGame(TPoint(*x, *y));
+    *x = p.x;
+    *y = p.y;
+}
+
+void TPlatformData::GetEvent(TEvent* event) {
+    if (qmTakeQuitSignal()) mEvents.RequestQuit();
+    mEvents.GetEvent(event);
 }
 
 TEventHost::EWaitResult TPlatformData::WaitSystemEvent(unsigned timeoutMs, TSystemEvent* event) {
     // An installed source (a replay) replaces the window system's input altogether.
     TSystemEventSource* installed = TSystemEventSource::Installed();
-    return installed ? installed->Wait(timeoutMs, event) : mSdlEvents.Wait(timeoutMs, event);
+    if (installed) return installed->Wait(timeoutMs, event);
+    EWaitResult result = mSdlEvents.Wait(timeoutMs, event);
+    if (result == kGotEvent) MapMouseToGame(event);
+    return result;
 }
 
 void TPlatformData::Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -195,7 +217,11 @@ void TPlatformData::AppActivate(bool active) {
     if (mSoundManager) mSoundManager->AppActivate(active);
 }
 
+// A close request can come while the window is minimised or hidden (a full-screen game hides
+// itself when it loses the focus): the window comes back, so the player sees the question the
+// close request asks.
 void TPlatformData::NotifyCloseRequested() {
+    mWindow.BringBack();
     if (mWindowManager && mWindowManager->GetScript()) mWindowManager->GetScript()->CloseRequested();
 }
 

@@ -11,6 +11,7 @@
 #include "events/eventhost.h"
 #include "events/eventpoll.h"
 #include "graphics/frameratelog.h"
+#include "graphics/letterbox.h"
 #include "foundation/quillmark.h"
 #include "foundation/random.h"
 #include "linux/sdleventsource.h"
@@ -42,8 +43,8 @@ public:
     str GetProductName() const;
     str GetVersion() const { return mVersion; }
 
-    // Events (TEventPoll).
-    void GetEvent(TEvent* event) { mEvents.GetEvent(event); }
+    // Events (TEventPoll); a quit signal that arrived since the last call is the quit event.
+    void GetEvent(TEvent* event);
     TEventPoll& Events() { return mEvents; }
     // Chooses the keyboard mode and whether SDL delivers typed text.
     void SetKeyboardMode(TEventTranslator::EKeyboardMode mode);
@@ -65,6 +66,7 @@ public:
     bool IsForeground() override { return mEvents.State().foreground; }
     bool IsCursorShown() override { return mCursorShown; }
     bool IsMouseInContent() override;
+    void GetOutputSize(int32_t* width, int32_t* height) override;
 
     // TEventHost on the real system.
     int32_t Modifiers() override;
@@ -120,6 +122,10 @@ private:
     void OpenContext();
     void DrawFirstFrame(unsigned width, unsigned height);
     void SetBuiltInCursor();
+    // Where the game's picture lies in the window, for the mouse (window coordinates).
+    TLetterbox MouseLetterbox() const;
+    // A system event's mouse position from the window's coordinates into the game's.
+    void MapMouseToGame(TSystemEvent* event) const;
 
     TEventPoll mEvents{*this};
     TSdlEventSource mSdlEvents;

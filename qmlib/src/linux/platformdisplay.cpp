@@ -75,11 +75,11 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
             qmContextError(SDL_GetError(), __FILE__, __LINE__);
         mSdlEvents.SetGameWindowId(mWindow.GetId());
     }
-    // SDL has no display fades: the switch happens without one.
+    // SDL has no display fades: the switch happens without one. Full screen covers the desktop
+    // at its own resolution; the frames are shown scaled to fit (GetOutputSize).
     if (mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
     if (fullscreen) {
-        if (!mWindow.SetFullscreenMode(width, height))
-            WriteDbg("Cannot switch the display to %ux%u: %s", width, height, SDL_GetError());
+        if (!mWindow.SetFullscreenMode()) WriteDbg("Cannot go full screen: %s", SDL_GetError());
         HideSystemCursorOverContent();
         mWindow.Raise();
     } else {
@@ -151,9 +151,7 @@ void TPlatformData::SwapDisplayMode() {
         mWindow.RestoreDesktopMode();
         return;
     }
-    unsigned width = 0, height = 0;
-    GetDisplay(&width, &height, nullptr);
-    mWindow.SetFullscreenMode(width, height);
+    mWindow.SetFullscreenMode();
     HideSystemCursorOverContent();
 }
 
@@ -196,7 +194,40 @@ int TPlatformData::GetViewPortScale(float* scale) const {
     return 0;
 }
 
-bool TPlatformData::IsMouseInContent() { return mSdlStarted && mWindow.IsMouseInContent(); }
+bool TPlatformData::IsMouseInContent() {
+    if (!mSdlStarted || !mWindow.HasMouse()) return false;
+    unsigned width = 0, height = 0;
+    GetDisplay(&width, &height, nullptr);
+    return TRect(0, 0, int32_t(width), int32_t(height)).Contains(GetMouse());
+}
+
+void TPlatformData::GetOutputSize(int32_t* width, int32_t* height) {
+    int w = 0, h = 0;
+    mWindow.GetDrawableSize(&w, &h);
+    *width = w;
+    *height = h;
+}
+
+TLetterbox TPlatformData::MouseLetterbox() const {
+    unsigned width = 0, height = 0;
+    GetDisplay(&width, &height, nullptr);
+    int windowWidth = 0, windowHeight = 0;
+    mWindow.GetSize(&windowWidth, &windowHeight);
+    return TLetterbox::Fit(int32_t(width), int32_t(height), windowWidth, windowHeight);
+}
+
+void TPlatformData::MapMouseToGame(TSystemEvent* event) const {
+    switch (event->kind) {
+        case TSystemEvent::kKeyDown: case TSystemEvent::kKeyRepeat: case TSystemEvent::kKeyUp:
+        case TSystemEvent::kModifiersChanged: case TSystemEvent::kMouseDown: case TSystemEvent::kMouseUp:
+        case TSystemEvent::kMouseMoved: case TSystemEvent::kMouseDragged: case TSystemEvent::kMouseEntered:
+        case TSystemEvent::kMouseExited: case TSystemEvent::kMouseWheel: break;
+        default: return;
+    }
+    TPoint p = MouseLetterbox().ToGame(TPoint(event->x, event->y));
+    event->x = p.x;
+    event->y = p.y;
+}
 
 TPoint TPlatformData::GetMouse() {
     int32_t x = 0, y = 0;

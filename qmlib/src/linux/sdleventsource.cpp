@@ -83,9 +83,12 @@ void ConvertKey(SDL_KeyboardEvent const& key, std::deque<TSystemEvent>& out) {
     // SDL sends no text for the keys of control characters (Escape, Enter, Backspace, Tab, the
     // arrows, Delete), which the text input of the system the game was written for did send:
     // without it those keys would not reach the game at all in the Unicode keyboard mode.
+    // Alt+Enter is the full-screen switch only: as text it would also press a dialog's default
+    // button.
     uint8_t c = e.character;
     bool control = (c < 32 && c != 0 && c != TSystemEvent::kFunctionKeyChar) || c == 127;
-    if (kind != TSystemEvent::kKeyUp && control) {
+    bool fullscreenSwitch = c == 13 && (key.keysym.mod & KMOD_LALT);
+    if (kind != TSystemEvent::kKeyUp && control && !fullscreenSwitch) {
         TSystemEvent text;
         text.kind = TSystemEvent::kTextInput;
         text.textUnit = c;

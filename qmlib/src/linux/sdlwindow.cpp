@@ -53,18 +53,9 @@ void TSdlWindow::SetWindowed(unsigned width, unsigned height) {
     mDisplaySwitched = false;
 }
 
-bool TSdlWindow::SetFullscreenMode(unsigned width, unsigned height) {
+bool TSdlWindow::SetFullscreenMode() {
     if (!mWindow) return false;
-    SDL_DisplayMode wanted{};
-    wanted.w = static_cast<int>(width);
-    wanted.h = static_cast<int>(height);
-    SDL_DisplayMode closest{};
-    int display = SDL_GetWindowDisplayIndex(mWindow);
-    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest))
-        SDL_SetWindowDisplayMode(mWindow, &closest);
-    SDL_SetWindowSize(mWindow, static_cast<int>(width), static_cast<int>(height));
-    SDL_SetWindowPosition(mWindow, 0, 0);
-    mDisplaySwitched = SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN) == 0;
+    mDisplaySwitched = SDL_SetWindowFullscreen(mWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     return mDisplaySwitched;
 }
 
@@ -89,6 +80,15 @@ void TSdlWindow::Minimize() {
     if (mWindow) SDL_MinimizeWindow(mWindow);
 }
 
+void TSdlWindow::BringBack() {
+    if (!mWindow) return;
+    uint32_t flags = SDL_GetWindowFlags(mWindow);
+    if (!(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) return;
+    if (flags & SDL_WINDOW_HIDDEN) SDL_ShowWindow(mWindow);
+    if (flags & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(mWindow);
+    SDL_RaiseWindow(mWindow);
+}
+
 void TSdlWindow::WarpMouseToCentre() {
     if (!mWindow) return;
     int width = 0, height = 0;
@@ -99,6 +99,11 @@ void TSdlWindow::WarpMouseToCentre() {
 void TSdlWindow::GetSize(int* width, int* height) const {
     *width = *height = 0;
     if (mWindow) SDL_GetWindowSize(mWindow, width, height);
+}
+
+void TSdlWindow::GetDrawableSize(int* width, int* height) const {
+    *width = *height = 0;
+    if (mWindow) SDL_GL_GetDrawableSize(mWindow, width, height);
 }
 
 bool TSdlWindow::CreateContext() {
@@ -125,13 +130,7 @@ void TSdlWindow::SetArrowCursor() {
     if (mArrow) SDL_SetCursor(mArrow);
 }
 
-bool TSdlWindow::IsMouseInContent() const {
-    if (!mWindow || SDL_GetMouseFocus() != mWindow) return false;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetMouseState(&x, &y);
-    GetSize(&width, &height);
-    return x >= 0 && y >= 0 && x < width && y < height;
-}
+bool TSdlWindow::HasMouse() const { return mWindow && SDL_GetMouseFocus() == mWindow; }
 
 void qmContextError(char const* text, char const* file, int line) {
     fprintf(stderr, "aglGetError %s in file %s at line %d\n", text ? text : "", file, line);

@@ -26,9 +26,10 @@ public:
     void SetTitle(char const* utf8Title);
     // Window mode: the drawing area gets the size and the window is centred on its display.
     void SetWindowed(unsigned width, unsigned height);
-    // Full screen at the game's resolution; false when the display cannot be switched.
-    bool SetFullscreenMode(unsigned width, unsigned height);
-    // Gives the desktop its own display mode back, as when a full-screen game is hidden.
+    // Full screen over the whole desktop at its own resolution (no display-mode switch); the
+    // game's picture is drawn scaled into it. False when the window cannot go full screen.
+    bool SetFullscreenMode();
+    // Leaves full screen, as when a full-screen game is hidden.
     void RestoreDesktopMode();
     bool IsDisplaySwitched() const { return mDisplaySwitched; }
 
@@ -36,8 +37,13 @@ public:
     void Hide();
     void Raise();
     void Minimize();
+    // Shows a hidden window, restores a minimised one and raises it; nothing for a window that
+    // is on screen already.
+    void BringBack();
     void WarpMouseToCentre();
     void GetSize(int* width, int* height) const;
+    // The size of the GL drawing area in pixels (the window's size unless the desktop scales).
+    void GetDrawableSize(int* width, int* height) const;
 
     // The OpenGL context, made once and kept; false with SDL's error text when it fails.
     bool CreateContext();
@@ -51,7 +57,8 @@ public:
     static bool IsSystemCursorVisible();
     static void SetSystemCursorVisible(bool visible);
     void SetArrowCursor();
-    bool IsMouseInContent() const;
+    // Whether the mouse is over the window.
+    bool HasMouse() const;
 
 private:
     void DestroyContext();
@@ -59,7 +66,7 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
     SDL_Cursor* mArrow = nullptr;
-    bool mDisplaySwitched = false;
+    bool mDisplaySwitched = false;  // in full screen
 };
 
 // Reports an error of the OpenGL set-up or teardown ("aglGetError " with the error text, the

@@ -42,6 +42,9 @@ public:
     static char const* const kDownloadURL;
     static char const* const kCheatMode;
     static char const* const kCheatCode;
+    // The folder holding the data tree "assets", when the game chose it before the engine
+    // starts; without it the program's own folder is used.
+    static char const* const kResourceFolder;
 
     // The configuration map; usable before a platform exists.
     static str GetConfig(str const& key, str const& defaultValue);

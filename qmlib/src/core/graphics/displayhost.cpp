@@ -14,6 +14,13 @@ bool TDisplayHost::BeginDraw(bool copyFront) {
 
 void TDisplayHost::EndDraw(bool present) { TGLDisplayHandler::GetInstance()->EndDraw(present); }
 
+void TDisplayHost::GetOutputSize(int32_t* width, int32_t* height) {
+    unsigned w = 0, h = 0;
+    TGLDisplayHandler::GetInstance()->GetDisplay(&w, &h, nullptr);
+    *width = int32_t(w);
+    *height = int32_t(h);
+}
+
 bool TDisplayHost::IsMouseInContent() {
     unsigned width = 0, height = 0;
     TGLDisplayHandler::GetInstance()->GetDisplay(&width, &height, nullptr);

@@ -4,6 +4,8 @@
 // current context, a window in the foreground and a visible cursor at (0, 0).
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/vecmath.h"
 
 class TDisplayHost {
@@ -15,6 +17,9 @@ public:
     // Ends the back end's frame (cursor, flush); presenting is SwapBuffers, called later.
     virtual void EndDraw(bool present);
     virtual void SwapBuffers() {}
+    // The size in pixels of what SwapBuffers shows; when it differs from the back end's display,
+    // the frame is shown scaled to fit (TLetterbox). By default the display's own size.
+    virtual void GetOutputSize(int32_t* width, int32_t* height);
 
     // Mouse position in the window's pixels, y downwards.
     virtual TPoint GetMouse() { return TPoint(0, 0); }

@@ -107,7 +107,7 @@ int lua_getn(lua_State* L, int index) {
 
 int lua_dobuffer(lua_State* L, char const* buffer, size_t size, char const* name) {
     int status = qmLuaLoadBuffer(L, buffer, size, name);
-    if (status == 0) status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    if (status == 0) status = qmLuaPCall(L, 0, LUA_MULTRET, 0);
     if (status != 0) ReportToAlert(L);
     return status;
 }
@@ -123,6 +123,7 @@ bool qmLuaDumpFunction(lua_State* L, std::string& chunk) {
 }
 
 int qmLuaResume(lua_State* L, int nargs) {
+    TLuaBudgetScope scope(L);
     int status = lua_resume(L, nargs);
     return qmLuaResumeSucceeded(status) ? 0 : status;
 }
@@ -143,7 +144,7 @@ lua_State* qmLuaMainThread(lua_State* L) {
 }
 
 int qmLuaCallReporter(lua_State* L, int nargs) {
-    int status = lua_pcall(L, nargs, 0, 0);
+    int status = qmLuaPCall(L, nargs, 0, 0);
     if (status != 0) {
         char const* message = lua_tostring(L, -1);
         WriteDbg("Lua error reporter failed: %s", message ? message : "(error object is not a string)");

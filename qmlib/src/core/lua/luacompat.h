@@ -10,6 +10,8 @@
 #include "lua.h"
 #include "lualib.h"
 
+#include "lua/instructionbudget.h"
+
 // A userdata that holds one pointer; it is left on the stack.
 void lua_newuserdatabox(lua_State* L, void* pointer);
 // The pointer held by the userdata at index, or null for any other value.

@@ -15,7 +15,7 @@ int GetTableEntry(lua_State* L) {
 void ProtectedGet(lua_State* L) {
     lua_pushcfunction(L, GetTableEntry);
     lua_insert(L, -3);
-    if (lua_pcall(L, 2, 1, 0) != 0) {
+    if (qmLuaPCall(L, 2, 1, 0) != 0) {
         char const* message = lua_tostring(L, -1);
         WriteDbg("Lua error: %s", message ? message : "(error reading a table entry)");
         lua_pop(L, 1);

@@ -121,7 +121,7 @@ void TScript::LuaInit() {
     lua_register(L, "DebugOut", LuaDebugOut);
     lua_register(L, "toparams", ParamsFromTable);
     if (qmLuaLoadBuffer(L, kDumpTableSource, strlen(kDumpTableSource), "DumpTable") != 0 ||
-        lua_pcall(L, 0, 0, 0) != 0) {
+        qmLuaPCall(L, 0, 0, 0) != 0) {
         WriteDbg("Lua error: %s", ErrorText(L));
         lua_pop(L, 1);
     }
@@ -219,7 +219,7 @@ int TScript::ProtectedCall(int n, int r) {
     int function = lua_gettop(L) - n;
     lua_getglobal(L, "_ALERT");
     lua_insert(L, function);
-    int status = lua_pcall(L, n, r, function);
+    int status = qmLuaPCall(L, n, r, function);
     lua_remove(L, function);
     if (status == LUA_ERRERR) WriteDbg("Lua error handler failed: %s", ErrorText(L));
     return status;
@@ -231,7 +231,7 @@ bool TScript::PushGetClosure() {
     if (!lua_isnil(L, -1)) return true;
     lua_pop(L, 1);
     if (qmLuaLoadBuffer(L, kGetClosureSource, strlen(kGetClosureSource), kGetClosureSource) != 0 ||
-        lua_pcall(L, 0, 0, 0) != 0) {
+        qmLuaPCall(L, 0, 0, 0) != 0) {
         WriteDbg("Lua error: %s", ErrorText(L));
         lua_pop(L, 1);
         return false;

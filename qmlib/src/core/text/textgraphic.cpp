@@ -58,6 +58,15 @@ unsigned long ReadTextCharacter(char const* text, int p, int end, int* last) {
     return code;
 }
 
+str LiteralText(str const& text) {
+    std::string out;
+    for (char c : std::string(text.c_str(), text.length())) {
+        if (c == '<' || c == '\\') out += '\\';
+        out += c;
+    }
+    return str(out.c_str());
+}
+
 TTextGraphic::TTextGraphic()
     : mSpriteRender(TPlatformBase::GetConfig(TPlatformBase::kTextGraphicSpriteRender, "").to_int() > 0) {}
 

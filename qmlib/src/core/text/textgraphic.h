@@ -131,3 +131,7 @@ private:
 // Reads one character of marked-up text at p (UTF-8 by its lead byte; a backslash makes the
 // next character literal). Sets *last to the character's last byte; stops at end.
 unsigned long ReadTextCharacter(char const* text, int p, int end, int* last);
+
+// The text with every '<' and backslash preceded by a backslash, so that it draws as it stands
+// instead of as markup: for texts a player or a server wrote (names, typed entries).
+str LiteralText(str const& text);

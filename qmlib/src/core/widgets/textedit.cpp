@@ -173,10 +173,11 @@ void TTextEdit::SetEditable(bool editable) {
 }
 
 void TTextEdit::UpdateDisplay() {
+    // What was typed shows as typed: a '<' in it starts no markup.
     str display = mPassword ? str(std::string(mEntered.length(), '*').c_str()) : mEntered;
     TWindowManager* manager = TWindowManager::GetInstance();
     if (!manager || manager->GetFocus() != this) {
-        TText::SetText(display);
+        TText::SetText(LiteralText(display));
         return;
     }
     bool visible = mBlink.GetTime() % kBlinkCycleMs > kCaretHiddenMs;
@@ -185,11 +186,11 @@ void TTextEdit::UpdateDisplay() {
         manager->InvalidateScreen();
     }
     if (!visible) {
-        TText::SetText(display);
+        TText::SetText(LiteralText(display));
         return;
     }
     str caret = mEditable ? str("<cursor>") : str();
-    TText::SetText(display.substr(0, mCaret) + caret + display.substr(mCaret));
+    TText::SetText(LiteralText(display.substr(0, mCaret)) + caret + LiteralText(display.substr(mCaret)));
 }
 
 void TTextEdit::PostChanged() {

@@ -328,10 +328,9 @@ void TWindowManager::SetMouseWindow(TWindow* window) {
 }
 
 void TWindowManager::RouteMouseEvent(TEvent const&, TEvent copy) {
-    if (!mMouseListeners.empty()) {
-        RouteToListeners(copy);
-        return;
-    }
+    // An event that only told the listeners the pointer had left them, leaving none, goes on to
+    // the window under the pointer: the click that follows a drag or a hover is not lost.
+    if (!mMouseListeners.empty() && (RouteToListeners(copy) || !mMouseListeners.empty())) return;
     bool overlayMouse = OverlayMouseEvents();
     if (overlayMouse && RouteToOverlays(copy)) return;
     TModalWindow* top = GetTopModalWindow();
@@ -350,10 +349,11 @@ void TWindowManager::RouteMouseEvent(TEvent const&, TEvent copy) {
     DispatchMessages();
 }
 
-void TWindowManager::RouteToListeners(TEvent copy) {
+bool TWindowManager::RouteToListeners(TEvent copy) {
     TModalWindow* top = GetTopModalWindow();
     mListenersChanged = false;
     TPoint p(copy.x, copy.y);
+    bool delivered = false;
     for (auto it = mMouseListeners.begin(); it != mMouseListeners.end();) {
         TWindow* listener = *it;
         auto next = std::next(it);
@@ -368,14 +368,16 @@ void TWindowManager::RouteToListeners(TEvent copy) {
         if (deliver) {
             TEvent inListener = InWindow(copy, listener);
             listener->HandleEvent(&inListener, false);
+            delivered = true;
         }
         if (GetTopModalWindow() != top) {
             DispatchMessages();
-            return;
+            return true;
         }
         it = ContinueListenerWalk(next);
     }
     DispatchMessages();
+    return delivered;
 }
 
 bool TWindowManager::RouteToOverlays(TEvent copy) {

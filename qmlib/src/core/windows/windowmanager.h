@@ -122,7 +122,8 @@ private:
     TWindowList::iterator ContinueListenerWalk(TWindowList::iterator next);
     void RegisterScriptGlobals();
     void RouteMouseEvent(TEvent const& received, TEvent copy);
-    void RouteToListeners(TEvent copy);
+    // True when a listener took the event or the top modal window changed.
+    bool RouteToListeners(TEvent copy);
     bool RouteToOverlays(TEvent copy);
     void SetMouseWindow(TWindow* window);
     void DrawOutline();

@@ -115,7 +115,7 @@ void TWindowScript::CallNow(TLuaFunction* command) {
     int handler = lua_gettop(L);
     lua_getglobal(L, "_ALERT");
     lua_insert(L, handler);
-    lua_pcall(L, 0, 0, handler);
+    qmLuaPCall(L, 0, 0, handler);
     lua_settop(L, handler - 1);
 }
 

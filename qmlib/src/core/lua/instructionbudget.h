@@ -1,0 +1,32 @@
+// The instruction budget between yields: a script that runs a very large number of Lua
+// instructions without giving control back to the engine (an endless loop in a scene's or an
+// actor's code) ends with a Lua error inside that call, which the caller reports as any script
+// error, instead of freezing the game. The budget counts from the moment the engine enters Lua
+// (a resume or a protected call that is not itself inside running Lua code) until control comes
+// back, across every coroutine and state that runs meanwhile; it is high enough that no sound
+// script meets it. A count hook on each thread that runs does the counting.
+#pragma once
+
+#include <cstdint>
+
+#include "lauxlib.h"
+#include "lua.h"
+
+// The budget in Lua instructions; tests lower it to see it end a loop quickly.
+constexpr uint64_t kLuaInstructionBudget = 200000000;
+void qmLuaSetInstructionBudget(uint64_t instructions);
+uint64_t qmLuaGetInstructionBudget();
+
+// Marks one entry of the engine into Lua on the thread L for its lifetime; the outermost entry
+// starts the count from zero.
+class TLuaBudgetScope {
+public:
+    explicit TLuaBudgetScope(lua_State* L);
+    ~TLuaBudgetScope();
+    TLuaBudgetScope(TLuaBudgetScope const&) = delete;
+    TLuaBudgetScope& operator=(TLuaBudgetScope const&) = delete;
+};
+
+// lua_pcall within the budget; the engine calls Lua code through it (and resumes through
+// qmLuaResume, which does the same).
+int qmLuaPCall(lua_State* L, int nargs, int nresults, int errfunc);

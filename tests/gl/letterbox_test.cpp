@@ -1,0 +1,57 @@
+// Full screen on the desktop's own resolution: the game's picture fitted with its aspect kept,
+// the mouse taken back into game coordinates, and the scaled present with its black bands.
+#include "glfixture.h"
+#include "graphics/letterbox.h"
+
+TEST(Letterbox, FitsWithTheAspectKeptAndMapsTheMouseBack) {
+    struct Case {
+        int32_t outW, outH;
+        TRect shown;
+        TPoint output, game;
+    } const cases[] = {
+        {800, 600, {0, 0, 800, 600}, {799, 599}, {799, 599}},            // windowed: as it is
+        {1920, 1080, {240, 0, 1680, 1080}, {960, 540}, {400, 300}},      // bars left and right
+        {1920, 1080, {240, 0, 1680, 1080}, {240, 0}, {0, 0}},
+        {1920, 1080, {240, 0, 1680, 1080}, {1679, 1079}, {799, 599}},
+        {1920, 1080, {240, 0, 1680, 1080}, {100, 540}, {-78, 300}},      // on a band: outside
+        {1920, 1080, {240, 0, 1680, 1080}, {1700, 540}, {811, 300}},
+        {1280, 1024, {0, 32, 1280, 992}, {640, 512}, {400, 300}},       // bars above and below
+        {1280, 1024, {0, 32, 1280, 992}, {0, 10}, {0, -14}},
+        {1600, 1200, {0, 0, 1600, 1200}, {1599, 1199}, {799, 599}},      // same aspect, doubled
+    };
+    for (Case const& c : cases) {
+        TLetterbox box = TLetterbox::Fit(800, 600, c.outW, c.outH);
+        EXPECT_EQ(box.shown, c.shown) << c.outW << "x" << c.outH;
+        TPoint game = box.ToGame(c.output);
+        EXPECT_EQ(game.x, c.game.x) << c.outW << "x" << c.outH << " at " << c.output.x;
+        EXPECT_EQ(game.y, c.game.y) << c.outW << "x" << c.outH << " at " << c.output.y;
+    }
+    EXPECT_TRUE(TLetterbox::Fit(800, 600, 800, 600).IsIdentity());
+    EXPECT_FALSE(TLetterbox::Fit(800, 600, 1920, 1080).IsIdentity());
+}
+
+// A 320 x 160 picture shown on a 640 x 480 output: doubled, with 80-pixel black bands above and
+// below. Read in GL rows from the bottom of the output.
+TEST_F(GLTest, PresentOnALargerOutputScalesThePictureToFitWithBlackBands) {
+    handler->SetDisplay(320, 160);
+    renderer->SetClippingRectangle(TURect(0, 0, 320, 160));
+    sContext->SetOutputSize(kWidth, kHeight);
+    ASSERT_TRUE(renderer->BeginDraw(false));
+    ASSERT_TRUE(renderer->Begin2d());
+    renderer->FillRect(TURect(0, 0, 160, 160), TColor(1, 0, 0, 1));
+    renderer->FillRect(TURect(160, 0, 320, 160), TColor(0, 1, 0, 1));
+    renderer->FillRect(TURect(0, 0, 320, 10), TColor(0, 0, 1, 1));  // the picture's top rows
+    renderer->End2d();
+    renderer->EndDraw(true);
+    sContext->SetOutputSize(0, 0);
+    auto at = [](int x, int glY) {
+        unsigned char rgba[4] = {};
+        glReadPixels(x, glY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return TColor32(rgba[0], rgba[1], rgba[2], rgba[3]);
+    };
+    EXPECT_TRUE(ColourNear(at(320, 40), 0, 0, 0));      // the band below
+    EXPECT_TRUE(ColourNear(at(320, 440), 0, 0, 0));     // the band above
+    EXPECT_TRUE(ColourNear(at(100, 200), 255, 0, 0));   // the left half, doubled
+    EXPECT_TRUE(ColourNear(at(540, 200), 0, 255, 0));   // the right half
+    EXPECT_TRUE(ColourNear(at(320, 395), 0, 0, 255));   // the top rows stay at the top
+}

@@ -285,17 +285,22 @@ Canvas Key(int w, int h) {
     return c;
 }
 
-// A key with a punched hole: drawn again so that the hole is transparent, not painted over.
-Canvas KeyWithHole(int w, int h) {
-    Canvas c = Key(w, h);
-    Canvas out(w, h);
-    float s = w / 64.f;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float dx = x + 0.5f - 14 * s, dy = y + 0.5f - h / 2.f;
-            if (dx * dx + dy * dy > 25 * s * s) out.Plot(x, y, c.At(x, y));
+// A picture with a round hole punched through: drawn again without the pixels of the hole, so
+// that it is transparent, not painted over.
+Canvas PunchHole(Canvas const& c, float cx, float cy, float r) {
+    Canvas out(c.W(), c.H());
+    for (int y = 0; y < c.H(); ++y)
+        for (int x = 0; x < c.W(); ++x) {
+            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+            if (dx * dx + dy * dy > r * r) out.Plot(x, y, c.At(x, y));
         }
     return out;
+}
+
+// A key with a hole in its bow.
+Canvas KeyWithHole(int w, int h) {
+    float s = w / 64.f;
+    return PunchHole(Key(w, h), 14 * s, h / 2.f, 5 * s);
 }
 
 // --- rooms ---
@@ -337,40 +342,167 @@ void DrawHall(fs::path const& assets) {
     Save(KeyWithHole(48, 24), assets / "quest/hall/key.png");
 }
 
-void DrawGarden(fs::path const& assets) {
+// The garden's layout, shared by its pictures, its walk mesh and its click zones: a stone wall
+// across the back with a gateway in it, the lawn in front, the path from the front edge to the
+// gateway.
+constexpr int kWallTop = 236, kWallFoot = 372;
+constexpr int kGatewayLeft = 548, kGatewayRight = 652;
+constexpr int kGateW = kGatewayRight - kGatewayLeft, kGateH = 160;
+constexpr Rgba kStone{158, 146, 128, 255};
+constexpr Rgba kMortar{118, 108, 94, 255};
+constexpr Rgba kIron{44, 44, 54, 255};
+
+// Rows of stones with staggered joints.
+void StoneWall(Canvas& c, int x0, int y0, int x1, int y1) {
+    c.Rect(x0, y0, x1, y1, kMortar);
+    int row = 0;
+    for (int y = y0 + 2; y < y1; y += 18, ++row) {
+        int offset = (row % 2) * 20;
+        for (int x = x0 - 40 + offset; x < x1; x += 40) {
+            int l = std::max(x + 2, x0), r = std::min(x + 38, x1);
+            if (r <= l) continue;
+            Rgba shade = Shade(kStone, 0.92f + 0.04f * float((x / 40 + row) % 3));
+            c.Rect(l, y, r, std::min(y + 16, y1), shade);
+        }
+    }
+}
+
+// A square stone pillar with a flat cap, its foot at y.
+void Pillar(Canvas& c, int x0, int x1, int top, int foot) {
+    StoneWall(c, x0, top, x1, foot);
+    c.Rect(x0 - 6, top - 14, x1 + 6, top, Shade(kStone, 0.8f));
+    c.Rect(x0 - 6, top - 14, x1 + 6, top - 10, Shade(kStone, 1.08f));
+}
+
+void Tree(Canvas& c, int x, int foot, int r) {
+    c.Rect(x - 7, foot - 2 * r, x + 7, foot, Rgba{100, 65, 35, 255});
+    c.Circle(float(x), float(foot - 2 * r - r / 2), float(r), Rgba{50, 130, 50, 255});
+    c.Circle(float(x - r / 2), float(foot - 2 * r - r / 4), float(r) * 0.7f, Rgba{60, 145, 55, 255});
+}
+
+void DrawGardenBackground(fs::path const& assets) {
     Canvas c(800, 600);
     c.VGradient(0, 0, 800, 330, Rgba{120, 180, 240, 255}, Rgba{200, 230, 250, 255});
-    c.Circle(660, 90, 45, Rgba{255, 235, 120, 255});
-    c.VGradient(0, 330, 800, 600, Rgba{80, 170, 70, 255}, Rgba{40, 120, 40, 255});
-    for (int i = 0; i < 5; ++i) {
-        int x = 60 + i * 170;
-        c.Rect(x + 18, 230, x + 32, 340, Rgba{100, 65, 35, 255});
-        c.Circle(x + 25, 215, 45, Rgba{50, 130, 50, 255});
+    c.Circle(690, 80, 40, Rgba{255, 235, 120, 255});
+    // the country beyond the wall: hills and, far off, the cottage the hero is going home to
+    c.Ellipse(250, 300, 330, 90, Rgba{140, 190, 120, 255});
+    c.Ellipse(640, 290, 260, 80, Rgba{125, 180, 110, 255});
+    c.Rect(0, 330, 800, kWallFoot, Rgba{125, 180, 110, 255});
+    c.Rect(586, 206, 614, 226, Rgba{235, 225, 200, 255});
+    c.Polygon({582, 207, 600, 193, 618, 207}, Rgba{170, 60, 50, 255});
+    c.Rect(597, 214, 603, 226, Rgba{90, 60, 40, 255});
+    c.Polygon({592, 372, 608, 372, 603, 226, 597, 226}, Rgba{215, 195, 150, 255});  // the lane beyond
+    // the lawn in front of the wall
+    c.VGradient(0, kWallFoot - 2, 800, 600, Rgba{80, 170, 70, 255}, Rgba{40, 120, 40, 255});
+    // the wall with its gateway, pillars on either side
+    StoneWall(c, 0, kWallTop, kGatewayLeft - 28, kWallFoot);
+    StoneWall(c, kGatewayRight + 28, kWallTop, 800, kWallFoot);
+    c.Rect(0, kWallTop - 8, kGatewayLeft - 28, kWallTop, Shade(kStone, 0.8f));
+    c.Rect(kGatewayRight + 28, kWallTop - 8, 800, kWallTop, Shade(kStone, 0.8f));
+    Pillar(c, kGatewayLeft - 28, kGatewayLeft, kWallTop - 30, kWallFoot);
+    Pillar(c, kGatewayRight, kGatewayRight + 28, kWallTop - 30, kWallFoot);
+    c.Rect(kGatewayLeft - 2, kWallFoot - 120, kGatewayLeft + 3, kWallFoot - 112, kIron);  // hinges
+    c.Rect(kGatewayLeft - 2, kWallFoot - 40, kGatewayLeft + 3, kWallFoot - 32, kIron);
+    c.Rect(kGatewayRight - 3, kWallFoot - 120, kGatewayRight + 2, kWallFoot - 112, kIron);
+    c.Rect(kGatewayRight - 3, kWallFoot - 40, kGatewayRight + 2, kWallFoot - 32, kIron);
+    // trees and flower beds in front of the wall
+    Tree(c, 70, kWallFoot + 6, 38);
+    Tree(c, 330, kWallFoot + 2, 34);
+    Tree(c, 760, kWallFoot + 6, 36);
+    for (int i = 0; i < 60; ++i) {
+        int x = 6 + i * 13 + (i % 3) * 4;
+        if ((x > 140 && x < 262) || (x > 500 && x < 700)) continue;  // the chest and the gateway
+        c.Circle(float(x), float(kWallFoot + 3 + (i % 2) * 3), 5, i % 2 ? Rgba{240, 120, 160, 255} : Rgba{250, 220, 90, 255});
     }
-    c.Polygon({330, 600, 470, 600, 420, 330, 380, 330}, Rgba{200, 180, 140, 255});  // the path
+    // the path from the front edge (under the HUD) to the gateway
+    c.Polygon({330, 600, 470, 600, 640, kWallFoot, 560, kWallFoot}, Rgba{200, 180, 140, 255});
     Save(c, assets / "quest/garden/garden_bg.png");
-
-    Canvas chest(110, 80);
-    chest.Rect(0, 20, 110, 80, Rgba{130, 80, 40, 255});
-    chest.Ellipse(55, 22, 55, 20, Rgba{150, 95, 50, 255});
-    chest.Rect(0, 40, 110, 46, kGold);
-    chest.Rect(48, 36, 62, 56, kGold);
-    Save(chest, assets / "quest/garden/chest.png");
-
-    Canvas gate(140, 220);
-    for (int x = 0; x < 140; x += 20) gate.Rect(x, 20, x + 8, 220, Rgba{60, 60, 70, 255});
-    gate.Rect(0, 40, 140, 48, Rgba{60, 60, 70, 255});
-    gate.Rect(0, 180, 140, 188, Rgba{60, 60, 70, 255});
-    gate.Ellipse(70, 20, 70, 18, Rgba{60, 60, 70, 255});
-    Save(gate, assets / "quest/garden/gate.png");
 }
+
+// The chest, shut or with its lid up and empty inside; the body fills the lower 80 rows.
+Canvas Chest(bool open) {
+    Canvas chest(110, 110);
+    Rgba wood{130, 80, 40, 255}, lid{150, 95, 50, 255};
+    if (open) {
+        chest.Polygon({4, 50, 106, 50, 98, 4, 12, 4}, Shade(lid, 0.7f));  // the lid's inside, raised
+        chest.Rect(14, 8, 96, 12, kGold);
+    } else {
+        chest.Ellipse(55, 52, 55, 20, lid);
+    }
+    chest.Rect(0, 50, 110, 110, wood);
+    if (open) {
+        chest.Ellipse(55, 54, 55, 10, Shade(wood, 1.15f));  // the rim and the empty inside
+        chest.Ellipse(55, 54, 49, 7, Rgba{60, 35, 20, 255});
+    }
+    chest.Rect(0, 70, 110, 76, kGold);
+    if (!open) chest.Rect(48, 66, 62, 86, kGold);
+    Rgba seam = Shade(wood, 0.75f);
+    for (int x = 27; x < 110; x += 28) chest.Rect(x, 78, x + 2, 110, seam);
+    return chest;
+}
+
+// The gate that fills the gateway: two wrought-iron leaves with spear-tipped bars, rails and a
+// lock plate; open, the leaves stand folded back against the pillars.
+Canvas Gate(bool open) {
+    Canvas gate(kGateW, kGateH);
+    int const half = kGateW / 2;
+    auto leaf = [&](int x0, int x1, bool lock) {
+        for (int x = x0 + 2; x < x1 - 2; x += 9) {
+            gate.Rect(x, 16, x + 4, kGateH, kIron);
+            gate.Polygon({float(x - 2), 17, float(x + 6), 17, float(x + 2), 4}, kIron);
+        }
+        gate.Rect(x0, 26, x1, 32, kIron);
+        gate.Rect(x0, 92, x1, 98, kIron);
+        gate.Rect(x0, kGateH - 14, x1, kGateH - 8, kIron);
+        gate.Rect(x0, 16, x0 + 4, kGateH, kIron);
+        gate.Rect(x1 - 4, 16, x1, kGateH, kIron);
+        if (lock) {
+            gate.Rect(x1 - 12, 84, x1 + 8, 108, Rgba{110, 100, 90, 255});
+            gate.Rect(x1 - 4, 92, x1, 102, kInk);
+        }
+    };
+    if (!open) {
+        leaf(0, half, true);
+        leaf(half, kGateW, false);
+        return gate;
+    }
+    // folded back: each leaf seen edge-on, a narrow slanted band of bars by its pillar
+    for (int side = 0; side < 2; ++side) {
+        float x = side == 0 ? 0.f : float(kGateW - 16);
+        for (int i = 0; i < 4; ++i) {
+            float bx = x + (side == 0 ? float(i * 4) : float(12 - i * 4));
+            gate.Polygon({bx, float(18 + i * 3), bx + 3, float(18 + i * 3), bx + 3, float(kGateH - 2 - i * 3), bx,
+                          float(kGateH - 2 - i * 3)},
+                         kIron);
+        }
+        gate.Polygon({x, 28, x + 16, 34, x + 16, 40, x, 34}, kIron);
+        gate.Polygon({x, float(kGateH - 16), x + 16, float(kGateH - 20), x + 16, float(kGateH - 14), x,
+                      float(kGateH - 10)},
+                     kIron);
+    }
+    return gate;
+}
+
+void DrawGarden(fs::path const& assets) {
+    DrawGardenBackground(assets);
+    Save(Chest(false), assets / "quest/garden/chest.png");
+    Save(Chest(true), assets / "quest/garden/chest_open.png");
+    Save(Gate(false), assets / "quest/garden/gate.png");
+    Save(Gate(true), assets / "quest/garden/gate_open.png");
+}
+
+// The letter's paper and its ruling: the text (left-aligned from kLetterTextTop, one line every
+// kLetterLineStep pixels) sits on the rules. The paper ends above the HUD bar.
+constexpr int kLetterTextTop = 96, kLetterLineStep = 36, kLetterBaseline = 23;
 
 void DrawCloseUp(fs::path const& assets) {
     Canvas c(800, 600, Rgba{20, 15, 10, 220});
-    c.Rect(150, 60, 650, 540, Rgba{245, 230, 195, 255});
-    c.Frame(150, 60, 650, 540, 8, Rgba{190, 160, 110, 255});
-    for (int y = 140; y < 500; y += 36) c.Rect(190, y, 610, y + 2, Rgba{210, 190, 150, 255});
-    c.Circle(560, 470, 28, Rgba{180, 30, 30, 255});  // the seal
+    c.Rect(150, 30, 650, 494, Rgba{245, 230, 195, 255});
+    c.Frame(150, 30, 650, 494, 8, Rgba{190, 160, 110, 255});
+    for (int y = kLetterTextTop + kLetterBaseline + 2; y < 470; y += kLetterLineStep)
+        c.Rect(190, y, 610, y + 2, Rgba{210, 190, 150, 255});
+    c.Circle(580, 440, 26, Rgba{180, 30, 30, 255});  // the seal
+    c.Circle(580, 440, 17, Rgba{150, 20, 20, 255});
     Save(c, assets / "quest/letter/letter_bg.png");
 }
 
@@ -523,6 +655,82 @@ void DrawCursors(fs::path const& assets) {
     Save(MagentaKeyed(keyCursor), assets / "cursor/key.sw.png");
 }
 
+// The HUD's colours: its dark ink and its light edge, also the caption and hover boxes'
+// colours (shared.lua).
+constexpr Rgba kHudInk{44, 26, 52, 236};
+constexpr Rgba kHudEdge{200, 150, 210, 255};
+constexpr int kChoiceLeft = 170, kChoiceTop = 226, kChoiceRight = 630, kChoiceBottom = 354;
+
+// A rectangle with corners rounded by r.
+void RoundRect(Canvas& c, int x0, int y0, int x1, int y1, int r, Rgba colour) {
+    c.Rect(x0 + r, y0, x1 - r, y1, colour);
+    c.Rect(x0, y0 + r, x0 + r, y1 - r, colour);
+    c.Rect(x1 - r, y0 + r, x1, y1 - r, colour);
+    for (int cx : {x0 + r, x1 - r})
+        for (int cy : {y0 + r, y1 - r})
+            for (int y = cy - r; y < cy + r; ++y)
+                for (int x = cx - r; x < cx + r; ++x) {
+                    bool outerX = cx == x0 + r ? x < cx : x >= cx, outerY = cy == y0 + r ? y < cy : y >= cy;
+                    float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+                    if (outerX && outerY && dx * dx + dy * dy <= float(r * r)) c.Plot(x, y, colour);
+                }
+}
+
+// A filled panel with rounded corners and a 2-pixel edge; the fill replaces the edge inside,
+// so a see-through fill stays see-through.
+void RoundPanel(Canvas& c, int x0, int y0, int x1, int y1, Rgba fill, Rgba edge) {
+    Canvas outer(c.W(), c.H()), inner(c.W(), c.H());
+    RoundRect(outer, x0, y0, x1, y1, 12, edge);
+    RoundRect(inner, x0 + 2, y0 + 2, x1 - 2, y1 - 2, 10, fill);
+    for (int y = std::max(y0, 0); y < std::min(y1, c.H()); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, c.W()); ++x)
+            c.Plot(x, y, inner.At(x, y).a ? inner.At(x, y) : outer.At(x, y));
+}
+
+// The gate key: iron, with a ring bow and a double bit, unlike the hall's golden key.
+constexpr Rgba kIronKey{150, 160, 178, 255};
+Canvas GateKey(int w, int h) {
+    Canvas c(w, h);
+    float s = w / 64.f, m = h / 2.f;
+    c.Circle(13 * s, m, 11 * s, kIronKey);
+    c.Rect(int(22 * s), int(m - 3 * s), int(60 * s), int(m + 3 * s), kIronKey);
+    c.Rect(int(44 * s), int(m), int(50 * s), int(m + 11 * s), kIronKey);
+    c.Rect(int(52 * s), int(m), int(60 * s), int(m + 7 * s), kIronKey);
+    c.Rect(int(52 * s), int(m + 9 * s), int(60 * s), int(m + 11 * s), kIronKey);
+    return c;
+}
+
+// The gate key with the hole in its ring bow.
+Canvas GateKeyClean(int w, int h) {
+    float s = w / 64.f;
+    return PunchHole(GateKey(w, h), 13 * s, h / 2.f, 5 * s);
+}
+
+Canvas GateKeyIcon() {
+    Canvas icon(64, 64);
+    icon.Blit(GateKeyClean(64, 32), 0, 16);
+    return icon;
+}
+
+// The notice shown at the top of the screen when an award is earned: a HUD-coloured strip with
+// the award's medal at its left; the text is written on it by the scene (shared.lua).
+void DrawAwardNotice(fs::path const& assets) {
+    Canvas notice(360, 64);
+    RoundPanel(notice, 0, 0, 360, 64, Rgba{60, 35, 70, 245}, kHudEdge);
+    notice.Circle(34, 32, 22, kGold);
+    notice.Circle(34, 32, 16, Rgba{250, 220, 90, 255});
+    notice.Polygon({34, 20, 37, 28, 46, 28, 39, 33, 42, 42, 34, 37, 26, 42, 29, 33, 22, 28, 31, 28},
+                   Rgba{200, 120, 20, 255});
+    Save(notice, assets / "quest/hud/award_notice.png");
+}
+
+void DrawGateKeyCursor(fs::path const& assets) {
+    Canvas cursor(32, 32);
+    cursor.Blit(GateKeyClean(32, 16), 0, 8);
+    Save(cursor, assets / "cursor/gatekey.hw.png");
+    Save(MagentaKeyed(cursor), assets / "cursor/gatekey.sw.png");
+}
+
 // The HUD atlas: every piece is a frame of one sheet, named after its picture.
 void DrawHudAtlas(fs::path const& assets) {
     struct Piece {
@@ -530,10 +738,13 @@ void DrawHudAtlas(fs::path const& assets) {
         Canvas image;
     };
     // Shown over the room during a conversation: the top and the bottom of the screen darken.
+    // In the middle, the panel the choice lines are written on (shared.lua places them there).
     Canvas overlay(800, 600);
     overlay.VGradient(0, 0, 800, 110, Rgba{0, 0, 0, 150}, Rgba{0, 0, 0, 0});
     overlay.VGradient(0, 400, 800, 510, Rgba{0, 0, 0, 0}, Rgba{0, 0, 0, 150});
-    Canvas bar(800, 90, Rgba{60, 35, 70, 230});
+    RoundPanel(overlay, kChoiceLeft, kChoiceTop, kChoiceRight, kChoiceBottom, kHudInk, kHudEdge);
+    // The bar is opaque: the rooms' floors and paths run on under it.
+    Canvas bar(800, 90, Rgba{60, 35, 70, 255});
     bar.Rect(0, 0, 800, 4, Rgba{200, 150, 210, 255});
     Canvas bubble(300, 140);
     bubble.Ellipse(150, 60, 148, 58, Rgba{40, 30, 30, 255});
@@ -552,17 +763,34 @@ void DrawHudAtlas(fs::path const& assets) {
     bye.Rect(18, 27, 42, 33, Rgba{60, 35, 70, 255});
     std::vector<Piece> pieces = {{"text_overlay.png", overlay}, {"hud_bar.png", bar},   {"bubble.png", bubble},
                                  {"inv_left.png", left},         {"inv_right.png", right}, {"key_icon.png", iconKey},
-                                 {"return.png", back},           {"bye.png", bye}};
-    int w = 0, h = 0;
-    for (Piece const& p : pieces) w = std::max(w, p.image.W()), h += p.image.H() + 2;
+                                 {"return.png", back},           {"bye.png", bye},         {"gatekey_icon.png", GateKeyIcon()}};
+    // Shelf packing: pieces side by side in rows, a new row when one is full. The sheet must stay
+    // within the texture loader's 1024 pixels a side, or the whole atlas fails to load.
+    constexpr int kSheetW = 800, kGap = 2, kMaxSide = 1024;
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    int x = 0, y = 0, rowH = 0;
+    for (Piece const& p : pieces) {
+        if (x > 0 && x + p.image.W() > kSheetW) x = 0, y += rowH + kGap, rowH = 0;
+        places.push_back({x, y});
+        x += p.image.W() + kGap;
+        rowH = std::max(rowH, p.image.H());
+    }
+    int const w = kSheetW, h = y + rowH;
+    if (h > kMaxSide) {
+        std::fprintf(stderr, "qmassetgen: the HUD atlas is %d pixels high, more than %d\n", h, kMaxSide);
+        gFailed = true;
+    }
     Canvas sheet(w, h);
     std::string frames;
-    int y = 0;
-    for (Piece const& p : pieces) {
-        sheet.Blit(p.image, 0, y);
-        frames += "  <frame name=\"" + p.name + "\" x=\"0\" y=\"" + std::to_string(y) + "\" w=\"" +
-                  std::to_string(p.image.W()) + "\" h=\"" + std::to_string(p.image.H()) + "\" regx=\"0\" regy=\"0\"/>\n";
-        y += p.image.H() + 2;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece const& p = pieces[i];
+        sheet.Blit(p.image, places[i].x, places[i].y);
+        frames += "  <frame name=\"" + p.name + "\" x=\"" + std::to_string(places[i].x) + "\" y=\"" +
+                  std::to_string(places[i].y) + "\" w=\"" + std::to_string(p.image.W()) + "\" h=\"" +
+                  std::to_string(p.image.H()) + "\" regx=\"0\" regy=\"0\"/>\n";
     }
     Save(sheet, assets / "quest/hud/pieces.png");
     WriteText(assets / "quest/hud/pieces.xml",
@@ -603,8 +831,8 @@ void WriteMeshes(fs::path const& sources) {
               "t 4 7 6 label=corner\nt 4 6 5 label=corner\n"
               "t 8 9 4 label=rug\nt 8 4 1 label=rug\n");
     WriteText(sources / "quest/garden/garden.txt",
-              "# the garden's lawn\n"
-              "v 40 370\nv 760 370\nv 760 500\nv 40 500\n"
+              "# the garden's lawn, from the foot of the wall to the HUD\n"
+              "v 40 380\nv 760 380\nv 760 500\nv 40 500\n"
               "v 400 480 label=start\n"
               "t 0 1 2\nt 0 2 3\n");
     WriteText(sources / "quest/letter/letter.txt", "# the close-up has no floor\nv 0 0\nv 1 0\nv 0 1\nt 0 1 2\n");
@@ -623,8 +851,8 @@ void WriteHalos(fs::path const& sources) {
     WriteHalo(sources, "quest/hall/keeper_halo", 8, 0, 56, 124, -38, 134);  // hero stops left of him
     WriteHalo(sources, "quest/hall/door_halo", 0, 0, 120, 250, 60, 290);     // on the rug below it
     WriteHalo(sources, "quest/hall/key_halo", -8, -8, 56, 32, -16, 12);      // beside the key
-    WriteHalo(sources, "quest/garden/chest_halo", 0, 0, 110, 80, 55, 110);   // in front of it
-    WriteHalo(sources, "quest/garden/gate_halo", 0, 0, 140, 220, 70, 260);
+    WriteHalo(sources, "quest/garden/chest_halo", 0, 30, 110, 110, 55, 140);  // in front of it
+    WriteHalo(sources, "quest/garden/gate_halo", 0, 0, kGateW, kGateH, kGateW / 2, kGateH + 40);
 }
 
 void Images(fs::path const& assets, fs::path const& sources) {
@@ -636,6 +864,8 @@ void Images(fs::path const& assets, fs::path const& sources) {
     DrawFrontEnd(assets);
     DrawCursors(assets);
     DrawHudAtlas(assets);
+    DrawAwardNotice(assets);
+    DrawGateKeyCursor(assets);
     DrawBubble(assets / "quest/shared/bubble_a.png", 340, 190, 35, 27, 300, 115, 170, 180);
     DrawBubble(assets / "quest/shared/bubble_a_small.png", 350, 175, 80, 47, 275, 119, 170, 168);
     WriteMeshes(sources);
@@ -778,6 +1008,14 @@ void Sounds(fs::path const& assets) {
             }(),
             218);
     SaveOgg(assets / "audio/sfx/button_rollover_vox.ogg", Blip(0.25, 220, 330, 0.4f, false), 219);
+    SaveOgg(assets / "audio/sfx/gate_open.ogg",
+            [] {
+                // an iron hinge: a rising squeal over a low rattle
+                std::vector<float> squeal = Blip(0.8, 380, 720, 0.3f, false), rattle = Blip(0.8, 90, 60, 0.25f, true);
+                for (size_t i = 0; i < squeal.size(); ++i) squeal[i] += rattle[i];
+                return squeal;
+            }(),
+            220);
     SaveOgg(assets / "audio/sfx/award.ogg",
             [] {
                 std::vector<float> b(size_t(kRate), 0.f);

@@ -10,7 +10,7 @@ cursorlist = {
     { "cursor_object", "cursor/object", 16, 16 },
     { "cursor_inactive", "cursor/inactive", 16, 16 },
     { "key", "cursor/key", 4, 16 },
-    { "gatekey", "cursor/key", 4, 16 },
+    { "gatekey", "cursor/gatekey", 4, 16 },
 }
 
 awardlist = {

@@ -6,37 +6,101 @@ kHeroAnim = "quest/actors/hero"
 -- Speech in the bubbles: dark text on the white balloon.
 kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0 }
 
+-- The HUD's colours (tools/qmassetgen.cpp draws the HUD in them): its dark ink, its light edge
+-- and its light text. The hover texts over the rooms and the bag's captions use them too.
+kHudInk = { r = 0.17, g = 0.1, b = 0.2, a = 0.93 }
+kHudEdge = { r = 0.78, g = 0.59, b = 0.82, a = 1 }
+kHudText = { r = 1, g = 0.98, b = 0.94, a = 1 }
+
+-- The scene's own text layout: the choice lines, written on the panel of the conversation
+-- overlay (x 170..630, y 226..354), and the hover texts, light on the HUD's ink.
+kChoiceLook = { x = 190, y = 236, w = 420, h = 108, flags = 5, lineheight = 22, linepadding = 8,
+                color = kHudText, outline_size = 0 }
+
+SetToolTipFillColor(kHudInk)
+SetToolTipEdgeColor(kHudEdge)
+SetCaptionColorIn(kHudInk)
+SetCaptionColorEdge(kHudEdge)
+
 -- Yields one wait; the coroutine resumes when one of the codes holds.
 function Wait(...) return coroutine.yield(...) end
 function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end
 
+-- How long a line stays when nobody waits for it: longer for a longer text.
+function LineSteps(label)
+    return 40 + 2 * string.len(scene:grabstring(label) or "")
+end
+
 -- Says a scene string with its voice line and waits until it has been heard, or read when
 -- there is no sound: the text stays for a time that grows with its length.
 function SayAndWait(actor, label)
-    local text = scene:grabstring(label) or ""
-    local steps = 40 + 2 * string.len(text)
+    local steps = LineSteps(label)
     actor:Say(label, steps)
     Wait(RESUME.ON_VOXDONE, RESUME.ON_DELAY, steps)
     WaitSteps(10)
     actor:Say("", 0)
 end
 
+-- Says a line and goes on at once (a remark while the player plays on).
+function Remark(actor, label)
+    actor:Say(label, LineSteps(label))
+end
+
 -- Offers the lines of a choice (scene string labels) and returns the label of the one the
--- player clicked: each line is a link whose id is its label, and the pick is that id.
+-- player clicked: each line is a link whose id is its label, and the pick is that id. The
+-- HUD's goodbye button ends the conversation: that counts as the last line, the goodbye.
 function Choose(actor, labels)
     local lines = {}
     for i, label in ipairs(labels) do
         lines[i] = "<a id='" .. label .. "' color='ffe080ff'>" .. (scene:grabstring(label) or label) .. "</a>"
     end
+    scene:AbortBGConversation(false)
+    scene:SetMode(MODE.DIALOG)  -- the pointer stays the arrow over the lines
     scene:ConversationMode(actor)
     actor:SayRaw(table.concat(lines, "<br>"), -1)
-    Wait(RESUME.ON_SIGNAL, RESUME.ON_CHOICE)
+    Wait(RESUME.ON_SIGNAL, RESUME.ON_CHOICE, RESUME.ON_BGABORT)
+    local aborted = scene:IsBGConversationAborted()
+    scene:AbortBGConversation(false)
     scene:ConversationMode(false)
+    scene:SetMode(MODE.NONE)
+    if aborted then
+        actor:Say("", 0)  -- takes the lines away
+        return labels[#labels]
+    end
     local picked = game:GetString("conv") or ""
     for i, label in ipairs(labels) do
         if picked == label then return label end
     end
     return labels[#labels]
+end
+
+-- Earns an award. The first time, the award sound plays and a notice with the award's title
+-- shows at the top of the screen for a few seconds; an award the player already holds (awards
+-- stay with the player from game to game) is not announced again.
+function EarnAward(name)
+    if game:HasAward(name) then return end
+    game:EarnAward(name)
+    sfx:PlaySFX("audio/sfx/award.ogg", false)
+    scene:Spawn(AwardNotice(name))
+end
+
+-- The award notice: a strip fixed on the screen, its text written on it, gone after a while.
+function AwardNotice(name)
+    return {
+        name = "award_notice", image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetPositionXY(220, 12)
+            self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_NO_VOX)
+            self:SetMode(MODE.STATIC)
+            self:ModifySaySpec({ x = 286, y = 16, w = 284, h = 56, fixed = 1, font = "fonts/arialbold.mvec",
+                                 lineheight = 18, linepadding = 2, color = kHudText, halign = HALIGN.LEFT,
+                                 anchor = ANCHOR.CENTER, bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
+            self:SayRaw((scene:grabstring("award_notice") or "") .. "<br>" .. (scene:grabstring(name .. "_title") or ""), -1)
+            WaitSteps(240)
+            self:Say("", 0)
+            self:Expire()
+        end,
+    }
 end
 
 -- The hero: follows the player's clicks; the camera follows her. `enter`, when given, runs
@@ -46,6 +110,7 @@ function HeroSpec(x, y, enter)
         name = "hero", anim = kHeroAnim, hotspot = { x = 32, y = 124 },
         point_at_name = "hero_name",
         command = function(self)
+            scene:ModifySaySpec(kChoiceLook)
             if enter then enter(self) end
             self:SetPositionXY(x, y)
             self:StopWalking()  -- she stands where she starts, not on her way to (0, 0)
@@ -56,6 +121,14 @@ function HeroSpec(x, y, enter)
             self:PlayAnim("DoStandS")
         end,
     }
+end
+
+-- Puts an item into the bag; the game state remembers it was found ("has_" .. key).
+function GiveItem(key, text, cursor)
+    BAG_INV:AddInventory({ key = key, text = text, anim = "quest/hud/" .. key .. "_icon",
+                           bar_anim = "quest/hud/" .. key .. "_icon", cursor = cursor })
+    sfx:PlaySFX("audio/sfx/pickup.ogg", false)
+    game:Set("has_" .. key, 1)
 end
 
 -- An item lying in the scene, picked up into the bag on arrival; the hero says `line` then.
@@ -69,14 +142,24 @@ function ItemSpec(name, image, x, y, key, text, cursor, line)
             self:SetDepthValue(y)
         end,
         on_arrive = function(hero, self)
-            BAG_INV:AddInventory({ key = key, text = text, anim = "quest/hud/" .. key .. "_icon",
-                                   bar_anim = "quest/hud/" .. key .. "_icon", cursor = cursor })
-            sfx:PlaySFX("audio/sfx/pickup.ogg", false)
-            game:Set("has_" .. key, 1)
-            if line then hero:Say(line, 120) end
+            GiveItem(key, text, cursor)
+            if line then Remark(hero, line) end
             self:Expire()
         end,
     }
+end
+
+-- An item used where it does nothing: the hero says so and puts it back in the bag.
+function on_use_inv(item, hero, target)
+    game:ClearInvUsage()
+    Remark(hero, "hero_nouse")
+    return 2
+end
+
+-- A click on the floor with an item held puts it back.
+function on_misuse_inv(item, hero, point)
+    game:ClearInvUsage()
+    return 2
 end
 
 -- Fades the scene in from black and starts its music.
@@ -85,4 +168,15 @@ function EnterRoom(music)
     scene:SetFadeColor({ r = 0, g = 0, b = 0, a = 1 })
     scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 0 })
     scene:SetFadeSpeed(0.05)
+end
+
+-- Fades to black, then goes to the named room; the HUD's return arrow is gone meanwhile.
+function LeaveFor(hero, room)
+    game:Set("canreturnfromscene", 0)
+    scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 1 })
+    hero:StartProc(function(h)
+        h:SetMode(MODE.CUTSCENE)
+        Wait(RESUME.ON_FADE)
+        scene:ChainTo(room)
+    end)
 end

@@ -1,5 +1,7 @@
 -- The game screen, built inside the "gametop" modal: the scene, the close-up window, the HUD
--- with the inventory strip, its arrows and caption, the return and goodbye buttons.
+-- with the inventory strip and its arrows, the return and goodbye buttons. An item's name shows
+-- in the caption box over its icon (coloured by quest/shared.lua), so the HUD has no caption
+-- line of its own ("inv_desc").
 MakeDialog {
     TGame { name = "game", x = 0, y = 0, w = 800, h = 600,
         tSubGame { name = "subgame", x = 0, y = 0, w = 1, h = 1 },
@@ -17,8 +19,6 @@ MakeDialog {
                              font = { kFont, 16, Color(255, 250, 240) },
                              icongen = function(bag, index) return function() game:UseInventory(bag, index) end end },
             },
-            Text { name = "inv_desc", x = 140, y = 66, w = 520, h = 22, label = "#", flags = kHAlignCenter,
-                   font = { kFont, 16, Color(255, 250, 240) } },
             Button { name = "return", x = 20, y = 15, graphics = { "quest/hud/return", "quest/hud/return", "quest/hud/return" },
                      command = function() scene:ReturnFromScene() end },
             Button { name = "bye", x = 720, y = 15, graphics = { "quest/hud/bye", "quest/hud/bye", "quest/hud/bye" },

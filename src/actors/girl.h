@@ -213,6 +213,8 @@ public:
     bool IsPartyDone() const;
     void UpdateParty(unsigned ms);
     void DrawParty();
+    // The sprite that draws the effect in the sprite tree; null unless it has a depth of its own.
+    std::shared_ptr<TSprite> const& GetPartySprite() const { return m_sprParty; }
     void SetPartyOffset(tVector2<float> o) { m_partyOffset = o; }
     tVector2<float> GetPartyOffset() const { return m_partyOffset; }
 
@@ -257,6 +259,10 @@ public:
 private:
     // Reads the wait codes the coroutine yielded into the mask.
     void ReadYieldedConditions();
+    // The behaviour is not resumed: too many coroutines are being resumed inside one another.
+    void RefuseNestedResume();
+    // After a script error: the coroutine is dropped for good and the actor expires.
+    void EndBehaviour();
     bool TestCondition(RESUME code) const;
     void ReportFlagZero(char const* what);
     void SetMotion(MOTION m);

@@ -24,6 +24,21 @@ str OtherName(lua_State* L, int index) {
     return name;
 }
 
+// A behaviour that starts a coroutine before it yields (StartProc, or Spawn of an actor with a
+// command) resumes the new one from inside its own resume. Each such level takes C stack, so
+// the nesting is bounded well below what the stack holds; legitimate scripts nest a few levels.
+constexpr int kMaxNestedResumes = 100;
+int gResumeDepth = 0;
+
+// Counts one resume in progress for as long as it lives.
+class tResumeLevel {
+public:
+    tResumeLevel() { ++gResumeDepth; }
+    ~tResumeLevel() { --gResumeDepth; }
+    tResumeLevel(tResumeLevel const&) = delete;
+    tResumeLevel& operator=(tResumeLevel const&) = delete;
+};
+
 bool AnimDone(tGirl const* girl) {
     return girl && girl->GetAnimSprite() && !girl->GetAnimSprite()->IsPlaying(-1);
 }
@@ -45,13 +60,18 @@ lua_State* tGirl::GenerateThread() {
 void tGirl::ResumeHelper(int nargs) {
     lua_State* thread = m_thread.state();
     if (!thread) return;
+    if (gResumeDepth >= kMaxNestedResumes) return RefuseNestedResume();
     // A StartProc while it runs drops the table's reference to this coroutine: the registry
     // keeps it alive until the resume returns.
     lua_State* main = qmLuaMainThread(thread);
     lua_pushthread(thread);
     lua_xmove(thread, main, 1);
     int anchor = luaL_ref(main, LUA_REGISTRYINDEX);
-    int status = qmLuaResume(thread, nargs);
+    int status = 0;
+    {
+        tResumeLevel level;
+        status = qmLuaResume(thread, nargs);
+    }
     luaL_unref(main, LUA_REGISTRYINDEX, anchor);
     if (status != 0) {
         LOGIT("tGirl[%s]::lua_resume returned(%d)[stack #%d]\n", m_name.c_str(), status, lua_gettop(thread));
@@ -59,9 +79,7 @@ void tGirl::ResumeHelper(int nargs) {
         zrLua L(thread);
         GlobalLuaError(L, "ResumeHelper", str(text ? text : "(no message)"));
         lua_settop(thread, 0);
-        // The dead coroutine is never resumed again, even where no scene removes the actor.
-        m_thread.assign(nullptr, false);
-        m_bExpired = true;
+        EndBehaviour();
         return;
     }
     // A StartProc during the run started a new coroutine, which already said what it waits on;
@@ -82,6 +100,21 @@ void tGirl::ResumeHelper(int nargs) {
         return;
     }
     ReadYieldedConditions();
+}
+
+void tGirl::RefuseNestedResume() {
+    LOGIT("tGirl[%s] not resumed: %d coroutines are already being resumed inside one another\n", m_name.c_str(),
+          gResumeDepth);
+    GlobalLuaError("ResumeHelper", str::getFormatted("Actor %s: coroutines nested more than %d deep (a behaviour "
+                                                     "starts another with StartProc or Spawn before it yields)",
+                                                     m_name.c_str(), kMaxNestedResumes));
+    EndBehaviour();
+}
+
+void tGirl::EndBehaviour() {
+    // The dead coroutine is never resumed again, even where no scene removes the actor.
+    m_thread.assign(nullptr, false);
+    m_bExpired = true;
 }
 
 void tGirl::ReadYieldedConditions() {

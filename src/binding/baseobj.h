@@ -4,6 +4,7 @@
 // "Factory" are built.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "binding/zrlua.h"
@@ -62,6 +63,10 @@ public:
     tClassInfo* GetClassInfo() const { return m_classInfo; }
 
 protected:
+    // Exchanges the Lua tables of two objects without detaching either: each table keeps
+    // naming the object it was made for.
+    void SwapLuaObj(baseObj& other) { std::swap(m_luaObj, other.m_luaObj); }
+
     tClassInfo* m_classInfo;
 
 private:

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "actors/girlscene.h"
@@ -202,11 +201,11 @@ public:
     zrLua& GetLuaState() override { return m_lua; }
     zrLuaTable* GetSceneTable() override { return GetLuaObj(); }
     void PrepareLuaEnvironment(zrLua& L) override;
-    tMesh* GetGroundMesh() const override { return const_cast<tMesh*>(&m_ground); }
+    tMesh* GetGroundMesh() const override { return m_ground.get(); }
     bool IsFadeDone() const override;
     TScript* GetScript() const { return m_pScript.get(); }
-    tMesh& GetGround() { return m_ground; }
-    tMesh const& GetGround() const { return m_ground; }
+    tMesh& GetGround() { return *m_ground; }
+    tMesh const& GetGround() const { return *m_ground; }
     tTextSpec& GetSaySpec() { return m_saySpec; }
     void SetSaySpec(tTextSpec const& spec);
     std::shared_ptr<TSprite> GetWorldSprites() override { return m_sprWorld; }
@@ -251,7 +250,8 @@ private:
     void ChainToNow(str const& name);
     void FollowCameraActor();
     void DrawActorTexts(bool overHud);
-    std::set<tGirl const*> ActorsWithPartySprites() const;
+    // The actor's effect has a sprite of its own in one of the holders' trees.
+    bool IsPartyDrawnBySprite(tGirl const& actor) const;
     void StepActors();
     void RemoveExpired(size_t index);
     void UpdateDrawEnvSlide();
@@ -260,9 +260,21 @@ private:
     void Unload(bool stopSounds);
     // On the main scene: stops the sound effects and the voice-over.
     void StopSceneSounds();
-    // Runs the shared and the scene's script in a new state; the "scene_spec" table, or null.
-    std::unique_ptr<zrLuaTable> RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile);
+    // Loads the named scene into this empty scene; false, with the failure logged, when its
+    // scripts fail or leave no description.
+    bool LoadInto(str const& name);
+    // Gives the scene its strings, holders, first atlas and a Lua state of its own.
+    void PrepareForScripts(str const& name);
+    // Runs the shared and the scene's script in the scene's state; the "scene_spec" table, or null.
+    std::unique_ptr<zrLuaTable> RunSceneScripts(str const& scriptFile);
     void BuildFromDescription(zrLuaTable& spec, str const& scriptFile);
+    // Gives the actors spawned before the scene's table existed their fields in it.
+    void RegisterEarlyActors();
+    // What a load replaces, exchanged with another scene: the loaded scene waits in a holder
+    // while the new one is built here.
+    void SwapContents(tScene& other);
+    // What survives a load (fade, music, screen area, say spec, asset folder, requests), copied.
+    void CopyKeptState(tScene const& other);
     void LoadAtlases(zrLuaTable& spec);
     void LoadBGImages(zrLuaTable& spec);
     void LoadGroundFromSpec(zrLuaTable& spec);
@@ -293,7 +305,7 @@ private:
     str m_name;
     TStringTable m_strings;
     bool m_bDepthSortNeeded = true;
-    tMesh m_ground;
+    std::unique_ptr<tMesh> m_ground = std::make_unique<tMesh>();  // never null
     std::vector<tGirl*> m_actors;
     std::vector<tMesh*> m_zones;  // owned
     std::vector<std::shared_ptr<tBGPlane>> m_planes;

@@ -100,7 +100,7 @@ bool tScene::OnMouseMove(TPoint const& p) {
     }
     if (TPlatform::IsEnabled(str(TPlatform::kCheatMode)) && debugflag[2]) {
         gMousePoint = {float(p.x), float(p.y)};
-        gClosePoint = m_ground.ClosestPointToMesh(gMousePoint);
+        gClosePoint = m_ground->ClosestPointToMesh(gMousePoint);
     }
     if (HasSubScene() || g_FlashMinder.IsActive()) return true;
     GenerateFloatText(m_cursorPos);

@@ -1,11 +1,13 @@
 // tScene: loading a scene from its Lua file (the description table "scene_spec": atlases,
 // background pictures, walk mesh, actors) and unloading it again.
 //
-// A scene is loaded in two phases. First a new Lua state runs the shared script and the scene's
-// script and must leave a "scene_spec" table; the scene that is loaded keeps running meanwhile.
-// Only when that succeeded is the old scene dumped and the new one built from the description,
-// so a scene that fails to load leaves the previous one intact instead of half built.
+// The new scene is built in the scene object itself, with its own Lua state in place before its
+// scripts run, so that "scene" is the new scene from the first line of its file. Meanwhile the
+// scene that was loaded waits in a holder; a load that fails dumps what it built and puts the
+// old scene back, so a scene that fails to load leaves the previous one intact.
 #include "scene/scene.h"
+
+#include <utility>
 
 #include "actors/girl.h"
 #include "animation/animatedsprite.h"
@@ -89,7 +91,7 @@ ZRRES tScene::LoadAtlas(str name) {
 }
 
 ZRRES tScene::LoadGround(str name) {
-    return m_ground.LoadCombolist(ComputeAssetName(name + ".dcombo")) == 0 ? ZR_OK : ZR_FAIL;
+    return m_ground->LoadCombolist(ComputeAssetName(name + ".dcombo")) == 0 ? ZR_OK : ZR_FAIL;
 }
 
 bool tScene::HasAtlasTexture(str const& frame) const {
@@ -191,69 +193,59 @@ void tScene::ValidateLua(zrLua& L, str file) {
 // ---- loading ----
 
 bool tScene::LoadSceneByName(str name, bool) {
+    // The loaded scene waits in a holder while the new one is built here, at the address it
+    // keeps, so everything the new scene's file does to "scene" while it runs stays with the
+    // new scene. A load that fails puts the old scene back as it was.
+    tScene loaded;
+    loaded.CopyKeptState(*this);
+    SwapContents(loaded);
+    int const oldCanReturn = gGamestate.Get("canreturnfromscene");
+    if (!LoadInto(name)) {
+        LOGIT("Scene %s not loaded; the scene stays as it was\n", name.c_str());
+        m_name = str();  // its metrics never began
+        Unload(false);
+        SwapContents(loaded);
+        CopyKeptState(loaded);
+        gGamestate.Set("canreturnfromscene", oldCanReturn);
+        return false;
+    }
+    // The old scene is unloaded in its own place, then the new one comes back.
+    SwapContents(loaded);
+    Unload(false);
+    SwapContents(loaded);
+    MET_BeginScene(name);
+    return true;
+}
+
+bool tScene::LoadInto(str const& name) {
     str scriptFile = name;
-    str const oldAssetPath = m_assetPath;
     str listedFile, listedFolder;
     if (gSceneFileLookup && gSceneFileLookup(name, listedFile, listedFolder)) {
         scriptFile = listedFile;
         SetAssetPath(listedFolder);
     }
-
-    // The new strings are in place while the scripts run, as scripts may read them.
-    LoadSpeechTableOnce();
-    TStringTable strings = s_SpeechTable;
-    str const stringFile = ComputeAssetName("strings_" + name + ".xml");
-    if (!strings.MergeStringTable(stringFile)) LOGIT("No string table %s for scene %s\n", stringFile.c_str(), name.c_str());
-    strings.mQuiet = true;
-    std::swap(m_strings, strings);
-    int const oldCanReturn = gGamestate.Get("canreturnfromscene");
-    gGamestate.Set("canreturnfromscene", 0);
-
     // The old scene's sounds stop and its cached voice files go before the new scripts run, so
     // sounds that the new scene's file starts keep playing.
     StopSceneSounds();
     g_SFXManager.DumpVox();
-
-    auto script = std::make_unique<TScript>(nullptr);
-    zrLua lua(script->GetState());
-    std::unique_ptr<zrLuaTable> spec = RunSceneScripts(*script, lua, scriptFile);
-    if (!spec) {
-        LOGIT("Scene %s not loaded from %s; the scene stays as it was\n", name.c_str(), scriptFile.c_str());
-        std::swap(m_strings, strings);
-        m_assetPath = oldAssetPath;
-        gGamestate.Set("canreturnfromscene", oldCanReturn);
-        return false;
-    }
-
-    Unload(false);
     ResetDrawEnvTransition();
     m_name = name;
-    MET_BeginScene(name);
-    m_pScript = std::move(script);
-    m_lua.assign(m_pScript->GetState(), false);
+    PrepareForScripts(name);
+    std::unique_ptr<zrLuaTable> spec = RunSceneScripts(scriptFile);
+    if (!spec) return false;
     BuildFromDescription(*spec, scriptFile);
     return true;
 }
 
-std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(TScript& script, zrLua& lua, str const& scriptFile) {
-    lua.openlibs();
-    ::PrepareLuaEnvironment(lua);
-    if (!script.RunScript(str(kSharedScript))) {
-        LOGIT("SHARED.LUA failed\n");
-        ValidateLua(lua, str(kSharedScript));
-        return nullptr;
-    }
-    if (!script.RunScript(scriptFile)) {
-        LOGIT("FILENAME %s failed\n", scriptFile.c_str());
-        ValidateLua(lua, scriptFile);
-        return nullptr;
-    }
-    std::unique_ptr<zrLuaTable> spec = GlobalTable(lua, "scene_spec");
-    if (!spec) LOGIT("scene_spec wasn't a table\n");
-    return spec;
-}
+void tScene::PrepareForScripts(str const& name) {
+    LoadSpeechTableOnce();
+    m_strings = s_SpeechTable;
+    str const stringFile = ComputeAssetName("strings_" + name + ".xml");
+    if (!m_strings.MergeStringTable(stringFile))
+        LOGIT("No string table %s for scene %s\n", stringFile.c_str(), name.c_str());
+    m_strings.mQuiet = true;
+    gGamestate.Set("canreturnfromscene", 0);
 
-void tScene::BuildFromDescription(zrLuaTable& spec, str const& scriptFile) {
     m_camera = {0, 0};
     m_cameraMargin = {140, 140};
     m_sprOverHud = TSprite::Create(0);
@@ -262,6 +254,29 @@ void tScene::BuildFromDescription(zrLuaTable& spec, str const& scriptFile) {
     LoadAtlas(str(kHudAtlas));
     InitializeText();
 
+    m_pScript = std::make_unique<TScript>(nullptr);
+    m_lua.assign(m_pScript->GetState(), false);
+    m_lua.openlibs();
+    ::PrepareLuaEnvironment(m_lua);
+}
+
+std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(str const& scriptFile) {
+    if (!m_pScript->RunScript(str(kSharedScript))) {
+        LOGIT("SHARED.LUA failed\n");
+        ValidateLua(m_lua, str(kSharedScript));
+        return nullptr;
+    }
+    if (!m_pScript->RunScript(scriptFile)) {
+        LOGIT("FILENAME %s failed\n", scriptFile.c_str());
+        ValidateLua(m_lua, scriptFile);
+        return nullptr;
+    }
+    std::unique_ptr<zrLuaTable> spec = GlobalTable(m_lua, "scene_spec");
+    if (!spec) LOGIT("scene_spec wasn't a table\n");
+    return spec;
+}
+
+void tScene::BuildFromDescription(zrLuaTable& spec, str const& scriptFile) {
     m_bounds = TRect(0, 0, 0, 0);
     m_screenSize = {800, 600};
     m_screenPos = {0, 0};
@@ -273,10 +288,93 @@ void tScene::BuildFromDescription(zrLuaTable& spec, str const& scriptFile) {
     else CreateLuaObj(m_lua);
     PushLuaObj(m_lua);
     m_lua.setglobal("scene");
-    m_ground.CreateLuaObj(m_lua);
-    if (GetLuaObj()) GetLuaObj()->setfield("mesh", m_ground.GetLuaObj());
+    m_ground->CreateLuaObj(m_lua);
+    if (GetLuaObj()) GetLuaObj()->setfield("mesh", m_ground->GetLuaObj());
+    RegisterEarlyActors();
 
     SpawnActorList(spec, scriptFile);
+}
+
+void tScene::RegisterEarlyActors() {
+    zrLuaTable* table = GetLuaObj();
+    if (!table) return;
+    for (tGirl* actor : m_actors) {
+        char const* name = actor ? actor->GetNameC() : nullptr;
+        if (name && *name && actor->GetLuaObj() && !table->hasfield(name)) table->setfield(name, actor->GetLuaObj());
+    }
+}
+
+void tScene::SwapContents(tScene& other) {
+    using std::swap;
+    SwapLuaObj(other);
+    swap(m_bPopupPending, other.m_bPopupPending);
+    swap(m_popup, other.m_popup);
+    swap(m_sprTextOverlay, other.m_sprTextOverlay);
+    swap(m_pChoiceText, other.m_pChoiceText);
+    swap(m_drawEnv, other.m_drawEnv);
+    swap(m_drawEnvSlidePos, other.m_drawEnvSlidePos);
+    swap(m_drawEnvSlideSpeed, other.m_drawEnvSlideSpeed);
+    swap(m_drawEnvSizeFrom, other.m_drawEnvSizeFrom);
+    swap(m_drawEnvSize, other.m_drawEnvSize);
+    swap(m_drawEnvBaseSize, other.m_drawEnvBaseSize);
+    swap(m_drawEnvScale, other.m_drawEnvScale);
+    swap(m_drawEnvSizeTo, other.m_drawEnvSizeTo);
+    swap(m_drawEnvPosFrom, other.m_drawEnvPosFrom);
+    swap(m_drawEnvPos, other.m_drawEnvPos);
+    swap(m_drawEnvPosTo, other.m_drawEnvPosTo);
+    swap(m_sprOverHud, other.m_sprOverHud);
+    swap(m_sprScreen, other.m_sprScreen);
+    swap(m_sprWorld, other.m_sprWorld);
+    swap(m_bConversationMode, other.m_bConversationMode);
+    swap(m_bBGConversationAborted, other.m_bBGConversationAborted);
+    swap(m_pConversationActor, other.m_pConversationActor);
+    swap(m_name, other.m_name);
+    swap(m_strings, other.m_strings);
+    swap(m_bDepthSortNeeded, other.m_bDepthSortNeeded);
+    swap(m_ground, other.m_ground);
+    swap(m_actors, other.m_actors);
+    swap(m_zones, other.m_zones);
+    swap(m_planes, other.m_planes);
+    swap(m_pScript, other.m_pScript);
+    lua_State* const state = m_lua.state();
+    m_lua.assign(other.m_lua.state(), false);
+    other.m_lua.assign(state, false);
+    swap(m_pCameraActor, other.m_pCameraActor);
+    swap(m_cameraMargin, other.m_cameraMargin);
+    swap(m_pHoverActor, other.m_pHoverActor);
+    swap(m_bounds, other.m_bounds);
+    swap(m_camera, other.m_camera);
+    swap(m_mode, other.m_mode);
+    swap(m_pFloatText, other.m_pFloatText);
+    swap(m_floatTextPos, other.m_floatTextPos);
+    swap(m_floatBox, other.m_floatBox);
+    swap(m_roomY0, other.m_roomY0);
+    swap(m_roomY1, other.m_roomY1);
+    swap(m_roomScale0, other.m_roomScale0);
+    swap(m_roomScale1, other.m_roomScale1);
+    swap(m_atlases, other.m_atlases);
+    swap(m_clickedWorld, other.m_clickedWorld);
+    swap(m_clickedScreen, other.m_clickedScreen);
+}
+
+void tScene::CopyKeptState(tScene const& other) {
+    m_fadeColor = other.m_fadeColor;
+    m_fadeTarget = other.m_fadeTarget;
+    m_fadeStep = other.m_fadeStep;
+    m_bFadeOverHud = other.m_bFadeOverHud;
+    m_musicVolume = other.m_musicVolume;
+    m_musicVolumeTarget = other.m_musicVolumeTarget;
+    m_musicVolumeSpeed = other.m_musicVolumeSpeed;
+    m_screenSize = other.m_screenSize;
+    m_screenPos = other.m_screenPos;
+    m_textBounds = other.m_textBounds;
+    m_saySpec = other.m_saySpec;
+    m_assetPath = other.m_assetPath;
+    m_chainTo = other.m_chainTo;
+    m_chainToSubScene = other.m_chainToSubScene;
+    m_bGameOver = other.m_bGameOver;
+    m_bCloseSubScene = other.m_bCloseSubScene;
+    m_cursorPos = other.m_cursorPos;
 }
 
 void tScene::LoadAtlases(zrLuaTable& spec) {
@@ -394,10 +492,10 @@ void tScene::Unload(bool stopSounds) {
     m_bPopupPending = false;
     m_mode = MODE::NONE;
     m_planes.clear();
-    m_ground.DumpLuaObj();
+    m_ground->DumpLuaObj();
     for (tMesh* zone : m_zones) delete zone;
     m_zones.clear();
-    m_ground.Dump();
+    m_ground->Dump();
     DumpActors();
     DumpLuaObj();
     m_lua.assign(nullptr, false);

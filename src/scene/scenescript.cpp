@@ -95,8 +95,8 @@ int tScene::lf_Spawn(zrLua& L) {
         LOGIT("tScene:Spawn wants an actor description table\n");
         return 0;
     }
-    // An actor lives in its scene's state; a description from another state (a scene file
-    // that spawns while it loads, before its scene owns the new state) cannot be moved there.
+    // An actor lives in its scene's state; a description from another state (a sub-scene's
+    // file, whose "scene" is the main scene while it loads) cannot be moved there.
     if (!SameLuaState(L.state(), m_lua.state())) {
         LOGIT("tScene:Spawn from outside the scene's Lua state refused\n");
         return 0;

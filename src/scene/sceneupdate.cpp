@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 
 #include "actors/girl.h"
-#include "actors/partysprite.h"
 #include "animation/animatedsprite.h"
 #include "audio/gameclock.h"
 #include "engine/platform.h"
@@ -135,13 +133,15 @@ void tScene::OpenSubScene(str const& name) {
 }
 
 void tScene::ChainToNow(str const& name) {
-    // The new scene's script may ask the game state where the player came from, so the names
-    // move before the load; the game is saved only once the new scene is there.
+    // The saved game is the state as it stands now, under the new scene's name: continuing it
+    // loads the new scene, whose scripts then run once more. It is written only once the new
+    // scene is there, so a scene that fails to load leaves the saved game as it was.
     str const oldCurrent = gGamestate.GetCurrentScene();
     str const oldLast = gGamestate.GetLastScene();
     gGamestate.SetScene(name, true);
+    tSavedGame const saved = gGamestate.TakeSavedGame();
     if (LoadSceneByName(name, false)) {
-        lf_SaveGame();
+        lf_SaveGame(saved);
         return;
     }
     gGamestate.SetScene(oldLast, false);
@@ -293,7 +293,7 @@ void tScene::Draw() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (renderer) renderer->SetBlendMode(TRenderer::EBlendMode(0));
     if (TPlatform::IsEnabled(str(TPlatform::kCheatMode))) {
-        if (debugflag[1]) m_ground.Draw(-m_camera, 0);
+        if (debugflag[1]) m_ground->Draw(-m_camera, 0);
         if (debugflag[2]) DrawPath(m_camera);
     }
     DrawActorTexts(false);
@@ -322,23 +322,19 @@ void tScene::DrawOverHud() {
 }
 
 void tScene::DrawActorTexts(bool overHud) {
-    std::set<tGirl const*> const ownSprites = ActorsWithPartySprites();
     for (tGirl* actor : m_actors) {
         if (!actor || (actor->GetDepthMode() == DEPTH_OVER_HUD) != overHud) continue;
-        if (!ownSprites.count(actor)) actor->DrawParty();
+        if (!IsPartyDrawnBySprite(*actor)) actor->DrawParty();
         actor->DrawTextA();
     }
 }
 
-// An effect given a depth of its own is drawn by its sprite in the holders, not by the pass
+// An effect given a depth of its own is drawn by its sprite wherever that hangs in a holder's
+// tree (under the actor's image or animation sprite, or in the holder itself), not by the pass
 // over the actors.
-std::set<tGirl const*> tScene::ActorsWithPartySprites() const {
-    std::set<tGirl const*> actors;
-    for (auto const& holder : {m_sprWorld, m_sprScreen, m_sprOverHud}) {
-        if (!holder) continue;
-        for (auto const& child : holder->mChildren)
-            if (auto const* party = dynamic_cast<TPartySprite const*>(child.get()); party && party->GetActor())
-                actors.insert(party->GetActor());
-    }
-    return actors;
+bool tScene::IsPartyDrawnBySprite(tGirl const& actor) const {
+    TSprite const* sprite = actor.GetPartySprite().get();
+    if (!sprite) return false;
+    while (sprite->mParent) sprite = sprite->mParent;
+    return sprite == m_sprWorld.get() || sprite == m_sprScreen.get() || sprite == m_sprOverHud.get();
 }

@@ -3,7 +3,7 @@
 #include "world/inventory.h"
 
 #include <cmath>
-#include <cstring>
+#include <limits>
 
 #include "files/prefs.h"
 #include "settings/metrics.h"
@@ -16,22 +16,9 @@ constexpr float kScrollStep = 0.1f;
 // Where GetInventoryLocation points without an owned item or a strip: the bottom centre.
 constexpr tVector2<float> kNoLocation(400, 600);
 
-// Limits of what a saved game may hold for one item; anything beyond them is damage.
-constexpr size_t kMaxSavedKeyLength = 256;
-constexpr size_t kMaxSavedTextLength = 4096;
-constexpr int kMaxSavedHotSpot = 4096;
-// More items than any bag holds: a store that never ends its list is damaged.
-constexpr int kMaxSavedItems = 10000;
 constexpr unsigned kColourBytes = sizeof(float) * 4;
 
 str Field(str const& prefix, char const* name) { return prefix + name; }
-
-bool HasControlCharacters(str const& text) {
-    char const* chars = text.c_str();
-    for (size_t i = 0; i < text.length(); ++i)
-        if (static_cast<unsigned char>(chars[i]) < 0x20) return true;
-    return false;
-}
 
 tInventoryListener* gInventoryListener = nullptr;
 
@@ -199,23 +186,39 @@ tVector2<float> tInventory::GetInventoryLocation(str key) const {
 // ---- saved game ----
 
 bool tInventory::SaveGame(TPrefs* prefs, int slot, int user) const {
-    if (!prefs) return true;
+    SaveItems(m_Items, m_Name, prefs, slot, user);
+    return true;
+}
+
+namespace {
+// A hot-spot coordinate as the saved game holds it: truncated towards zero, within the range of
+// an integer (a coordinate that is not a number is saved as 0).
+int SavedCoordinate(float value) {
+    if (std::isnan(value)) return 0;
+    if (value <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+}  // namespace
+
+void tInventory::SaveItems(tInventoryset const& items, str const& bagName, TPrefs* prefs, int slot, int user) {
+    if (!prefs) return;
     int index = 0;
-    for (auto const& [key, entry] : m_Items) {
+    for (auto const& [key, entry] : items) {
         // An empty key would be read back as the end of the list; since it sorts first, the
         // whole bag would be lost. The item is not saved.
         if (key.empty()) {
-            LOGIT("tInventory::SaveGame skips an item with an empty key in %s\n", m_Name.c_str());
+            LOGIT("tInventory::SaveGame skips an item with an empty key in %s\n", bagName.c_str());
             continue;
         }
-        str prefix = GS_FormatInventory(slot, index++, m_Name.c_str());
+        str prefix = GS_FormatInventory(slot, index++, bagName.c_str());
         prefs->SetStr(Field(prefix, "key"), key, user, false);
         prefs->SetStr(Field(prefix, "text"), entry.text, user, false);
         prefs->SetStr(Field(prefix, "anim"), entry.anim, user, false);
         prefs->SetStr(Field(prefix, "bar_anim"), entry.bar_anim, user, false);
         prefs->SetStr(Field(prefix, "cursor"), entry.cursor, user, false);
-        prefs->SetInt(Field(prefix, "cursor_x"), static_cast<int>(entry.cursorHot.x), user, false);
-        prefs->SetInt(Field(prefix, "cursor_y"), static_cast<int>(entry.cursorHot.y), user, false);
+        prefs->SetInt(Field(prefix, "cursor_x"), SavedCoordinate(entry.cursorHot.x), user, false);
+        prefs->SetInt(Field(prefix, "cursor_y"), SavedCoordinate(entry.cursorHot.y), user, false);
         prefs->SetStr(Field(prefix, "cantuse"), entry.cantuse, user, false);
         prefs->SetStr(Field(prefix, "overtext"), entry.overtext, user, false);
         float colour[4] = {entry.overtextColor.r, entry.overtextColor.g, entry.overtextColor.b,
@@ -223,81 +226,49 @@ bool tInventory::SaveGame(TPrefs* prefs, int slot, int user) const {
         prefs->SetBinary(Field(prefix, "overtext_color"), colour, kColourBytes, user, false);
         prefs->SetInt(Field(prefix, "overtext_flags"), entry.overtextFlags, user, false);
     }
-    prefs->SetStr(Field(GS_FormatInventory(slot, index, m_Name.c_str()), "key"), str(), user, false);
-    return true;
+    prefs->SetStr(Field(GS_FormatInventory(slot, index, bagName.c_str()), "key"), str(), user, false);
 }
 
 namespace {
-// Reads one text field; false when it is longer than a saved text can be.
-bool ReadText(TPrefs* prefs, str const& prefix, char const* name, int user, str& out) {
-    out = prefs->GetStr(Field(prefix, name), str(), user);
-    return out.length() <= kMaxSavedTextLength;
-}
-
-bool ReadHotSpot(TPrefs* prefs, str const& prefix, char const* name, int user, float& out) {
-    int value = prefs->GetInt(Field(prefix, name), 0, user);
-    out = static_cast<float>(value);
-    return value >= -kMaxSavedHotSpot && value <= kMaxSavedHotSpot;
-}
-
-// The colour's stored bytes: absent keeps the default; anything but four finite floats is damage.
-bool ReadColour(TPrefs* prefs, str const& prefix, int user, TColor& out) {
-    str key = Field(prefix, "overtext_color");
-    int size = prefs->GetBinary(key, nullptr, 0, user);
-    if (size < 0) return true;
-    if (size != static_cast<int>(kColourBytes)) return false;
-    float colour[4];
-    if (prefs->GetBinary(key, colour, kColourBytes, user) != 0) return false;
-    for (float component : colour)
-        if (!std::isfinite(component)) return false;
-    out = TColor(colour[0], colour[1], colour[2], colour[3]);
-    return true;
-}
-
-// One saved item; false, with the name of the bad field, when the entry is damaged.
-bool ReadEntry(TPrefs* prefs, str const& prefix, int user, tInventoryEntry& entry, char const*& bad) {
-    struct TextField {
-        char const* name;
-        str tInventoryEntry::*member;
-    };
-    static constexpr TextField kTexts[] = {
-        {"text", &tInventoryEntry::text},         {"anim", &tInventoryEntry::anim},
-        {"bar_anim", &tInventoryEntry::bar_anim}, {"cursor", &tInventoryEntry::cursor},
-        {"cantuse", &tInventoryEntry::cantuse},   {"overtext", &tInventoryEntry::overtext},
-    };
-    for (TextField const& field : kTexts) {
-        if (!ReadText(prefs, prefix, field.name, user, entry.*field.member)) {
-            bad = field.name;
-            return false;
-        }
+// The stored bytes of the colour are copied over its four floats when there are at most four
+// floats' worth of them (eight bytes set red and green); a longer value keeps the default.
+void ReadColour(TPrefs* prefs, str const& prefix, int user, str const& key, TColor& out) {
+    str const name = Field(prefix, "overtext_color");
+    int const size = prefs->GetBinary(name, nullptr, 0, user);
+    if (size < 0) return;
+    if (size > static_cast<int>(kColourBytes)) {
+        LOGIT("tInventory::LoadGame keeps the default colour of %s: %d bytes stored, a colour has %u\n",
+              key.c_str(), size, kColourBytes);
+        return;
     }
-    if (!ReadHotSpot(prefs, prefix, "cursor_x", user, entry.cursorHot.x)) return (bad = "cursor_x", false);
-    if (!ReadHotSpot(prefs, prefix, "cursor_y", user, entry.cursorHot.y)) return (bad = "cursor_y", false);
-    if (!ReadColour(prefs, prefix, user, entry.overtextColor)) return (bad = "overtext_color", false);
+    float colour[4] = {out.r, out.g, out.b, out.a};
+    if (prefs->GetBinary(name, colour, kColourBytes, user) != 0) return;
+    out = TColor(colour[0], colour[1], colour[2], colour[3]);
+}
+
+tInventoryEntry ReadEntry(TPrefs* prefs, str const& prefix, int user, str const& key) {
+    tInventoryEntry entry;
+    entry.text = prefs->GetStr(Field(prefix, "text"), str(), user);
+    entry.anim = prefs->GetStr(Field(prefix, "anim"), str(), user);
+    entry.bar_anim = prefs->GetStr(Field(prefix, "bar_anim"), str(), user);
+    entry.cursor = prefs->GetStr(Field(prefix, "cursor"), str(), user);
+    entry.cursorHot.x = static_cast<float>(prefs->GetInt(Field(prefix, "cursor_x"), 0, user));
+    entry.cursorHot.y = static_cast<float>(prefs->GetInt(Field(prefix, "cursor_y"), 0, user));
+    entry.cantuse = prefs->GetStr(Field(prefix, "cantuse"), str(), user);
+    entry.overtext = prefs->GetStr(Field(prefix, "overtext"), str(), user);
+    ReadColour(prefs, prefix, user, key, entry.overtextColor);
     entry.overtextFlags = prefs->GetInt(Field(prefix, "overtext_flags"), 0, user);
-    return true;
+    return entry;
 }
 }  // namespace
 
+// The list ends at the first missing key; the store holds finitely many, so it always ends.
 bool tInventory::LoadGame(TPrefs* prefs, int slot, int user) {
     if (!prefs) return true;
-    for (int index = 0; index < kMaxSavedItems; ++index) {
+    for (int index = 0;; ++index) {
         str prefix = GS_FormatInventory(slot, index, m_Name.c_str());
         str key = prefs->GetStr(Field(prefix, "key"), str(), user);
         if (key.empty()) return true;
-        if (key.length() > kMaxSavedKeyLength || HasControlCharacters(key)) {
-            LOGIT("tInventory::LoadGame skips item %d of %s: its key is damaged\n", index, m_Name.c_str());
-            continue;
-        }
-        tInventoryEntry entry;
-        char const* bad = "";
-        if (!ReadEntry(prefs, prefix, user, entry, bad)) {
-            LOGIT("tInventory::LoadGame skips item %s of %s: its field %s is damaged\n", key.c_str(), m_Name.c_str(),
-                  bad);
-            continue;
-        }
-        m_Items[key] = entry;
+        m_Items[key] = ReadEntry(prefs, prefix, user, key);
     }
-    LOGIT("tInventory::LoadGame stops after %d items of %s: the list has no end\n", kMaxSavedItems, m_Name.c_str());
-    return true;
 }

@@ -102,6 +102,8 @@ public:
     void clear();
 
     bool SaveGame(TPrefs* prefs, int slot, int user) const;
+    // Writes the items as the bag of that name saves them.
+    static void SaveItems(tInventoryset const& items, str const& bagName, TPrefs* prefs, int slot, int user);
     bool LoadGame(TPrefs* prefs, int slot, int user);
 
     str const& GetName() const { return m_Name; }

@@ -154,9 +154,10 @@ void ReleaseInventory() { gGamestate.ClearInvUsage(); }
 
 // ---- saved games ----
 
-void tGamestate::SaveValues(TPrefs* prefs, int slot, int user) const {
+namespace {
+void SaveValues(std::map<str, int> const& values, TPrefs* prefs, int slot, int user) {
     int index = 0;
-    for (auto const& [name, value] : m_Values) {
+    for (auto const& [name, value] : values) {
         // An empty name would be read back as the end of the list and hide every variable
         // after it, so it is not saved.
         if (name.empty()) {
@@ -170,9 +171,9 @@ void tGamestate::SaveValues(TPrefs* prefs, int slot, int user) const {
     prefs->SetStr(WithField(GS_FormatValue(slot, index), "key"), str(), user, false);
 }
 
-void tGamestate::SaveStrings(TPrefs* prefs, int slot, int user) const {
+void SaveStrings(std::map<str, str> const& strings, TPrefs* prefs, int slot, int user) {
     int index = 0;
-    for (auto const& [name, value] : m_Strings) {
+    for (auto const& [name, value] : strings) {
         if (name.empty()) {
             LOGIT("tGamestate::SaveGame skips a string variable with an empty name\n");
             continue;
@@ -183,25 +184,45 @@ void tGamestate::SaveStrings(TPrefs* prefs, int slot, int user) const {
     }
     prefs->SetStr(WithField(GS_FormatString(slot, index), "key"), str(), user, false);
 }
+}  // namespace
+
+tSavedGame tGamestate::TakeSavedGame() const {
+    tSavedGame game;
+    game.currentScene = m_CurrentScene;
+    game.lastScene = m_LastScene;
+    game.values = m_Values;
+    game.strings = m_Strings;
+    game.bagName = m_Inventory.GetName();
+    game.items = m_Inventory.GetItems();
+    game.invUseKey = m_InvUseKey;
+    game.diaryEnabled = g_DiaryEnabled;
+    game.hudEnabled = g_HUDEnabled;
+    game.defaultInventoryText = g_DefaultInventoryWindowText;
+    return game;
+}
 
 bool tGamestate::SaveGame(TPrefs* prefs, int slot, int user) {
+    return WriteSavedGame(TakeSavedGame(), prefs, slot, user);
+}
+
+bool tGamestate::WriteSavedGame(tSavedGame const& game, TPrefs* prefs, int slot, int user) {
     LOGIT("tGamestate::SaveGame(S%d, U%d)\n", slot, user);
     if (!prefs) {
         LOGIT("tGamestate::SaveGame has no preference store; nothing saved\n");
         return false;
     }
-    SaveValues(prefs, slot, user);
-    SaveStrings(prefs, slot, user);
-    m_Inventory.SaveGame(prefs, slot, user);
+    SaveValues(game.values, prefs, slot, user);
+    SaveStrings(game.strings, prefs, slot, user);
+    tInventory::SaveItems(game.items, game.bagName, prefs, slot, user);
     str slotPrefix = GS_FormatSlot(slot);
-    prefs->SetStr(WithField(slotPrefix, "IUSE"), m_InvUseKey, user, false);
-    prefs->SetStr(WithField(slotPrefix, "SCENE"), m_CurrentScene, user, false);
-    prefs->SetStr(WithField(slotPrefix, "LASTSCENE"), m_LastScene, user, false);
-    prefs->SetInt("DIARY", g_DiaryEnabled ? 1 : 0, user, false);
-    prefs->SetStr("DINVTEXT", g_DefaultInventoryWindowText, user, false);
-    prefs->SetInt("HUDENABLED", g_HUDEnabled ? 1 : 0, user, false);
+    prefs->SetStr(WithField(slotPrefix, "IUSE"), game.invUseKey, user, false);
+    prefs->SetStr(WithField(slotPrefix, "SCENE"), game.currentScene, user, false);
+    prefs->SetStr(WithField(slotPrefix, "LASTSCENE"), game.lastScene, user, false);
+    prefs->SetInt("DIARY", game.diaryEnabled ? 1 : 0, user, false);
+    prefs->SetStr("DINVTEXT", game.defaultInventoryText, user, false);
+    prefs->SetInt("HUDENABLED", game.hudEnabled ? 1 : 0, user, false);
     prefs->SavePrefs();
-    LOGIT("SAVED GAME IN SCENE ( %s ) LASTSCENE ( %s )\n", m_CurrentScene.c_str(), m_LastScene.c_str());
+    LOGIT("SAVED GAME IN SCENE ( %s ) LASTSCENE ( %s )\n", game.currentScene.c_str(), game.lastScene.c_str());
     return true;
 }
 
@@ -261,9 +282,11 @@ TPrefs* SettingsPrefs() {
 int CurrentPlayer(TPrefs* prefs) { return prefs ? prefs->GetInt("curuser", -1, kGlobalUser) : kGlobalUser; }
 }  // namespace
 
-bool lf_SaveGame() {
+bool lf_SaveGame() { return lf_SaveGame(gGamestate.TakeSavedGame()); }
+
+bool lf_SaveGame(tSavedGame const& game) {
     TPrefs* prefs = SettingsPrefs();
-    return gGamestate.SaveGame(prefs, kDefaultSlot, CurrentPlayer(prefs));
+    return tGamestate::WriteSavedGame(game, prefs, kDefaultSlot, CurrentPlayer(prefs));
 }
 
 bool lf_LoadGame() {

@@ -24,6 +24,21 @@ extern bool g_DiaryEnabled;
 extern bool g_HUDEnabled;
 extern str g_DefaultInventoryWindowText;
 
+// A saved game taken from the game state at one moment, written later: chaining to a scene
+// saves the state from before the new scene's scripts ran, once that scene has loaded.
+struct tSavedGame {
+    str currentScene;
+    str lastScene;
+    std::map<str, int> values;
+    std::map<str, str> strings;
+    str bagName;
+    tInventory::tInventoryset items;
+    str invUseKey;
+    bool diaryEnabled = true;
+    bool hudEnabled = true;
+    str defaultInventoryText;
+};
+
 class tGamestate : public baseObj {
 public:
     static tClassInfo civ;
@@ -61,6 +76,9 @@ public:
     tInventory* GetInventory(BAG bag);
 
     bool SaveGame(TPrefs* prefs, int slot, int user);
+    // What SaveGame would write now.
+    tSavedGame TakeSavedGame() const;
+    static bool WriteSavedGame(tSavedGame const& game, TPrefs* prefs, int slot, int user);
     bool LoadGame(TPrefs* prefs, int slot, int user);
     bool IsSavedGamePresent(TPrefs* prefs, int slot, int user);
     // Sets the current scene to "" and saves, so that no saved game is present afterwards.
@@ -82,8 +100,6 @@ private:
     // The script's "SaveGame" and "LoadGame": slot 0 of the current player.
     bool ScriptSave();
     bool ScriptLoad();
-    void SaveValues(TPrefs* prefs, int slot, int user) const;
-    void SaveStrings(TPrefs* prefs, int slot, int user) const;
     void LoadValues(TPrefs* prefs, int slot, int user);
     void LoadStrings(TPrefs* prefs, int slot, int user);
     str InventoryKeyAt(BAG bag, int index);
@@ -108,5 +124,7 @@ void ReleaseInventory();
 
 // Slot 0 of the current player ("curuser"), in the settings object's store.
 bool lf_SaveGame();
+// Writes a saved game taken earlier to slot 0 of the current player.
+bool lf_SaveGame(tSavedGame const& game);
 bool lf_LoadGame();
 bool lf_IsSavedGamePresent();

@@ -177,9 +177,37 @@ TEST_F(DataSetTest, HallFloorIsAnLFromTheStartToTheDoor) {
     EXPECT_GE(mesh.ClosestPointToMesh({1400, 600}).y, 499.f);  // the front strip runs under the door
 }
 
+// The texture loader takes surfaces of at most 1024 pixels a side (rounded up to powers of two):
+// an animation sheet beyond that fails to load, and with it every frame of the atlas.
+TEST_F(DataSetTest, EveryAnimationSheetFitsOneTexture) {
+    UseLooseTree();
+    int sheets = 0;
+    for (std::string const& name : AssetFiles("")) {
+        bool xml = name.ends_with(".xml"), anm = name.ends_with(".anm");
+        if (!xml && !anm) continue;
+        if (xml && ReadDisk(kAssets + "/" + name).find("<sequence") == std::string::npos) continue;
+        TAnimatedTextureData data;
+        data.mFile = name.c_str();
+        ASSERT_TRUE(xml ? TAnimationFile::ReadXml(name.c_str(), data) : TAnimationFile::ReadAnm(name.c_str(), data)) << name;
+        std::string png = ReadDisk(kAssets + "/" + name.substr(0, name.rfind('/') + 1) + data.mImage.c_str());
+        ASSERT_GE(png.size(), 24u) << name;
+        auto be32 = [&](size_t at) {
+            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                   uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+        };
+        EXPECT_LE(be32(16), 1024u) << name << " is too wide";
+        EXPECT_LE(be32(20), 1024u) << name << " is too high";
+        ++sheets;
+    }
+    EXPECT_GE(sheets, 3);
+}
+
 // Every line a scene script has an actor say has its text in the scene strings and its voice.
+// The spoken lines are the labels handed to Say, SayAndWait and Remark, and every quoted label
+// named after a speaker ("hero_...", "keeper_...") but their hover names.
 TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
-    std::regex said(R"(Say(?:AndWait)?\((?:[a-z]+, *)?"([a-z_]+)\")");
+    std::regex said(R"((?:Say(?:AndWait)?|Remark)\((?:[a-z]+, *)?"([a-z_]+)\")");
+    std::regex speaker(R"re("((?:hero|keeper)_[a-z_]+)")re");
     std::string strings;
     for (std::string const& name : AssetFiles(".xml"))
         if (name.find("strings") != std::string::npos) strings += ReadDisk(kAssets + "/" + name);
@@ -188,8 +216,10 @@ TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
         if (name.rfind("quest/", 0) != 0) continue;
         std::string source = ReadDisk(kAssets + "/" + name);
         for (std::sregex_iterator it(source.begin(), source.end(), said), end; it != end; ++it) labels.insert((*it)[1]);
+        for (std::sregex_iterator it(source.begin(), source.end(), speaker), end; it != end; ++it)
+            if (!std::string((*it)[1]).ends_with("_name")) labels.insert((*it)[1]);
     }
-    EXPECT_GE(labels.size(), 6u);
+    EXPECT_GE(labels.size(), 15u);
     for (std::string const& label : labels) {
         EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
         EXPECT_TRUE(fs::exists(kAssets + "/audio/vox/" + label + ".spx")) << label << " has no voice";

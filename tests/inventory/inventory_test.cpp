@@ -2,6 +2,7 @@
 // of the saved game (through the game state, in a real preference store file).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -253,25 +254,105 @@ TEST_F(InventorySaveTest, AnItemInUseTheBagDoesNotHoldIsClearedOnLoad) {
     EXPECT_EQ(loaded.GetCurrentScene(), "hall");
 }
 
-TEST_F(InventorySaveTest, DamagedItemsAreSkippedAndTheRestOfTheBagLoads) {
+TEST_F(InventorySaveTest, EveryItemTheBagSavesComesBackUnchanged) {
+    // Long keys and texts, a tab in a key, hot spots far off the picture: nothing of it is damage.
+    struct Saved {
+        std::string key;
+        std::string text;
+        tVector2<float> hot;
+    } const items[] = {
+        {std::string(300, 'k'), "long key", {1, 2}},
+        {"tab\tkey", "tab in the key", {3, 4}},
+        {"long text", std::string(5000, 't'), {5, 6}},
+        {"far hot spot", "far", {float(1 << 30), -5000}},
+        {"plain", "plain", {-4097, 4097}},
+    };
     {
         tGamestate game;
         tInventory* bag = game.GetInventory(BAG_INV);
-        for (char const* key : {"a", "b", "c", "d", "e", "f"}) bag->AddInventory(key, Item(key), false);
+        for (Saved const& item : items) {
+            tInventoryEntry entry = Rope();
+            entry.text = item.text.c_str();
+            entry.cursorHot = item.hot;
+            bag->AddInventory(item.key.c_str(), entry, false);
+        }
         auto prefs = Reopen();
-        game.SaveGame(prefs.get(), 0, 0);
-        // Damage items 0 to 4 in turn, each in one field.
-        float shortColour[2] = {1, 1};
-        prefs->SetStr(GS_FormatInventory(0, 0, "BAG_INV") + "key", str(std::string(300, 'k').c_str()), 0, false);
-        prefs->SetBinary(GS_FormatInventory(0, 1, "BAG_INV") + "overtext_color", shortColour, 8, 0, false);
-        prefs->SetInt(GS_FormatInventory(0, 2, "BAG_INV") + "cursor_x", 1 << 30, 0, false);
-        prefs->SetStr(GS_FormatInventory(0, 3, "BAG_INV") + "text", str(std::string(5000, 't').c_str()), 0, false);
-        prefs->SetStr(GS_FormatInventory(0, 4, "BAG_INV") + "key", "bad\001key", 0, true);
+        ASSERT_TRUE(game.SaveGame(prefs.get(), 0, 0));
     }
     tGamestate loaded;
     auto prefs = Reopen();
     ASSERT_TRUE(loaded.LoadGame(prefs.get(), 0, 0));
-    EXPECT_EQ(Keys(*loaded.GetInventory(BAG_INV)), (std::vector<std::string>{"f"}));
+    tInventory const* bag = loaded.GetInventory(BAG_INV);
+    ASSERT_EQ(bag->GetInventoryEntryCount(), 5);
+    for (Saved const& item : items) {
+        SCOPED_TRACE(item.key.substr(0, 20));
+        tInventoryEntry const* entry = bag->GetInventoryEntry(str(item.key.c_str()));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->text, str(item.text.c_str()));
+        EXPECT_EQ(entry->cursorHot, item.hot);
+        EXPECT_EQ(entry->overtext, Rope().overtext);
+        EXPECT_FLOAT_EQ(entry->overtextColor.b, 0.75f);
+    }
+}
+
+TEST_F(InventorySaveTest, StoredColourBytesAreCopiedOverTheDefaultWhenTheyFit) {
+    float const bytes[5] = {0.25f, 0.5f, 0.75f, 0.5f, 9};
+    struct Case {
+        unsigned length;  // 0: no colour stored
+        TColor expected;
+    } const cases[] = {
+        {0, TColor(0, 0, 0, 1)},
+        {4, TColor(0.25f, 0, 0, 1)},
+        {8, TColor(0.25f, 0.5f, 0, 1)},  // red and green
+        {16, TColor(0.25f, 0.5f, 0.75f, 0.5f)},
+        {20, TColor(0, 0, 0, 1)},  // more than a colour holds: the default stays
+    };
+    auto prefs = Reopen();
+    for (int i = 0; i < 5; ++i) {
+        Case const& c = cases[i];
+        str const prefix = GS_FormatInventory(0, i, "BAG_INV");
+        prefs->SetStr(prefix + "key", str::getFormatted("item%d", i), 0, false);
+        if (c.length) prefs->SetBinary(prefix + "overtext_color", bytes, c.length, 0, false);
+    }
+    tGamestate loaded;
+    ASSERT_TRUE(loaded.LoadGame(prefs.get(), 0, 0));
+    for (int i = 0; i < 5; ++i) {
+        Case const& c = cases[i];
+        SCOPED_TRACE(c.length);
+        tInventoryEntry const* entry = loaded.GetInventory(BAG_INV)->GetInventoryEntry(str::getFormatted("item%d", i));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->overtextColor.r, c.expected.r);
+        EXPECT_EQ(entry->overtextColor.g, c.expected.g);
+        EXPECT_EQ(entry->overtextColor.b, c.expected.b);
+        EXPECT_EQ(entry->overtextColor.a, c.expected.a);
+    }
+}
+
+TEST_F(InventorySaveTest, TheListEndsAtItsFirstMissingKeyHoweverLongItIs) {
+    constexpr int kItems = 10005;
+    auto prefs = Reopen();
+    for (int i = 0; i < kItems; ++i)
+        prefs->SetStr(GS_FormatInventory(0, i, "BAG_INV") + "key", str::getFormatted("item%05d", i), 0, false);
+    tGamestate loaded;
+    ASSERT_TRUE(loaded.LoadGame(prefs.get(), 0, 0));
+    tInventory const* bag = loaded.GetInventory(BAG_INV);
+    EXPECT_EQ(bag->GetInventoryEntryCount(), kItems);
+    EXPECT_EQ(bag->GetInventoryKeyAbs(kItems - 1), "item10004");
+}
+
+TEST_F(InventorySaveTest, HotSpotsBeyondTheRangeOfTheSavedIntegerAreClamped) {
+    auto prefs = Reopen();
+    tGamestate game;
+    tInventoryEntry entry;
+    entry.cursorHot = tVector2<float>(1e20f, std::nanf(""));
+    game.GetInventory(BAG_INV)->AddInventory("far", entry, false);
+    entry.cursorHot = tVector2<float>(-1e20f, -2.9f);
+    game.GetInventory(BAG_INV)->AddInventory("near", entry, false);
+    ASSERT_TRUE(game.SaveGame(prefs.get(), 0, 0));
+    EXPECT_EQ(prefs->GetInt(GS_FormatInventory(0, 0, "BAG_INV") + "cursor_x", 0, 0), 2147483647);
+    EXPECT_EQ(prefs->GetInt(GS_FormatInventory(0, 0, "BAG_INV") + "cursor_y", 1, 0), 0);
+    EXPECT_EQ(prefs->GetInt(GS_FormatInventory(0, 1, "BAG_INV") + "cursor_x", 0, 0), -2147483647 - 1);
+    EXPECT_EQ(prefs->GetInt(GS_FormatInventory(0, 1, "BAG_INV") + "cursor_y", 0, 0), -2);
 }
 
 TEST_F(InventorySaveTest, AnItemWithTheEmptyKeyDoesNotHideTheRestOfTheBag) {

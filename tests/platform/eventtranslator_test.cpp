@@ -2,6 +2,7 @@
 // game receives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -196,6 +197,17 @@ TEST_F(EventTranslation, WindowEventsOfOtherWindowsAreIdle) {
     EXPECT_EQ(Feed(Kind(TSystemEvent::kWindowBoundsChanged)), (std::vector<Rec>{{1, 0, 0, 0}}));
     EXPECT_EQ(host.calls.front(), "Sound");
     EXPECT_EQ(host.calls[2], "BuildMouseTracker");
+}
+
+// The window system keeps no copy of the game's picture: an uncovered window is drawn again.
+TEST_F(EventTranslation, AnExposedWindowIsDrawnAgain) {
+    EXPECT_EQ(Feed(Kind(TSystemEvent::kWindowExposed)), (std::vector<Rec>{{1, 0, 0, 0}}));
+    EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "InvalidateScreen"), host.calls.end());
+    TSystemEvent other = Kind(TSystemEvent::kWindowExposed);
+    other.forGameWindow = false;
+    host.calls.clear();
+    Feed(other);
+    EXPECT_EQ(std::find(host.calls.begin(), host.calls.end(), "InvalidateScreen"), host.calls.end());
 }
 
 TEST_F(EventTranslation, CloseBoxAndQuitRequestBecomeOneCloseEach) {

@@ -140,6 +140,8 @@ TEST(SdlEventSource, WindowEventsKnowTheirWindow) {
     EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kAppDeactivated);
     e.window.event = SDL_WINDOWEVENT_SHOWN;
     EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kOther);
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    EXPECT_EQ(Convert(e)[0].kind, TSystemEvent::kWindowExposed);
     e.window.event = SDL_WINDOWEVENT_MINIMIZED;
     auto minimised = Convert(e);
     ASSERT_EQ(minimised.size(), 2u);

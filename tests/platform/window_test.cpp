@@ -169,7 +169,7 @@ TEST_F(Window, FirstSetDisplayMakesTheRasteriserAndTheCursorImageLoads) {
 namespace {
 
 struct SwapSeen {
-    bool switchedAtStart = false, switchedWhenHidden = true, fullscreenWhenHidden = false,
+    bool switchedAtStart = false, switchedWhenHidden = false, fullscreenWhenHidden = false,
          switchedWhenShown = false, stillSwitchedAfterNoop = false;
 };
 SwapSeen gSwap;
@@ -187,11 +187,13 @@ void SwapMain(TPlatform* platform, char const*) {
     gSwap.switchedWhenShown = data->mWindow.IsDisplaySwitched();
 }
 
-TEST_F(Window, HiddenFullscreenGameGivesBackTheDisplayModeAndStaysFullscreen) {
+// Full screen is on the desktop's own mode: hiding the game has no display mode to give back,
+// and the window stays full screen, so it comes back full screen however it is restored.
+TEST_F(Window, HiddenFullscreenGameKeepsItsFullScreenWindowAndStaysFullscreen) {
     Run({}, SwapMain);
-    if (!gSwap.switchedAtStart) GTEST_SKIP() << "this video driver cannot switch to full screen";
+    if (!gSwap.switchedAtStart) GTEST_SKIP() << "this video driver cannot go full screen";
     EXPECT_TRUE(gSwap.stillSwitchedAfterNoop);
-    EXPECT_FALSE(gSwap.switchedWhenHidden);
+    EXPECT_TRUE(gSwap.switchedWhenHidden);
     EXPECT_TRUE(gSwap.fullscreenWhenHidden);
     EXPECT_TRUE(gSwap.switchedWhenShown);
 }

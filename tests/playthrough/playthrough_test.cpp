@@ -37,6 +37,9 @@
 #include "scene/scene.h"
 #include "settings/settings.h"
 #include "startup/gamemain.h"
+#include "text/textgraphic.h"
+#include "text/textsprite.h"
+#include "ui/windowhelpers.h"
 #include "util/zrlog.h"
 #include "widgets/button.h"
 #include "widgets/slider.h"
@@ -59,6 +62,8 @@ constexpr Rgb kHeroDress{224, 48, 140};
 constexpr Rgb kMenuButton{150, 80, 160};
 constexpr Rgb kGardenSky{120, 180, 240};
 constexpr Rgb kGardenLawn{80, 170, 70};
+constexpr Rgb kIron{44, 44, 54};
+constexpr Rgb kHudBar{60, 35, 70};
 
 Replay* gReplay = nullptr;
 int gSavedLevel = -1;
@@ -261,6 +266,48 @@ void PauseAndResume(Steps& s) {
     Until(s, "the game goes on", [] { return TopModalName() == "gametop"; });
 }
 
+// Whether the actor shows the scene string of that label as its speech just now.
+bool Says(char const* actor, char const* label) {
+    tGirl* girl = Actor(actor);
+    std::shared_ptr<TTextSprite> const& text = girl ? girl->GetTextSprite() : nullptr;
+    if (!text || !text->GetTextGraphic()) return false;
+    str const line = MainScene()->grabstring(str(label));
+    return !line.empty() && text->GetTextGraphic()->GetText().find(line.c_str()) != str::npos;
+}
+
+bool HUDShows(char const* child) {
+    TWindow* window = g_pGame ? g_pGame->GetChildWindow(str(child), -1) : nullptr;
+    return window && (window->GetFlags() & kWindowEnabledFlag) != 0;
+}
+
+bool InBag(char const* key) { return gGamestate.GetInventory(BAG_INV)->CheckInventory(key); }
+
+// The HUD's buttons and the first icon of the bag (gamescreen.lua).
+constexpr int kReturnX = 50, kReturnY = 555, kByeX = 750, kByeY = 555, kFirstIconX = 172, kFirstIconY = 552;
+
+void TakeFromTheBag(Steps& s, std::string const& what, char const* key) {
+    Click(s, "take the " + what + " from the bag", kFirstIconX, kFirstIconY);
+    Until(s, "the " + what + " is in use", [key] { return gGamestate.GetInvUsage() == key; }, 5000);
+}
+
+void TalkToTheKeeper(Steps& s) {
+    ClickActor(s, "talk to the keeper", "keeper", 60);
+    Until(s, "the keeper offers a choice",
+          [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
+}
+
+// The HUD's goodbye button ends a conversation while its choice list is open: the keeper says
+// goodbye and the hero is free again.
+void EndTheTalkWithTheHUD(Steps& s) {
+    TalkToTheKeeper(s);
+    Until(s, "the goodbye button shows", [] { return HUDShows("bye"); }, 2000);
+    Click(s, "press the goodbye button", kByeX, kByeY);
+    Until(s, "the choice list goes away", [] { return MainScene()->IsChoiceDone(); }, 5000);
+    Until(s, "the keeper says goodbye", [] { return Says("keeper", "keeper_bye"); }, 10000);
+    Until(s, "the talk is over", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
+    Do(s, "nothing was asked", [] { Check(gGamestate.Get("asked_key") == 0, "the goodbye picked the key line"); });
+}
+
 void WalkTalkAndOpenTheDoor(Steps& s) {
     ClickWorld(s, "walk along the hall", [] { return tVector2<float>(420, 480); });
     UntilHeroStands(s, "the hero arrives");
@@ -273,13 +320,14 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
         Check(CountNear(p, pitch, x - 30, y - 80, x + 30, y - 10, kHeroDress, 40) > 500,
               "no hero's dress near " + std::to_string(x) + ", " + std::to_string(y));
     });
-    ClickActor(s, "talk to the keeper", "keeper", 60);
-    Until(s, "the keeper offers a choice",
-          [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
-    CheckFrame(s, "the choice list is on screen", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 200, 200, 600, 400, {255, 255, 255}, 20) > 200, "no white lines mid-screen");
+    EndTheTalkWithTheHUD(s);
+    TalkToTheKeeper(s);
+    CheckFrame(s, "the choice list is on its panel", [](TColor32 const* p, unsigned pitch) {
+        // light lines on the overlay's dark panel (x 170..630, y 226..354)
+        Check(CountNear(p, pitch, 180, 236, 620, 344, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
+        Check(CountNear(p, pitch, 180, 236, 620, 344, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
     });
-    Click(s, "choose where the key is", 400, 290);
+    Click(s, "choose where the key is", 400, 280);
     Until(s, "the keeper speaks", [] { return Actor("keeper")->TestFlag(AFLAG_TALKING); }, 10000);
     CheckFrame(s, "the keeper speaks in a bubble", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 0, 0, 800, 500, {255, 255, 250}, 6) > 8000, "no speech bubble");
@@ -287,7 +335,13 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
     Until(s, "the keeper answers about the key", [] { return gGamestate.Get("asked_key") == 1; }, 30000);
     Until(s, "the conversation ends", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
     ClickActor(s, "pick up the key", "key", 0);
-    Until(s, "the key is in the bag", [] { return gGamestate.GetInventory(BAG_INV)->CheckInventory("key"); });
+    Until(s, "the key is in the bag", [] { return InBag("key"); });
+    TakeFromTheBag(s, "key", "key");
+    ClickActor(s, "offer the key to the keeper", "keeper", 60);
+    Until(s, "the keeper says the key is for the door", [] { return Says("keeper", "keeper_keepkey"); }, 20000);
+    Do(s, "the key went back into the bag", [] {
+        Check(InBag("key") && gGamestate.GetInvUsage().empty(), "the key is not back in the bag");
+    });
     for (int i = 0; i < 4; ++i) {  // the camera follows the hero along the hall
         ClickWorld(s, "walk towards the door", [] {
             return tVector2<float>(std::min(1400.f, MainScene()->GetCameraPosition().x + 760), 480);
@@ -297,13 +351,14 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
     CheckFrame(s, "the key shows in the bag", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 140, 520, 204, 584, {235, 190, 40}, 30) > 150, "no golden key in the first icon");
     });
-    Click(s, "take the key from the bag", 172, 552);
-    Until(s, "the key is in use", [] { return gGamestate.GetInvUsage() == "key"; }, 5000);
+    ClickActor(s, "click the door with the key in the bag", "door", 100);
+    Until(s, "the hero says to use the key", [] { return Says("hero", "hero_usekey"); }, 20000);
+    TakeFromTheBag(s, "key", "key");
     ClickActor(s, "use the key on the door", "door", 100);
     Until(s, "the garden loads", [] { return InScene("garden") && Actor("hero"); }, 30000);
     Do(s, "the game was saved in the garden", [] {
         Check(gGamestate.GetCurrentScene() == "garden", "the current scene is not the garden");
-        Check(!gGamestate.GetInventory(BAG_INV)->CheckInventory("key"), "the key is still in the bag");
+        Check(!InBag("key"), "the key is still in the bag");
         str prefs = TFile::TranslateResource("user:prefs.dat", true);
         Check(!prefs.empty() && fs::exists(prefs.c_str()), "no user:prefs.dat");
     });
@@ -311,7 +366,27 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
     CheckFrame(s, "the garden shows its sky and lawn", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 0, 0, 800, 40, kGardenSky, 30) > 20000, "no sky");
         Check(CountNear(p, pitch, 0, 420, 800, 500, kGardenLawn, 40) > 20000, "no lawn");
+        Check(CountNear(p, pitch, 556, 230, 644, 360, kIron, 12) > 1500, "no shut iron gate in the gateway");
+        Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 60000, "the HUD bar is not opaque");
     });
+}
+
+// The HUD's return arrow takes the hero back to the hall as she left it (key gone, door open)
+// and the open door takes her out again.
+void GoBackToTheHallAndReturn(Steps& s) {
+    Do(s, "the return arrow shows in the garden", [] { Check(HUDShows("return"), "no return arrow"); });
+    Click(s, "press the return arrow", kReturnX, kReturnY);
+    Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero") && Actor("door"); }, 30000);
+    Do(s, "the hall is as the hero left it", [] {
+        Check(!Actor("key"), "the key lies on the floor again");
+        Check(gGamestate.Get("door_open") == 1, "the door is shut in the game state");
+        Check(Actor("hero")->GetPosition().x > 1300, "the hero does not come in by the door");
+    });
+    Until(s, "the hall has faded in", [] { return MainScene()->IsFadeDone(); }, 10000);
+    Do(s, "the hall has no return arrow", [] { Check(!HUDShows("return"), "a return arrow in the hall"); });
+    ClickActor(s, "go through the open door", "door", 100);
+    Until(s, "the garden loads again", [] { return InScene("garden") && Actor("hero"); }, 30000);
+    Until(s, "the garden has faded in again", [] { return MainScene()->IsFadeDone(); }, 10000);
 }
 
 void CloseAndConfirm(Steps& s) {
@@ -338,17 +413,56 @@ bool ScoreShown(char const* name, char const* score) {
     return false;
 }
 
-void OpenTheLetterAndFinish(Steps& s) {
+void ReadTheLetter(Steps& s) {
+    ClickActor(s, "try the gate first", "gate", 60);
+    Until(s, "the hero says the gate will not move", [] { return Says("hero", "hero_gatelocked"); }, 20000);
     ClickActor(s, "open the chest", "chest", 30);
     Until(s, "the letter close-up opens", [] { return CloseUp() && CloseUp()->GetName() == "letter"; });
     Until(s, "the letter has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
-    CheckFrame(s, "the letter lies over the garden", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 200, 100, 600, 500, {245, 230, 195}, 20) > 60000, "no letter paper mid-screen");
+    CheckFrame(s, "the letter lies over the garden, above the HUD", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 200, 100, 600, 480, {245, 230, 195}, 20) > 60000, "no letter paper mid-screen");
+        Check(CountNear(p, pitch, 150, 496, 650, 510, {245, 230, 195}, 20) == 0, "the paper runs on under the HUD");
+        // the ink of the text stands on the paper's rules: above the rules of the four written
+        // lines (the fourth rule is the blank line before the signature) a line of ink
+        for (int rule : {121, 157, 193, 265})
+            Check(CountNear(p, pitch, 200, rule - 12, 600, rule, {64, 31, 26}, 60) > 40,
+                  "no written line above the rule at y " + std::to_string(rule));
     });
     Click(s, "read the letter", 400, 300);
     Until(s, "the close-up closes", [] { return !CloseUp(); });
-    Do(s, "the key award is earned", [] { Check(gGamestate.HasAward("award_key"), "no award_key"); });
-    ClickActor(s, "open the gate", "gate", 60);
+    Until(s, "the hero tells what the letter says", [] { return Says("hero", "hero_letter"); }, 10000);
+    Do(s, "the letter is read, no key yet", [] {
+        Check(gGamestate.Get("letter_read") == 1, "letter_read is not set");
+        Check(!InBag("gatekey"), "the gate key came with the letter");
+    });
+    Until(s, "the return arrow is back after the close-up", [] { return HUDShows("return"); }, 2000);
+    Until(s, "the hero is free again", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
+}
+
+void FindTheGateKey(Steps& s) {
+    ClickActor(s, "look under the chest's lid", "chest", 30);
+    Until(s, "the gate key is in the bag", [] { return InBag("gatekey"); }, 20000);
+    Do(s, "finding it earns the key award", [] {
+        Check(gGamestate.HasAward("award_key"), "no award_key");
+        Check(Actor("award_notice") != nullptr, "no award notice");
+    });
+    CheckFrame(s, "the award notice shows at the top", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 222, 14, 578, 74, {60, 35, 70}, 12) > 8000, "no notice strip at the top");
+        Check(CountNear(p, pitch, 286, 16, 570, 72, {255, 250, 240}, 40) > 100, "no text on the notice");
+    });
+    Until(s, "the hero is free again", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
+    Until(s, "the notice goes away", [] { return Actor("award_notice") == nullptr; }, 10000);
+}
+
+void OpenTheGateAndFinish(Steps& s) {
+    TakeFromTheBag(s, "gate key", "gatekey");
+    ClickActor(s, "use the gate key on the gate", "gate", 60);
+    Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
+    CheckFrame(s, "the gateway stands open", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 570, 230, 630, 360, kIron, 12) < 100, "the gate's bars still fill the gateway");
+    });
+    Until(s, "the hero goes through the gateway",
+          [] { return Actor("hero")->GetPosition().y < 310 && Actor("hero")->GetAlpha() < 0.01f; }, 30000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 30000);
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
@@ -358,6 +472,24 @@ void OpenTheLetterAndFinish(Steps& s) {
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
     Until(s, "back at the main menu", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+}
+
+// A second game starts from the beginning although the player holds both awards: the story
+// lives in the game state, and the gate stays shut without the key.
+void SecondGameStartsAfresh(Steps& s) {
+    StartNewGame(s);
+    Do(s, "the new game has no story yet", [] {
+        Check(gGamestate.HasAward("award_key") && gGamestate.HasAward("award_end"), "the player lost the awards");
+        for (char const* done : {"door_open", "letter_read", "has_gatekey", "gate_open", "has_key"})
+            Check(gGamestate.Get(done) == 0, std::string("the new game starts with ") + done);
+        Check(Actor("key") != nullptr, "no key on the hall's floor");
+        MainScene()->ChainTo(str("garden"));
+    });
+    Until(s, "the garden loads", [] { return InScene("garden") && Actor("hero") && Actor("gate"); }, 30000);
+    Until(s, "the garden has faded in", [] { return MainScene()->IsFadeDone(); }, 10000);
+    ClickActor(s, "try the gate", "gate", 60);
+    Until(s, "the gate stays shut", [] { return Says("hero", "hero_gatelocked"); }, 20000);
+    Do(s, "nothing opened", [] { Check(gGamestate.Get("gate_open") == 0, "the gate opened without the key"); });
 }
 
 void QuitFromTheMenu(Steps& s) {
@@ -780,22 +912,29 @@ void MoreGamesAndCredits(Steps& s) {
 std::string const kLooseTree = QM_PROJECT_DIR;
 std::string const kPackedTree = std::string(QM_TOOLS_BIN_DIR) + "/../src";
 
-// The whole adventure in two runs: the first creates the player, plays the hall and closes the
-// window in the garden; the second resumes there, opens and closes the letter, ends the game
-// and quits from the menu. The first runs on the loose files, the second on the archive.
+// The whole adventure in two runs: the first creates the player, plays the hall, goes to the
+// garden, back to the hall by the HUD's return arrow and out again, and closes the window in
+// the garden; the second resumes there, reads the letter, finds the gate key under the chest's
+// lid, opens the gate, goes through it to the end, then starts a second game, in which the gate
+// stays shut, and closes the window. The first runs on the loose files, the second on the
+// archive.
 TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
     ASSERT_TRUE(fs::exists(kPackedTree + "/assets/tinderloft.qmp"));
     ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
         CreatePlayerAndStart(s);
         StartNewGame(s);
         WalkTalkAndOpenTheDoor(s);
+        GoBackToTheHallAndReturn(s);
         CloseAndConfirm(s);
-    }, 55), "OK");
+    }, 120), "OK");
     ASSERT_EQ(Run(kPackedTree, [](Steps& s) {
         ResumeInTheGarden(s);
-        OpenTheLetterAndFinish(s);
-        QuitFromTheMenu(s);
-    }, 55), "OK");
+        ReadTheLetter(s);
+        FindTheGateKey(s);
+        OpenTheGateAndFinish(s);
+        SecondGameStartsAfresh(s);
+        CloseAndConfirm(s);
+    }, 120), "OK");
 }
 
 // The front end in two runs on one home: the first uses every screen (players, options,

@@ -40,6 +40,30 @@ TEST_F(SceneChainTest, ChainToASceneThatLoadsReplacesActorsAndSavesTheNewName) {
     EXPECT_EQ(SavedScene(), "hall");
 }
 
+TEST_F(SceneChainTest, TheSavedGameHoldsTheStateFromBeforeTheNewScenesScriptsRan) {
+    AddFile("quest/counter.lua", R"(
+game:Set('visits', game:Get('visits') + 1)
+scene_spec = { actorlist = { { name = 'GREETER',
+  command = function(self) game:Set('greeted', game:Get('greeted') + 1) end } } }
+)");
+    gGamestate.Set("visits", 5);
+    mScene->ChainTo("counter");
+    mScene->Update();
+    ASSERT_EQ(mScene->GetName(), "counter");
+    EXPECT_EQ(gGamestate.Get("visits"), 6);
+    EXPECT_EQ(gGamestate.Get("greeted"), 1);
+
+    // Continuing loads the saved game and then its scene, whose scripts count once more.
+    ASSERT_TRUE(lf_LoadGame());
+    EXPECT_EQ(gGamestate.GetCurrentScene(), "counter");
+    EXPECT_EQ(gGamestate.GetLastScene(), "room");
+    EXPECT_EQ(gGamestate.Get("visits"), 5);
+    EXPECT_EQ(gGamestate.Get("greeted"), 0);
+    ASSERT_TRUE(mScene->LoadSceneByName(gGamestate.GetCurrentScene()));
+    EXPECT_EQ(gGamestate.Get("visits"), 6);
+    EXPECT_EQ(gGamestate.Get("greeted"), 1);
+}
+
 TEST_F(SceneChainTest, ChainToASceneThatFailsLeavesTheOldSceneAndSavesNothing) {
     struct Case {
         char const* name;
@@ -107,6 +131,37 @@ end } } }
     EXPECT_EQ(Global(*mScene, "steps_after_request"), "1");
     mScene->Update();
     EXPECT_EQ(mScene->GetName(), "hall");
+}
+
+// A behaviour that starts itself again before it ever yields nests resumes inside one another;
+// the nesting ends in the actor's script error, and the scene and its other actors go on.
+TEST_F(SceneChainTest, BehavioursThatRestartThemselvesBeforeYieldingEndInAScriptError) {
+    struct Case {
+        char const* name;
+        char const* command;
+        bool runawayGoes;  // false: the copies that spawned the refused one stay, their commands over
+    } const cases[] = {
+        {"restarts", "function restart(self) self:StartProc(restart) end\n", true},
+        {"respawns", "function restart(self) self:Spawn(self.actorspec) end\n", false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        AddFile(std::string("quest/") + c.name + ".lua",
+                std::string(c.command) + "scene_spec = { actorlist = { { name = 'RUNAWAY', command = restart },\n"
+                                         "  { name = 'CALM', command = function(self) coroutine.yield(RESUME.NOW)\n"
+                                         "    calm_steps = 1 end } } }\n");
+        gSceneErrors.clear();
+        ASSERT_TRUE(mScene->LoadSceneByName(c.name));
+        int nestingErrors = 0;
+        for (tShownSceneError const& error : gSceneErrors)
+            if (error.title == "#ResumeHelper" && error.body.find("nested") != std::string::npos) ++nestingErrors;
+        EXPECT_EQ(nestingErrors, 1);
+        EXPECT_LE(mScene->GetActors().size(), 102u);
+        mScene->Update();
+        EXPECT_EQ(Global(*mScene, "calm_steps"), "1");
+        EXPECT_NE(mScene->GetActorByName("CALM"), nullptr);
+        EXPECT_EQ(mScene->GetActorByName("RUNAWAY") == nullptr, c.runawayGoes);
+    }
 }
 
 TEST_F(SceneChainTest, SubSceneOpensWithTheSaySpecAndReturnsInputToTheMainScene) {

@@ -117,22 +117,6 @@ TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
     EndFrame();
 }
 
-TEST_F(SceneTest, SpawnFromAFileWhileItLoadsIsRefused) {
-    AddFile("quest/early.lua", "early = scene:Spawn({ name = 'EARLY' })\n"
-                               "scene_spec = { actorlist = { { name = 'LATER' } } }\n");
-    AddFile("quest/spawns.lua", "scene_spec = {}\n");
-    ASSERT_TRUE(mScene->LoadSceneByName("spawns"));
-    ASSERT_TRUE(mScene->LoadSceneByName("early"));
-    EXPECT_EQ(mScene->GetActorByName("EARLY"), nullptr);
-    EXPECT_NE(mScene->GetActorByName("LATER"), nullptr);
-    EXPECT_EQ(Global(*mScene, "early"), "nil");
-    EXPECT_TRUE(Logged("Spawn from outside the scene's Lua state refused"));
-    // Once loaded, the scene's own scripts spawn as usual.
-    EXPECT_EQ(Run(*mScene, "late = scene:Spawn({ name = 'LATE' })"), "");
-    EXPECT_NE(mScene->GetActorByName("LATE"), nullptr);
-    EXPECT_EQ(Run(*mScene, "assert(scene.LATE == late)"), "");
-}
-
 TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {
     AddRoom();
     ASSERT_TRUE(mScene->LoadSceneByName("room"));
@@ -188,6 +172,57 @@ TEST_F(SceneTest, PictureThatIsAnAtlasFrameComesFromTheFirstAtlasThatHasIt) {
     EXPECT_FALSE(screen.front()->mVisible);
     mScene->SetConversationMode(true, nullptr);
     EXPECT_TRUE(screen.front()->mVisible);
+}
+
+
+// Everything a scene file's main chunk does to "scene" stays with the scene it loads; a file that
+// fails after doing the same leaves the scene that was loaded as it was.
+TEST_F(SceneTest, WhatTheFilesMainChunkDoesToTheSceneStaysWithIt) {
+    AddRoom();
+    AddPng("quest/more.png", 32, 8, Solid(255, 255, 255));
+    AddFile("quest/more.xml", Atlas("more.png", {"sky"}));
+    std::string const chunk = R"(
+scene:SetRoomScale(100, 500, 0.5, 2)
+scene:SetMode(MODE.DIALOG)
+scene:SetCameraMargin({ x = 30, y = 40 })
+scene:ConversationMode(true)
+atlas_loaded = scene:LoadAtlas('more.xml')
+scene:LoadGround('room')
+scene:DoPopup('gfx', 'title', 'body')
+early = scene:Spawn({ name = 'EARLY' })
+)";
+    AddFile("quest/busy.lua", chunk + "scene_spec = { bg_image = 'sky', actorlist = { { name = 'LISTED' } } }\n");
+    AddFile("quest/broken.lua", chunk + "error('broken after all that')\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("busy"));
+    EXPECT_FLOAT_EQ(mScene->ComputeRoomScale(300), 1.25f);
+    EXPECT_EQ(mScene->GetMode(), MODE::DIALOG);
+    EXPECT_EQ(mScene->GetCameraMargin(), tVector2<float>(30, 40));
+    EXPECT_TRUE(mScene->IsConversationMode());
+    EXPECT_EQ(Global(*mScene, "atlas_loaded"), "true");
+    ASSERT_EQ(mScene->GetAtlases().size(), 1u);  // the room has no HUD pieces atlas
+    ASSERT_EQ(mScene->GetWorldSprites()->mChildren.size(), 1u);  // the picture is the atlas frame
+    EXPECT_EQ(mScene->GetWorldSprites()->mChildren.front()->mTexture.get(), mScene->GetAtlases()[0].get());
+    EXPECT_EQ(mScene->GetGround().GetPolys().size(), 2u);
+    EXPECT_TRUE(mScene->IsPopupPending());
+    ASSERT_NE(mScene->GetActorByName("EARLY"), nullptr);
+    EXPECT_NE(mScene->GetActorByName("LISTED"), nullptr);
+    EXPECT_EQ(Run(*mScene, "assert(scene.EARLY == early and early.name == 'EARLY')"), "");
+
+    ASSERT_TRUE(mScene->LoadSceneByName("room"));
+    gSceneErrors.clear();
+    EXPECT_FALSE(mScene->LoadSceneByName("broken"));
+    EXPECT_EQ(gSceneErrors.size(), 1u);
+    EXPECT_EQ(mScene->GetName(), "room");
+    EXPECT_FLOAT_EQ(mScene->ComputeRoomScale(300), 1.0f);
+    EXPECT_EQ(mScene->GetMode(), MODE::NONE);
+    EXPECT_EQ(mScene->GetCameraMargin(), tVector2<float>(140, 140));
+    EXPECT_FALSE(mScene->IsConversationMode());
+    EXPECT_FALSE(mScene->IsPopupPending());
+    EXPECT_TRUE(mScene->GetAtlases().empty());
+    EXPECT_EQ(mScene->GetActorByName("EARLY"), nullptr);
+    EXPECT_EQ(mScene->GetActors().size(), 2u);
+    EXPECT_EQ(Run(*mScene, "assert(scene.HERO and scene.DOOR and early == nil)"), "");
+    EXPECT_EQ(mScene->grabstring(str("door_label")), "Front door");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // string table when a script adds it to the bag.
 #include "../scene/scenefixture.h"
 
+#include "actors/girl.h"
 #include "actors/partysprite.h"
 #include "graphics/sprite.h"
 #include "lua/luaobject.h"
@@ -124,10 +125,46 @@ TEST_F(HudPiecesTest, ScriptsAddItemsNamedThroughTheScenesStrings) {
     EXPECT_EQ(bag->GetInventoryEntry(str("cup"))->text, "#####");
 }
 
-TEST_F(HudPiecesTest, APartySpriteWithoutItsActorDrawsNothing) {
-    std::shared_ptr<TSprite> party = TPartySprite::Create(nullptr, 12);
-    EXPECT_EQ(party->mLayer, 12);
-    party->Draw(TDrawSpec(), -1);
+// Four particles of alpha 0.5 over black: green 239 when drawn once, 254 when drawn twice.
+TEST_F(HudPiecesTest, AnEffectWithADepthOfItsOwnIsDrawnOnceWhereverItsSpriteHangs) {
+    AddFile("fx/green.lua", "SetNumParticles(4) pColor:Init(Color(0, 1, 0, 0.5)) pScale:Init(6) "
+                            "pPosition:Init(dLocus) function Update(t) CreateParticles(4) end");
+    AddPng("quest/dot.png", 8, 8, Solid(0, 0, 255));
+    AddFile("anims/sheet.png", WritePng(4, 4, [](int, int) { return Solid(255, 0, 0); }));
+    AddFile("anims/one.xml", "<sequence name=\"s\" source=\"s.psd\"><img name=\"sheet.png\" w=\"4\" h=\"4\"/>"
+                             "<framelist><frame name=\"f\" x=\"0\" y=\"0\" w=\"4\" h=\"4\"/></framelist>"
+                             "<script luascript=\"function DoStandS() end\"/></sequence>");
+    AddBareScene("fx", "{ name = 'PICTURE', image = 'quest/dot.png' }, { name = 'ANIMATED', anim = 'anims/one.xml' },"
+                       "{ name = 'BARE' }, { name = 'PLAIN' }");
+    ASSERT_TRUE(mScene->LoadSceneByName("fx"));
+    struct Case {
+        char const* actor;
+        int depth;  // 0: drawn by the scene after the sprite tree
+        int x;
+    } const cases[] = {{"PICTURE", 5, 100}, {"ANIMATED", 5, 200}, {"BARE", 5, 300}, {"PLAIN", 0, 400}};
+    for (Case const& c : cases) {
+        tGirl* actor = mScene->GetActorByName(c.actor);
+        ASSERT_NE(actor, nullptr) << c.actor;
+        actor->SetPosition(tVector2<float>(float(c.x), 100));
+        actor->SetPartyOffset(tVector2<float>(0, -50));
+        actor->AddFlag(AFLAG_NEW_PARTY);
+        actor->LoadPartyDepth("fx/green.lua", c.depth);
+        EXPECT_EQ(actor->GetPartySprite() != nullptr, c.depth != 0) << c.actor;
+    }
+    mScene->Update();
+    mScene->SetFadeColor(TColor(0, 0, 0, 0));  // no fade over the scene
+    BeginFrame(TColor(0, 0, 0, 1));
+    mScene->Draw();
+    for (Case const& c : cases) EXPECT_NEAR(Pixel(c.x, 50).Green(), 239, 3) << c.actor;
+    EndFrame();
+
+    // A party sprite whose actor has gone draws nothing.
+    std::shared_ptr<TSprite> orphan = TPartySprite::Create(nullptr, 12);
+    EXPECT_EQ(orphan->mLayer, 12);
+    BeginFrame(TColor(0, 0, 0, 1));
+    orphan->Draw(TDrawSpec(), -1);
+    EXPECT_TRUE(ColourNear(Pixel(100, 50), 0, 0, 0));
+    EndFrame();
 }
 
 }  // namespace

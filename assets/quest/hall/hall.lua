@@ -1,8 +1,32 @@
 -- The hall: wider than the screen, an L-shaped floor. The keeper talks; the old key lies by
--- the window; the garden door opens only with the key and chains to the garden.
+-- the window; the garden door opens only with the key and chains to the garden. The room is
+-- built from the game state: back from the garden, the key is gone, the door stands open and
+-- the hero comes in through it.
+local doorOpen = game:Get("door_open") == 1
+local keyTaken = game:Get("has_key") == 1 or doorOpen
+
 local function Enter(hero)
     EnterRoom("audio/music/hall.ogg")
     scene:SetCameraMargin({ x = 380, y = 140 })  -- the camera keeps the hero near the middle
+end
+
+-- The keeper's talk: what he says depends on how far the hero has got.
+local function Talk(keeper)
+    if game:Get("door_open") == 1 then
+        SayAndWait(keeper, "keeper_back")
+        return
+    end
+    SayAndWait(keeper, "keeper_hello")
+    local ask = game:Get("has_key") == 1 and "choice_door" or "choice_key"
+    local choice = Choose(keeper, { ask, "choice_bye" })
+    if choice == "choice_key" then
+        SayAndWait(keeper, "keeper_key")
+        game:Set("asked_key", 1)
+    elseif choice == "choice_door" then
+        SayAndWait(keeper, "keeper_door")
+    else
+        SayAndWait(keeper, "keeper_bye")
+    end
 end
 
 local function Keeper()
@@ -19,67 +43,61 @@ local function Keeper()
                 Wait(RESUME.ON_SIGNAL)
                 local hero = scene.hero
                 hero:SetMode(MODE.CUTSCENE)
-                SayAndWait(self, "keeper_hello")
-                local choice = Choose(self, { "choice_key", "choice_bye" })
-                if choice == "choice_key" then
-                    SayAndWait(self, "keeper_key")
-                    game:Set("asked_key", 1)
-                else
-                    SayAndWait(self, "keeper_bye")
-                end
+                Talk(self)
                 hero:SetMode(MODE.FOLLOWCLICKS)
             end
         end,
         on_arrive = function(hero, self) self:Signal() end,
+        -- Offered an item, he tells what it is for and the hero keeps it.
+        on_use_inv = function(item, hero, self)
+            game:ClearInvUsage()
+            Remark(self, item == "gatekey" and "keeper_gatekey" or "keeper_keepkey")
+            return 2
+        end,
     }
 end
 
 local function Door()
     return {
-        name = "door", image = "./door_closed.png", halo = "./door_halo", hotspot = { x = 60, y = 250 },
-        point_at_name = "door_name",
+        name = "door", image = doorOpen and "./door_open.png" or "./door_closed.png", halo = "./door_halo",
+        hotspot = { x = 60, y = 250 }, point_at_name = "door_name",
         command = function(self)
             self:SetPositionXY(1400, 336)
             self:SetMode(MODE.STATIC)
             self:SetDepthValue(300)
         end,
         on_arrive = function(hero, self)
-            hero:Say("hero_locked", 120)
+            if game:Get("door_open") == 1 then
+                LeaveFor(hero, "garden")
+            elseif BAG_INV:CheckInventory("key") then
+                Remark(hero, "hero_usekey")
+            else
+                Remark(hero, "hero_locked")
+            end
         end,
         on_use_inv = function(item, hero, self)
-            if item ~= "key" then return 3 end
+            if item ~= "key" or game:Get("door_open") == 1 then return 3 end
             BAG_INV:RemoveInventory("key")
             self:LoadImage("./door_open.png")
             sfx:PlaySFX("audio/sfx/door_open.ogg", false)
             game:Set("door_open", 1)
-            scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 1 })
-            hero:StartProc(function(h)
-                h:SetMode(MODE.CUTSCENE)
-                Wait(RESUME.ON_FADE)
-                scene:ChainTo("garden")
-            end)
+            LeaveFor(hero, "garden")
             return 2
         end,
     }
 end
 
-function on_use_inv(item, hero, target)
-    hero:Say("hero_locked", 100)
-    return 2
-end
-
-function on_misuse_inv(item, hero, point)
-    game:ClearInvUsage()
-    return 2
+local actors = {
+    doorOpen and HeroSpec(1400, 400, Enter) or HeroSpec(200, 470, Enter),
+    Keeper(),
+    Door(),
+}
+if not keyTaken then
+    table.insert(actors, ItemSpec("key", "./key.png", 600, 480, "key", "item_key", "key", "hero_gotkey"))
 end
 
 scene_spec = {
     bg_image = "./hall_bg.png",
     ground = "./hall",
-    actorlist = {
-        HeroSpec(200, 470, Enter),
-        Keeper(),
-        ItemSpec("key", "./key.png", 600, 480, "key", "item_key", "key", "hero_gotkey"),
-        Door(),
-    },
+    actorlist = actors,
 }

@@ -144,15 +144,11 @@ bool TPlatformData::SetFullscreen(bool fullscreen) {
 }
 
 // A hidden full-screen game is a minimised window here, so the window itself is neither hidden
-// nor shown: hiding it would leave the user no way to bring it back.
+// nor shown: hiding it would leave the user no way to bring it back. Full screen keeps the
+// desktop's own display mode, so there is no mode to give back while the game is hidden: the
+// window stays full screen while minimised and comes back full screen, however it is restored.
 void TPlatformData::SwapDisplayMode() {
-    if (!mFullscreen) return;
-    if (mWindow.IsDisplaySwitched()) {
-        mWindow.RestoreDesktopMode();
-        return;
-    }
-    mWindow.SetFullscreenMode();
-    HideSystemCursorOverContent();
+    if (mFullscreen) HideSystemCursorOverContent();
 }
 
 void TPlatformData::GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const {

@@ -151,6 +151,7 @@ int32_t WindowEventKind(uint8_t windowEvent) {
         case SDL_WINDOWEVENT_CLOSE: return TSystemEvent::kWindowClose;
         case SDL_WINDOWEVENT_MOVED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: return TSystemEvent::kWindowBoundsChanged;
+        case SDL_WINDOWEVENT_EXPOSED: return TSystemEvent::kWindowExposed;
         default: return TSystemEvent::kOther;
     }
 }

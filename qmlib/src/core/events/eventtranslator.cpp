@@ -74,7 +74,8 @@ void TEventTranslator::Translate(TSystemEvent const& event, TEventHost& host, TE
         case TSystemEvent::kWindowCollapsed:
         case TSystemEvent::kWindowExpanded:
         case TSystemEvent::kWindowClose:
-        case TSystemEvent::kWindowBoundsChanged: TranslateWindow(c); break;
+        case TSystemEvent::kWindowBoundsChanged:
+        case TSystemEvent::kWindowExposed: TranslateWindow(c); break;
         case TSystemEvent::kTextInput: TranslateText(c); break;
         case TSystemEvent::kQuitRequest: state.closeRequested = true; break;
         default: break;
@@ -199,6 +200,8 @@ void TEventTranslator::TranslateWindow(TContext& c) {
             break;
         case TSystemEvent::kWindowClose: c.state.closeRequested = true; break;
         case TSystemEvent::kWindowBoundsChanged: c.host.BuildMouseTracker(); break;
+        // The window system keeps no copy of the picture: the next frame draws it whole.
+        case TSystemEvent::kWindowExposed: c.host.InvalidateScreen(); break;
         default: break;
     }
 }

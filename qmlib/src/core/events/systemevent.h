@@ -31,6 +31,8 @@ struct TSystemEvent {
         kWindowExpanded,
         kWindowClose,
         kWindowBoundsChanged,
+        // The window's contents were lost (uncovered, restored) and must be drawn again.
+        kWindowExposed,
         // One UTF-16 code unit of typed text.
         kTextInput,
         // The system asks the application to quit (a quit request from outside the window).

@@ -34,6 +34,7 @@ char const* const TPlatformBase::kComputerId = "computerid";
 char const* const TPlatformBase::kDownloadURL = "downloadurl";
 char const* const TPlatformBase::kCheatMode = "cheatmode";
 char const* const TPlatformBase::kCheatCode = "cheatcode";
+char const* const TPlatformBase::kResourceFolder = "resourcefolder";
 
 namespace {
 

@@ -29,7 +29,6 @@ char const* const TPlatformBase::kPublisherName = "publisher";
 char const* const TPlatformBase::kGameName = "gamename";
 char const* const TPlatformBase::kInstallKey = "installkey";
 char const* const TPlatformBase::kEarlyView = "earlyview";
-char const* const TPlatformBase::kResourceFolder = "resourcefolder";
 char const* const TPlatformBase::kComputerId = "computerid";
 char const* const TPlatformBase::kDownloadURL = "downloadurl";
 char const* const TPlatformBase::kCheatMode = "cheatmode";

@@ -62,6 +62,39 @@ TEST_F(FileSystemTest, ResourceNamesTranslateToLocations) {
     }
 }
 
+TEST_F(FileSystemTest, PathCheckCountsEveryPartOfTheName) {
+    auto repeated = [](std::string const& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    int const deep = 50000;  // names of about 100 KB and more
+    struct Case {
+        std::string rest;
+        bool refused;
+    } const cases[] = {
+        {"", false},
+        {"a/..", false},
+        {"a/./../b", false},
+        {"./../x", true},
+        {"a//..//..", true},
+        {"a/../..", true},
+        {"..", true},
+        {".../x", false},  // three dots are a name
+        {"a/..b/../..", false},
+        {"a/../", false},
+        {repeated("a/", deep) + repeated("../", deep) + "x", false},
+        {repeated("a/", deep) + repeated("../", deep + 1) + "x", true},
+        {"../" + repeated("a/", deep), true},
+        {repeated("./", deep) + "..", true},
+        {std::string(100000, 'n'), false},
+    };
+    for (auto const& c : cases) {
+        std::string name = "user:" + c.rest;
+        EXPECT_EQ(Translate(name, false).empty(), c.refused) << name.substr(0, 40);
+    }
+}
+
 TEST_F(FileSystemTest, MissingUserFileEntersTheMapOnlyWhenItNeedNotExist) {
     EXPECT_FALSE(TFile::Exists("user:missing.dat"));
     EXPECT_EQ(TFile::mResourceMap.count("user:missing.dat"), 0u);

@@ -56,6 +56,8 @@ struct TaskRecord {
 class CountingThread : public TThread {
 public:
     explicit CountingThread(TaskRecord* record) : mRecord(record) {}
+    // Task reads mRecord, a member of this class: it must have returned before the member goes.
+    ~CountingThread() override { StopTask(); }
 
 protected:
     void Task(std::atomic<bool>* stop) override {

@@ -18,6 +18,7 @@ void FlashTest::SetUp() {
 void FlashTest::TearDown() {
     qmSetFlashPlayerFactory(nullptr);
     manager.reset();
+    host.tasks.DestroyAll();
     for (auto const& file : files) TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
     TFrameRenderer::Set(nullptr);
     TWindowManagerHost::Set(nullptr);

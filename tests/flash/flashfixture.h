@@ -14,6 +14,7 @@
 
 #include "online/flashplayer.h"
 #include "graphics/framerenderer.h"
+#include "foundation/tasklist.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
 
@@ -90,8 +91,10 @@ public:
     bool IsForeground() override { return true; }
     bool GetDisplayReady() override { return true; }
     void RunPlatformTasks(TTask::ETaskContext) override {}
-    void AdoptPlatformTask(TTask*) override {}
+    // Kept, never run, and destroyed with the host (a window script is one).
+    void AdoptPlatformTask(TTask* task) override { tasks.AdoptTask(task); }
     void Exit(int) override {}
+    TTaskList tasks;
 };
 
 // Movie files are memory resources; temporary files go to the test's own folder.

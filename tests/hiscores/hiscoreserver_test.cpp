@@ -3,6 +3,7 @@
 #include <map>
 
 #include "hiscorefixture.h"
+#include "online/simplehttp.h"
 #include "testhttpserver.h"
 
 namespace {
@@ -234,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to connect to server. Please try again later."},
         FailureCase{"NotXml", "Internal Server Error", "0", true,
                     "Unable to connect to server. Please try again later."},
+        FailureCase{"CutShort", "<hiscore><scores><score name=\"a\" score=\"5\"/>", "0", true,
+                    "Unable to connect to server. Please try again later."},
         // A compressed reply whose header claims far more than was sent is refused unread.
         FailureCase{"CompressedWithInventedLengths", "ZXML\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f<hiscore><score/>",
                     "0", true, "Unable to connect to server. Please try again later."}),
@@ -339,6 +342,58 @@ TEST_F(HiscoreServerTest, WrongAccountReplyForgetsTheAccountAndMarksNothing) {
     EXPECT_EQ(message, "hiscore.error.invalidUsernameOrPassword");
     EXPECT_FALSE(service->GetRememberedUserInfo(nullptr, nullptr));
     EXPECT_TRUE(service->GetUserBestScore(TQmHiscores::kBestUnsubmitted, nullptr, nullptr, nullptr, 0));
+}
+
+// A submission whose reply is not a whole document, or is longer than the reply limit, failed:
+// the score and the medals stay unsent, to be offered again.
+TEST_F(HiscoreServerTest, SubmissionWithoutAWholeReplyLeavesTheScoreUnsent) {
+    auto reply = [](std::string body, long declared = -1, std::string tail = "") {
+        TestHttpServer::Reply out{std::move(body)};
+        out.declaredLength = declared;
+        out.tail = std::move(tail);
+        return out;
+    };
+    struct Case {
+        char const* what;
+        TestHttpServer::Reply reply;
+        char const* limit;
+    } const cases[] = {
+        {"only the root opened", reply("<hiscore>"), ""},
+        {"cut inside a tag", reply("<hiscore><score rank=\"3"), ""},
+        {"cut before the last >", reply("<hiscore><score/></hiscore"), ""},
+        {"end tags out of order", reply("<hiscore><score></hiscore></score>"), ""},
+        {"body shorter than announced", reply("<hiscore><score/></hiscore>", 500), ""},
+        {"longer than the limit", reply("<hiscore><score/></hiscore>", -1, std::string(5000, ' ')), "4096"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(FilePath());
+        TPlatform::SetConfig(TSimpleHttp::kMaxReplyKey, c.limit);
+        mServer = std::make_unique<TestHttpServer>(1, [&c](TestHttpServer::Request const&) { return c.reply; });
+        TPlatform::SetConfig(TQmHiscores::kServerAddressKey, mServer->url().c_str());
+        auto service = Make();
+        service->LogScore(300, true, nullptr, nullptr);
+        service->KeepMedal("star", TQmHiscores::kMedalPerGame, "");
+        ASSERT_TRUE(service->SubmitData("ann1", "pw", false, TQmHiscores::kSubmitScoreAndMedals));
+        std::string message;
+        bool accepted = true;
+        ASSERT_EQ(Poll(*service, &message, &accepted), 2);
+        EXPECT_EQ(message, "Unable to connect to server. Please try again later.");
+        EXPECT_TRUE(accepted) << "not touched on a failure";
+        auto reloaded = Make();
+        for (TQmHiscores* seen : {service.get(), reloaded.get()}) {
+            EXPECT_TRUE(seen->GetUserBestScore(TQmHiscores::kBestUnsubmitted, nullptr, nullptr, nullptr, 0));
+            EXPECT_EQ(seen->GetNumMedalsToSubmit(), 1);
+        }
+    }
+}
+
+TEST_F(HiscoreServerTest, CategoryListCutShortIsAFailure) {
+    Serve("<hiscore><tables><table table=\"t1\" name=\"All time\"/>");
+    auto service = Make();
+    service->RequestCategoryInformation();
+    EXPECT_EQ(Poll(*service), 2);
+    EXPECT_EQ(service->GetCategoryCount(), 0);
 }
 
 TEST_F(HiscoreServerTest, UnsafeUserNameStartsNoRequest) {

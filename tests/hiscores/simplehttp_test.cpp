@@ -2,14 +2,18 @@
 // 127.0.0.1 that the test starts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "files/file.h"
 #include "foundation/httpdata.h"
+#include "foundation/platformbase.h"
 #include "online/simplehttp.h"
 #include "testhttpserver.h"
 
@@ -130,6 +134,76 @@ TEST(SimpleHttp, LargeBodyArrivesWhole) {
     http.DoRequest(0);
     ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
     EXPECT_EQ(std::string(http.GetContents()), body);
+}
+
+TEST(SimpleHttp, BodyShorterThanAnnouncedFails) {
+    TestHttpServer server(1, [](TestHttpServer::Request const&) {
+        TestHttpServer::Reply reply{"<hiscore><score/>"};
+        reply.declaredLength = 4000;
+        return reply;
+    });
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true);
+    http.DoRequest(0);
+    EXPECT_EQ(PollUntilEnded(http), TSimpleHttp::kFailed);
+    EXPECT_EQ(http.GetContents(), nullptr);
+}
+
+TEST(SimpleHttp, ReplyLongerThanTheLimitFails) {
+    std::string const block(1 << 20, 'x');
+    size_t const kDefaultBlocks = TSimpleHttp::kDefaultMaxReply / block.size();
+    struct Case {
+        char const* what;
+        char const* limit;  // the setting; empty for the default
+        size_t blocks;
+        char const* tail;
+        bool announced;
+        int status;
+    } const cases[] = {
+        {"at the limit", "1048577", 1, "y", true, TSimpleHttp::kDone},
+        {"announced longer", "1048576", 1, "y", true, TSimpleHttp::kFailed},
+        {"longer, unannounced", "1048576", 1, "y", false, TSimpleHttp::kFailed},
+        {"a setting that is no number", "many", 1, "y", false, TSimpleHttp::kDone},
+        {"at the default limit", "", kDefaultBlocks, "", false, TSimpleHttp::kDone},
+        {"past the default limit", "", kDefaultBlocks, "y", false, TSimpleHttp::kFailed},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, c.limit);
+        TestHttpServer server(1, [&](TestHttpServer::Request const&) {
+            TestHttpServer::Reply reply{block, true, c.blocks, c.announced};
+            reply.tail = c.tail;
+            return reply;
+        });
+        TSimpleHttp http;
+        http.Init(server.url().c_str(), true);
+        http.DoRequest(0);
+        ASSERT_EQ(PollUntilEnded(http), c.status);
+        if (c.status == TSimpleHttp::kDone) {
+            EXPECT_EQ(std::strlen(http.GetContents()), block.size() * c.blocks + std::strlen(c.tail));
+        }
+    }
+    TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, "");
+}
+
+TEST(SimpleHttp, OversizedReplyEndsWithoutBeingReadWhole) {
+    TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, "1048576");
+    std::string block(65536, ' ');
+    size_t const kBlocks = 1600;  // 100 MiB, its length unannounced
+    TestHttpServer server(1, [&](TestHttpServer::Request const&) {
+        return TestHttpServer::Reply{block, true, kBlocks, false};
+    });
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true);
+    http.DoRequest(0);
+    EXPECT_EQ(PollUntilEnded(http), TSimpleHttp::kFailed);
+    EXPECT_EQ(http.GetContents(), nullptr);
+    // The server stops once the connection is gone, long before the end of the body.
+    for (int i = 0; i < 1000 && server.repliesFinished() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.repliesFinished(), 1);
+    EXPECT_LT(server.bodyBytesSent(), block.size() * kBlocks / 4);
+    TPlatformBase::SetConfig(TSimpleHttp::kMaxReplyKey, "");
 }
 
 TEST(SimpleHttp, RefusedConnectionFails) {

@@ -27,6 +27,10 @@ public:
     struct Reply {
         std::string body;
         bool answer = true;  // false: keep the connection open and never answer
+        size_t repeat = 1;   // the body is sent this many times over, as it goes
+        bool announceLength = true;  // false: no Content-Length, the body ends with the connection
+        long declaredLength = -1;    // a Content-Length other than the body's
+        std::string tail{};          // sent once after the repeated body
     };
     using Handler = std::function<Reply(Request const&)>;
 
@@ -62,6 +66,10 @@ public:
     std::string url(std::string const& path = "/go/hiscore") const {
         return "http://127.0.0.1:" + std::to_string(mPort) + path;
     }
+    // Bytes of bodies the client took, whole repeats counted, and the replies sent to their end
+    // or until the client went.
+    size_t bodyBytesSent() const { return mBodyBytesSent; }
+    int repliesFinished() const { return mRepliesFinished; }
     std::vector<Request> requests() {
         std::lock_guard<std::mutex> lock(mMutex);
         return mRequests;
@@ -103,11 +111,20 @@ private:
                 mHeld.push_back(client);
                 continue;
             }
-            std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                              std::to_string(reply.body.size()) +
-                              "\r\nConnection: close\r\n\r\n" + reply.body;
-            WriteAll(client, out);
+            size_t length = reply.body.size() * reply.repeat + reply.tail.size();
+            std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n";
+            if (reply.announceLength)
+                head += "Content-Length: " +
+                        std::to_string(reply.declaredLength >= 0 ? size_t(reply.declaredLength) : length) + "\r\n";
+            head += "Connection: close\r\n\r\n";
+            bool open = WriteAll(client, head);
+            for (size_t i = 0; open && i < reply.repeat && !mStop; ++i) {
+                open = WriteAll(client, reply.body);
+                if (open) mBodyBytesSent += reply.body.size();
+            }
+            if (open && WriteAll(client, reply.tail)) mBodyBytesSent += reply.tail.size();
             close(client);
+            ++mRepliesFinished;
         }
     }
 
@@ -148,13 +165,15 @@ private:
         return false;
     }
 
-    static void WriteAll(int client, std::string const& out) {
+    // False once the client has gone.
+    static bool WriteAll(int client, std::string const& out) {
         size_t sent = 0;
         while (sent < out.size()) {
             ssize_t n = send(client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0) return false;
             sent += static_cast<size_t>(n);
         }
+        return true;
     }
 
     static std::string Lowered(std::string text) {
@@ -167,6 +186,8 @@ private:
     int mListen = -1;
     int mPort = 0;
     std::atomic<bool> mStop{false};
+    std::atomic<size_t> mBodyBytesSent{0};
+    std::atomic<int> mRepliesFinished{0};
     std::thread mThread;
     std::mutex mMutex;
     std::vector<Request> mRequests;

@@ -55,7 +55,8 @@ TEST_F(DFileTest, SeekReportsWhetherThePositionWasReached) {
     char c = 0;
     EXPECT_TRUE(file.Read(&c, 1));
     EXPECT_EQ(c, '7');
-    EXPECT_FALSE(file.Read(&c, 5));
+    char rest[5] = {};
+    EXPECT_FALSE(file.Read(rest, sizeof rest));  // two bytes are left
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The particle system with its script: descriptions, spawning, stepping, data sources and the
 // compiler's output.
+#include <algorithm>
 #include <cmath>
 
 #include "files/file.h"
@@ -217,9 +218,12 @@ TEST_F(ParticleSystemTest, MemberAllocatedAfterTheSlotsIsNeverWrittenPastTheSlot
     ASSERT_TRUE(system->Init("SetNumParticles(3) pLate = Allocate(4) pLate:Init(Color(9, 9, 9, 9))"));
     system->CreateParticles(3);
     EXPECT_EQ(system->GetParticleCount(), 3u);
-    // The rows lie one after the other: nothing spilled into a neighbour.
-    float* first = system->GetCollection()->GetLive().back();
-    for (int i = 0; i < 30; ++i) EXPECT_NE(first[i], 9) << i;
+    // The rows lie one after the other from the lowest one: nothing spilled into a neighbour.
+    TParticleCollection const& slots = *system->GetCollection();
+    float const* first = *std::min_element(slots.GetLive().begin(), slots.GetLive().end());
+    int const floats = slots.GetSlotCount() * slots.GetRowFloats();
+    EXPECT_EQ(floats, 30);
+    for (int i = 0; i < floats; ++i) EXPECT_NE(first[i], 9) << i;
 }
 
 TEST_F(ParticleSystemTest, DeepExpressionsStopAtTheStackInsteadOfOverrunningIt) {

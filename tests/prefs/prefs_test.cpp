@@ -2,13 +2,16 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/encrypt.h"
@@ -168,29 +171,180 @@ TEST_F(PrefsTest, InstallKeysKeepInstallationsApart) {
     EXPECT_EQ(prefs.GetStr("name", "", 0), str("Ann"));
 }
 
-TEST_F(PrefsTest, BadChunkEndsTheLoadKeepingEarlierValues) {
+TEST_F(PrefsTest, LoadingGoesOnAfterADamagedChunk) {
     Bytes good = chunk("IKEY", text("unknown")) + chunk("IKEY", text("unknown")) + user(0) +
                  chunk("KVPR", record("a", text("1")));
     Bytes later = chunk("KVPR", record("b", text("2")));
+    Bytes nextUser = user(1) + chunk("KVPR", record("c", text("3")));
+    Bytes valueChunk = chunk("KVPR", record("x", text("lost")));
+    Bytes longer = valueChunk, shorter = valueChunk, notBlocks = valueChunk, badPadding = valueChunk;
+    longer[4] += 8;
+    shorter[4] -= 8;
+    notBlocks[4] += 1;
+    badPadding.back() ^= 0x40;
+    Bytes huge = valueChunk;
+    huge.replace(4, 4, Bytes("\x01\0\x40\0", 4));  // above the 4 MiB limit
     Bytes zeroLength("KVPR\0\0\0\0", 8);
-    Bytes huge = "KVPR";
-    putU32(&huge, TPrefs::kMaxChunkLength + 1);
     Bytes truncated = later.substr(0, later.size() - 3);
-    Bytes badKeyLength = chunk("KVPR", Bytes("\x40\0ab", 4));
-    Bytes emptyKey = chunk("KVPR", Bytes("\0\0value", 7));
-    Bytes keyWithoutNul = chunk("KVPR", Bytes("\x02\0abvalue", 9));
-    for (Bytes const& bad : {zeroLength + later, huge + later, truncated, badKeyLength + later,
-                             chunk("JUNK", "xyz") + later, chunk("USER", Bytes("\x01\x04", 2)) + later,
-                             emptyKey + later, keyWithoutNul + later}) {
-        writeFile(prefsPath(), good + bad);
+    struct Case {
+        char const* what;
+        Bytes bad;
+        bool laterKept;     // the value after the damage, in the same set
+        bool nextUserKept;  // the next set's value
+    } const cases[] = {
+        {"length 0", zeroLength, true, true},
+        {"length above the limit", huge, true, true},
+        {"length one block too long", longer, true, true},
+        {"length one block too short", shorter, true, true},
+        {"length not whole blocks", notBlocks, true, true},
+        {"padding encryption cannot write", badPadding, true, true},
+        {"key length past the record", chunk("KVPR", Bytes("\x40\0ab", 4)), true, true},
+        {"empty key", chunk("KVPR", Bytes("\0\0value", 7)), true, true},
+        {"key without its NUL", chunk("KVPR", Bytes("\x02\0abvalue", 9)), true, true},
+        {"tag damaged", "KVPS" + valueChunk.substr(4), true, true},
+        // A lost set index: the values after it could belong to any set.
+        {"index above the limit", chunk("USER", Bytes("\x01\x04", 2)), false, true},
+        {"index out of order", user(5), false, true},
+        {"index of three bytes", chunk("USER", Bytes("\x01\0\0", 3)), false, true},
+        // A chunk that names no tag could have been any, an install key too.
+        {"unknown tag", chunk("JUNK", "xyz"), false, false},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(prefsPath(), good + c.bad + later + nextUser);
         {
             TPrefs prefs(true);
             EXPECT_EQ(prefs.GetStr("a", "", -1), str("1"));
-            EXPECT_EQ(prefs.GetStr("b", "-", -1), str("-"));
+            EXPECT_EQ(prefs.GetStr("b", "-", -1), str(c.laterKept ? "2" : "-"));
+            EXPECT_EQ(prefs.GetStr("x", "-", -1), str("-"));
+            EXPECT_EQ(prefs.GetStr("c", "-", 0), str(c.nextUserKept ? "3" : "-"));
             prefs.SavePrefs();
         }
-        EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), good + bad);
+        EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), good + c.bad + later + nextUser);
         std::filesystem::remove(prefsPath() + ".damaged");
+    }
+
+    writeFile(prefsPath(), good + truncated);
+    TPrefs prefs(false);
+    EXPECT_EQ(prefs.GetStr("a", "", -1), str("1"));
+    EXPECT_EQ(prefs.GetStr("b", "-", -1), str("-"));
+}
+
+TEST_F(PrefsTest, ChunksBeforeTheFirstInstallKeyBelongNowhere) {
+    Bytes first = chunk("IKEY", text("unknown"));
+    Bytes rest = first + user(0) + chunk("KVPR", record("a", text("1")));
+    Bytes orphans = user(0) + chunk("KVPR", record("z", text("9")));
+    for (Bytes const& front : {Bytes("garbage in front"), orphans, "IKEX" + first.substr(4) + orphans}) {
+        writeFile(prefsPath(), front + rest);
+        TPrefs prefs(false);
+        EXPECT_EQ(prefs.GetStr("a", "", -1), str("1"));
+        EXPECT_EQ(prefs.GetStr("z", "-", -1), str("-"));
+    }
+}
+
+namespace {
+// Where each stored value lives: installation, set (-1 the global one) and key.
+using ValueSpot = std::tuple<std::string, int, std::string>;
+using StoredValues = std::map<ValueSpot, std::string>;
+
+struct StoredChunk {
+    size_t at;
+    std::string tag;
+    std::string install;
+    int user;
+    std::string key;
+};
+
+char const* const kInstalls[] = {"a", "b"};
+char const* const kKeys[] = {"name", "level", "room"};
+}  // namespace
+
+// A file of two installations, "b" saved last; every byte of every chunk's tag and length
+// damaged in turn costs only what that chunk carried.
+TEST_F(PrefsTest, DamagedChunkHeaderCostsOnlyThatChunk) {
+    StoredValues all;
+    auto store = [&](TPrefs& prefs, char const* install, int user, char const* key, std::string value) {
+        prefs.SetStr(key, value.c_str(), user, false);
+        all[{install, user, key}] = value;
+    };
+    setInstallFile("a");
+    {
+        TPrefs prefs(true);
+        store(prefs, "a", -1, "level", "5");
+        store(prefs, "a", 0, "name", "Ann");
+        store(prefs, "a", 0, "room", "garden");
+        store(prefs, "a", 1, "name", "Bob");
+        store(prefs, "a", 2, "name", "Cid");
+        store(prefs, "a", 2, "level", "12");
+        prefs.SavePrefs();
+    }
+    setInstallFile("b");
+    {
+        TPrefs prefs(true);
+        store(prefs, "b", -1, "room", "hall");
+        store(prefs, "b", 0, "name", "Dee");
+        store(prefs, "b", 1, "name", "Eve");
+        prefs.SavePrefs();
+    }
+    Bytes const original = fileBytes(prefsPath());
+
+    auto loaded = [&] {
+        StoredValues values;
+        for (char const* install : kInstalls) {
+            setInstallFile(install);
+            TPrefs prefs(false);
+            for (int user = -1; user < 4; ++user)
+                for (char const* key : kKeys) {
+                    str value = prefs.GetStr(key, "\x01", user);
+                    if (value != str("\x01")) values[{install, user, key}] = value.c_str();
+                }
+        }
+        return values;
+    };
+    ASSERT_EQ(loaded(), all);
+
+    TEncrypt cipher(BuildEncryptionKey());
+    auto plain = [&](size_t at, uint32_t length) {
+        std::string out(length, '\0');
+        cipher.DecryptBinary(original.data() + at, length, out.data(), length, false);
+        return out.substr(0, cipher.GetLastSize());
+    };
+    std::vector<StoredChunk> chunks;
+    std::string install;
+    int user = -1;
+    for (size_t at = 0; at < original.size();) {
+        std::string tag = original.substr(at, 4);
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= uint32_t(uint8_t(original[at + 4 + i])) << (8 * i);
+        std::string key;
+        if (tag == "IKEY") install = plain(at + 8, length).c_str();
+        if (tag == "USER") user = uint8_t(original[at + 8]) - 1;
+        if (tag == "KVPR") key = plain(at + 8, length).substr(2).c_str();
+        chunks.push_back({at, tag, install, user, key});
+        at += 8 + length;
+    }
+    ASSERT_EQ(chunks.size(), 3u + 7u + all.size());
+
+    for (StoredChunk const& c : chunks) {
+        StoredValues expected = all;
+        std::erase_if(expected, [&](auto const& entry) {
+            auto const& [spot, value] = entry;
+            auto const& [inInstall, inUser, inKey] = spot;
+            if (c.tag == "KVPR") return spot == ValueSpot{c.install, c.user, c.key};
+            if (c.tag == "USER") return inInstall == c.install && inUser == c.user;
+            // The first chunk names the installation saved last, and that installation's own
+            // section starts with the same bytes: only another installation's key is lost.
+            return c.at > 0 && c.install == "a" && inInstall == "a";
+        });
+        for (size_t byte = 0; byte < 8; ++byte)
+            for (int flip : {0x01, 0x10, 0x80}) {
+                SCOPED_TRACE(c.tag + " at " + std::to_string(c.at) + ", byte " + std::to_string(byte) +
+                             " ^ " + std::to_string(flip));
+                Bytes damaged = original;
+                damaged[c.at + byte] ^= static_cast<char>(flip);
+                writeFile(prefsPath(), damaged);
+                EXPECT_EQ(loaded(), expected);
+            }
     }
 }
 
@@ -261,6 +415,29 @@ TEST_F(PrefsTest, InterruptedSaveLeavesTheOldFileWhole) {
     TPrefs prefs(true);
     EXPECT_EQ(prefs.GetStr("name", "", 0), str("Ann"));
     EXPECT_EQ(prefs.GetStr("save", "-", 0), str("-"));
+}
+
+TEST_F(PrefsTest, KilledSavesTemporaryFileIsRemovedAtTheNextStart) {
+    auto folderNames = [&] {
+        std::vector<std::string> names;
+        for (auto const& entry : std::filesystem::directory_iterator(mDir + "/user"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_EXIT(saveBeyondFileSizeLimit(), testing::KilledBySignal(SIGXFSZ), "");
+    std::vector<std::string> left = folderNames();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].substr(0, 13), "prefs.dat.tmp");
+    // Names that a save of this file does not make stay.
+    for (char const* other : {"prefs.dat.tmp12345", "prefs.dat.tmp1234567", "hiscore.dat.tmpAbC123"})
+        writeFile(mDir + "/user/" + other, "x");
+
+    { TPrefs viewer(false); }  // a store that never writes leaves the folder alone
+    EXPECT_EQ(folderNames().size(), 4u);
+    TPrefs prefs(true);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"hiscore.dat.tmpAbC123", "prefs.dat.tmp12345",
+                                                       "prefs.dat.tmp1234567"}));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,7 +16,7 @@
 
 namespace {
 constexpr char kUserAgent[] = "qmlib/Mac";
-// Larger results would overflow the 32-bit counters; such a transfer fails instead.
+// Larger results would overflow the 32-bit counters; the body limit never goes above it.
 constexpr unsigned long kMaxResult = 0x7fffffffUL;
 
 unsigned gTurnWait = 10;
@@ -28,10 +29,12 @@ struct THttpData::TTransfer {
     CURL* easy = nullptr;
     std::unique_ptr<TFile> file;
     unsigned long received = 0;
+    unsigned long maxBody = 0;
     std::vector<char> buffer;  // its size is the capacity; empty for a transfer into a file
     bool stop = false;
     bool post = false;
     bool writeFailed = false;
+    bool tooLong = false;
     int status = kRunning;
 };
 
@@ -113,8 +116,8 @@ namespace {
 using TReceiver = size_t (*)(char*, size_t, size_t, void*);
 
 // A POST carries the arguments as its form body; a GET appends them to the address.
-CURL* MakeRequest(std::string const& url, std::string const& args, bool post, void* owner,
-                  TReceiver receive) {
+CURL* MakeRequest(std::string const& url, std::string const& args, bool post, unsigned long maxBody,
+                  void* owner, TReceiver receive) {
     CURL* easy = curl_easy_init();
     if (!easy) return nullptr;
     std::string address = post ? url : url + args;
@@ -122,6 +125,8 @@ CURL* MakeRequest(std::string const& url, std::string const& args, bool post, vo
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A body announced as longer than the limit is refused before any of it is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, owner);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, owner);
@@ -136,17 +141,19 @@ CURL* MakeRequest(std::string const& url, std::string const& args, bool post, vo
 }
 }  // namespace
 
-THttpData::THttpData(char const* url, char const* outFile, char const* args, bool post)
+THttpData::THttpData(char const* url, char const* outFile, char const* args, bool post,
+                     unsigned long maxBody)
     : mTransfer(std::make_unique<TTransfer>()) {
     TTransfer& t = *mTransfer;
     t.url = url ? url : "";
     t.outFile = outFile ? outFile : "";
     t.args = args ? args : "";
     t.post = post;
+    t.maxBody = std::min(maxBody, kMaxResult - 1);
     THttpPump* pump = THttpPump::Get();
     pump->Enter(this);
 
-    t.easy = pump->Multi() ? MakeRequest(t.url, t.args, t.post, this, &THttpData::Receive) : nullptr;
+    t.easy = pump->Multi() ? MakeRequest(t.url, t.args, t.post, t.maxBody, this, &THttpData::Receive) : nullptr;
     if (t.easy && curl_multi_add_handle(pump->Multi(), t.easy) != CURLM_OK) {
         curl_easy_cleanup(t.easy);
         t.easy = nullptr;
@@ -190,7 +197,9 @@ void THttpData::EndTransfer() {
 void THttpData::Finish(int result) {
     TTransfer& t = *mTransfer;
     bool ok = result == CURLE_OK && !t.writeFailed;
-    if (result != CURLE_OK && !t.writeFailed)
+    if (result == CURLE_FILESIZE_EXCEEDED || t.tooLong)
+        WriteDbg("HTTP: the reply is longer than %lu bytes, transfer ended", t.maxBody);
+    else if (result != CURLE_OK && !t.writeFailed)
         WriteDbg("HTTP: transfer failed: %s", curl_easy_strerror(static_cast<CURLcode>(result)));
     t.status = ok ? kDone : kFailed;
     EndTransfer();
@@ -200,6 +209,11 @@ size_t THttpData::Receive(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<THttpData*>(self);
     TTransfer& t = *transfer->mTransfer;
     size_t length = size * count;
+    if (length > t.maxBody - t.received) {
+        t.tooLong = true;
+        t.writeFailed = true;
+        return 0;  // makes the library end the transfer with an error
+    }
     bool written = t.file ? t.file->Write(data, length) == length
                           : transfer->WriteToBuffer(data, length);
     if (!written) {
@@ -234,12 +248,12 @@ unsigned long THttpData::GetReceived() const { return mTransfer->received; }
 
 bool THttpData::WriteToBuffer(char const* data, unsigned long length) {
     TTransfer& t = *mTransfer;
-    if (t.buffer.empty() || length > kMaxResult - t.received - 1) return false;
+    if (t.buffer.empty() || length > t.maxBody - t.received) return false;
     unsigned long need = t.received + length + 1;
     if (need > t.buffer.size()) {
         unsigned long capacity = t.buffer.size();
         while (capacity < need) capacity *= 2;
-        t.buffer.resize(capacity);
+        t.buffer.resize(std::min(capacity, t.maxBody + 1));
     }
     std::memcpy(t.buffer.data() + t.received, data, length);
     t.buffer[t.received + length] = '\0';

@@ -46,9 +46,34 @@ FILE* qmOpenTempBeside(str const& target, str* tempPath) {
     return stream;
 }
 
+namespace {
+// A file system that cannot flush a kind of file says so with EINVAL; there is nothing more
+// to wait for then.
+bool flushedToDisk(int fd) {
+    return fsync(fd) == 0 || errno == EINVAL;
+}
+
+void flushFolderOf(str const& path) {
+    unsigned int slash = path.find('/', str::kFindBackwards);
+    str folder = slash == str::npos ? str(".") : slash == 0 ? str("/") : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    flushedToDisk(fd);
+    close(fd);
+}
+}  // namespace
+
+bool qmCloseTemp(FILE* stream) {
+    bool written = fflush(stream) == 0 && !ferror(stream) && flushedToDisk(fileno(stream));
+    return fclose(stream) == 0 && written;
+}
+
 bool qmReplaceFile(str const& tempPath, str const& target) {
-    if (rename(tempPath.c_str(), target.c_str()) == 0)
+    if (rename(tempPath.c_str(), target.c_str()) == 0) {
+        flushFolderOf(target);
         return true;
+    }
     unlink(tempPath.c_str());
     return false;
 }

@@ -24,8 +24,13 @@ bool TDiskFileData::Open(str location, eFileMode mode) {
 void TDiskFileData::Close() {
     if (!mStream)
         return;
-    bool intact = !ferror(mStream);
-    intact = (fclose(mStream) == 0) && intact;
+    bool intact;
+    if (mTempPath.empty()) {
+        intact = !ferror(mStream);
+        intact = (fclose(mStream) == 0) && intact;
+    } else {
+        intact = qmCloseTemp(mStream);
+    }
     mStream = nullptr;
     mLastByte = -1;
     if (!mTempPath.empty()) {

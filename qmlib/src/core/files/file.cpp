@@ -32,24 +32,23 @@ bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
 
-// True when the ".." parts of a relative path climb above the folder it starts in.
+// True when the ".." parts of a relative path climb above the folder it starts in. One pass
+// over the text: a name of any length costs in proportion to its length.
 bool LeavesRoot(str const& path) {
-    int depth = 0;
-    unsigned int start = 0;
-    while (start <= path.length()) {
-        unsigned int slash = path.find('/', 0, start);
-        if (slash == str::npos)
-            slash = path.length();
-        str part = path.substr(start, slash - start);
-        if (part == "..")
+    long depth = 0;
+    for (char const* part = path.c_str();; ++part) {
+        char const* end = std::strchr(part, '/');
+        size_t length = end ? static_cast<size_t>(end - part) : std::strlen(part);
+        if (length == 2 && part[0] == '.' && part[1] == '.')
             --depth;
-        else if (!part.empty() && part != ".")
+        else if (length > 0 && !(length == 1 && part[0] == '.'))
             ++depth;
         if (depth < 0)
             return true;
-        start = slash + 1;
+        if (!end)
+            return false;
+        part = end;
     }
-    return false;
 }
 
 bool RefuseEscape(str const& name, str const& rest, bool absoluteAllowed) {

@@ -1,4 +1,5 @@
-// TPrefs: the value sets, their typed accessors and the enciphered chunk file.
+// TPrefs: the value sets, their typed accessors and writing the enciphered chunk file (read by
+// prefsreader.cpp).
 //
 // The file is a sequence of little-endian chunks (4-byte tag, 32-bit length, payload): "IKEY"
 // opens the section of an install key, "USER" names the list index the following "KVPR"
@@ -19,7 +20,6 @@ using TBytes = std::vector<unsigned char>;
 
 constexpr char kInstallFile[] = "install.txt";
 constexpr char kDefaultInstallKey[] = "unknown";
-constexpr unsigned int kChunkHeader = 8;
 constexpr unsigned int kMaxKeyLength = 0xfffe;  // a key and its NUL must fit 16 bits
 constexpr int kMaxAsideNames = 100;
 
@@ -32,53 +32,7 @@ void putU32(TBytes* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out->push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-unsigned int getU16(unsigned char const* p) { return p[0] | p[1] << 8; }
-
-uint32_t getU32(unsigned char const* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 unsigned int encipheredLength(unsigned int n) { return (n & ~7u) + 8; }
-
-str textOf(TBytes const& bytes) {
-    if (bytes.empty()) return str();
-    char const* p = reinterpret_cast<char const*>(bytes.data());
-    return str(p, strnlen(p, bytes.size()));
-}
-
-// Reads the chunks of a file held in memory, deciphering their payloads.
-class TChunkReader {
-public:
-    enum EResult { kChunk, kEnd, kDamaged };
-
-    TChunkReader(TBytes const& file, TEncrypt& cipher) : mFile(file), mCipher(cipher) {}
-
-    EResult Next(str* tag, TBytes* payload) {
-        size_t left = mFile.size() - mPos;
-        if (left == 0) return kEnd;
-        if (left < kChunkHeader) return kDamaged;
-        unsigned char const* p = mFile.data() + mPos;
-        *tag = str(reinterpret_cast<char const*>(p), 4);
-        uint32_t length = getU32(p + 4);
-        if (length == 0 || length > TPrefs::kMaxChunkLength || length > left - kChunkHeader)
-            return kDamaged;
-        mPos += kChunkHeader + length;
-        if ((*tag)[0] == 'U') {
-            payload->assign(p + kChunkHeader, p + kChunkHeader + length);
-            return kChunk;
-        }
-        unsigned int need = mCipher.DecryptBinary(p + kChunkHeader, length, nullptr, 0, false);
-        if (need == 0) return kDamaged;
-        payload->resize(need);
-        mCipher.DecryptBinary(p + kChunkHeader, length, payload->data(), need, false);
-        return kChunk;
-    }
-
-private:
-    TBytes const& mFile;
-    TEncrypt& mCipher;
-    size_t mPos = 0;
-};
 
 class TChunkWriter {
 public:
@@ -109,13 +63,6 @@ private:
     TBytes mOut;
 };
 
-// A record holds a key length of at least 1 and that many key bytes, the last a NUL.
-bool isKeyValueRecord(TBytes const& payload) {
-    if (payload.size() < 2) return false;
-    unsigned int keyLength = getU16(payload.data());
-    return keyLength > 0 && payload.size() >= keyLength + 2u && payload[keyLength + 1] == 0;
-}
-
 TBytes keyValueRecord(str const& key, TBytes const& value) {
     TBytes record;
     putU16(&record, key.length() + 1);
@@ -129,15 +76,21 @@ std::filesystem::path diskPath(str const& name) {
     str location = TFile::TranslateResource(name, false);
     return location.empty() ? std::filesystem::path() : std::filesystem::path(location.c_str());
 }
-
-bool fileIsThere(str const& name) {
-    std::error_code error;
-    auto path = diskPath(name);
-    return !path.empty() && std::filesystem::exists(path, error);
-}
 }  // namespace
 
 // --- value sets ---
+
+str TPrefs::TPrefsData::TextOf(TBytes const& bytes) {
+    if (bytes.empty()) return str();
+    char const* p = reinterpret_cast<char const*>(bytes.data());
+    return str(p, strnlen(p, bytes.size()));
+}
+
+bool TPrefs::TPrefsData::FileIsThere() const {
+    std::error_code error;
+    auto path = diskPath(fileName);
+    return !path.empty() && std::filesystem::exists(path, error);
+}
 
 bool TPrefs::TPrefsData::ReadWholeFile(str const& name, eFileMode mode, TBytes* out) {
     TFile file;
@@ -171,7 +124,7 @@ void TPrefs::TPrefsData::ChooseInstallKey() {
         if (text.empty())
             installFileEmpty = true;
         else
-            installKey = textOf(text);
+            installKey = TextOf(text);
     }
     installKey.downcase();
     Current();
@@ -198,7 +151,7 @@ str TPrefs::GetStr(str key, str defaultValue, int user) {
     TPrefsData::TValueSet* set = mData->Find(user);
     if (!set) return defaultValue;
     auto value = set->find(key);
-    return value == set->end() ? defaultValue : textOf(value->second);
+    return value == set->end() ? defaultValue : TPrefsData::TextOf(value->second);
 }
 
 int TPrefs::GetInt(str key, int defaultValue, int user) {
@@ -246,69 +199,6 @@ int TPrefs::GetNumUsers() {
 void TPrefs::DeleteUser(unsigned int user) {
     TPrefsData::TUserList& list = mData->Current();
     if (static_cast<size_t>(user) + 1 < list.size()) list.erase(list.begin() + user + 1);
-}
-
-// --- loading ---
-
-void TPrefs::LoadPrefs() {
-    mData->ChooseInstallKey();
-    TBytes file;
-    if (!mData->ReadWholeFile(mData->fileName, kFileRead, &file)) {
-        if (fileIsThere(mData->fileName)) {
-            WriteDbg("TPrefs: %s exists but cannot be read; it is kept aside at the next save",
-                     mData->fileName.c_str());
-            mData->damaged = true;
-        }
-        return;
-    }
-    if (file.size() >= 2 && file[0] == '<' && file[1] == '>') {
-        LoadXMLPrefs();
-        SavePrefs();
-        return;
-    }
-
-    TChunkReader reader(file, mData->cipher);
-    str tag, section;
-    TBytes payload;
-    TChunkReader::EResult result = reader.Next(&tag, &payload);
-    if (result == TChunkReader::kEnd) return;
-    bool whole = false;
-    if (result == TChunkReader::kChunk && tag == "IKEY") {
-        section = textOf(payload);
-        section.downcase();
-        if (mData->installFileEmpty) mData->installKey = section;
-        unsigned int index = 0;
-        while (!whole) {
-            result = reader.Next(&tag, &payload);
-            if (result != TChunkReader::kChunk) {
-                whole = result == TChunkReader::kEnd;
-                break;
-            }
-            TPrefsData::TUserList& list = mData->installs[section];
-            if (tag == "USER") {
-                if (payload.size() < 2 || getU16(payload.data()) > kMaxListIndex) break;
-                index = getU16(payload.data());
-                if (list.size() <= index) list.resize(index + 1);
-            } else if (tag == "KVPR") {
-                if (!isKeyValueRecord(payload)) break;
-                unsigned int keyLength = getU16(payload.data());
-                TBytes key(payload.begin() + 2, payload.begin() + 2 + keyLength);
-                if (list.size() <= index) list.resize(index + 1);
-                list[index][textOf(key)] = TBytes(payload.begin() + 2 + keyLength, payload.end());
-            } else if (tag == "IKEY") {
-                section = textOf(payload);
-                section.downcase();
-            } else {
-                break;
-            }
-        }
-    }
-    mData->Current();
-    if (!whole) {
-        WriteDbg("TPrefs: %s is damaged; what was read before the damage is kept, and the file "
-                 "is moved aside at the next save", mData->fileName.c_str());
-        mData->damaged = true;
-    }
 }
 
 // --- saving ---

@@ -16,8 +16,11 @@ public:
     enum EStatus { kRunning = 0, kDone = 1, kFailed = 2, kFileNotOpened = 3 };
 
     // Starts the transfer: a POST with args as the form body, or a GET of url followed by
-    // args. With outFile (a resource name) the body is written there, else kept in memory.
-    THttpData(char const* url, char const* outFile, char const* args, bool post);
+    // args. With outFile (a resource name) the body is written there, else kept in memory. A
+    // body longer than maxBody bytes ends the transfer as failed as soon as that is known (from
+    // the length the server announces, or once that much has arrived).
+    THttpData(char const* url, char const* outFile, char const* args, bool post,
+              unsigned long maxBody);
     THttpData(THttpData const&) = delete;
     THttpData& operator=(THttpData const&) = delete;
 
@@ -31,7 +34,8 @@ public:
     // The NUL-terminated bytes received so far; null for a transfer into a file.
     char const* GetBuffer() const;
     unsigned long GetReceived() const;
-    // Appends to the in-memory result, growing it by doubling; always NUL-terminated.
+    // Appends to the in-memory result, growing it by doubling up to the body limit; always
+    // NUL-terminated. False when the result would pass the limit.
     bool WriteToBuffer(char const* data, unsigned long length);
 
     // How long one turn may wait for network activity; 10 ms unless changed.

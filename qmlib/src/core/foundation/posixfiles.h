@@ -17,8 +17,12 @@ bool qmMakeFolder(str const& path);
 
 // Opens a new private temporary file beside target for writing; null on failure.
 FILE* qmOpenTempBeside(str const& target, str* tempPath);
-// Moves a finished temporary file over its target; on failure the temporary file is removed
-// and the target is left as it was.
+// Flushes a temporary file's stream and the file itself to the disk and closes the stream;
+// false when anything of it failed.
+bool qmCloseTemp(FILE* stream);
+// Moves a finished temporary file over its target, then flushes the folder so that the rename
+// survives a power cut; on failure the temporary file is removed and the target is left as it
+// was.
 bool qmReplaceFile(str const& tempPath, str const& target);
 void qmRemoveFile(str const& path);
 

@@ -10,6 +10,7 @@
 #include "online/qmhiscores.h"
 #include "online/qmhiscoresdata.h"
 #include "files/xmlnode.h"
+#include "files/xmlwholedocument.h"
 
 namespace {
 constexpr char kProtocolVersion[] = "1.0";
@@ -178,10 +179,13 @@ bool TQmHiscores::GetCategoryName(int i, char* buffer, unsigned size) {
 
 bool TQmHiscores::ParseReturnForErrors(TXmlNode& document, TXmlNode** root) {
     TQmHiscoresData& d = *mData;
-    document.ParseString(d.mReplyText.c_str(), d.mReplyText.length());
     d.mErrorText = str();
-    *root = document.GetChild("hiscore");
+    // A reply cut short can still hold a "hiscore" element: it fails like any unreadable one.
+    bool whole = IsWholeXmlDocument(d.mReplyText.c_str(), d.mReplyText.length());
+    if (whole) document.ParseString(d.mReplyText.c_str(), d.mReplyText.length());
+    *root = whole ? document.GetChild("hiscore") : nullptr;
     if (!*root) {
+        if (!whole) WriteDbg("HiScore reply is not a whole XML document (%u bytes)", d.mReplyText.length());
         WriteDbg("HiScore XML parsing error!");
         return false;
     }

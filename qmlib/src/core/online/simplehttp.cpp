@@ -1,15 +1,27 @@
 // TSimpleHttp: request description and escaping; the transfer itself is a THttpData.
 #include "online/simplehttp.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "foundation/httpdata.h"
+#include "foundation/platformbase.h"
 
 namespace {
 // The bytes the server expects escaped; every other byte (letters, digits, ! ' ( ) * - . _ ~,
 // control characters and bytes of 0x80 and above) passes unchanged.
 constexpr char kEscaped[] = " \"#$%&+,/:;<=>?@[\\]^`{|}";
+}  // namespace
+
+char const* const TSimpleHttp::kMaxReplyKey = "httpmaxreply";
+
+namespace {
+// The reply limit of the configuration; a value that is not a positive number gives the default.
+unsigned long maxReply() {
+    long long configured = std::atoll(TPlatformBase::GetConfig(TSimpleHttp::kMaxReplyKey, "").c_str());
+    return configured > 0 ? static_cast<unsigned long>(configured) : TSimpleHttp::kDefaultMaxReply;
+}
 }  // namespace
 
 str HttpEscapeValue(char const* value) {
@@ -58,7 +70,7 @@ void TSimpleHttp::AddArg(char const* key, int value) {
 void TSimpleHttp::DoRequest(int) {
     LetGo();
     mWorker = new THttpData(mAddress.c_str(), mOutFile.empty() ? nullptr : mOutFile.c_str(),
-                            mArguments.c_str(), mPost);
+                            mArguments.c_str(), mPost, maxReply());
 }
 
 int TSimpleHttp::GetStatus() {

@@ -12,6 +12,11 @@ public:
     // Status of the last transfer, as GetStatus reports it.
     enum EStatus { kRunning = 0, kDone = 1, kFailed = 2, kFileNotOpened = 3 };
 
+    // The configuration value that limits a reply's size in bytes, and its default (16 MiB, far
+    // above any reply the hiscore server sends). A longer reply ends as a failed transfer.
+    static char const* const kMaxReplyKey;
+    static constexpr unsigned long kDefaultMaxReply = 16ul << 20;
+
     TSimpleHttp() = default;
     virtual ~TSimpleHttp();
     TSimpleHttp(TSimpleHttp const&) = delete;
@@ -24,7 +29,8 @@ public:
     // "&" separates later ones.
     void AddArg(char const* key, char const* value);
     void AddArg(char const* key, int value);
-    // Lets the current transfer go and starts a new one. The argument is not used.
+    // Lets the current transfer go and starts a new one, its reply limited by the setting
+    // kMaxReplyKey. The argument is not used.
     void DoRequest(int unused = 0);
     // kFailed when no transfer was started; otherwise gives the transfer one turn.
     int GetStatus();

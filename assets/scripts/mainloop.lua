@@ -5,6 +5,21 @@ dofile("assets/scripts/ui.lua")
 -- The adventure keeps its scores in game mode 1, the first mode the hiscore screen shows.
 kAdventureMode = 1
 
+-- The menu closes before the screen it names opens: that screen (and any question it asks)
+-- stands on the menu's picture, which this modal shows under it until the screen closes.
+function WithMenuBackdrop(show)
+    local id = PushModal("menubackdrop")
+    MakeDialog { Bitmap { name = "backdrop", x = 0, y = 0, image = "gfx/menu_bg" } }
+    DoFitToChildren()
+    local result = show()
+    PopModal(id)
+    return result
+end
+
+function DoMenuScreen(file)
+    return WithMenuBackdrop(function() return DoModal(file) end)
+end
+
 -- Starts a game with the start function and plays it until the game screen closes (the
 -- player quits to the menu or the game ends).
 function PlayGameWith(start)
@@ -20,8 +35,8 @@ function PlayGameWith(start)
     WaitForCloseMessage(id)
     if game and game:Get("finished") == 1 then
         game:Set("finished", 0)
-        DoModal("scripts/hiscores.lua")
-        DoModal("scripts/credits.lua")
+        DoMenuScreen("scripts/hiscores.lua")
+        DoMenuScreen("scripts/credits.lua")
     end
 end
 
@@ -32,12 +47,13 @@ end
 
 -- A new game replaces the saved one, so with a saved game the player is asked first.
 function StartNewGameAsked()
-    if not IsSavedGamePresent() or Confirm("newgame_title", "newgame_body") then PlayGame(STARTMODE.NEW) end
+    local asked = function() return Confirm("newgame_title", "newgame_body") end
+    if not IsSavedGamePresent() or WithMenuBackdrop(asked) then PlayGame(STARTMODE.NEW) end
 end
 
 -- The scene-choice screen returns "play" with the chosen scene in gChosenScene.
 function ChooseAndPlayScene()
-    if DoModal("scripts/choosescene.lua") == "play" and gChosenScene then
+    if DoMenuScreen("scripts/choosescene.lua") == "play" and gChosenScene then
         local index = gChosenScene
         PlayGameWith(function() return StartAtScene(index) end)
     end
@@ -49,21 +65,21 @@ function MenuChoice(choice)
     elseif choice == "load_game" or choice == "resume_game" then
         PlayGame(STARTMODE.LOAD)
     elseif choice == "changeplayer" then
-        DoModal("scripts/chooseplayer.lua")
+        DoMenuScreen("scripts/chooseplayer.lua")
     elseif choice == "options" then
-        DoModal("scripts/options.lua")
+        DoMenuScreen("scripts/options.lua")
     elseif choice == "choosescene" then
         ChooseAndPlayScene()
     elseif choice == "awards" then
-        DoModal("scripts/awards.lua")
+        DoMenuScreen("scripts/awards.lua")
     elseif choice == "credits" then
-        DoModal("scripts/credits.lua")
+        DoMenuScreen("scripts/credits.lua")
     elseif choice == "hiscores" then
-        DoModal("scripts/hiscores.lua")
+        DoMenuScreen("scripts/hiscores.lua")
     elseif choice == "moregames" then
-        DoModal("scripts/xsell.lua")
+        DoMenuScreen("scripts/xsell.lua")
     elseif choice == "quit" then
-        WaitForCloseMessage(ShowQuitConfirm())
+        WithMenuBackdrop(function() WaitForCloseMessage(ShowQuitConfirm()) end)
     end
 end
 

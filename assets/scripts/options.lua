@@ -2,7 +2,7 @@
 -- when it opens, and OK stores them.
 function OptionSlider(name, label, y)
     return Group {
-        Label(name .. "_label", label, 24, y, 180, 30, 20, kInkColor, kHAlignLeft),
+        Label(name .. "_label", label, 24, y, 180, 30, 20, kInkColor, kHAlignLeft + kVAlignCenter),
         LevelSlider(name, 210, y + 3, 260),
     }
 end

@@ -527,9 +527,10 @@ void DrawFrontEnd(fs::path const& assets) {
     menu.Blit(Figure(kHeroDress, kHeroHair, Facing::S, 0, false, false), 620, 330);
     Save(menu, assets / "gfx/menu_bg.png");
 
-    Canvas dialog = Panel(500, 380, Rgba{250, 240, 220, 245}, Rgba{120, 60, 120, 255});
+    // Opaque: a popup over a room hides the room (a see-through panel lets its lines show through).
+    Canvas dialog = Panel(500, 380, Rgba{250, 240, 220, 255}, Rgba{120, 60, 120, 255});
     Save(dialog, assets / "gfx/dialog_bg.png");
-    Canvas small = Panel(420, 220, Rgba{250, 240, 220, 245}, Rgba{120, 60, 120, 255});
+    Canvas small = Panel(420, 220, Rgba{250, 240, 220, 255}, Rgba{120, 60, 120, 255});
     Save(small, assets / "gfx/popup_bg.png");
 
     // Buttons: three layers side by side would need a layered window; each state is a picture.
@@ -628,6 +629,33 @@ Canvas MagentaKeyed(Canvas const& picture) {
     return keyed;
 }
 
+// A cursor picture ringed like the arrow: a light ring next to the shape and a dark one
+// outside it, so that it shows on dark rooms as well as on light ones.
+Canvas Outlined(Canvas const& picture) {
+    auto opaqueNear = [&](int x, int y, int d) {
+        for (int v = y - d; v <= y + d; ++v)
+            for (int u = x - d; u <= x + d; ++u)
+                if (u >= 0 && v >= 0 && u < picture.W() && v < picture.H() && picture.At(u, v).a >= 128) return true;
+        return false;
+    };
+    Canvas out(picture.W(), picture.H());
+    for (int y = 0; y < picture.H(); ++y)
+        for (int x = 0; x < picture.W(); ++x) {
+            if (picture.At(x, y).a >= 128) continue;
+            if (opaqueNear(x, y, 1)) out.Plot(x, y, Rgba{255, 250, 240, 255});
+            else if (opaqueNear(x, y, 2)) out.Plot(x, y, kInk);
+        }
+    out.Blit(picture, 0, 0);
+    return out;
+}
+
+// A key cursor: the key, a little smaller than the cursor so its rings fit, across the middle.
+Canvas KeyCursor(Canvas const& key) {
+    Canvas cursor(32, 32);
+    cursor.Blit(key, 2, 9);
+    return Outlined(cursor);
+}
+
 void DrawCursors(fs::path const& assets) {
     Canvas arrow(32, 32);
     arrow.Polygon({1, 1, 1, 24, 7, 18, 12, 29, 16, 27, 11, 17, 19, 17}, kInk);
@@ -648,9 +676,7 @@ void DrawCursors(fs::path const& assets) {
     wait.Circle(16, 16, 12, Rgba{120, 120, 120, 200});
     Save(wait, assets / "cursor/inactive.hw.png");
     Save(MagentaKeyed(wait), assets / "cursor/inactive.sw.png");
-    Canvas key = KeyWithHole(32, 16);
-    Canvas keyCursor(32, 32);
-    keyCursor.Blit(key, 0, 8);
+    Canvas keyCursor = KeyCursor(KeyWithHole(28, 14));
     Save(keyCursor, assets / "cursor/key.hw.png");
     Save(MagentaKeyed(keyCursor), assets / "cursor/key.sw.png");
 }
@@ -725,8 +751,7 @@ void DrawAwardNotice(fs::path const& assets) {
 }
 
 void DrawGateKeyCursor(fs::path const& assets) {
-    Canvas cursor(32, 32);
-    cursor.Blit(GateKeyClean(32, 16), 0, 8);
+    Canvas cursor = KeyCursor(GateKeyClean(28, 14));
     Save(cursor, assets / "cursor/gatekey.hw.png");
     Save(MagentaKeyed(cursor), assets / "cursor/gatekey.sw.png");
 }

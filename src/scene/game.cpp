@@ -180,7 +180,10 @@ void TGame::Update() {
             gNeedMouseUpdate = false;
             scene->ForceMouseUpdate();
         }
-        scene->UpdateMouseCursor();
+        // A dialog over the game (the ending's popup, the pause screen) is pointed at with the
+        // arrow, not with the cursor of the scene's mode behind it.
+        if (IsUnderDialog()) gCursorManager.ActivateCursor("cursor");
+        else scene->UpdateMouseCursor();
     }
     tScene*& sub = *SubScene();
     if (sub && sub->IsCloseRequested()) {
@@ -189,6 +192,12 @@ void TGame::Update() {
         // The main scene's hover label is from before the close-up opened.
         gNeedMouseUpdate = true;
     }
+}
+
+bool TGame::IsUnderDialog() const {
+    TWindowManager* manager = TWindowManager::GetInstance();
+    TModalWindow* modal = FindParentModal();
+    return manager && modal && manager->GetTopModalWindow() != modal;
 }
 
 void TGame::UpdateDiaryButton() {

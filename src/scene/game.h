@@ -70,6 +70,8 @@ public:
 private:
     // The window animation's clock: the parent modal's, else the platform timer.
     unsigned int AnimClockTime();
+    // True while a modal window (a popup, the pause screen) stands over the game.
+    bool IsUnderDialog() const;
     void UpdateDiaryButton();
     void UpdateEscapeButton();
     void UpdateReturnButton();

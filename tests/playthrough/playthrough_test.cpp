@@ -465,6 +465,7 @@ void OpenTheGateAndFinish(Steps& s) {
     Until(s, "the hero goes through the gateway",
           [] { return Actor("hero")->GetPosition().y < 310 && Actor("hero")->GetAlpha() < 0.01f; }, 30000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 30000);
+    Until(s, "the popup is pointed at with the arrow", [] { return gCursorManager.GetCurrentCursor() == "cursor"; });
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
     Do(s, "the ending award is earned", [] { Check(gGamestate.HasAward("award_end"), "no award_end"); });
@@ -737,6 +738,7 @@ void SetOptions(Steps& s) {
         // Below the last slider, above the switches, the panel's own paper.
         Check(CountNear(p, pitch, 360, 372, 620, 384, {250, 240, 220}, 12) > 2500, "something covers the panel below the sliders");
         Check(CountNear(p, pitch, 360, 186, 620, 198, {120, 60, 120}, 30) > 300, "no rail for the first slider");
+        Check(CountNear(p, pitch, 0, 0, 800, 30, {40, 30, 80}, 30) > 10000, "no menu sky around the panel");
     });
     Drag(s, "drag the music level down", SliderX(0.75f), 231, kSliderLeft + kSliderWidth / 4);
     Click(s, "mute at once after the drag", 440, 404);

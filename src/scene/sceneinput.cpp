@@ -163,9 +163,15 @@ bool tScene::InFollowClicksMode() const {
                        [](tGirl* a) { return a && a->GetMode() == MODE::FOLLOWCLICKS; });
 }
 
+namespace {
+
+bool WaitsForClick(tGirl const* actor) { return actor && (actor->GetResumeMask() & (1u << int(RESUME::ON_CLICK))); }
+
+}  // namespace
+
 bool tScene::AnyWaitingForClick() const {
     for (tGirl* actor : m_actors) {
-        if (actor && (actor->GetResumeMask() & (1u << int(RESUME::ON_CLICK)))) {
+        if (WaitsForClick(actor)) {
             LOGIT("AnyWaitingForClick says [%s] wanted that click\n", actor->GetNameC());
             return true;
         }
@@ -309,7 +315,10 @@ void tScene::UpdateMouseCursor() {
     case MODE::CUTSCENE: active = false; break;
     case MODE::NONE:
     case MODE::FOLLOWCLICKS:
-    case MODE::STATIC: active = InFollowClicksMode(); break;
+    // A close-up that waits for the click that closes it (the letter) takes clicks as well.
+    case MODE::STATIC:
+        active = InFollowClicksMode() || std::any_of(m_actors.begin(), m_actors.end(), WaitsForClick);
+        break;
     case MODE::DIALOG: active = true; break;
     default: return;
     }

@@ -420,6 +420,8 @@ void ReadTheLetter(Steps& s) {
     ClickActor(s, "open the chest", "chest", 30);
     Until(s, "the letter close-up opens", [] { return CloseUp() && CloseUp()->GetName() == "letter"; });
     Until(s, "the letter has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    Until(s, "the letter, waiting for the click that closes it, shows the arrow",
+          [] { return gCursorManager.GetCurrentCursor() == "cursor"; });
     CheckFrame(s, "the letter lies over the garden, above the HUD", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 200, 100, 600, 480, {245, 230, 195}, 20) > 60000, "no letter paper mid-screen");
         Check(CountNear(p, pitch, 150, 496, 650, 510, {245, 230, 195}, 20) == 0, "the paper runs on under the HUD");

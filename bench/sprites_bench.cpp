@@ -103,6 +103,6 @@ void BM_SpriteFrame(benchmark::State& state) {
     }
     ReleaseFrameRenderer();
 }
-BENCHMARK(BM_SpriteFrame)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteFrame)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

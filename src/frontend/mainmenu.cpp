@@ -27,7 +27,9 @@ TMainMenu::TMainMenu() {
     m_Music = TSound::Get(kMenuMusic, false, tSFXManager::kMusicGroup);
     if (m_Music) m_Music->Play(true);
     m_Globals.Bind("SetWelcomeName", this, &TMainMenu::SetWelcomeName);
-    gCursorManager.ActivateCursor(kMenuCursor);
+    // The first menu can come before the scene list has defined the cursors: the start-up's
+    // pointer stays then, and the name is not taken for a cursor that is not there.
+    if (gCursorManager.HasCursorDef(kMenuCursor)) gCursorManager.ActivateCursor(kMenuCursor);
     MET_BeginMainMenu();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/platform.h"
 #include "events/event.h"
 #include "foundation/clock.h"
+#include "gfx/cursormanager.h"
 #include "gfx/drawscope.h"
 #include "gfx/flashminder.h"
 #include "scene/iconstrip.h"
@@ -93,6 +94,9 @@ TGame::~TGame() {
     DumpTheScene();
     DumpSubScene();
     MET_EndPlay();
+    // The screens after the game (hiscores, credits, the menu) point with the arrow, not with
+    // whatever cursor the last scene showed.
+    gCursorManager.ActivateCursor("cursor");
 }
 
 void TGame::Init(TWindowStyle& style) {

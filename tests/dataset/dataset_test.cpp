@@ -205,25 +205,49 @@ TEST_F(DataSetTest, EveryAnimationSheetFitsOneTexture) {
 // Every line a scene script has an actor say has its text in the scene strings and its voice.
 // The spoken lines are the labels handed to Say, SayAndWait and Remark, and every quoted label
 // named after a speaker ("hero_...", "keeper_...") but their hover names.
-TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
-    std::regex said(R"((?:Say(?:AndWait)?|Remark)\((?:[a-z]+, *)?"([a-z_]+)\")");
-    std::regex speaker(R"re("((?:hero|keeper)_[a-z_]+)")re");
+// Every string table of the data set, as one text to search for labels.
+std::string AllStringTables() {
     std::string strings;
     for (std::string const& name : AssetFiles(".xml"))
         if (name.find("strings") != std::string::npos) strings += ReadDisk(kAssets + "/" + name);
-    std::set<std::string> labels;
+    return strings;
+}
+
+// The first capture of every match of the pattern in the scene scripts (quest/).
+std::set<std::string> QuestScriptMatches(std::regex const& pattern) {
+    std::set<std::string> found;
     for (std::string const& name : AssetFiles(".lua")) {
         if (name.rfind("quest/", 0) != 0) continue;
         std::string source = ReadDisk(kAssets + "/" + name);
-        for (std::sregex_iterator it(source.begin(), source.end(), said), end; it != end; ++it) labels.insert((*it)[1]);
-        for (std::sregex_iterator it(source.begin(), source.end(), speaker), end; it != end; ++it)
-            if (!std::string((*it)[1]).ends_with("_name")) labels.insert((*it)[1]);
+        for (std::sregex_iterator it(source.begin(), source.end(), pattern), end; it != end; ++it) found.insert((*it)[1]);
     }
+    return found;
+}
+
+TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
+    std::string const strings = AllStringTables();
+    std::set<std::string> labels = QuestScriptMatches(std::regex(R"((?:Say(?:AndWait)?|Remark)\((?:[a-z]+, *)?"([a-z_]+)\")"));
+    for (std::string const& label : QuestScriptMatches(std::regex(R"re("((?:hero|keeper)_[a-z_]+)")re")))
+        if (!label.ends_with("_name")) labels.insert(label);
     EXPECT_GE(labels.size(), 15u);
     for (std::string const& label : labels) {
         EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
         EXPECT_TRUE(fs::exists(kAssets + "/audio/vox/" + label + ".spx")) << label << " has no voice";
     }
+}
+
+// A scene's look-up of a missing label is not reported (the scripts fall back to an empty text),
+// so only this shows a hover name, an item's name, a looked-up text or an award's title missing.
+TEST_F(DataSetTest, EveryStringTheRoomsLookUpExists) {
+    std::string const strings = AllStringTables();
+    std::set<std::string> labels = QuestScriptMatches(std::regex(R"re(grabstring\("([a-z_]+)"\))re"));
+    for (char const* pattern : {R"re(point_at_name = "([a-z_]+)")re", R"re("(item_[a-z_]+)")re"})
+        for (std::string const& label : QuestScriptMatches(std::regex(pattern))) labels.insert(label);
+    for (std::string const& award : QuestScriptMatches(std::regex(R"re(\{ "(award_[a-z]+)", [0-9]+ \})re")))
+        labels.insert(award + "_title");
+    EXPECT_GE(labels.size(), 12u);
+    for (std::string const& label : labels)
+        EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
 }
 
 TEST_F(DataSetTest, PackedTreeReadsTheSameAsTheLooseTree) {

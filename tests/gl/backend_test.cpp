@@ -274,3 +274,43 @@ TEST_F(GLTest, DisplayPerspectiveDrawsAThreeDimensionalTriangleAtTheCentre) {
     EXPECT_TRUE(ColourNear(Pixel(5, 5), 100, 150, 200));
     renderer->EndDraw(false);
 }
+
+// The window's buffers have colour only; 3-D drawing brings its own depth buffer, which starts
+// from the frame's picture, is cleared by each frame and gives the picture back at End3d.
+TEST_F(GLTest, ThreeDimensionalDrawingHasADepthBufferClearedEachFrame) {
+    GLint windowDepth = -1;
+    glGetIntegerv(GL_DEPTH_BITS, &windowDepth);
+    EXPECT_EQ(windowDepth, 0);
+    auto triangle = [&](float size, float z, TColor32 colour) {
+        TColoredVert tri[3];
+        tri[0].pos = TVec3(-size, -size, z);
+        tri[1].pos = TVec3(size, -size, z);
+        tri[2].pos = TVec3(0, size, z);
+        for (auto& v : tri) v.diffuse = colour;
+        handler->DrawVertices(TRenderer::kDrawTriangles, TVertexSet(tri, 3));
+    };
+    auto frame = [&](bool nearOne) {
+        BeginFrame(kGrey);
+        renderer->End2d();
+        handler->Begin3d();
+        handler->SetCullMode(TRenderer::kCullNone);
+        handler->SetBlendMode(TRenderer::kBlendOpaque);
+        renderer->SetTexture(nullptr);
+        if (nearOne) triangle(1, 10, kRed);
+        triangle(6, 20, TColor32(0, 255, 0, 255));  // drawn after, behind, and larger on screen
+        handler->End3d();
+    };
+    frame(true);
+    std::vector<TColor32> column;
+    handler->ReadPixels(TRect(kWidth / 2, 0, kWidth / 2 + 1, kHeight), &column);
+    size_t green = 0;
+    for (TColor32 c : column) green += ColourNear(c, 0, 255, 0) ? 1 : 0;
+    EXPECT_TRUE(ColourNear(Pixel(kWidth / 2, kHeight / 2), 255, 0, 0)) << "the far triangle hid the near one";
+    EXPECT_GT(green, 0u);
+    EXPECT_TRUE(ColourNear(Pixel(5, 5), 100, 150, 200));
+    renderer->EndDraw(false);
+
+    frame(false);
+    EXPECT_TRUE(ColourNear(Pixel(kWidth / 2, kHeight / 2), 0, 255, 0)) << "depth kept from the frame before";
+    renderer->EndDraw(false);
+}

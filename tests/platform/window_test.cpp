@@ -24,7 +24,7 @@ struct WindowSeen {
     unsigned char pixel[4] = {};
     unsigned char firstFrame[4] = {1, 1, 1, 1};
     unsigned char rendered[4] = {};
-    int depthBits = 0;  // the offscreen driver's surfaces have one buffer, so only depth is checked
+    int depthBits = -1;  // colour only: 3-D drawing brings its own depth buffer
     TRect screenRect;
 };
 WindowSeen gWindow;
@@ -86,7 +86,7 @@ TEST_F(Window, FirstSetDisplayOpensAWindowWhoseFramesClearAndSwap) {
     EXPECT_EQ(gWindow.pixel[0], 0);
     EXPECT_EQ(gWindow.pixel[1], 255);
     EXPECT_EQ(gWindow.pixel[2], 0);
-    EXPECT_GE(gWindow.depthBits, 24);
+    EXPECT_EQ(gWindow.depthBits, 0);
     EXPECT_TRUE(gWindow.fullscreenAfterToggle);
     EXPECT_FALSE(gWindow.fullscreenAfterSecond);
     EXPECT_EQ(gWindow.screenRect, TRect(0, 0, 320, 240));

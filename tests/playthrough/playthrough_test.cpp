@@ -30,6 +30,7 @@
 #include "files/file.h"
 #include "files/prefs.h"
 #include "foundation/quillmark.h"
+#include "gfx/cursormanager.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "online/qmhiscores.h"
@@ -467,7 +468,10 @@ void OpenTheGateAndFinish(Steps& s) {
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
     Do(s, "the ending award is earned", [] { Check(gGamestate.HasAward("award_end"), "no award_end"); });
-    Do(s, "the finished game's score shows", [] { Check(ScoreShown("Ava", "1000"), "no row of Ava with 1000"); });
+    Do(s, "the finished game's score shows, under the arrow", [] {
+        Check(ScoreShown("Ava", "1000"), "no row of Ava with 1000");
+        Check(gCursorManager.GetCurrentCursor() == "cursor", "the pointer is the last scene's cursor");
+    });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
@@ -779,6 +783,13 @@ void BrowseAwards(Steps& s) {
     });
     Click(s, "next award", 400, 454);
     CheckText(s, "the second award", "item_title", "Home at Last");
+    Do(s, "earn the second award", [] { gGamestate.EarnAward("award_end"); });
+    Click(s, "back to the first award", 238, 454);
+    Click(s, "and on to the second again", 400, 454);
+    CheckText(s, "its text once earned", "item_body", "You opened the garden gate.");
+    CheckFrame(s, "an earned award is its gold medal", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) > 1000, "no gold medal for an earned award");
+    });
     Click(s, "next place", 400, 454);
     CheckText(s, "a place past the declared awards", "item_title", "Not in this story");
     CheckText(s, "its place among twelve", "item_place", "3 / 12");

@@ -63,6 +63,9 @@ TGLDisplayHandler::~TGLDisplayHandler() {
     if (mScratchFramebuffer) glDeleteFramebuffers(1, &mScratchFramebuffer);
     if (mScratchRenderbuffer) glDeleteRenderbuffers(1, &mScratchRenderbuffer);
     if (mWhiteTexture) glDeleteTextures(1, &mWhiteTexture);
+    if (m3dFramebuffer) glDeleteFramebuffers(1, &m3dFramebuffer);
+    if (m3dColour) glDeleteRenderbuffers(1, &m3dColour);
+    if (m3dDepth) glDeleteRenderbuffers(1, &m3dDepth);
     if (mPresentTexture) glDeleteTextures(1, &mPresentTexture);
     // A later GetInstance must not reach a deleted handler.
     if (mTheHandler == this) mTheHandler = nullptr;
@@ -290,6 +293,7 @@ void TGLDisplayHandler::End2d() {
 
 bool TGLDisplayHandler::Begin3d() {
     FlushBatch();
+    Bind3dSurface();
     m3dState = true;
     mBlendMode = TRenderer::kBlendNormal;
     mFilter = mWrapU = mWrapV = 1;
@@ -308,6 +312,7 @@ bool TGLDisplayHandler::Begin3d() {
 void TGLDisplayHandler::End3d() {
     FlushBatch();
     glPopAttrib();
+    Release3dSurface();
 }
 
 // ---- Blend, cull and texture state ----
@@ -497,12 +502,14 @@ void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSe
     TBatchKey key = CurrentBatchKey();
     key.texelForPixel = key.texture && !key.mipmapped && key.filter == 1 && MapsTexelsOntoPixels(set);
     if (!mBatch.empty() && !(key == mBatchKey)) FlushBatch();
+    if (mBatch.empty()) mBatchWhite = true;
     mBatchKey = key;
     // The fan's triangles (0, i, i + 1), as the fan itself would give them.
     auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
     auto add = [&](TTransformedLitVert const& v) {
         mBatch.push_back({v.pos.x, v.pos.y, v.pos.z, v.uv.x, v.uv.y,
                           {v.diffuse.Red(), v.diffuse.Green(), v.diffuse.Blue(), v.diffuse.Alpha()}});
+        mBatchWhite = mBatchWhite && uint32_t(v.diffuse) == 0xffffffffu;
     };
     for (unsigned i = 1; i + 1 < set.GetCount(); ++i) {
         add(verts[0]);
@@ -515,12 +522,14 @@ void TGLDisplayHandler::FlushBatch() {
     if (mBatch.empty()) return;
     // Taken out first: the state calls below flush too, and must find nothing pending.
     mDrawing.swap(mBatch);
-    DrawBatch(mBatchKey, mDrawing);
+    DrawBatch(mBatchKey, mDrawing, mBatchWhite);
     mDrawing.clear();
 }
 
-// The same calls as a transformed fan drawn on its own, with the run's state in place.
-void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts) {
+// The same calls as a transformed fan drawn on its own, with the run's state in place. A
+// textured run in opaque white takes the texels as they are: modulating by white changes no
+// pixel, but costs the software rasteriser a multiply per pixel and keeps it off its fast path.
+void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white) {
     TRenderer::EBlendMode blend = mBlendMode;
     int32_t filter = mFilter, wrapU = mWrapU, wrapV = mWrapV;
     mBlendMode = key.blend;
@@ -548,13 +557,22 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     glPushMatrix();
     LoadOrtho(VisibleViewport());
     glDisable(GL_LIGHTING);
-    glEnableClientState(GL_COLOR_ARRAY);
+    bool const texelsAsTheyAre = white && key.texture;
     GLsizei stride = sizeof(TBatchVert);
+    if (texelsAsTheyAre) {
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glColor4ub(255, 255, 255, 255);
+    } else {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, verts[0].rgba);
+    }
     glVertexPointer(3, GL_FLOAT, stride, &verts[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, verts[0].rgba);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
-    glDisableClientState(GL_COLOR_ARRAY);
+    if (texelsAsTheyAre)
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    else
+        glDisableClientState(GL_COLOR_ARRAY);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -674,6 +692,10 @@ void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32
             surface->FillRect(left, top, right, bottom, colour, mAvoidFillRect16);
         return;
     }
+    if (!mRenderTarget && !m3dState) {
+        ClearScreenRect(TRect(left, top, right, bottom), colour);
+        return;
+    }
     bool alphaTarget = InAlphaTarget();
     TRenderer::EBlendMode before = mBlendMode;
     if (alphaTarget) {
@@ -716,6 +738,17 @@ void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+}
+
+// A fill of the screen in 2-D overwrites the rectangle cut to the clipping rectangle, blending
+// nothing: a clear of that box gives the same pixels, far faster in a software rasteriser.
+void TGLDisplayHandler::ClearScreenRect(TRect const& rect, TColor const& colour) {
+    TRect box;
+    box.Intersect(rect, TRect(mClipRect));
+    SetScissorBox(box);
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SetScissorBox(mClipRect);
 }
 
 TTextureData* TGLDisplayHandler::NewTextureData() { return new TGLTextureData(); }
@@ -761,7 +794,7 @@ void TGLDisplayHandler::BindScratchSurface(unsigned width, unsigned height) {
 
 void TGLDisplayHandler::ReleaseScratchSurface() {
     FlushBatch();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawingFramebuffer());
     ApplyViewportRect(mViewport);
 }
 

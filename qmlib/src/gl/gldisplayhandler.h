@@ -130,6 +130,9 @@ public:
     // Reads back-buffer pixels of an engine rectangle (y downwards), row by row from the top.
     void ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const;
 
+    // Whether 3-D drawing is going on in the depth-buffered surface of Begin3d.
+    bool In3dSurface() const { return m3dSurfaceBound; }
+
 private:
     TGLDisplayHandler();
     void ApplyViewportRect(TGLViewport const& v);
@@ -139,6 +142,15 @@ private:
     TRect VisibleViewport() const;
     void LoadOrtho(TRect const& visible);
     void ClearDepth();
+    void ClearBoundDepth();
+    // The window's buffers have colour only, which keeps 2-D drawing on the software
+    // rasteriser's fast path; 3-D drawing goes to a framebuffer object of the display's size
+    // with a depth buffer, which starts from the frame's picture and is copied back at End3d.
+    void Bind3dSurface();
+    void Release3dSurface();
+    void CopyDisplayArea(unsigned from, unsigned to);
+    // The framebuffer that drawing goes to outside the scratch surface.
+    unsigned DrawingFramebuffer() const { return m3dSurfaceBound ? m3dFramebuffer : 0; }
     void ClearFrame();
     void PresentLetterboxed();
     void DrawArrays(TRenderer::EDrawType type, TVertexSet const& set, uint16_t const* indices,
@@ -151,6 +163,7 @@ private:
     void DrawPreScaled(TVertexSet const& set, unsigned primitive, uint16_t const* indices,
                        int32_t count);
     void SetScissorBox(TRect const& r);
+    void ClearScreenRect(TRect const& rect, TColor const& colour);
     void BindWhiteTexture();
     void FillOpaqueAlpha(TTexture& texture);
     void CopyBackAlpha(TTexture& texture);
@@ -174,8 +187,9 @@ private:
     bool IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const;
     TBatchKey CurrentBatchKey() const;
     bool MapsTexelsOntoPixels(TVertexSet const& set) const;
-    void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts);
+    void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles
+    bool mBatchWhite = true;           // every vertex of the pending run is opaque white
     std::vector<TBatchVert> mDrawing;  // the run being drawn (kept for its capacity)
     TBatchKey mBatchKey;
 
@@ -212,5 +226,9 @@ private:
     unsigned mScratchFramebuffer = 0, mScratchRenderbuffer = 0;
     unsigned mScratchWidth = 0, mScratchHeight = 0;
     unsigned mWhiteTexture = 0;
+    unsigned m3dFramebuffer = 0, m3dColour = 0, m3dDepth = 0;
+    unsigned m3dWidth = 0, m3dHeight = 0;
+    bool m3dSurfaceBound = false;
+    bool m3dDepthStale = true;  // the surface's depth is cleared when 3-D drawing next begins
     unsigned mPresentTexture = 0, mPresentWidth = 0, mPresentHeight = 0;  // the scaled present
 };

@@ -39,11 +39,69 @@ bool FlipRows(TTexture& texture) {
 
 }  // namespace
 
+// The depth buffer is the 3-D surface's: cleared now while 3-D drawing goes on, else when it
+// next begins.
 void TGLDisplayHandler::ClearDepth() {
     FlushBatch();
+    m3dDepthStale = true;
+    if (m3dSurfaceBound) ClearBoundDepth();
+}
+
+void TGLDisplayHandler::ClearBoundDepth() {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDepthMask(mDepthWrite ? GL_TRUE : GL_FALSE);
+    m3dDepthStale = false;
+}
+
+void TGLDisplayHandler::Bind3dSurface() {
+    if (m3dSurfaceBound) return;
+    unsigned const w = unsigned(mDisplay.width), h = unsigned(mDisplay.height);
+    if (!m3dFramebuffer) {
+        glGenFramebuffers(1, &m3dFramebuffer);
+        glGenRenderbuffers(1, &m3dColour);
+        glGenRenderbuffers(1, &m3dDepth);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, m3dFramebuffer);
+    if (w != m3dWidth || h != m3dHeight) {
+        m3dWidth = w;
+        m3dHeight = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, m3dColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
+        glBindRenderbuffer(GL_RENDERBUFFER, m3dDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, GLsizei(w), GLsizei(h));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m3dColour);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m3dDepth);
+        m3dDepthStale = true;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        WriteDbg("Begin3d: no depth-buffered surface; 3-D drawing goes on without depth");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    CopyDisplayArea(0, m3dFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m3dFramebuffer);
+    m3dSurfaceBound = true;
+    if (m3dDepthStale) ClearBoundDepth();
+}
+
+void TGLDisplayHandler::Release3dSurface() {
+    if (!m3dSurfaceBound) return;
+    m3dSurfaceBound = false;
+    CopyDisplayArea(m3dFramebuffer, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Copies the display's pixels between framebuffers as they are, the scissor aside.
+void TGLDisplayHandler::CopyDisplayArea(unsigned from, unsigned to) {
+    GLboolean const scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, mDisplay.width, mDisplay.height, 0, 0, mDisplay.width, mDisplay.height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor) glEnable(GL_SCISSOR_TEST);
 }
 
 // After a buffer swap the back buffer holds nothing defined (the window system may hand back any
@@ -59,6 +117,7 @@ void TGLDisplayHandler::ClearFrame() {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPopAttrib();
+    m3dDepthStale = true;  // and the 3-D surface's depth when 3-D drawing next begins
 }
 
 bool TGLDisplayHandler::BeginDraw(bool copyFront) {

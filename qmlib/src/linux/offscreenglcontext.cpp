@@ -24,7 +24,9 @@ bool TOffscreenGLContext::Create(unsigned width, unsigned height) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Colour only: a depth buffer takes the software rasteriser off its fast 2-D path; 3-D
+    // drawing brings its own (the GL back end's Begin3d).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     mWindow = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                int(width), int(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!mWindow) {

@@ -1,5 +1,5 @@
 // TOffscreenGLContext: a hidden SDL window with an OpenGL compatibility context (RGBA 8888,
-// double buffered, 24-bit depth) for drawing without a display, as tests and benchmarks do
+// double buffered, no depth buffer: 3-D drawing brings its own) for drawing without a display, as tests and benchmarks do
 // (SDL_VIDEODRIVER=offscreen gives EGL on Mesa). It acts as the renderer's display host while
 // registered, with a mouse position that the owner sets.
 #pragma once

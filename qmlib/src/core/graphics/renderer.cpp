@@ -30,6 +30,7 @@ public:
     bool mFrameRateLog = true;
     bool mSoftwareCulling = false;
     uint32_t mLastFrameRateLog = 0;
+    TRenderer::TDrawObserver mDrawObserver = nullptr;
 };
 
 namespace {
@@ -151,8 +152,11 @@ void TRenderer::DrawVertices(EDrawType type, TVertexSet const& set) {
         WriteDbg("DrawVertices called when not in Begin2d or Begin3d state");
         return;
     }
+    if (mData->mDrawObserver) mData->mDrawObserver(mData->mTexture.get(), set, nullptr, 0);
     mHandler->DrawVerticesBatched(type, set);
 }
+
+void TRenderer::SetDrawObserver(TDrawObserver observer) { mData->mDrawObserver = observer; }
 
 void TRenderer::DrawIndexedVertices(EDrawType type, TVertexSet const& set, uint16_t const* indices,
                                     unsigned count) {
@@ -160,6 +164,7 @@ void TRenderer::DrawIndexedVertices(EDrawType type, TVertexSet const& set, uint1
         WriteDbg("DrawIndexedVertices called when not in Begin2d or Begin3d state");
         return;
     }
+    if (mData->mDrawObserver) mData->mDrawObserver(mData->mTexture.get(), set, indices, count);
     mHandler->DrawIndexedVertices(type, set, indices, int(count));
 }
 

@@ -72,6 +72,12 @@ public:
     bool InDraw() const;
 
     void DrawVertices(EDrawType type, TVertexSet const& set);
+    // Sees every vertex set that DrawVertices and DrawIndexedVertices draw, with the texture it
+    // is drawn with (null: untextured) and the indices (null: none), for tools that replay a
+    // frame elsewhere; null: nothing watches.
+    using TDrawObserver = void (*)(TTexture const* texture, TVertexSet const& set, uint16_t const* indices,
+                                   unsigned count);
+    void SetDrawObserver(TDrawObserver observer);
     void DrawIndexedVertices(EDrawType type, TVertexSet const& set, uint16_t const* indices,
                              unsigned count);
     // An unblended fill in viewport pixels, or in a texture's own pixels when target is set.

@@ -1,0 +1,320 @@
+// The game's own frame: the hall of the data set in assets/, loaded as the game loads it, with
+// 30 actors walking on its floor, a speech bubble of three lines and one particle effect, stepped
+// and drawn each frame through the scene, the sprite tree and the renderer as the in-game window
+// draws it. The frame ends with a read-back so the GPU's share is measured too. Its counter
+// rss_mb is the process's resident memory with the scene loaded.
+//
+// With QM_SCENE_RECORD=<file> set, the benchmark also writes what it draws in kRecordedFrames
+// frames as a Lua table, for the peer's side of the comparison (tools/peers/love-scene):
+// images by file, their source rectangles, places, colours and blend modes in drawing order,
+// and the spoken text with its font size where the text is drawn.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "actors/girl.h"
+#include "engine/gamestate.h"
+#include "engine/platform.h"
+#include "files/encryptionkey.h"
+#include "files/file.h"
+#include "frameglcontext.h"
+#include "lua/luacompat.h"
+#include "gfx/drawscope.h"
+#include "graphics/assetmanager.h"
+#include "graphics/texture.h"
+#include "graphics/texturedata.h"
+#include "graphics/vertexset.h"
+#include "scene/scene.h"
+#include "settings/settings.h"
+#include "scene/backgroundplane.h"
+#include "sound/soundmanager.h"
+#include "text/minivecdraw.h"
+#include "world/tgamestate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWalkers = 30;
+constexpr int kRecordedFrames = 60;
+constexpr int kFontSize = 16;
+char const kSpeech[] = "The old key lies by the window,<br>the door waits for it,<br>and the garden waits beyond.";
+
+// The scene list's entry for the hall.
+bool HallScene(str const& name, str& scriptFile, str& folder) {
+    if (name != "hall") return false;
+    scriptFile = "quest/hall/hall.lua";
+    folder = "quest/hall/";
+    return true;
+}
+
+// Thirty actors in the hero's animation walking to and fro on the hall's floor, each between
+// two points of its own, in the scene's own Lua state.
+char const kWalkersScript[] = R"(
+local speaker
+for i = 1, %d do
+    local x0, y0 = 120 + (i * 53) %% 760, 430 + (i * 17) %% 80
+    local x1, y1 = 120 + (i * 97 + 300) %% 760, 430 + (i * 29 + 40) %% 80
+    local walker = scene:Spawn({
+        name = "walker" .. i, anim = kHeroAnim, hotspot = { x = 32, y = 124 },
+        command = function(self)
+            self:SetPositionXY(x0, y0)
+            self:SetDepthMode(DEPTH.DEPTH_BY_Y)
+            while true do
+                self:WalkToXY({ x = x1, y = y1 })
+                Wait(RESUME.ON_WALKTO)
+                self:WalkToXY({ x = x0, y = y0 })
+                Wait(RESUME.ON_WALKTO)
+            end
+        end,
+    })
+    speaker = speaker or walker
+end
+speaker:ModifySaySpec(kSpeechLook)
+speaker:ModifySaySpec({ lineheight = %d })
+)";
+
+// A private working folder whose "assets" is the data set, private user folders, and the
+// game's singletons that a scene needs; undone in reverse order.
+class THallFixture {
+public:
+    bool Open() {
+        char pattern[] = "/tmp/qmscenebench.XXXXXX";
+        if (!mkdtemp(pattern)) return false;
+        mRoot = pattern;
+        mOldCwd = fs::current_path();
+        fs::create_directories(mRoot + "/user/common");
+        fs::create_symlink(std::string(QM_PROJECT_DIR) + "/assets", mRoot + "/assets");
+        fs::current_path(mRoot);
+        setenv("HOME", mRoot.c_str(), 1);
+        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = (mRoot + "/user").c_str();
+        TFile::mCommonDir = (mRoot + "/user/common").c_str();
+        TFile::ScanForResources();
+        TPlatform::ClearConfig();
+        TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
+        mState = std::make_unique<TGameState>();
+        mSound = std::make_unique<TSoundManager>();
+        mRegistry = std::make_unique<TAssetManager>();
+        TSettings::CreateSettings();
+        gGamestate.clear();
+        SetSceneFileLookup(&HallScene);
+        mScene = new tScene();
+        *TheScene() = mScene;
+        return mScene->LoadSceneByName("hall");
+    }
+
+    void Close() {
+        delete mScene;
+        *TheScene() = nullptr;
+        SetSceneFileLookup(nullptr);
+        TSettings::DeleteSettings();
+        mRegistry.reset();
+        mSound.reset();
+        mState.reset();
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = str();
+        TFile::mCommonDir = str();
+        fs::current_path(mOldCwd);
+        fs::remove_all(mRoot);
+    }
+
+    // Runs Lua source in the scene's state; false with the error on stderr.
+    bool Run(std::string const& code) {
+        lua_State* L = mScene->GetLua().state();
+        if (!L || luaL_loadbuffer(L, code.data(), code.size(), "=scene_bench") || lua_pcall(L, 0, 0, 0)) {
+            std::fprintf(stderr, "scene_bench: %s\n", L ? lua_tostring(L, -1) : "no Lua state");
+            return false;
+        }
+        return true;
+    }
+
+    tScene* mScene = nullptr;
+
+private:
+    std::string mRoot;
+    fs::path mOldCwd;
+    std::unique_ptr<TGameState> mState;
+    std::unique_ptr<TSoundManager> mSound;
+    std::unique_ptr<TAssetManager> mRegistry;
+};
+
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// ---- the record for the peer ----
+
+std::string gRecord;           // the frames so far, as Lua
+bool gTextInFrame = false;     // the frame's text has been placed
+bool gFileInFrame = false;     // an image from a file has been drawn in the frame
+std::string gAssetsFolder;     // where the images are read from
+std::string gPlaneFile;        // the background plane's image, drawn in tiles first
+TVec2 gPlaneOrigin;            // where the plane's top-left is on the screen in this frame
+
+// The file of an image name as the game looks it up, extension or not; empty when none.
+std::string ImageFile(std::string const& name) {
+    for (char const* extension : {"", ".png", ".jpg"})
+        if (!name.empty() && fs::is_regular_file(gAssetsFolder + "/" + name + extension)) return name + extension;
+    return std::string();
+}
+
+void AppendDraw(std::string const& file, float u0, float t0, float w, float h, float x, float y, float angle,
+                float scaleX, float scaleY, TColor32 c) {
+    char line[400];
+    int const blend = int(TRenderer::GetInstance()->GetDisplayHandler()->GetBlendMode());
+    std::snprintf(line, sizeof line,
+                  "{ \"%s\", %.2f, %.2f, %.2f, %.2f, %.2f, %.2f, %.4f, %.4f, %.4f, %d, %d, %d, %d, %d },\n",
+                  file.c_str(), u0, t0, w, h, x, y, angle, scaleX, scaleY, c.Red(), c.Green(), c.Blue(),
+                  c.Alpha(), blend);
+    gRecord += line;
+}
+
+// An image drawn from a file: "image path, source x, y, w, h, place x, y, angle, scale x, y,
+// colour, blend". The tiles drawn before any file are the background plane's, recorded as
+// the part of its image that they show; what comes later without a file is the text, placed
+// once where its first quad begins.
+void RecordQuad(TTexture const* texture, TTransformedLitVert const* v);
+
+// A fan of four corners, or quads of indexed corners as the particles give them (top left, top
+// right, bottom left; bottom right, in the second triangle).
+void RecordDraw(TTexture const* texture, TVertexSet const& set, uint16_t const* indices, unsigned count) {
+    if (set.GetKind() != TVertexSet::kTransformed) return;
+    auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    if (!indices) {
+        if (set.GetCount() == 4) RecordQuad(texture, verts);
+        return;
+    }
+    for (unsigned i = 0; i + 6 <= count; i += 6) {
+        TTransformedLitVert const quad[4] = {verts[indices[i]], verts[indices[i + 1]], verts[indices[i + 4]],
+                                             verts[indices[i + 2]]};
+        RecordQuad(texture, quad);
+    }
+}
+
+void RecordQuad(TTexture const* texture, TTransformedLitVert const* v) {
+    std::string name = texture ? texture->GetName().c_str() : ".";
+    while (!name.empty() && name.back() == '.') name.pop_back();
+    TTextureData const* surface = texture ? texture->GetTextureData() : nullptr;
+    std::string const file = ImageFile(name);
+    float const width = std::hypot(v[1].pos.x - v[0].pos.x, v[1].pos.y - v[0].pos.y);
+    float const height = std::hypot(v[3].pos.x - v[0].pos.x, v[3].pos.y - v[0].pos.y);
+    if (file.empty() || !surface) {
+        if (!gFileInFrame && surface) {
+            AppendDraw(gPlaneFile, v[0].pos.x - gPlaneOrigin.x, v[0].pos.y - gPlaneOrigin.y, width, height,
+                       v[0].pos.x, v[0].pos.y, 0, 1, 1, v[0].diffuse);
+        } else if (!gTextInFrame) {
+            char line[100];
+            std::snprintf(line, sizeof line, "{ text = true, x = %.2f, y = %.2f },\n", v[0].pos.x, v[0].pos.y);
+            gRecord += line;
+            gTextInFrame = true;
+        }
+        return;
+    }
+    gFileInFrame = true;
+    float const sw = float(surface->mSurfaceWidth), sh = float(surface->mSurfaceHeight);
+    float u0 = v[0].uv.x * sw, t0 = v[0].uv.y * sh;
+    float u1 = v[2].uv.x * sw, t1 = v[2].uv.y * sh;
+    float const dx = v[1].pos.x - v[0].pos.x, dy = v[1].pos.y - v[0].pos.y;
+    float scaleX = width / std::max(std::fabs(u1 - u0), 1e-6f), scaleY = height / std::max(std::fabs(t1 - t0), 1e-6f);
+    float x = v[0].pos.x, y = v[0].pos.y;
+    if (u1 < u0) {  // mirrored: drawn from the right edge leftwards
+        std::swap(u0, u1);
+        scaleX = -scaleX;
+        x += dx;
+        y += dy;
+    }
+    AppendDraw(file, u0, t0, u1 - u0, t1 - t0, x, y, std::atan2(dy, dx), scaleX, scaleY, v[0].diffuse);
+}
+
+void WriteRecord(char const* path) {
+    std::ofstream out(path);
+    out << "-- " << kRecordedFrames << " frames of the hall as the engine drew them (bench/scene_bench.cpp)\n"
+        << "return { assets = \"" << gAssetsFolder << "\", font_size = " << kFontSize << ",\n"
+        << "text = { \"The old key lies by the window,\", \"the door waits for it,\", "
+           "\"and the garden waits beyond.\" },\nframes = {\n"
+        << gRecord << "} }\n";
+}
+
+// ---- the frame ----
+
+void DrawFrame(TRenderer* renderer, tScene* scene, std::vector<TColor32>* pixel) {
+    scene->Update();
+    renderer->BeginDraw(false);
+    {
+        zrTBegin2d scope;
+        if (scope.Began()) {
+            scene->Draw();
+            scope.Done();
+        }
+    }
+    renderer->EndDraw(false);
+    renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), pixel);
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    TRenderer* renderer = PrepareFrameRenderer();
+    if (!renderer) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    auto raster = std::make_unique<TQmMiniVecDraw>();
+    raster->Calibrate();
+    TQmMiniVecDraw::SetShared(raster.get());
+    THallFixture hall;
+    bool ready = hall.Open() && hall.Run(str::getFormatted(kWalkersScript, kWalkers, kFontSize).c_str());
+    tGirl* speaker = ready ? hall.mScene->GetActorByName("walker1") : nullptr;
+    tGirl* hero = ready ? hall.mScene->GetActorByName("hero") : nullptr;
+    if (!speaker || !hero) {
+        state.SkipWithError("the hall or its actors did not load");
+        hall.Close();
+        TQmMiniVecDraw::SetShared(nullptr);
+        ReleaseFrameRenderer();
+        return;
+    }
+    hero->LoadParty("particles/menuparty.lua");
+    speaker->SayRaw(kSpeech, -1);
+    std::vector<TColor32> pixel;
+    for (int i = 0; i < 120; ++i) DrawFrame(renderer, hall.mScene, &pixel);  // fade in, bubble up
+
+    if (char const* path = std::getenv("QM_SCENE_RECORD")) {
+        gAssetsFolder = std::string(QM_PROJECT_DIR) + "/assets";
+        gRecord.clear();
+        renderer->SetDrawObserver(&RecordDraw);
+        gPlaneFile = hall.mScene->GetPlanes().empty() ? std::string()
+                                                      : ImageFile(hall.mScene->GetPlanes()[0]->GetFile().c_str());
+        for (int i = 0; i < kRecordedFrames; ++i) {
+            gRecord += "{\n";
+            gTextInFrame = gFileInFrame = false;
+            tVector2<float> const camera = hall.mScene->GetCameraPosition();
+            gPlaneOrigin = TVec2(-camera.x, -camera.y);
+            DrawFrame(renderer, hall.mScene, &pixel);
+            gRecord += "},\n";
+        }
+        renderer->SetDrawObserver(nullptr);
+        WriteRecord(path);
+    }
+
+    state.counters["rss_mb"] = ResidentMegabytes();
+    for (auto _ : state) DrawFrame(renderer, hall.mScene, &pixel);
+    hall.Close();
+    TQmMiniVecDraw::SetShared(nullptr);
+    ReleaseFrameRenderer();
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -199,3 +199,64 @@ TEST_F(Window, HiddenFullscreenGameKeepsItsFullScreenWindowAndStaysFullscreen) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RefusedSeen {
+    bool asked = false, mouseSeen = false;
+    unsigned char corner[4] = {}, centre[4] = {};
+    TPoint mouse;
+};
+RefusedSeen gRefused;
+
+// The game's frame: red with a green square in its top-right corner.
+void DrawCornerFrame(unsigned width, unsigned height) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    ASSERT_TRUE(renderer->BeginDraw(false));
+    ASSERT_TRUE(renderer->Begin2d());
+    renderer->FillRect(TURect(TRect(0, 0, int32_t(width), int32_t(height))), TColor(1, 0, 0, 1));
+    renderer->FillRect(TURect(TRect(int32_t(width) - 20, 0, int32_t(width), 20)), TColor(0, 1, 0, 1));
+    renderer->End2d();
+    renderer->EndDraw(true);
+}
+
+void RefusedFullscreenMain(TPlatform* platform, char const*) {
+    TPlatformData* data = platform->GetData();
+    platform->SetDisplay(800, 600, true);
+    // The offscreen driver reports the desktop's size for a full-screen window but keeps its
+    // surface at the size it was made with, as an X server without a window manager does.
+    gRefused.asked = data->mWindow.IsDisplaySwitched();
+    DrawCornerFrame(800, 600);
+    glReadPixels(790, 600 - 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gRefused.corner);
+    glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, gRefused.centre);
+
+    TSystemEvent event;
+    while (data->WaitSystemEvent(0, &event) == TEventHost::kGotEvent) {}  // the switch's own events
+    SDL_Event motion = {};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = data->mWindow.GetId();
+    motion.motion.x = 790;
+    motion.motion.y = 10;
+    ASSERT_EQ(SDL_PushEvent(&motion), 1);
+    for (int i = 0; i < 50 && !gRefused.mouseSeen; ++i) {
+        if (data->WaitSystemEvent(0, &event) != TEventHost::kGotEvent) continue;
+        if (event.kind != TSystemEvent::kMouseMoved) continue;
+        gRefused.mouseSeen = true;
+        gRefused.mouse = TPoint(event.x, event.y);
+    }
+}
+
+// Full screen asked for but the drawable kept the game's own size: the picture is shown as it
+// is, not scaled for the size the toolkit reports, and the mouse maps one to one.
+TEST_F(Window, FullscreenThatKeepsTheGameSizeShowsThePictureUnscaledAndMapsTheMouseOneToOne) {
+    Run({}, RefusedFullscreenMain);
+    if (!gRefused.asked) GTEST_SKIP() << "this video driver cannot go full screen";
+    EXPECT_EQ(gRefused.corner[0], 0);
+    EXPECT_EQ(gRefused.corner[1], 255);  // the green corner where the game drew it
+    EXPECT_EQ(gRefused.centre[0], 255);
+    EXPECT_EQ(gRefused.centre[1], 0);
+    ASSERT_TRUE(gRefused.mouseSeen);
+    EXPECT_EQ(gRefused.mouse, TPoint(790, 10));
+}
+
+}  // namespace

@@ -122,7 +122,11 @@ private:
     void OpenContext();
     void DrawFirstFrame(unsigned width, unsigned height);
     void SetBuiltInCursor();
-    // Where the game's picture lies in the window, for the mouse (window coordinates).
+    // Asks the GL binding for the size of the surface the frames really land on; the window's
+    // own size when it cannot say. Kept for the mouse, whose events come between frames.
+    void RefreshOutputSize();
+    // Where the game's picture lies in the window, for the mouse (window coordinates): fitted
+    // into the surface the last frame was shown on.
     TLetterbox MouseLetterbox() const;
     // A system event's mouse position from the window's coordinates into the game's.
     void MapMouseToGame(TSystemEvent* event) const;
@@ -130,6 +134,7 @@ private:
     TEventPoll mEvents{*this};
     TSdlEventSource mSdlEvents;
     TFrameRateLog mFrameRateLog;
+    int32_t mOutputWidth = 0, mOutputHeight = 0;  // the real drawable; 0 until a frame asks
     bool mSdlStarted = false;
     bool mFrameRateChecked = false;
     bool mShowFrameRate = false;

@@ -4,6 +4,7 @@
 
 #include "foundation/debug.h"
 #include "gl/gldisplayhandler.h"
+#include "gl/gldrawable.h"
 #include "text/minivecdraw.h"
 #include "engine/platform.h"
 #include "linux/platformdata.h"
@@ -76,7 +77,9 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
         mSdlEvents.SetGameWindowId(mWindow.GetId());
     }
     // SDL has no display fades: the switch happens without one. Full screen covers the desktop
-    // at its own resolution; the frames are shown scaled to fit (GetOutputSize).
+    // at its own resolution; the frames are shown scaled to fit (GetOutputSize). The window
+    // system may refuse the request (no window manager) and keep the window's size, while SDL
+    // reports the desktop's: the fit follows the real drawable, whatever size it ends up.
     if (mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
     if (fullscreen) {
         if (!mWindow.SetFullscreenMode()) WriteDbg("Cannot go full screen: %s", SDL_GetError());
@@ -90,6 +93,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
     mWindow.WarpMouseToCentre();
     mFullscreen = fullscreen;
     OpenContext();
+    RefreshOutputSize();
     TGLDisplayHandler::GetInstance()->SetDisplay(width, height, fullscreen, false, false, false);
     if (isNew) DrawFirstFrame(width, height);
     if (isNew) SetBuiltInCursor();
@@ -198,17 +202,28 @@ bool TPlatformData::IsMouseInContent() {
 }
 
 void TPlatformData::GetOutputSize(int32_t* width, int32_t* height) {
-    int w = 0, h = 0;
-    mWindow.GetDrawableSize(&w, &h);
-    *width = w;
-    *height = h;
+    RefreshOutputSize();
+    *width = mOutputWidth;
+    *height = mOutputHeight;
+}
+
+void TPlatformData::RefreshOutputSize() {
+    int32_t width = 0, height = 0;
+    if (!qmCurrentDrawableSize(&width, &height)) {
+        int w = 0, h = 0;
+        mWindow.GetDrawableSize(&w, &h);
+        width = w;
+        height = h;
+    }
+    mOutputWidth = width;
+    mOutputHeight = height;
 }
 
 TLetterbox TPlatformData::MouseLetterbox() const {
     unsigned width = 0, height = 0;
     GetDisplay(&width, &height, nullptr);
-    int windowWidth = 0, windowHeight = 0;
-    mWindow.GetSize(&windowWidth, &windowHeight);
+    int windowWidth = mOutputWidth, windowHeight = mOutputHeight;
+    if (windowWidth <= 0 || windowHeight <= 0) mWindow.GetSize(&windowWidth, &windowHeight);
     return TLetterbox::Fit(int32_t(width), int32_t(height), windowWidth, windowHeight);
 }
 

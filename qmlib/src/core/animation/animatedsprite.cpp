@@ -153,6 +153,8 @@ void TAnimatedSprite::Play(str name) {
         WriteDbg("TAnimatedSprite::Play: lua_resume error: %s", text ? text : "(no message)");
         lua_pop(L, 1);
     }
+    // Scripts the run retired (the sprite's own, when it removed the sprite) have stopped now.
+    TAnimatedSpriteData::DisposeStopped();
 }
 
 void TAnimatedSprite::Pause(bool pause, int32_t depth) {

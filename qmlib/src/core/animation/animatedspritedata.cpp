@@ -78,6 +78,8 @@ void TAnimatedSpriteData::Dispose(TScript* script) {
         Graveyard().push_back(script);
 }
 
+void TAnimatedSpriteData::DisposeStopped() { FlushGraveyard(); }
+
 void TAnimatedSpriteData::RetireCoroutine() {
     Dispose(mRetiredCoroutine);
     mRetiredCoroutine = nullptr;

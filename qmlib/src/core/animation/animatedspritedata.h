@@ -31,6 +31,8 @@ public:
     void RetireCoroutine();
     // Deletes a retired script now, or once its Lua code is no longer running.
     static void Dispose(TScript* script);
+    // Deletes the retired scripts whose code has stopped since they were retired.
+    static void DisposeStopped();
 
     static TTaskList* sTaskList;
 

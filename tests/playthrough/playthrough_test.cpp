@@ -566,6 +566,47 @@ std::string LogProblems(std::string const& file) {
     return found;
 }
 
+// A hiscore server in a process of its own. The game runs in a child forked from the test
+// process, and a fork taken while a server thread runs in this process can leave the child a
+// lock that thread held (the sanitizers' allocator lock is one), which hangs the game.
+class ServerProcess {
+public:
+    explicit ServerProcess(TestHttpServer::Handler handler) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        mPid = fork();
+        if (mPid == 0) {
+            close(fds[0]);
+            TestHttpServer server(20, std::move(handler));
+            std::string url = server.url();
+            if (write(fds[1], url.data(), url.size()) < 0) _exit(1);
+            close(fds[1]);
+            for (;;) pause();
+        }
+        close(fds[1]);
+        char buffer[256];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) mUrl.append(buffer, size_t(n));
+        close(fds[0]);
+    }
+    ~ServerProcess() {
+        if (mPid <= 0) return;
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+    }
+    std::string const& url() const { return mUrl; }
+
+private:
+    pid_t mPid = -1;
+    std::string mUrl;
+};
+
+size_t LinesIn(std::string const& file) {
+    std::ifstream in(file);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
 class Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -956,10 +997,10 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
 // scenes, awards, hiscores with a submission to a server on 127.0.0.1, more games, credits);
 // the second sees the options it saved and finds no server set for a submission.
 TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
-    int submissions = 0;
-    TestHttpServer server(20, [&submissions](TestHttpServer::Request const& r) {
+    std::string submissions = mRoot + "/submissions.txt";
+    ServerProcess server([submissions](TestHttpServer::Request const& r) {
         if (r.body.find("action=submit") != std::string::npos) {
-            ++submissions;
+            std::ofstream(submissions, std::ios::app) << "submit\n";
             return TestHttpServer::Reply{"<hiscore><score/></hiscore>"};
         }
         if (r.body.find("action=tables") != std::string::npos)
@@ -980,7 +1021,7 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
         MoreGamesAndCredits(s);
         QuitFromTheMenu(s);
     }, 110), "OK");
-    EXPECT_EQ(submissions, 1);
+    EXPECT_EQ(LinesIn(submissions), 1u);
     ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
         OptionsAfterARestart(s);
         ASubmissionWithoutAServer(s);

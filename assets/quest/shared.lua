@@ -123,7 +123,7 @@ local function StartingPlace(x, y)
 end
 
 -- Once in a game, a while after the room has faded in, the hero says what she makes of it.
-function FirstVisitRemark(flag, label)
+function SpeakOnFirstVisit(flag, label)
     return function(hero)
         if game:Get(flag) == 1 then return end
         game:Set(flag, 1)

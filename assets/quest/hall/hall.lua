@@ -90,7 +90,7 @@ end
 
 local actors = {
     doorOpen and HeroSpec(1400, 400, Enter)
-        or HeroSpec(200, 470, Enter, FirstVisitRemark("told_intro", "hero_intro")),
+        or HeroSpec(200, 470, Enter, SpeakOnFirstVisit("told_intro", "hero_intro")),
     Keeper(),
     Door(),
 }

@@ -68,6 +68,7 @@ constexpr Rgb kHudBar{60, 35, 70};
 
 Replay* gReplay = nullptr;
 int gSavedLevel = -1;
+tVector2<float> gHeroAt;
 std::string gReport;
 FILE* gLog = nullptr;
 
@@ -447,6 +448,10 @@ void ReadTheLetter(Steps& s) {
     });
     Until(s, "the return arrow is back after the close-up", [] { return HUDShows("return"); }, 2000);
     Until(s, "the hero is free again", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
+    Do(s, "the pointer, moved over the wall to close the letter, names nothing", [] {
+        Check(!MainScene()->GetHoverActor() && !MainScene()->GetFloatText(), "the chest's label stayed");
+        Check(gCursorManager.GetCurrentCursor() == "cursor", "the pointer is not the arrow over the wall");
+    });
 }
 
 void FindTheGateKey(Steps& s) {
@@ -859,8 +864,26 @@ void PauseToTheMenu(Steps& s, std::string const& from) {
     s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
     s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
     UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
+    Until(s, "no label of the room shows through it", [] { return !MainScene()->GetFloatText(); }, 2000);
     Click(s, "back to the menu", 400, 358);
     UntilScreen(s, "back at the menu from " + from, "scripts/mainmenu.lua");
+}
+
+// The story's steps are saved as they happen: back at the menu and on again, the chest stands
+// open, the gate key is in the bag and the hero stands where she found it. A label under the
+// pointer does not show through the pause screen.
+void ContinueAfterTheGateKey(Steps& s) {
+    Do(s, "remember where the hero stands", [] { gHeroAt = Actor("hero")->GetPosition(); });
+    s.push_back(Replay::Move("point at the chest", 120, 200, 390));  // the garden's camera stands at 0
+    Until(s, "the chest's label shows", [] { return MainScene()->GetFloatText() != nullptr; }, 2000);
+    PauseToTheMenu(s, "the garden");
+    Click(s, "continue", 170, 234);
+    Until(s, "the garden comes back", [] { return InScene("garden") && Actor("hero") && Actor("chest"); });
+    Do(s, "as it was left", [] {
+        Check(InBag("gatekey") && gGamestate.Get("letter_read") == 1, "the gate key or the letter is lost");
+        tVector2<float> at = Actor("hero")->GetPosition();
+        Check(std::abs(at.x - gHeroAt.x) < 2 && std::abs(at.y - gHeroAt.y) < 2, "the hero is not where she stood");
+    });
 }
 
 // The first new game starts at once; with its save present, Continue shows and another new
@@ -1015,6 +1038,7 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
         ResumeInTheGarden(s);
         ReadTheLetter(s);
         FindTheGateKey(s);
+        ContinueAfterTheGateKey(s);
         OpenTheGateAndFinish(s);
         SecondGameStartsAfresh(s);
         CloseAndConfirm(s);

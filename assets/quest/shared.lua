@@ -122,9 +122,20 @@ local function StartingPlace(x, y)
     return x, y
 end
 
+-- Once in a game, a while after the room has faded in, the hero says what she makes of it.
+function SpeakOnFirstVisit(flag, label)
+    return function(hero)
+        if game:Get(flag) == 1 then return end
+        game:Set(flag, 1)
+        WaitSteps(45)
+        Remark(hero, label)
+    end
+end
+
 -- The hero: follows the player's clicks; the camera follows her. `enter`, when given, runs
--- first: the scene's own set-up once its actors exist (music, fade, camera).
-function HeroSpec(x, y, enter)
+-- first: the scene's own set-up once its actors exist (music, fade, camera); `settled`, when
+-- given, once she stands in place.
+function HeroSpec(x, y, enter, settled)
     return {
         name = "hero", anim = kHeroAnim, hotspot = { x = 32, y = 124 },
         point_at_name = "hero_name",
@@ -138,6 +149,7 @@ function HeroSpec(x, y, enter)
             self:FaceNow(DIR.S)
             self:SetMode(MODE.FOLLOWCLICKS)
             self:PlayAnim("DoStandS")
+            if settled then settled(self) end
         end,
     }
 end

@@ -318,6 +318,7 @@ void EndTheTalkWithTheHUD(Steps& s) {
 }
 
 void WalkTalkAndOpenTheDoor(Steps& s) {
+    Until(s, "the hero says where she is going", [] { return Says("hero", "hero_intro"); }, 10000);
     ClickWorld(s, "walk along the hall", [] { return tVector2<float>(420, 480); });
     UntilHeroStands(s, "the hero arrives");
     PauseAndResume(s);

@@ -119,5 +119,5 @@ end
 scene_spec = {
     bg_image = "./garden_bg.png",
     ground = "./garden",
-    actorlist = { HeroSpec(400, 480, Enter), Chest(), Gate() },
+    actorlist = { HeroSpec(400, 480, Enter, SpeakOnFirstVisit("told_garden", "hero_garden")), Chest(), Gate() },
 }

@@ -43,6 +43,7 @@ local function Keeper()
                 Wait(RESUME.ON_SIGNAL)
                 local hero = scene.hero
                 hero:SetMode(MODE.CUTSCENE)
+                hero:Say("", 0)  -- a remark of hers gives way to the talk
                 Talk(self)
                 hero:SetMode(MODE.FOLLOWCLICKS)
             end
@@ -88,7 +89,8 @@ local function Door()
 end
 
 local actors = {
-    doorOpen and HeroSpec(1400, 400, Enter) or HeroSpec(200, 470, Enter),
+    doorOpen and HeroSpec(1400, 400, Enter)
+        or HeroSpec(200, 470, Enter, SpeakOnFirstVisit("told_intro", "hero_intro")),
     Keeper(),
     Door(),
 }

@@ -838,6 +838,7 @@ void BrowseAwards(Steps& s) {
     UntilScreen(s, "the awards open", "scripts/awards.lua");
     CheckText(s, "the first award's title", "item_title", "Key Finder");
     CheckText(s, "its teaser while not earned", "item_body", "Somebody left a message in the garden.");
+    Do(s, "the first award offers only Next", [] { Check(!Shown("go_left") && Shown("go_right"), "Previous shows, or Next not"); });
     CheckFrame(s, "an award not earned is a grey medal", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) < 50, "a gold medal for an award not earned");
         Check(CountNear(p, pitch, 350, 170, 450, 270, {150, 150, 150}, 40) > 1500, "no grey medal");
@@ -856,6 +857,7 @@ void BrowseAwards(Steps& s) {
     CheckText(s, "its place among twelve", "item_place", "3 / 12");
     for (int i = 0; i < 10; ++i) Click(s, "browse on", 400, 454);
     CheckText(s, "browsing stops at the twelfth", "item_place", "12 / 12");
+    Do(s, "the last award offers only Previous", [] { Check(Shown("go_left") && !Shown("go_right"), "Next shows, or Previous not"); });
     Click(s, "close the awards", 562, 454);
     UntilScreen(s, "back at the menu from the awards", "scripts/mainmenu.lua");
 }

@@ -189,9 +189,13 @@ function on_use_inv(item, hero, target)
     return 2
 end
 
--- A click on the floor with an item held puts it back.
+-- A click on the floor with an item held puts it back; held out to the hero herself (the click
+-- on her figure, 64 x 124 above her feet), she says it does not work.
 function on_misuse_inv(item, hero, point)
     game:ClearInvUsage()
+    local camera, at = scene:GetCameraPosition(), hero:GetPosition()
+    local x, y = point.x + camera.x, point.y + camera.y
+    if math.abs(x - at.x) < 32 and y < at.y and y > at.y - 124 then Remark(hero, "hero_nouse") end
     return 2
 end
 

@@ -347,6 +347,9 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
     ClickActor(s, "pick up the key", "key", 0);
     Until(s, "the key is in the bag", [] { return InBag("key"); });
     TakeFromTheBag(s, "key", "key");
+    ClickActor(s, "hold the key out to the hero herself", "hero", 60);
+    Until(s, "she says it does not work", [] { return Says("hero", "hero_nouse") && InBag("key"); }, 5000);
+    TakeFromTheBag(s, "key", "key");
     ClickActor(s, "offer the key to the keeper", "keeper", 60);
     Until(s, "the keeper says the key is for the door", [] { return Says("keeper", "keeper_keepkey"); }, 20000);
     Do(s, "the key went back into the bag", [] {

@@ -103,6 +103,25 @@ function AwardNotice(name)
     }
 end
 
+-- Saves the game at a step of the story, with where the hero stands: Continue comes back to
+-- this moment of the room, not to its entrance. (Changing rooms saves the game too.)
+function SaveProgress(hero)
+    local at = hero:GetPosition()
+    game:SetString("saved_room", game:GetCurrentScene())
+    game:Set("saved_x", math.floor(at.x + 0.5))
+    game:Set("saved_y", math.floor(at.y + 0.5))
+    game:SaveGame()
+end
+
+-- Where the hero starts: where she stood at the last save in this room when the game continues
+-- there, else the room's entrance. The place is used once: the next room starts at its entrance.
+local function StartingPlace(x, y)
+    local room = game:GetString("saved_room") or ""
+    game:SetString("saved_room", "")
+    if room ~= "" and room == game:GetCurrentScene() then return game:Get("saved_x"), game:Get("saved_y") end
+    return x, y
+end
+
 -- The hero: follows the player's clicks; the camera follows her. `enter`, when given, runs
 -- first: the scene's own set-up once its actors exist (music, fade, camera).
 function HeroSpec(x, y, enter)
@@ -112,7 +131,7 @@ function HeroSpec(x, y, enter)
         command = function(self)
             scene:ModifySaySpec(kChoiceLook)
             if enter then enter(self) end
-            self:SetPositionXY(x, y)
+            self:SetPositionXY(StartingPlace(x, y))
             self:StopWalking()  -- she stands where she starts, not on her way to (0, 0)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:ModifySaySpec(kSpeechLook)
@@ -145,6 +164,7 @@ function ItemSpec(name, image, x, y, key, text, cursor, line)
             GiveItem(key, text, cursor)
             if line then Remark(hero, line) end
             self:Expire()
+            SaveProgress(hero)
         end,
     }
 end

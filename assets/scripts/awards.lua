@@ -12,8 +12,8 @@ MakeDialog {
             Text { name = "item_place", x = 0, y = 216, w = 420, h = 24, label = "#", flags = kHAlignCenter,
                    font = { kFont, 16, kInkColor } },
         },
-        SmallButton("go_left", "awards_previous", 8, 326, { command = function() SendAwardMessage("go_left") end }),
-        SmallButton("go_right", "awards_next", 170, 326, { command = function() SendAwardMessage("go_right") end }),
-        CloseButton("done", "ok", 332, 326, { default = true, cancel = true }),
+        SmallButton("go_left", "awards_previous", RowX(500, 3, 1), kBottomRowY, { command = function() SendAwardMessage("go_left") end }),
+        SmallButton("go_right", "awards_next", RowX(500, 3, 2), kBottomRowY, { command = function() SendAwardMessage("go_right") end }),
+        CloseButton("done", "ok", RowX(500, 3, 3), kBottomRowY, { default = true, cancel = true }),
     }),
 }

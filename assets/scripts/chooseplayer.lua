@@ -32,8 +32,8 @@ end
 
 local rows = { Title("chooseplayer_title", 500), BeginGroup() }
 for i = 0, 9 do table.insert(rows, ChoiceButton("button" .. i, "label" .. i, 20 + (i % 2) * 240, 64 + (i - i % 2) / 2 * 50)) end
-table.insert(rows, SmallButton("newplayer", "chooseplayer_new", 8, 326, { command = AddPlayer }))
-table.insert(rows, SmallButton("deleteplayer", "delete", 170, 326, { command = DeleteSelectedPlayer }))
-table.insert(rows, SmallButton("done", "ok", 332, 326, { default = true, cancel = true, command = ChoosePlayer }))
+table.insert(rows, SmallButton("newplayer", "chooseplayer_new", RowX(500, 3, 1), kBottomRowY, { command = AddPlayer }))
+table.insert(rows, SmallButton("deleteplayer", "delete", RowX(500, 3, 2), kBottomRowY, { command = DeleteSelectedPlayer }))
+table.insert(rows, SmallButton("done", "ok", RowX(500, 3, 3), kBottomRowY, { default = true, cancel = true, command = ChoosePlayer }))
 
 MakeDialog { TChoosePlayer { name = "chooseplayer", x = 0, y = 0, w = 800, h = 600, Panel(500, 380, "gfx/dialog_bg", rows) } }

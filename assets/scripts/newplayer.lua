@@ -18,8 +18,8 @@ MakeDialog {
         EntryField("nameentry", 60, 76, { label = GetString("newplayer_prompt"), length = 12, clearinitial = true,
                                           enablewindow = "ok" }),
         Label("nameinuse", "newplayer_inuse", 20, 116, 380, 28, 16),
-        SmallButton("ok", "ok", 40, 150, { default = true, command = CreatePlayerFromEntry }),
-        CloseButton("cancel", "cancel", 220, 150, { cancel = true }),
+        SmallButton("ok", "ok", RowX(420, 2, 1), 150, { default = true, command = CreatePlayerFromEntry }),
+        CloseButton("cancel", "cancel", RowX(420, 2, 2), 150, { cancel = true }),
     }),
 }
 -- Nothing is typed yet: there is no name to confirm.

@@ -50,9 +50,9 @@ MakeDialog {
             Window { name = "submitconnect", x = 0, y = 250, w = 500, h = 60,
                 Label("submitconnecttext", "submit_connecting", 20, 0, 460, 60, 20) },
             Label("submiterror", "#", 20, 246, 460, 70, 18),
-            SmallButton("submittoserver", "submit_send", 8, 326, { default = true, command = SendScore }),
-            SmallButton("submiterrorok", "ok", 332, 326, { command = function() SwitchModes(false) end }),
-            CloseButton("cancel", "cancel", 332, 326, { cancel = true }),
+            SmallButton("submittoserver", "submit_send", RowX(500, 3, 1), kBottomRowY, { default = true, command = SendScore }),
+            SmallButton("submiterrorok", "ok", RowX(500, 3, 3), kBottomRowY, { command = function() SwitchModes(false) end }),
+            CloseButton("cancel", "cancel", RowX(500, 3, 3), kBottomRowY, { cancel = true }),
         },
     }),
 }

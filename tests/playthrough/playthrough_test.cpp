@@ -68,6 +68,7 @@ constexpr Rgb kHudBar{60, 35, 70};
 
 Replay* gReplay = nullptr;
 int gSavedLevel = -1;
+tVector2<float> gHeroAt;
 std::string gReport;
 FILE* gLog = nullptr;
 
@@ -238,6 +239,13 @@ int CountNear(TColor32 const* pixels, unsigned pitch, int x0, int y0, int x1, in
         for (int x = std::max(x0, 0); x < std::min(x1, 800); ++x)
             if (Near(pixels[size_t(y) * pitch + x], want, tolerance)) ++count;
     return count;
+}
+
+// The lowest row of the box with the ink colour of the dialogs' texts; -1 without ink.
+int LowestInk(TColor32 const* pixels, unsigned pitch, int x0, int x1, int y0, int y1) {
+    for (int y = y1 - 1; y >= y0; --y)
+        if (CountNear(pixels, pitch, x0, y, x1, y + 1, {50, 25, 60}, 40) > 0) return y;
+    return -1;
 }
 
 // --- the two runs ---
@@ -440,6 +448,10 @@ void ReadTheLetter(Steps& s) {
     });
     Until(s, "the return arrow is back after the close-up", [] { return HUDShows("return"); }, 2000);
     Until(s, "the hero is free again", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
+    Do(s, "the pointer, moved over the wall to close the letter, names nothing", [] {
+        Check(!MainScene()->GetHoverActor() && !MainScene()->GetFloatText(), "the chest's label stayed");
+        Check(gCursorManager.GetCurrentCursor() == "cursor", "the pointer is not the arrow over the wall");
+    });
 }
 
 void FindTheGateKey(Steps& s) {
@@ -849,8 +861,26 @@ void PauseToTheMenu(Steps& s, std::string const& from) {
     s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
     s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
     UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
+    Until(s, "no label of the room shows through it", [] { return !MainScene()->GetFloatText(); }, 2000);
     Click(s, "back to the menu", 400, 358);
     UntilScreen(s, "back at the menu from " + from, "scripts/mainmenu.lua");
+}
+
+// The story's steps are saved as they happen: back at the menu and on again, the chest stands
+// open, the gate key is in the bag and the hero stands where she found it. A label under the
+// pointer does not show through the pause screen.
+void ContinueAfterTheGateKey(Steps& s) {
+    Do(s, "remember where the hero stands", [] { gHeroAt = Actor("hero")->GetPosition(); });
+    s.push_back(Replay::Move("point at the chest", 120, 200, 390));  // the garden's camera stands at 0
+    Until(s, "the chest's label shows", [] { return MainScene()->GetFloatText() != nullptr; }, 2000);
+    PauseToTheMenu(s, "the garden");
+    Click(s, "continue", 170, 234);
+    Until(s, "the garden comes back", [] { return InScene("garden") && Actor("hero") && Actor("chest"); });
+    Do(s, "as it was left", [] {
+        Check(InBag("gatekey") && gGamestate.Get("letter_read") == 1, "the gate key or the letter is lost");
+        tVector2<float> at = Actor("hero")->GetPosition();
+        Check(std::abs(at.x - gHeroAt.x) < 2 && std::abs(at.y - gHeroAt.y) < 2, "the hero is not where she stood");
+    });
 }
 
 // The first new game starts at once; with its save present, Continue shows and another new
@@ -871,13 +901,28 @@ void NewGameOverASave(Steps& s) {
 }
 
 // With a saved game the left column is New Game, Continue, Change Player, Options, Choose Scene.
+// The rooms stand in one column in the middle of the panel; a fresh game over the saved one
+// asks first, as New Game does.
 void ChooseAndStartAScene(Steps& s) {
     Click(s, "open the scenes", 170, 390);
     UntilScreen(s, "the scenes open", "scripts/choosescene.lua");
     CheckText(s, "the second scene's name", "label1", "The Garden");
-    Click(s, "choose the garden", 520, 208);
+    Do(s, "the two rooms stand in one column in the middle", [] {
+        TWindow* hall = Child("button0");
+        TWindow* garden = Child("button1");
+        Check(hall && garden && hall->IsShown() && garden->IsShown() && !Shown("button2"), "not the two rooms alone");
+        if (!hall || !garden) return;
+        TRect h, g;
+        hall->GetWindowRect(&h);
+        garden->GetWindowRect(&g);
+        Check(h.left == 290 && g.left == 290 && g.top - h.top == 56, "the rooms are not one column at x 290");
+        Check(h.top - 110 - 96 == 316 - (g.bottom - 110), "the column is not in the middle of its space");
+    });
+    Click(s, "choose the garden", 400, 344);
     Do(s, "the garden is chosen alone", [] { Check(ButtonOn("button1") && !ButtonOn("button0"), "the choice does not show"); });
     Click(s, "play there", 238, 454);
+    UntilScreen(s, "a fresh game over the saved one asks first", "scripts/confirm.lua");
+    Click(s, "yes, start afresh", 310, 368);
     Until(s, "the garden starts", [] { return InScene("garden") && Actor("hero"); });
     PauseToTheMenu(s, "the garden");
 }
@@ -901,18 +946,27 @@ void ScoresAndASubmission(Steps& s) {
     });
     CheckFrame(s, "the hiscores show the row inside the dialog", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 150, 110, 650, 490, {50, 25, 60}, 40) > 400, "no ink in the dialog");
+        // "1.", "Zoë <b>" and "640" have no descenders: on one line, their ink ends on one row.
+        int rank = LowestInk(p, pitch, 245, 281, 226, 258), name = LowestInk(p, pitch, 307, 467, 226, 258),
+            score = LowestInk(p, pitch, 467, 545, 226, 258);
+        Check(rank > 0 && std::abs(rank - name) <= 1 && std::abs(score - name) <= 1,
+              "the row's ink ends at y " + std::to_string(rank) + ", " + std::to_string(name) + ", " + std::to_string(score));
     });
     Click(s, "next mode", 538, 180);
     CheckText(s, "the next mode", "gamemode", "Mode 2");
-    Do(s, "its table is empty", [] { Check(!Shown("name1"), "a row in an empty mode"); });
+    Do(s, "its table is empty and says so", [] {
+        Check(!Shown("name1"), "a row in an empty mode");
+        Check(Shown("noscores") && TextOf("noscores") == "No scores yet", "an empty table says nothing");
+    });
     Click(s, "back to the adventure's mode", 262, 180);
     CheckText(s, "the adventure's mode again", "gamemode", "Adventure");
-    Click(s, "submit the score", 238, 460);
+    Click(s, "submit the score", 238, 454);
     UntilScreen(s, "the submission opens", "scripts/submit.lua");
     Do(s, "the form shows its fields and no connecting", [] {
         Check(Shown("nameedit_field") && Shown("accountedit_field"), "no fields");
         Check(!Shown("submitconnect"), "connecting shows from the start");
-        Check(TextOf("nameedit").empty() && !Shown("submittoserver"), "the form does not start empty");
+        // The player's own name is offered only when the server can take it (no accents).
+        Check(TextOf("nameedit").empty() && !Shown("submittoserver"), "the form offers a name the server refuses");
     });
     CheckFrame(s, "the submission's fields show as white boxes", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 330, 210, 630, 246, {255, 255, 255}, 4) > 8000, "no name field");
@@ -922,18 +976,20 @@ void ScoresAndASubmission(Steps& s) {
     Click(s, "send", 238, 454);
     UntilScreen(s, "the submission closes", "scripts/hiscores.lua");
     Until(s, "the server's list shows", [] { return TextOf("name1") == "Far" && Shown("congratulations"); }, 10000);
-    Click(s, "back to this computer", 400, 460);
+    Click(s, "back to this computer", 400, 454);
     CheckText(s, "the local table again", "name1", "Zo\xc3\xab \\<b>");
-    Click(s, "close the hiscores", 562, 460);
+    Click(s, "close the hiscores", 562, 454);
     UntilScreen(s, "back at the menu from the hiscores", "scripts/mainmenu.lua");
 }
 
 void ASubmissionWithoutAServer(Steps& s) {
     Click(s, "open the hiscores", 410, 286);
     UntilScreen(s, "the hiscores open", "scripts/hiscores.lua");
-    Click(s, "submit without a server", 238, 460);
+    Click(s, "submit without a server", 238, 454);
     UntilScreen(s, "the submission opens", "scripts/submit.lua");
-    Type(s, "type a name", "Zoe");
+    Do(s, "the name sent last time is offered", [] {
+        Check(TextOf("nameedit") == "Zoe" && Shown("submittoserver"), "nameedit reads \"" + TextOf("nameedit") + "\"");
+    });
     Click(s, "send", 238, 454);
     Until(s, "it says no server is set", [] {
         return Shown("submiterror") && TextOf("submiterror").find("No score server") == 0 && !Shown("submitconnect");
@@ -942,7 +998,7 @@ void ASubmissionWithoutAServer(Steps& s) {
     Do(s, "back at the form", [] { Check(!Shown("submiterror") && Shown("cancel"), "the failure stays"); });
     Click(s, "cancel", 562, 454);
     UntilScreen(s, "back at the hiscores", "scripts/hiscores.lua");
-    Click(s, "close the hiscores", 562, 460);
+    Click(s, "close the hiscores", 562, 454);
     UntilScreen(s, "back at the menu", "scripts/mainmenu.lua");
 }
 
@@ -987,6 +1043,7 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
         ResumeInTheGarden(s);
         ReadTheLetter(s);
         FindTheGateKey(s);
+        ContinueAfterTheGateKey(s);
         OpenTheGateAndFinish(s);
         SecondGameStartsAfresh(s);
         CloseAndConfirm(s);

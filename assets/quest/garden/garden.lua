@@ -16,6 +16,7 @@ local function ReadTheLetter(hero)
     scene:ChainToSubScene("letter")
     while game:Get("letter_read") == 0 do WaitSteps(1) end
     game:SetReturnFromScene("hall")
+    SaveProgress(hero)
     SayAndWait(hero, "hero_letter")
     hero:SetMode(MODE.FOLLOWCLICKS)
 end
@@ -26,6 +27,7 @@ local function FindTheGateKey(hero, chest)
     chest:LoadImage("./chest_open.png")
     GiveItem("gatekey", "item_gatekey", "gatekey")
     EarnAward("award_key")
+    SaveProgress(hero)
     SayAndWait(hero, "hero_gotgatekey")
     hero:SetMode(MODE.FOLLOWCLICKS)
 end

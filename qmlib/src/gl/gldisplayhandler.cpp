@@ -67,6 +67,8 @@ TGLDisplayHandler::~TGLDisplayHandler() {
     if (m3dColour) glDeleteRenderbuffers(1, &m3dColour);
     if (m3dDepth) glDeleteRenderbuffers(1, &m3dDepth);
     if (mPresentTexture) glDeleteTextures(1, &mPresentTexture);
+    if (mFrameFramebuffer) glDeleteFramebuffers(1, &mFrameFramebuffer);
+    if (mFrameColour) glDeleteRenderbuffers(1, &mFrameColour);
     // A later GetInstance must not reach a deleted handler.
     if (mTheHandler == this) mTheHandler = nullptr;
 }

@@ -85,6 +85,7 @@ function EarnAward(name)
 end
 
 -- The award notice: a strip fixed on the screen, its text written on it, gone after a while.
+kAwardNoticeSteps = 240
 function AwardNotice(name)
     return {
         name = "award_notice", image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
@@ -96,7 +97,7 @@ function AwardNotice(name)
                                  lineheight = 18, linepadding = 2, color = kHudText, halign = HALIGN.LEFT,
                                  anchor = ANCHOR.CENTER, bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
             self:SayRaw((scene:grabstring("award_notice") or "") .. "<br>" .. (scene:grabstring(name .. "_title") or ""), -1)
-            WaitSteps(240)
+            WaitSteps(kAwardNoticeSteps)
             self:Say("", 0)
             self:Expire()
         end,
@@ -122,9 +123,20 @@ local function StartingPlace(x, y)
     return x, y
 end
 
+-- Once in a game, a while after the room has faded in, the hero says what she makes of it.
+function SpeakOnFirstVisit(flag, label)
+    return function(hero)
+        if game:Get(flag) == 1 then return end
+        game:Set(flag, 1)
+        WaitSteps(45)
+        Remark(hero, label)
+    end
+end
+
 -- The hero: follows the player's clicks; the camera follows her. `enter`, when given, runs
--- first: the scene's own set-up once its actors exist (music, fade, camera).
-function HeroSpec(x, y, enter)
+-- first: the scene's own set-up once its actors exist (music, fade, camera); `settled`, when
+-- given, once she stands in place.
+function HeroSpec(x, y, enter, settled)
     return {
         name = "hero", anim = kHeroAnim, hotspot = { x = 32, y = 124 },
         point_at_name = "hero_name",
@@ -138,6 +150,7 @@ function HeroSpec(x, y, enter)
             self:FaceNow(DIR.S)
             self:SetMode(MODE.FOLLOWCLICKS)
             self:PlayAnim("DoStandS")
+            if settled then settled(self) end
         end,
     }
 end

@@ -9,6 +9,7 @@ function UpdatePlayerChoices(current, count, names)
         SetButtonToggleState("button" .. i, i == current)
     end
     EnableWindow("deleteplayer", count > 0)
+    EnableWindow("noplayers", count == 0)
 end
 
 function AddPlayer()
@@ -30,7 +31,7 @@ function ChoosePlayer()
     CloseWindow("done")
 end
 
-local rows = { Title("chooseplayer_title", 500), BeginGroup() }
+local rows = { Title("chooseplayer_title", 500), Label("noplayers", "chooseplayer_none", 20, 160, 460, 30, 18), BeginGroup() }
 for i = 0, 9 do table.insert(rows, ChoiceButton("button" .. i, "label" .. i, 20 + (i % 2) * 240, 64 + (i - i % 2) / 2 * 50)) end
 table.insert(rows, SmallButton("newplayer", "chooseplayer_new", RowX(500, 3, 1), kBottomRowY, { command = AddPlayer }))
 table.insert(rows, SmallButton("deleteplayer", "delete", RowX(500, 3, 2), kBottomRowY, { command = DeleteSelectedPlayer }))

@@ -32,7 +32,7 @@ function UpdateButtons()
     EnableWindow("categoryright", state == kHiscoreServerState)
     EnableWindow("view", state == kHiscoreLocalState and not localOnly)
     EnableWindow("viewlocal", state ~= kHiscoreLocalState)
-    EnableWindow("submit", state == kHiscoreLocalState and ScoreAvailable())
+    EnableWindow("submit", state == kHiscoreLocalState and ScoreAvailable() and HasScoreServer())
 end
 
 -- A submission that went through shows the server's list with the outcome.

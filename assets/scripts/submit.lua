@@ -3,11 +3,6 @@
 -- closes the dialog with "qualified" or "success", or shows the server's message.
 assert(loadstring(GetLuaServerSubmitSetupVars(false)))()
 
--- Only where a score server is set up does sending make sense.
-function HasScoreServer()
-    return GetConfig(kHiscoreServer, "") ~= ""
-end
-
 function ShowSubmitError(text)
     SetLabel("submiterror", text)
     EnableWindow("submitconnect", false)
@@ -34,7 +29,6 @@ function SendScore()
     SubmitToServer(GetLabel("nameedit"), GetLabel("accountedit"), GetLabel("passedit"), gRemember, gMedalsMode)
 end
 
-kHiscoreServer = "hiscoreserver"
 MakeDialog {
     Panel(500, 380, "gfx/dialog_bg", {
         SubmitWindow { name = "submitwindow", x = 0, y = 0, w = 500, h = 380,

@@ -119,6 +119,12 @@ function Panel(w, h, image, contents)
     return Bitmap(t)
 end
 
+-- Only where a score server is set up does sending a score make sense.
+kHiscoreServer = "hiscoreserver"
+function HasScoreServer()
+    return GetConfig(kHiscoreServer, "") ~= ""
+end
+
 -- Ends the program: the window manager quits when it dispatches this message.
 function QuitNow()
     PostMessage(CreateNamedMessage(kQuitNow, "quit"))

@@ -253,7 +253,7 @@ int LowestInk(TColor32 const* pixels, unsigned pitch, int x0, int x1, int y0, in
 void CreatePlayerAndStart(Steps& s) {
     Until(s, "the new player dialog opens", [] { return TopModalName() == "scripts/newplayer.lua"; });
     Type(s, "type the player's name", "Ava");
-    Click(s, "confirm the name", 310, 358);
+    Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
     Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
     CheckFrame(s, "the menu shows its buttons on its sky", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 64, 164, 276, 200, kMenuButton, 30) > 3000, "no new-game button at (60, 160)");
@@ -318,6 +318,7 @@ void EndTheTalkWithTheHUD(Steps& s) {
 }
 
 void WalkTalkAndOpenTheDoor(Steps& s) {
+    Until(s, "the hero says where she is going", [] { return Says("hero", "hero_intro"); }, 10000);
     ClickWorld(s, "walk along the hall", [] { return tVector2<float>(420, 480); });
     UntilHeroStands(s, "the hero arrives");
     PauseAndResume(s);
@@ -719,13 +720,16 @@ std::string const kTypedName = "Zo\xc3\xab <b>";  // "Zoe" with a diaeresis, and
 
 void NameEntry(Steps& s) {
     UntilScreen(s, "the new player dialog opens", "scripts/newplayer.lua");
-    Do(s, "OK waits for a name", [] { Check(!Shown("ok"), "OK shows before anything is typed"); });
+    Do(s, "OK waits for a name, and the first player has nothing to cancel to", [] {
+        Check(!Shown("ok"), "OK shows before anything is typed");
+        Check(!Child("cancel"), "a Cancel button at the first start");
+    });
     s.push_back(Replay::Key("press Enter on the empty entry", 60, '\r', 36, true));
     s.push_back(Replay::Text("press Enter (its text)", 0, '\r'));
     Do(s, "Enter makes no player of the prompt", [] { Check(TSettings::GetInstance()->GetNumUsers() == 0, "a player was made"); });
     TypeUnits(s, "type a name with a letter outside ASCII and markup", u"Zo\u00eb <b>");
     Do(s, "OK shows once typed", [] { Check(Shown("ok"), "OK is hidden after typing"); });
-    Click(s, "confirm the name", 310, 358);
+    Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
     UntilScreen(s, "the main menu opens", "scripts/mainmenu.lua");
     Do(s, "the player has the typed name", [] {
         Check(TSettings::GetInstance()->GetUserName(0) == kTypedName.c_str(),
@@ -834,6 +838,7 @@ void BrowseAwards(Steps& s) {
     UntilScreen(s, "the awards open", "scripts/awards.lua");
     CheckText(s, "the first award's title", "item_title", "Key Finder");
     CheckText(s, "its teaser while not earned", "item_body", "Somebody left a message in the garden.");
+    Do(s, "the first award offers only Next", [] { Check(!Shown("go_left") && Shown("go_right"), "Previous shows, or Next not"); });
     CheckFrame(s, "an award not earned is a grey medal", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) < 50, "a gold medal for an award not earned");
         Check(CountNear(p, pitch, 350, 170, 450, 270, {150, 150, 150}, 40) > 1500, "no grey medal");
@@ -852,6 +857,7 @@ void BrowseAwards(Steps& s) {
     CheckText(s, "its place among twelve", "item_place", "3 / 12");
     for (int i = 0; i < 10; ++i) Click(s, "browse on", 400, 454);
     CheckText(s, "browsing stops at the twelfth", "item_place", "12 / 12");
+    Do(s, "the last award offers only Previous", [] { Check(Shown("go_left") && !Shown("go_right"), "Next shows, or Previous not"); });
     Click(s, "close the awards", 562, 454);
     UntilScreen(s, "back at the menu from the awards", "scripts/mainmenu.lua");
 }
@@ -982,22 +988,14 @@ void ScoresAndASubmission(Steps& s) {
     UntilScreen(s, "back at the menu from the hiscores", "scripts/mainmenu.lua");
 }
 
-void ASubmissionWithoutAServer(Steps& s) {
+// Without a score server there is nothing to send to: the score shows, the Submit button not.
+void ScoresWithoutAServer(Steps& s) {
     Click(s, "open the hiscores", 410, 286);
     UntilScreen(s, "the hiscores open", "scripts/hiscores.lua");
-    Click(s, "submit without a server", 238, 454);
-    UntilScreen(s, "the submission opens", "scripts/submit.lua");
-    Do(s, "the name sent last time is offered", [] {
-        Check(TextOf("nameedit") == "Zoe" && Shown("submittoserver"), "nameedit reads \"" + TextOf("nameedit") + "\"");
+    Do(s, "the score shows without a Submit button", [] {
+        Check(TextOf("score1") == "640", "score1 reads \"" + TextOf("score1") + "\"");
+        Check(!Shown("submit"), "a Submit button without a score server");
     });
-    Click(s, "send", 238, 454);
-    Until(s, "it says no server is set", [] {
-        return Shown("submiterror") && TextOf("submiterror").find("No score server") == 0 && !Shown("submitconnect");
-    }, 5000);
-    Click(s, "acknowledge", 562, 454);
-    Do(s, "back at the form", [] { Check(!Shown("submiterror") && Shown("cancel"), "the failure stays"); });
-    Click(s, "cancel", 562, 454);
-    UntilScreen(s, "back at the hiscores", "scripts/hiscores.lua");
     Click(s, "close the hiscores", 562, 454);
     UntilScreen(s, "back at the menu", "scripts/mainmenu.lua");
 }
@@ -1052,7 +1050,7 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
 
 // The front end in two runs on one home: the first uses every screen (players, options,
 // scenes, awards, hiscores with a submission to a server on 127.0.0.1, more games, credits);
-// the second sees the options it saved and finds no server set for a submission.
+// the second sees the options it saved and, with no server set, no Submit button.
 TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
     std::string submissions = mRoot + "/submissions.txt";
     ServerProcess server([submissions](TestHttpServer::Request const& r) {
@@ -1081,7 +1079,7 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
     EXPECT_EQ(LinesIn(submissions), 1u);
     ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
         OptionsAfterARestart(s);
-        ASubmissionWithoutAServer(s);
+        ScoresWithoutAServer(s);
         QuitFromTheMenu(s);
     }, 55), "OK");
 }

@@ -612,22 +612,19 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
         mAtlasQuads.clear();
         return;
     }
-    // Each glyph as a quad in viewport pixels, so that the renderer joins consecutive glyphs, of
-    // this and of later texts, into one draw.
+    // The glyphs as rectangles in viewport pixels, in one set, which the renderer joins with the
+    // glyphs of later texts into one draw.
     TRect viewport;
     renderer->GetViewport(&viewport);
     TGLDisplayHandler* handler = renderer->GetDisplayHandler();
     int32_t const filter = handler->GetFilter();
     handler->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
     renderer->SetTexture(mAtlas);
-    for (size_t i = 0; i + 4 <= mAtlasQuads.size(); i += 4) {
-        TTransformedLitVert* quad = mAtlasQuads.data() + i;
-        for (int k = 0; k < 4; ++k) {
-            quad[k].pos.x -= float(viewport.left);
-            quad[k].pos.y -= float(viewport.top);
-        }
-        renderer->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(quad, 4));
+    for (TTransformedLitVert& corner : mAtlasQuads) {
+        corner.pos.x -= float(viewport.left);
+        corner.pos.y -= float(viewport.top);
     }
+    renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(mAtlasQuads.data(), unsigned(mAtlasQuads.size())));
     renderer->SetTexture(nullptr);
     handler->SetFilter(filter);
     mAtlasQuads.clear();

@@ -516,8 +516,17 @@ void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSe
     if (key.rects) {
         // Four corners a rectangle, as GL_QUADS takes them: a third fewer vertices than its two
         // triangles, and the software rasteriser's cheaper path.
-        mBatch.reserve(mBatch.size() + set.GetCount());
-        for (unsigned i = 0; i < set.GetCount(); ++i) add(verts[i]);
+        size_t const start = mBatch.size();
+        mBatch.resize(start + set.GetCount());
+        TBatchVert* out = mBatch.data() + start;
+        uint32_t allWhite = 0xffffffffu;
+        for (unsigned i = 0; i < set.GetCount(); ++i) {
+            TTransformedLitVert const& v = verts[i];
+            TColor32 const c = v.diffuse;
+            out[i] = {v.pos.x, v.pos.y, v.pos.z, v.uv.x, v.uv.y, {c.Red(), c.Green(), c.Blue(), c.Alpha()}};
+            allWhite &= uint32_t(c);
+        }
+        mBatchWhite = mBatchWhite && allWhite == 0xffffffffu;
         return;
     }
     for (unsigned i = 1; i + 1 < set.GetCount(); ++i) {

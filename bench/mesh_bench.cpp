@@ -176,6 +176,17 @@ void BM_MeshLoadLarge(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshLoadLarge)->Unit(benchmark::kMillisecond);
 
+// Loading and then the walk-node visibility, which the first search of a loaded mesh works out.
+void BM_MeshLoadLargeWithGraph(benchmark::State& state) {
+    LargeGround();
+    for (auto _ : state) {
+        tMesh mesh;
+        mesh.LoadCombolist("bench/large.dcombo");
+        benchmark::DoNotOptimize(mesh.GetWalknodes().size());
+    }
+}
+BENCHMARK(BM_MeshLoadLargeWithGraph)->Unit(benchmark::kMillisecond);
+
 // With QM_PATH_RECORD=<folder> the large mesh's file and its queries (one per line: start x y,
 // goal x y, as exact hexadecimal floats) go into that folder for the peer program of
 // tools/bench-compare (tools/peers/pathpeer.cpp).
@@ -201,6 +212,7 @@ void BM_PathSearchLarge(benchmark::State& state) {
     tMesh& ground = LargeGround();
     auto const& queries = LargeQueries();
     RecordLargeMesh();
+    ground.GetWalknodes();  // the first search's visibility work stays out of the timing
     tVector2<float> waypoint;
     size_t next = 0;
     int found = 0;

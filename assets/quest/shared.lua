@@ -85,6 +85,7 @@ function EarnAward(name)
 end
 
 -- The award notice: a strip fixed on the screen, its text written on it, gone after a while.
+kAwardNoticeSteps = 240
 function AwardNotice(name)
     return {
         name = "award_notice", image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
@@ -96,7 +97,7 @@ function AwardNotice(name)
                                  lineheight = 18, linepadding = 2, color = kHudText, halign = HALIGN.LEFT,
                                  anchor = ANCHOR.CENTER, bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
             self:SayRaw((scene:grabstring("award_notice") or "") .. "<br>" .. (scene:grabstring(name .. "_title") or ""), -1)
-            WaitSteps(240)
+            WaitSteps(kAwardNoticeSteps)
             self:Say("", 0)
             self:Expire()
         end,

@@ -4,7 +4,8 @@
 //
 //   load:  parse the ".dcombo" bytes (vertices, triangles, labels), find each triangle's
 //          neighbours through a hash map of edges, the triangles' centres, and a bucket grid of
-//          the triangles for finding the triangle under a point.
+//          the triangles for finding the triangle under a point: what the engine's load makes
+//          too (its walking data, made by the first search, has no counterpart here).
 //   query: the triangles under the start and the goal (through that grid), then a plain A*
 //          over the triangle adjacency (a binary heap, centre-to-centre costs, the straight
 //          distance to the goal as the estimate); the answer is the first triangle to enter.

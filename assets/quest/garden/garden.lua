@@ -78,11 +78,12 @@ local function OpenTheGateAndGoHome(hero, gate)
     WaitSteps(30)
     SayAndWait(hero, "hero_end")
     GoThrough(hero)
+    local announced = not game:HasAward("award_end")
     EarnAward("award_end")
     game:SetScore(1000)
     game:Set("finished", 1)
     sfx:PlayMusic("audio/music/ending.ogg", false)
-    WaitSteps(60)
+    WaitSteps(announced and kAwardNoticeSteps + 10 or 60)  -- the award's notice is read first
     scene:DoPopup("gfx/award_key", scene:grabstring("ending_title") or "The End",
                   scene:grabstring("ending_body") or "")
     WaitSteps(2)

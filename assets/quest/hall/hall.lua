@@ -16,7 +16,9 @@ local function Talk(keeper)
         SayAndWait(keeper, "keeper_back")
         return
     end
-    SayAndWait(keeper, "keeper_hello")
+    -- He greets the hero once; after that he only asks what she wants.
+    SayAndWait(keeper, game:Get("met_keeper") == 1 and "keeper_again" or "keeper_hello")
+    game:Set("met_keeper", 1)
     local ask = game:Get("has_key") == 1 and "choice_door" or "choice_key"
     local choice = Choose(keeper, { ask, "choice_bye" })
     if choice == "choice_key" then

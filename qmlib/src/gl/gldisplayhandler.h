@@ -195,6 +195,7 @@ private:
     bool IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const;
     TBatchKey CurrentBatchKey() const;
     bool MapsTexelsOntoPixels(TVertexSet const& set) const;
+    bool ShowsOnlyOpaqueTexels(TVertexSet const& set) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles
     bool mBatchWhite = true;           // every vertex of the pending run is opaque white

@@ -23,11 +23,16 @@ for i = 1, 10 do
     table.insert(left, Label("score" .. i, "#", 222, y, 78, 20, kRowTextSize, kInkColor, kHAlignRight))
 end
 
+-- The adventure keeps its scores in one game mode; the mode arrows show only for a game that
+-- plays in more than one.
+kGameModesPlayed = 1
+
 function UpdateButtons()
     local state = GetState()
     local localOnly = IsEnabled(kHiscoreLocalOnly)
-    EnableWindow("gamemodeleft", state == kHiscoreLocalState or state == kHiscoreServerState)
-    EnableWindow("gamemoderight", state == kHiscoreLocalState or state == kHiscoreServerState)
+    local modes = kGameModesPlayed > 1 and (state == kHiscoreLocalState or state == kHiscoreServerState)
+    EnableWindow("gamemodeleft", modes)
+    EnableWindow("gamemoderight", modes)
     EnableWindow("categoryleft", state == kHiscoreServerState)
     EnableWindow("categoryright", state == kHiscoreServerState)
     EnableWindow("view", state == kHiscoreLocalState and not localOnly)

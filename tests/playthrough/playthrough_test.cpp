@@ -836,6 +836,21 @@ void OptionsAfterARestart(Steps& s) {
     });
 }
 
+// Before any score: the table says it is empty, and a game of one mode offers no other modes.
+void EmptyHiscores(Steps& s) {
+    Click(s, "open the hiscores before any score", 410, 286);
+    UntilScreen(s, "the empty hiscores open", "scripts/hiscores.lua");
+    CheckText(s, "the adventure's mode", "gamemode", "Adventure");
+    Do(s, "the empty table says so, with no modes to browse", [] {
+        Check(!Shown("name1"), "a row in an empty table");
+        Check(Shown("noscores") && TextOf("noscores") == "No scores yet", "an empty table says nothing");
+        Check(!Shown("gamemodeleft") && !Shown("gamemoderight"), "mode arrows in a game of one mode");
+        Check(!Shown("submit"), "Submit with nothing to send");
+    });
+    Click(s, "close the empty hiscores", 562, 454);
+    UntilScreen(s, "back at the menu from the empty hiscores", "scripts/mainmenu.lua");
+}
+
 void BrowseAwards(Steps& s) {
     Click(s, "open the awards", 410, 182);
     UntilScreen(s, "the awards open", "scripts/awards.lua");
@@ -947,7 +962,7 @@ void ScoresAndASubmission(Steps& s) {
     CheckText(s, "the player's row", "name1", "Zo\xc3\xab \\<b>");
     CheckText(s, "the score", "score1", "640");
     Do(s, "the screen's buttons", [] {
-        Check(Shown("gamemodeleft") && Shown("gamemoderight") && Shown("submit"), "no mode or submit buttons");
+        Check(Shown("submit") && !Shown("noscores"), "no submit button, or the table says it is empty");
         TWindow* panel = Child("leftpanel");
         TRect r;
         if (panel) panel->GetWindowRect(&r);
@@ -961,14 +976,6 @@ void ScoresAndASubmission(Steps& s) {
         Check(rank > 0 && std::abs(rank - name) <= 1 && std::abs(score - name) <= 1,
               "the row's ink ends at y " + std::to_string(rank) + ", " + std::to_string(name) + ", " + std::to_string(score));
     });
-    Click(s, "next mode", 538, 180);
-    CheckText(s, "the next mode", "gamemode", "Mode 2");
-    Do(s, "its table is empty and says so", [] {
-        Check(!Shown("name1"), "a row in an empty mode");
-        Check(Shown("noscores") && TextOf("noscores") == "No scores yet", "an empty table says nothing");
-    });
-    Click(s, "back to the adventure's mode", 262, 180);
-    CheckText(s, "the adventure's mode again", "gamemode", "Adventure");
     Click(s, "submit the score", 238, 454);
     UntilScreen(s, "the submission opens", "scripts/submit.lua");
     Do(s, "the form shows its fields and no connecting", [] {
@@ -1072,6 +1079,7 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
         MainMenu(s);
         ChangePlayers(s);
         SetOptions(s);
+        EmptyHiscores(s);
         BrowseAwards(s);
         NewGameOverASave(s);
         ChooseAndStartAScene(s);

@@ -21,9 +21,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 GLenum PrimitiveFor(TRenderer::EDrawType type) {
-    static GLenum const kDrawTypes[7] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
-                                         GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
-    return (type >= 0 && type <= 6) ? kDrawTypes[type] : GL_POINTS;
+    static GLenum const kDrawTypes[8] = {GL_POINTS,    GL_POINTS,         GL_LINES,        GL_LINE_STRIP,
+                                         GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
+    return (type >= 0 && type <= 7) ? kDrawTypes[type] : GL_POINTS;
 }
 
 // Colours of `count` vertices, `stride` bytes apart, as tightly packed red, green, blue, alpha.
@@ -461,11 +461,12 @@ void TGLDisplayHandler::FlushPending() {
     if (mTheHandler) mTheHandler->FlushBatch();
 }
 
-// Fans of transformed vertices in 2-D, textured or not, outside the alpha target's combiner
-// set-up: the sprites and coloured quads of a frame.
+// Fans and rectangles of transformed vertices in 2-D, textured or not, outside the alpha
+// target's combiner set-up: the sprites, coloured quads and glyphs of a frame.
 bool TGLDisplayHandler::IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const {
-    return type == TRenderer::kDrawTriangleFan && set.GetKind() == TVertexSet::kTransformed &&
-           set.GetCount() >= 3 && !m3dState && !InAlphaTarget();
+    bool const shape = (type == TRenderer::kDrawTriangleFan && set.GetCount() >= 3) ||
+                       (type == TRenderer::kDrawRects && set.GetCount() >= 4 && set.GetCount() % 4 == 0);
+    return shape && set.GetKind() == TVertexSet::kTransformed && !m3dState && !InAlphaTarget();
 }
 
 TGLDisplayHandler::TBatchKey TGLDisplayHandler::CurrentBatchKey() const {
@@ -496,13 +497,31 @@ bool TGLDisplayHandler::MapsTexelsOntoPixels(TVertexSet const& set) const {
     return true;
 }
 
+// Whether a fan that maps texels onto pixels shows only texels of the image that are opaque, in
+// colours of alpha 255: blending then gives back the source pixels, and drawing without it gives
+// the same pixels for less work. Texels beyond the image (the padding) are transparent.
+bool TGLDisplayHandler::ShowsOnlyOpaqueTexels(TVertexSet const& set) const {
+    if (!mCurrentTextureData->HasFlag(TTextureData::kOpaqueTexels)) return false;
+    float const w = float(mCurrentTextureData->mSurfaceWidth), h = float(mCurrentTextureData->mSurfaceHeight);
+    float const imageW = float(mCurrentTextureData->mWidth), imageH = float(mCurrentTextureData->mHeight);
+    auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    for (unsigned i = 0; i < set.GetCount(); ++i) {
+        float const u = verts[i].uv.x * w, v = verts[i].uv.y * h;
+        if (verts[i].diffuse.Alpha() != 255 || u < 0 || u > imageW || v < 0 || v > imageH) return false;
+    }
+    return true;
+}
+
 void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set) {
     if (!IsBatchable(type, set)) {
         DrawVertices(type, set);
         return;
     }
     TBatchKey key = CurrentBatchKey();
+    key.rects = type == TRenderer::kDrawRects;
     key.texelForPixel = key.texture && !key.mipmapped && key.filter == 1 && MapsTexelsOntoPixels(set);
+    if (key.texelForPixel && key.blend == TRenderer::kBlendNormal && ShowsOnlyOpaqueTexels(set))
+        key.blend = TRenderer::kBlendOpaque;
     if (!mBatch.empty() && !(key == mBatchKey)) FlushBatch();
     if (mBatch.empty()) mBatchWhite = true;
     mBatchKey = key;
@@ -513,6 +532,22 @@ void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSe
                           {v.diffuse.Red(), v.diffuse.Green(), v.diffuse.Blue(), v.diffuse.Alpha()}});
         mBatchWhite = mBatchWhite && uint32_t(v.diffuse) == 0xffffffffu;
     };
+    if (key.rects) {
+        // Four corners a rectangle, as GL_QUADS takes them: a third fewer vertices than its two
+        // triangles, and the software rasteriser's cheaper path.
+        size_t const start = mBatch.size();
+        mBatch.resize(start + set.GetCount());
+        TBatchVert* out = mBatch.data() + start;
+        uint32_t allWhite = 0xffffffffu;
+        for (unsigned i = 0; i < set.GetCount(); ++i) {
+            TTransformedLitVert const& v = verts[i];
+            TColor32 const c = v.diffuse;
+            out[i] = {v.pos.x, v.pos.y, v.pos.z, v.uv.x, v.uv.y, {c.Red(), c.Green(), c.Blue(), c.Alpha()}};
+            allWhite &= uint32_t(c);
+        }
+        mBatchWhite = mBatchWhite && allWhite == 0xffffffffu;
+        return;
+    }
     for (unsigned i = 1; i + 1 < set.GetCount(); ++i) {
         add(verts[0]);
         add(verts[i]);
@@ -570,7 +605,7 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     }
     glVertexPointer(3, GL_FLOAT, stride, &verts[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    glDrawArrays(key.rects ? GL_QUADS : GL_TRIANGLES, 0, GLsizei(verts.size()));
     if (texelsAsTheyAre)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     else

@@ -347,6 +347,7 @@ void TGLDisplayHandler::EndRenderTarget() {
     case TRenderer::kTargetFromImageOpaque:
     case TRenderer::kTargetFromImage:
         if (TGLTextureData* surface = SurfaceOf(target)) {
+            surface->SetFlag(TTextureData::kOpaqueTexels, false);
             glBindTexture(GL_TEXTURE_2D, surface->GetTextureName());
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, mDisplay.height - h, w, h);
         }

@@ -3,6 +3,8 @@
 // searched between random points.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -174,10 +176,43 @@ void BM_MeshLoadLarge(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshLoadLarge)->Unit(benchmark::kMillisecond);
 
+// Loading and then the walk-node visibility, which the first search of a loaded mesh works out.
+void BM_MeshLoadLargeWithGraph(benchmark::State& state) {
+    LargeGround();
+    for (auto _ : state) {
+        tMesh mesh;
+        mesh.LoadCombolist("bench/large.dcombo");
+        benchmark::DoNotOptimize(mesh.GetWalknodes().size());
+    }
+}
+BENCHMARK(BM_MeshLoadLargeWithGraph)->Unit(benchmark::kMillisecond);
+
+// With QM_PATH_RECORD=<folder> the large mesh's file and its queries (one per line: start x y,
+// goal x y, as exact hexadecimal floats) go into that folder for the peer program of
+// tools/bench-compare (tools/peers/pathpeer.cpp).
+void RecordLargeMesh() {
+    char const* folder = std::getenv("QM_PATH_RECORD");
+    if (!folder)
+        return;
+    std::string base(folder);
+    if (FILE* mesh = std::fopen((base + "/large.dcombo").c_str(), "wb")) {
+        std::fwrite(LargeBytes().data(), 1, LargeBytes().size(), mesh);
+        std::fclose(mesh);
+    }
+    if (FILE* list = std::fopen((base + "/queries.txt").c_str(), "w")) {
+        for (auto const& [start, goal] : LargeQueries())
+            std::fprintf(list, "%a %a %a %a\n", double(start.x), double(start.y), double(goal.x),
+                         double(goal.y));
+        std::fclose(list);
+    }
+}
+
 // Search B from random points to random points; the time is per query.
 void BM_PathSearchLarge(benchmark::State& state) {
     tMesh& ground = LargeGround();
     auto const& queries = LargeQueries();
+    RecordLargeMesh();
+    ground.GetWalknodes();  // the first search's visibility work stays out of the timing
     tVector2<float> waypoint;
     size_t next = 0;
     int found = 0;

@@ -1,8 +1,10 @@
 // The game's own frame: the hall of the data set in assets/, loaded as the game loads it, with
 // 30 actors walking on its floor, a speech bubble of three lines and one particle effect, stepped
 // and drawn each frame through the scene, the sprite tree and the renderer as the in-game window
-// draws it. The frame ends with a read-back so the GPU's share is measured too. Its counter
-// rss_mb is the process's resident memory with the scene loaded.
+// draws it, with the renderer options and configuration the game sets for its frames. The frame
+// ends with a read-back so the GPU's share is measured too. Its counter rss_mb is the process's
+// resident memory with the scene loaded for the first time, as in the peer's process, which
+// loads it once: later runs of the benchmark load it again over the heap the first run left.
 //
 // With QM_SCENE_RECORD=<file> set, the benchmark also writes what it draws in kRecordedFrames
 // frames as a Lua table, for the peer's side of the comparison (tools/peers/love-scene):
@@ -27,6 +29,7 @@
 #include "files/file.h"
 #include "frameglcontext.h"
 #include "lua/luacompat.h"
+#include "gfx/bestref.h"
 #include "gfx/drawscope.h"
 #include "graphics/assetmanager.h"
 #include "graphics/texture.h"
@@ -102,6 +105,7 @@ public:
         TFile::ScanForResources();
         TPlatform::ClearConfig();
         TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
+        TPlatform::SetConfig(TPlatform::kSoftwareTextureCulling, "1");
         mState = std::make_unique<TGameState>();
         mSound = std::make_unique<TSoundManager>();
         mRegistry = std::make_unique<TAssetManager>();
@@ -117,6 +121,10 @@ public:
         delete mScene;
         *TheScene() = nullptr;
         SetSceneFileLookup(nullptr);
+        // The game's keep-alive queues and image forms would hold this run's textures on.
+        TEX_locked.clear();
+        ATEX_locked.clear();
+        refset.clear();
         TSettings::DeleteSettings();
         mRegistry.reset();
         mSound.reset();
@@ -267,14 +275,10 @@ void DrawFrame(TRenderer* renderer, tScene* scene, std::vector<TColor32>* pixel)
 }
 
 void BM_SceneFrame(benchmark::State& state) {
-    TRenderer* renderer = PrepareFrameRenderer();
-    if (!renderer) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    auto raster = std::make_unique<TQmMiniVecDraw>();
-    raster->Calibrate();
-    TQmMiniVecDraw::SetShared(raster.get());
+    std::unique_ptr<TQmMiniVecDraw> raster;
+    TRenderer* renderer = PrepareTextFrameRenderer(state, raster);
+    if (!renderer) return;
+    renderer->SetOption("texture_rectangle", "1");  // as the game sets it: not only square textures
     THallFixture hall;
     bool ready = hall.Open() && hall.Run(str::getFormatted(kWalkersScript, kWalkers, kFontSize).c_str());
     tGirl* speaker = ready ? hall.mScene->GetActorByName("walker1") : nullptr;
@@ -282,8 +286,7 @@ void BM_SceneFrame(benchmark::State& state) {
     if (!speaker || !hero) {
         state.SkipWithError("the hall or its actors did not load");
         hall.Close();
-        TQmMiniVecDraw::SetShared(nullptr);
-        ReleaseFrameRenderer();
+        ReleaseTextFrameRenderer(raster);
         return;
     }
     hero->LoadParty("particles/menuparty.lua");
@@ -309,11 +312,11 @@ void BM_SceneFrame(benchmark::State& state) {
         WriteRecord(path);
     }
 
-    state.counters["rss_mb"] = ResidentMegabytes();
+    static double const firstResident = ResidentMegabytes();
+    state.counters["rss_mb"] = firstResident;
     for (auto _ : state) DrawFrame(renderer, hall.mScene, &pixel);
     hall.Close();
-    TQmMiniVecDraw::SetShared(nullptr);
-    ReleaseFrameRenderer();
+    ReleaseTextFrameRenderer(raster);
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -99,14 +99,9 @@ BENCHMARK(BM_DrawParagraphToTexture);
 // font at 12 px, drawn every frame on an 800 x 600 screen; the frame ends with a read-back so
 // the GPU's share is measured too.
 void BM_TextFrame(benchmark::State& state) {
-    TRenderer* renderer = PrepareFrameRenderer();
-    if (!renderer) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    auto raster = std::make_unique<TQmMiniVecDraw>();
-    raster->Calibrate();
-    TQmMiniVecDraw::SetShared(raster.get());
+    std::unique_ptr<TQmMiniVecDraw> raster;
+    TRenderer* renderer = PrepareTextFrameRenderer(state, raster);
+    if (!renderer) return;
     {
         std::string const base =
             "The quick brown fox jumps over the lazy dog, 0123456789 times. Pack my box with five dozen";
@@ -125,9 +120,7 @@ void BM_TextFrame(benchmark::State& state) {
             renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), &pixel);
         }
     }
-    TQmMiniVecDraw::SetShared(nullptr);
-    raster.reset();  // its glyph atlas goes while the renderer is there
-    ReleaseFrameRenderer();
+    ReleaseTextFrameRenderer(raster);
 }
 BENCHMARK(BM_TextFrame)->Unit(benchmark::kMillisecond);
 

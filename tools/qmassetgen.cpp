@@ -541,7 +541,7 @@ void DrawFrontEnd(fs::path const& assets) {
                         {"off", {150, 140, 150, 255}}};
     for (State const& s : states) {
         Save(Panel(220, 44, s.fill, Rgba{60, 30, 70, 255}), assets / (std::string("gfx/button_") + s.name + ".png"));
-        Save(Panel(160, 36, s.fill, Rgba{60, 30, 70, 255}), assets / (std::string("gfx/smallbutton_") + s.name + ".png"));
+        Save(Panel(148, 36, s.fill, Rgba{60, 30, 70, 255}), assets / (std::string("gfx/smallbutton_") + s.name + ".png"));
     }
     Canvas sparkle(16, 16);
     sparkle.Circle(8, 8, 7, Rgba{255, 240, 160, 120});

@@ -85,6 +85,7 @@ function EarnAward(name)
 end
 
 -- The award notice: a strip fixed on the screen, its text written on it, gone after a while.
+kAwardNoticeSteps = 240
 function AwardNotice(name)
     return {
         name = "award_notice", image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
@@ -96,29 +97,60 @@ function AwardNotice(name)
                                  lineheight = 18, linepadding = 2, color = kHudText, halign = HALIGN.LEFT,
                                  anchor = ANCHOR.CENTER, bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
             self:SayRaw((scene:grabstring("award_notice") or "") .. "<br>" .. (scene:grabstring(name .. "_title") or ""), -1)
-            WaitSteps(240)
+            WaitSteps(kAwardNoticeSteps)
             self:Say("", 0)
             self:Expire()
         end,
     }
 end
 
+-- Saves the game at a step of the story, with where the hero stands: Continue comes back to
+-- this moment of the room, not to its entrance. (Changing rooms saves the game too.)
+function SaveProgress(hero)
+    local at = hero:GetPosition()
+    game:SetString("saved_room", game:GetCurrentScene())
+    game:Set("saved_x", math.floor(at.x + 0.5))
+    game:Set("saved_y", math.floor(at.y + 0.5))
+    game:SaveGame()
+end
+
+-- Where the hero starts: where she stood at the last save in this room when the game continues
+-- there, else the room's entrance. The place is used once: the next room starts at its entrance.
+local function StartingPlace(x, y)
+    local room = game:GetString("saved_room") or ""
+    game:SetString("saved_room", "")
+    if room ~= "" and room == game:GetCurrentScene() then return game:Get("saved_x"), game:Get("saved_y") end
+    return x, y
+end
+
+-- Once in a game, a while after the room has faded in, the hero says what she makes of it.
+function SpeakOnFirstVisit(flag, label)
+    return function(hero)
+        if game:Get(flag) == 1 then return end
+        game:Set(flag, 1)
+        WaitSteps(45)
+        Remark(hero, label)
+    end
+end
+
 -- The hero: follows the player's clicks; the camera follows her. `enter`, when given, runs
--- first: the scene's own set-up once its actors exist (music, fade, camera).
-function HeroSpec(x, y, enter)
+-- first: the scene's own set-up once its actors exist (music, fade, camera); `settled`, when
+-- given, once she stands in place.
+function HeroSpec(x, y, enter, settled)
     return {
         name = "hero", anim = kHeroAnim, hotspot = { x = 32, y = 124 },
         point_at_name = "hero_name",
         command = function(self)
             scene:ModifySaySpec(kChoiceLook)
             if enter then enter(self) end
-            self:SetPositionXY(x, y)
+            self:SetPositionXY(StartingPlace(x, y))
             self:StopWalking()  -- she stands where she starts, not on her way to (0, 0)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:ModifySaySpec(kSpeechLook)
             self:FaceNow(DIR.S)
             self:SetMode(MODE.FOLLOWCLICKS)
             self:PlayAnim("DoStandS")
+            if settled then settled(self) end
         end,
     }
 end
@@ -145,6 +177,7 @@ function ItemSpec(name, image, x, y, key, text, cursor, line)
             GiveItem(key, text, cursor)
             if line then Remark(hero, line) end
             self:Expire()
+            SaveProgress(hero)
         end,
     }
 end

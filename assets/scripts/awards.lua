@@ -3,6 +3,10 @@
 MakeDialog {
     Panel(500, 380, "gfx/dialog_bg", {
         Title("awards_title", 500),
+        -- The browsing buttons come first: the browser shows them where there is a place to go
+        -- as soon as its own children are made.
+        SmallButton("go_left", "awards_previous", RowX(500, 3, 1), kBottomRowY, { command = function() SendAwardMessage("go_left") end }),
+        SmallButton("go_right", "awards_next", RowX(500, 3, 2), kBottomRowY, { command = function() SendAwardMessage("go_right") end }),
         tAwardsWindow { name = "awardbrowser", x = 40, y = 62, w = 420, h = 250,
             Bitmap { name = "item_image", x = 162, y = 0, image = "gfx/award_none" },
             Text { name = "item_title", x = 0, y = 104, w = 420, h = 30, label = "#", flags = kHAlignCenter,
@@ -12,8 +16,6 @@ MakeDialog {
             Text { name = "item_place", x = 0, y = 216, w = 420, h = 24, label = "#", flags = kHAlignCenter,
                    font = { kFont, 16, kInkColor } },
         },
-        SmallButton("go_left", "awards_previous", 8, 326, { command = function() SendAwardMessage("go_left") end }),
-        SmallButton("go_right", "awards_next", 170, 326, { command = function() SendAwardMessage("go_right") end }),
-        CloseButton("done", "ok", 332, 326, { default = true, cancel = true }),
+        CloseButton("done", "ok", RowX(500, 3, 3), kBottomRowY, { default = true, cancel = true }),
     }),
 }

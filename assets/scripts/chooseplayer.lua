@@ -9,6 +9,7 @@ function UpdatePlayerChoices(current, count, names)
         SetButtonToggleState("button" .. i, i == current)
     end
     EnableWindow("deleteplayer", count > 0)
+    EnableWindow("noplayers", count == 0)
 end
 
 function AddPlayer()
@@ -30,10 +31,10 @@ function ChoosePlayer()
     CloseWindow("done")
 end
 
-local rows = { Title("chooseplayer_title", 500), BeginGroup() }
+local rows = { Title("chooseplayer_title", 500), Label("noplayers", "chooseplayer_none", 20, 160, 460, 30, 18), BeginGroup() }
 for i = 0, 9 do table.insert(rows, ChoiceButton("button" .. i, "label" .. i, 20 + (i % 2) * 240, 64 + (i - i % 2) / 2 * 50)) end
-table.insert(rows, SmallButton("newplayer", "chooseplayer_new", 8, 326, { command = AddPlayer }))
-table.insert(rows, SmallButton("deleteplayer", "delete", 170, 326, { command = DeleteSelectedPlayer }))
-table.insert(rows, SmallButton("done", "ok", 332, 326, { default = true, cancel = true, command = ChoosePlayer }))
+table.insert(rows, SmallButton("newplayer", "chooseplayer_new", RowX(500, 3, 1), kBottomRowY, { command = AddPlayer }))
+table.insert(rows, SmallButton("deleteplayer", "delete", RowX(500, 3, 2), kBottomRowY, { command = DeleteSelectedPlayer }))
+table.insert(rows, SmallButton("done", "ok", RowX(500, 3, 3), kBottomRowY, { default = true, cancel = true, command = ChoosePlayer }))
 
 MakeDialog { TChoosePlayer { name = "chooseplayer", x = 0, y = 0, w = 800, h = 600, Panel(500, 380, "gfx/dialog_bg", rows) } }

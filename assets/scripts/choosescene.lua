@@ -1,13 +1,36 @@
 -- Scene choice: one button per room of the scene list; OK closes the screen with the chosen
 -- scene in gChosenScene, and the main loop starts a fresh game there. The letter is a close-up
--- opened over the garden, not a room to start in.
+-- opened over the garden, not a room to start in. The rooms stand in one column in the middle
+-- of the space between the introduction and the buttons, however many there are.
+kSceneButtons = 6
+kSceneColumnX = (500 - 220) / 2
+kSceneListTop, kSceneListBottom = 96, 316
+kSceneRowStep = 56
+
+function IsRoomToStartIn(id)
+    return id ~= nil and id ~= "letter"
+end
+
+function PlaceSceneButtons(shown)
+    local height = #shown * kSceneRowStep - (kSceneRowStep - 44)
+    local top = kSceneListTop + (kSceneListBottom - kSceneListTop - height) / 2
+    top = top - top % 1
+    for n, i in ipairs(shown) do SetPosition("button" .. i, kSceneColumnX, top + (n - 1) * kSceneRowStep) end
+end
+
 function UpdateSceneList(current, count, ids)
-    for i = 0, 5 do
+    local shown = {}
+    for i = 0, kSceneButtons - 1 do
         local id = ids[i + 1]
-        EnableWindow("button" .. i, id ~= nil and id ~= "letter")
+        EnableWindow("button" .. i, IsRoomToStartIn(id))
+        if IsRoomToStartIn(id) then table.insert(shown, i) end
         if id then SetLabel("label" .. i, GetString("scene_" .. id)) end
-        SetButtonToggleState("button" .. i, i == current)
     end
+    -- The current scene is lit; when it is no room to start in, the first room is.
+    if not IsRoomToStartIn(ids[current + 1]) then current = shown[1] or 0 end
+    for i = 0, kSceneButtons - 1 do SetButtonToggleState("button" .. i, i == current) end
+    PlaceSceneButtons(shown)
+    EnableWindow("play", #shown > 0)
 end
 
 function ChooseScene()
@@ -16,8 +39,10 @@ function ChooseScene()
 end
 
 gChosenScene = nil
-local rows = { Title("scenes_title", 500), BeginGroup() }
-for i = 0, 5 do table.insert(rows, ChoiceButton("button" .. i, "label" .. i, 20 + (i % 2) * 240, 76 + (i - i % 2) / 2 * 56)) end
-table.insert(rows, SmallButton("play", "scenes_play", 20, 320, { default = true, command = ChooseScene }))
-table.insert(rows, CloseButton("back", "back", 320, 320, { cancel = true }))
+local rows = { Title("scenes_title", 500),
+               Label("scenes_intro", "scenes_intro", 20, 58, 460, 28, 18),
+               BeginGroup() }
+for i = 0, kSceneButtons - 1 do table.insert(rows, ChoiceButton("button" .. i, "label" .. i, kSceneColumnX, kSceneListTop)) end
+table.insert(rows, SmallButton("play", "scenes_play", RowX(500, 3, 1), kBottomRowY, { default = true, command = ChooseScene }))
+table.insert(rows, CloseButton("back", "back", RowX(500, 3, 3), kBottomRowY, { cancel = true }))
 MakeDialog { TChooseScene { name = "choosescene", x = 0, y = 0, w = 800, h = 600, Panel(500, 380, "gfx/dialog_bg", rows) } }

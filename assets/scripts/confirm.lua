@@ -6,8 +6,8 @@ MakeDialog {
                font = { kBoldFont, 24, kInkColor } },
         Text { name = "body", x = 20, y = 60, w = 380, h = 80, label = gDialogTable.body or "#", flags = kHAlignCenter,
                font = { kFont, 18, kInkColor } },
-        CloseButton("yes", "yes", 40, 160),
-        CloseButton("no", "no", 220, 160, { default = true, cancel = true }),
+        CloseButton("yes", "yes", RowX(420, 2, 1), 160),
+        CloseButton("no", "no", RowX(420, 2, 2), 160, { default = true, cancel = true }),
     }),
 }
 DoFitToChildren()

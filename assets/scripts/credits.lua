@@ -7,6 +7,6 @@ MakeDialog {
                    fontcolor = FColor(1, 1, 1, 1), headercolor = Color(255, 224, 128) },
         Text { name = "title", x = 0, y = 30, w = 800, h = 40, label = "credits_title", flags = kHAlignCenter,
                font = { kBoldFont, 32, kLightColor } },
-        CloseButton("done", "back", 620, 540, { default = true, cancel = true }),
+        CloseButton("done", "back", 800 - 20 - kSmallButtonWidth, 540, { default = true, cancel = true }),
     },
 }

@@ -2,6 +2,6 @@
 MakeDialog {
     Panel(420, 220, "gfx/popup_bg", {
         Title("flash_title", 420),
-        CloseButton("ok", "ok", 130, 150, { default = true, cancel = true }),
+        CloseButton("ok", "ok", RowX(420, 1, 1), 150, { default = true, cancel = true }),
     }),
 }

@@ -9,26 +9,35 @@ kHiscoreServerState = 4
 local left = { name = "leftpanel", x = 0, y = 92, w = 310, h = 230,
     Label("local", "hiscores_local", 0, 0, 310, 28, 20),
     Label("topplayers", "hiscores_top", 0, 0, 310, 28, 20),
-    Label("global", "hiscores_global", 0, 0, 310, 28, 20) }
+    Label("global", "hiscores_global", 0, 0, 310, 28, 20),
+    Label("noscores", "hiscores_none", 0, 112, 310, 28, 18) }
+-- A row's rank, name and score are drawn in one size, the one the window gives a name that
+-- fits (20, smaller only for a long name), so that the three stand on one line.
+kRowTextSize = 20
 for i = 1, 10 do
     local y = 10 + i * 20
-    table.insert(left, Label(tostring(i), "#" .. i, 0, y, 36, 20, 16, kInkColor, kHAlignRight))
+    table.insert(left, Label(tostring(i), "#" .. i, 0, y, 36, 20, kRowTextSize, kInkColor, kHAlignRight))
     table.insert(left, Bitmap { name = "p1_" .. i, x = 42, y = y + 2, image = "gfx/account_icon" })
-    table.insert(left, Text { name = "name" .. i, x = 62, y = y, w = 156, h = 20, label = "#", flags = kHAlignLeft,
-                              font = { kFont, 16, kInkColor } })
-    table.insert(left, Label("score" .. i, "#", 216, y, 62, 20, 16, kInkColor, kHAlignRight))
+    table.insert(left, Text { name = "name" .. i, x = 62, y = y, w = 160, h = 20, label = "#", flags = kHAlignLeft,
+                              font = { kFont, kRowTextSize, kInkColor } })
+    table.insert(left, Label("score" .. i, "#", 222, y, 78, 20, kRowTextSize, kInkColor, kHAlignRight))
 end
+
+-- The adventure keeps its scores in one game mode; the mode arrows show only for a game that
+-- plays in more than one.
+kGameModesPlayed = 1
 
 function UpdateButtons()
     local state = GetState()
     local localOnly = IsEnabled(kHiscoreLocalOnly)
-    EnableWindow("gamemodeleft", state == kHiscoreLocalState or state == kHiscoreServerState)
-    EnableWindow("gamemoderight", state == kHiscoreLocalState or state == kHiscoreServerState)
+    local modes = kGameModesPlayed > 1 and (state == kHiscoreLocalState or state == kHiscoreServerState)
+    EnableWindow("gamemodeleft", modes)
+    EnableWindow("gamemoderight", modes)
     EnableWindow("categoryleft", state == kHiscoreServerState)
     EnableWindow("categoryright", state == kHiscoreServerState)
     EnableWindow("view", state == kHiscoreLocalState and not localOnly)
     EnableWindow("viewlocal", state ~= kHiscoreLocalState)
-    EnableWindow("submit", state == kHiscoreLocalState and ScoreAvailable())
+    EnableWindow("submit", state == kHiscoreLocalState and ScoreAvailable() and HasScoreServer())
 end
 
 -- A submission that went through shows the server's list with the outcome.
@@ -61,11 +70,11 @@ MakeDialog {
             Label("error", "#", 20, 150, 460, 100, 18),
             ArrowButton("scrollup", "^", 282, 120),
             ArrowButton("scrolldown", "v", 282, 286),
-            SmallButton("submit", "hiscores_submit", 8, 332, { command = SubmitScore }),
-            SmallButton("view", "hiscores_view", 170, 332),
-            SmallButton("viewlocal", "hiscores_viewlocal", 170, 332),
+            SmallButton("submit", "hiscores_submit", RowX(500, 3, 1), kBottomRowY, { command = SubmitScore }),
+            SmallButton("view", "hiscores_view", RowX(500, 3, 2), kBottomRowY),
+            SmallButton("viewlocal", "hiscores_viewlocal", RowX(500, 3, 2), kBottomRowY),
         },
-        CloseButton("done", "ok", 332, 332, { default = true, cancel = true }),
+        CloseButton("done", "ok", RowX(500, 3, 3), kBottomRowY, { default = true, cancel = true }),
     }),
 }
 UpdateButtons()

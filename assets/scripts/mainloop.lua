@@ -46,14 +46,19 @@ function PlayGame(mode)
 end
 
 -- A new game replaces the saved one, so with a saved game the player is asked first.
-function StartNewGameAsked()
+function MayReplaceSavedGame()
     local asked = function() return Confirm("newgame_title", "newgame_body") end
-    if not IsSavedGamePresent() or WithMenuBackdrop(asked) then PlayGame(STARTMODE.NEW) end
+    return not IsSavedGamePresent() or WithMenuBackdrop(asked)
 end
 
--- The scene-choice screen returns "play" with the chosen scene in gChosenScene.
+function StartNewGameAsked()
+    if MayReplaceSavedGame() then PlayGame(STARTMODE.NEW) end
+end
+
+-- The scene-choice screen returns "play" with the chosen scene in gChosenScene; the game
+-- started there is a fresh one, which replaces the saved game at its first change of rooms.
 function ChooseAndPlayScene()
-    if DoMenuScreen("scripts/choosescene.lua") == "play" and gChosenScene then
+    if DoMenuScreen("scripts/choosescene.lua") == "play" and gChosenScene and MayReplaceSavedGame() then
         local index = gChosenScene
         PlayGameWith(function() return StartAtScene(index) end)
     end

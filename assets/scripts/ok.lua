@@ -6,7 +6,7 @@ MakeDialog {
                font = { kBoldFont, 24, kInkColor } },
         Text { name = "body", x = 20, y = 56, w = 380, h = 100, label = gDialogTable.body or "#", flags = kHAlignCenter,
                font = { kFont, 16, kInkColor } },
-        CloseButton("ok", "ok", 130, 166, { default = true, cancel = true }),
+        CloseButton("ok", "ok", RowX(420, 1, 1), 166, { default = true, cancel = true }),
     }),
 }
 DoFitToChildren()

@@ -23,7 +23,7 @@ MakeDialog {
             OptionSlider("talkspeedslider", "options_talk", 226),
             SwitchButton("fullscreen", "options_fullscreen", 24, 276, { command = function() ToggleFullScreen() end }),
             SwitchButton("mutebox", "options_mute", 210, 276, { command = function() ToggleSoundMute() end }),
-            SmallButton("done", "ok", 320, 326, { default = true, cancel = true, command = SaveAndClose }),
+            SmallButton("done", "ok", RowX(500, 3, 3), kBottomRowY, { default = true, cancel = true, command = SaveAndClose }),
         }),
     },
 }

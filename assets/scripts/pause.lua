@@ -2,10 +2,10 @@
 -- and the Escape character that follows the key reaches it at once, so no button here is the
 -- cancel button: Resume is clicked (or Enter pressed).
 MakeDialog {
-    Panel(420, 260, "gfx/popup_bg", {
+    Panel(420, 220, "gfx/popup_bg", {
         Title("pause_title", 420),
-        SmallButton("resume", "pause_resume", 130, 70, { close = true, default = true }),
-        SmallButton("pauseoptions", "pause_options", 130, 120, { command = function() DoModal("scripts/options.lua") end }),
-        SmallButton("tomenu", "pause_menu", 130, 170, { command = function() CloseWindow("tomenu"); QuitToMainMenu() end }),
+        SmallButton("resume", "pause_resume", RowX(420, 1, 1), 64, { close = true, default = true }),
+        SmallButton("pauseoptions", "pause_options", RowX(420, 1, 1), 112, { command = function() DoModal("scripts/options.lua") end }),
+        SmallButton("tomenu", "pause_menu", RowX(420, 1, 1), 160, { command = function() CloseWindow("tomenu"); QuitToMainMenu() end }),
     }),
 }

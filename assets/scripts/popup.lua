@@ -6,7 +6,7 @@ MakeDialog {
                flags = kHAlignCenter, font = { kBoldFont, 26, kInkColor } },
         Text { name = "body", x = 20, y = 180, w = 460, h = 120, label = "#" .. (gDialogTable.body or ""),
                flags = kHAlignCenter, font = { kFont, 18, kInkColor } },
-        CloseButton("ok", "ok", 170, 320, { default = true, cancel = true }),
+        CloseButton("ok", "ok", RowX(500, 1, 1), kBottomRowY, { default = true, cancel = true }),
     }),
 }
 DoFitToChildren()

@@ -3,11 +3,6 @@
 -- closes the dialog with "qualified" or "success", or shows the server's message.
 assert(loadstring(GetLuaServerSubmitSetupVars(false)))()
 
--- Only where a score server is set up does sending make sense.
-function HasScoreServer()
-    return GetConfig(kHiscoreServer, "") ~= ""
-end
-
 function ShowSubmitError(text)
     SetLabel("submiterror", text)
     EnableWindow("submitconnect", false)
@@ -34,7 +29,6 @@ function SendScore()
     SubmitToServer(GetLabel("nameedit"), GetLabel("accountedit"), GetLabel("passedit"), gRemember, gMedalsMode)
 end
 
-kHiscoreServer = "hiscoreserver"
 MakeDialog {
     Panel(500, 380, "gfx/dialog_bg", {
         SubmitWindow { name = "submitwindow", x = 0, y = 0, w = 500, h = 380,
@@ -50,9 +44,9 @@ MakeDialog {
             Window { name = "submitconnect", x = 0, y = 250, w = 500, h = 60,
                 Label("submitconnecttext", "submit_connecting", 20, 0, 460, 60, 20) },
             Label("submiterror", "#", 20, 246, 460, 70, 18),
-            SmallButton("submittoserver", "submit_send", 8, 326, { default = true, command = SendScore }),
-            SmallButton("submiterrorok", "ok", 332, 326, { command = function() SwitchModes(false) end }),
-            CloseButton("cancel", "cancel", 332, 326, { cancel = true }),
+            SmallButton("submittoserver", "submit_send", RowX(500, 3, 1), kBottomRowY, { default = true, command = SendScore }),
+            SmallButton("submiterrorok", "ok", RowX(500, 3, 3), kBottomRowY, { command = function() SwitchModes(false) end }),
+            CloseButton("cancel", "cancel", RowX(500, 3, 3), kBottomRowY, { cancel = true }),
         },
     }),
 }

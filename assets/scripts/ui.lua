@@ -25,9 +25,20 @@ function MenuButton(name, label, x, y, extra)
     return Button(Extended(t, extra))
 end
 
+kSmallButtonWidth = 148
+kBottomRowY = 326  -- the row of small buttons along the bottom of a 500 x 380 dialog
+
+-- The x of small button i (from 1) of a row of count buttons across a panel that wide, with
+-- equal space before, between and after them.
+function RowX(panelWidth, count, i)
+    local space = (panelWidth - count * kSmallButtonWidth) / (count + 1)
+    space = space - space % 1  -- whole pixels (the dialogs' Lua has no math library)
+    return space + (i - 1) * (kSmallButtonWidth + space)
+end
+
 function SmallButton(name, label, x, y, extra)
     local t = { name = name, x = x, y = y, graphics = { "gfx/smallbutton_up", "gfx/smallbutton_over", "gfx/smallbutton_down" },
-        Text { x = 0, y = 0, w = 160, h = 36, label = label, flags = kHAlignCenter + kVAlignCenter,
+        Text { x = 0, y = 0, w = kSmallButtonWidth, h = 36, label = label, flags = kHAlignCenter + kVAlignCenter,
                font = { kBoldFont, 18, kLightColor } } }
     return Button(Extended(t, extra))
 end
@@ -106,6 +117,12 @@ function Panel(w, h, image, contents)
     local t = { name = "panel", x = (800 - w) / 2, y = (600 - h) / 2, w = w, h = h, image = image }
     for i, c in ipairs(contents) do t[i] = c end
     return Bitmap(t)
+end
+
+-- Only where a score server is set up does sending a score make sense.
+kHiscoreServer = "hiscoreserver"
+function HasScoreServer()
+    return GetConfig(kHiscoreServer, "") ~= ""
 end
 
 -- Ends the program: the window manager quits when it dispatches this message.

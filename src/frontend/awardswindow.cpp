@@ -40,6 +40,14 @@ str AwardImage(str const& name, bool earned) {
     return TFile::Exists(own + ".png") ? own : str(kEarnedGeneric);
 }
 
+// Shows or hides a child button; one hidden under the pointer forgets its rollover look.
+void ShowButton(TWindow* dialog, char const* name, bool on) {
+    TWindow* button = dialog ? dialog->GetChildWindow(name, -1) : nullptr;
+    if (!button) return;
+    if (!on) button->OnMouseLeave();
+    SetWindowEnable(button, on);
+}
+
 }  // namespace
 
 str GetAwardNameByIndex(int i) {
@@ -76,6 +84,7 @@ void tAwardsWindow::SetActiveItem(int index) {
     else if (index > last) index = last;
     m_ActiveIndex = index;
     SetActiveItem(GetAwardNameByIndex(index));
+    ShowBrowseButtons(GetParent());
 }
 
 void tAwardsWindow::SetActiveItem(str name) {
@@ -99,6 +108,11 @@ void tAwardsWindow::ShowPlace(TWindow* dialog, str const& image) {
         if (std::shared_ptr<TTexture> texture = TTexture::Get(image, 0)) picture->SetTexture(texture, 1.0f);
     }
     SetChildText(dialog, "item_place", str::getFormatted("%d / %d", m_ActiveIndex + 1, m_AwardCount));
+}
+
+void tAwardsWindow::ShowBrowseButtons(TWindow* dialog) {
+    ShowButton(dialog, "go_left", m_ActiveIndex > 0);
+    ShowButton(dialog, "go_right", m_ActiveIndex < m_AwardCount - 1);
 }
 
 void tAwardsWindow::SendAwardMessage(str message) {

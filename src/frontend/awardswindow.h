@@ -1,7 +1,8 @@
 // tAwardsWindow: the awards dialog's browser. It shows one award at a time in the dialog's
 // "item_title" and "item_body" texts (the description once the player has earned it, a teaser
 // before) with its picture, moved by the up and down keys and by the script function
-// "SendAwardMessage" through twelve places, those past the declared awards named "oops".
+// "SendAwardMessage" through twelve places, those past the declared awards named "oops". The
+// dialog's "go_left" and "go_right" buttons show only where there is a place to go to.
 #pragma once
 
 #include "foundation/str.h"
@@ -35,6 +36,7 @@ public:
 
 private:
     void ShowPlace(TWindow* dialog, str const& image);
+    void ShowBrowseButtons(TWindow* dialog);
 
     str m_ActiveName;
     int m_ActiveIndex = 0;

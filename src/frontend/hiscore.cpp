@@ -28,7 +28,7 @@ constexpr unsigned kNameSize = 64;
 // Hidden with the rows by HideAllText, each when present.
 char const* const kOptionalTexts[] = {"eligible", "eligibleasterisk", "server", "error", "info", "category",
                                       "local", "global", "topplayers", "congratulations", "dnq", "yourrank",
-                                      "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown"};
+                                      "yourrankglobalinfo", "rankvalue", "scrollup", "scrolldown", "noscores"};
 
 bool LocalOnly() { return TPlatform::IsEnabled(TPlatform::kHiscoreLocalOnly); }
 bool Anonymous() { return TPlatform::IsEnabled(TPlatform::kHiscoreAnonymous); }
@@ -181,6 +181,7 @@ void THiscore::UpdateScoresTable() {
         Show("scrolldown", false);
         m_ScrollOffset = 0;
     }
+    Show("noscores", count == 0);  // an empty table says so rather than showing nothing
     for (int slot = 0; slot < kRows && m_ScrollOffset + slot < count; ++slot) ShowRow(slot, m_ScrollOffset + slot, local);
 }
 

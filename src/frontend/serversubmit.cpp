@@ -2,6 +2,7 @@
 #include "frontend/serversubmit.h"
 
 #include "files/prefs.h"
+#include "foundation/safestring.h"
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
 #include "online/qmhiscores.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr unsigned kMessageSize = 512;
 char const* const kAnonNameKey = "_anonusername";
 char const* const kRefusedLabel = "submitrefused";
+char const* const kBadNameLabel = "submit_badname";
 
 TPrefs* Prefs() {
     TSettings* settings = TSettings::GetInstance();
@@ -32,13 +34,21 @@ str Quoted(char const* format, str const& value) {
     return str::getFormatted(format, LuaSingleQuotedContent(value).c_str());
 }
 
-// The message for a submission the service refused before starting a request.
-str RefusedMessage() {
-    str text = FrontEndString(kRefusedLabel);
+// The message for a submission the service refused before starting a request: a name it
+// cannot send, or nothing to send.
+str RefusedMessage(bool nameRefused) {
+    str text = FrontEndString(nameRefused ? kBadNameLabel : kRefusedLabel);
     if (text != "#####") return text;
     char message[kMessageSize];
     FillInErrorMessage(message, int(sizeof message), str(), str());
     return str(message);
+}
+
+// The name offered before one was sent: the current player's, when the server can take it.
+str PlayerNameTheServerTakes(TSettings* settings) {
+    if (!settings || settings->GetNumUsers() == 0) return str();
+    str name = settings->GetCurrentUserName();
+    return SafeString(name) ? name : str();
 }
 
 }  // namespace
@@ -69,6 +79,7 @@ str TServerSubmit::GetLuaSetupVars(bool medalsMode) {
     TSettings* settings = TSettings::GetInstance();
     TQmHiscores* hiscores = settings ? settings->GetHiscores() : nullptr;
     str name = prefs ? prefs->GetStr(kAnonNameKey, "", CurrentPlayer(prefs)) : str();
+    if (name.empty()) name = PlayerNameTheServerTakes(settings);
     str vars = Quoted("gNameEdit='%s'; ", name);
     str account;
     str password;
@@ -105,7 +116,7 @@ void TServerSubmit::SubmitToServer(str name, str account, str password, bool rem
     if (!started) {
         // Polling now would report the request before this one.
         LOGIT("TServerSubmit: the submission was refused before any request\n");
-        ShowFailure(RefusedMessage());
+        ShowFailure(RefusedMessage(!SafeString(account.empty() ? name : account)));
         return;
     }
     m_Waiting = true;

@@ -37,13 +37,18 @@ std::shared_ptr<TTexture> DiscoverForm(str const& name, str const& suffix) {
 }  // namespace
 
 std::shared_ptr<TTexture> BestRef(str name, str suffix) {
+    bool const known = refset.count(name) != 0;
+    std::shared_ptr<TTexture> texture = BestRefNotKept(name, suffix);
+    if (known && texture) TEX_locked.Push(texture, name + suffix);
+    return texture;
+}
+
+std::shared_ptr<TTexture> BestRefNotKept(str const& name, str const& suffix) {
     auto known = refset.find(name);
     if (known == refset.end()) return DiscoverForm(name, suffix);
-    std::shared_ptr<TTexture> texture;
-    if (known->second == FSTATE_PLAIN) texture = GetPlainForm(name, suffix);
-    else if (known->second == FSTATE_MERGED) texture = GetMergedForm(name, suffix);
-    if (texture) TEX_locked.Push(texture, name + suffix);
-    return texture;
+    if (known->second == FSTATE_PLAIN) return GetPlainForm(name, suffix);
+    if (known->second == FSTATE_MERGED) return GetMergedForm(name, suffix);
+    return nullptr;
 }
 
 std::shared_ptr<TAnimatedTexture> BestAnimatedRef(str name) {

@@ -29,6 +29,9 @@ constexpr uint32_t kNoFrame = 0xFFFFFFFFu;
 // The image in whichever form exists, null when none does. The form is decided by the first
 // look-up of the base name, whatever the suffix.
 std::shared_ptr<TTexture> BestRef(str name, str suffix);
+// The same look-up without a place in the keep-alive queue: for a picture that is used once and
+// let go (the software copy a background is cut from).
+std::shared_ptr<TTexture> BestRefNotKept(str const& name, str const& suffix);
 // The animation with its frames taken from the image named like it, else as its description
 // names them; null when it cannot be loaded.
 std::shared_ptr<TAnimatedTexture> BestAnimatedRef(str name);

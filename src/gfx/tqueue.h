@@ -42,6 +42,7 @@ public:
     iterator end() { return m_Items.end(); }
     size_t size() const { return m_Items.size(); }
     T const& back() const { return m_Items.back(); }
+    void clear() { m_Items.clear(); }
 
 private:
     std::list<T> m_Items;  // oldest first

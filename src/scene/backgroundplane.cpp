@@ -22,7 +22,7 @@ tBGPlane::~tBGPlane() = default;
 
 bool tBGPlane::LoadFile(str file, int layer) {
     m_file = file;
-    m_texture = BestRef(file, SLOWEXT);
+    m_texture = BestRefNotKept(file, SLOWEXT);
     if (!m_texture) {
         LOGIT("Failed to load %s\n", file.c_str());
         return false;
@@ -39,7 +39,6 @@ bool tBGPlane::LoadFile(str file, int layer) {
             return false;
         }
     } else {
-        // The software copy stays: the tiles are cut from it.
         m_bTiled = true;
     }
     return ReloadFile();
@@ -48,8 +47,14 @@ bool tBGPlane::LoadFile(str file, int layer) {
 bool tBGPlane::ReloadFile() {
     RemovePartsFromSpriteHolder();
     m_parts.clear();
-    if (!m_texture) return false;
-    return m_bTiled ? MakeTiles() : MakeSingleSprite();
+    if (!m_bTiled) return m_texture && MakeSingleSprite();
+    std::shared_ptr<TTexture> picture = m_texture ? m_texture : BestRefNotKept(m_file, SLOWEXT);
+    m_texture.reset();
+    if (!picture) {
+        LOGIT("Failed to load %s\n", m_file.c_str());
+        return false;
+    }
+    return MakeTiles(*picture);
 }
 
 bool tBGPlane::MakeSingleSprite() {
@@ -63,10 +68,10 @@ bool tBGPlane::MakeSingleSprite() {
     return true;
 }
 
-bool tBGPlane::MakeTiles() {
-    int width = static_cast<int>(m_texture->GetWidth());
-    int height = static_cast<int>(m_texture->GetHeight());
-    bool alpha = m_texture->HasAlpha();
+bool tBGPlane::MakeTiles(TTexture& picture) {
+    int width = static_cast<int>(picture.GetWidth());
+    int height = static_cast<int>(picture.GetHeight());
+    bool alpha = picture.HasAlpha();
     // Column by column: every tile of one x from top to bottom, then the next x.
     for (int x = 0; x < width; x += kMaxTileSize) {
         int tileWidth = std::min(width - x, kMaxTileSize);
@@ -80,7 +85,7 @@ bool tBGPlane::MakeTiles() {
                 return false;
             }
             TRect source(x, y, x + tileWidth, y + tileHeight);
-            m_texture->CopyPixels(0, 0, &source, tile);
+            picture.CopyPixels(0, 0, &source, tile);
             PlaceSprite(*sprite, x, y, m_blendMode);
             m_parts.push_back(sprite);
         }

@@ -1,7 +1,8 @@
 // tBGPlane: one background picture of a scene shown as sprites on one layer: a single sprite,
 // or, when the picture is 1024 pixels or more wide or high, tiles of at most 1024x1024 cut from
-// a software copy of the picture (column by column, each tile its own sprite and texture). A
-// value type: copies share the sprites and the texture.
+// a software copy of the picture (column by column, each tile its own sprite and texture). The
+// software copy goes once the tiles are made (a rebuild reads the picture again): no frame draws
+// it. A value type: copies share the sprites and the texture.
 #pragma once
 
 #include <memory>
@@ -46,7 +47,7 @@ public:
 
 private:
     bool MakeSingleSprite();
-    bool MakeTiles();
+    bool MakeTiles(TTexture& picture);
 
     str m_file;
     tRectI m_rect;
@@ -54,5 +55,5 @@ private:
     BLENDMODE m_blendMode = BLENDMODE_NORMAL;
     bool m_bTiled = false;
     std::vector<std::shared_ptr<TSprite>> m_parts;
-    std::shared_ptr<TTexture> m_texture;
+    std::shared_ptr<TTexture> m_texture;  // the picture's texture; none for a tiled plane
 };

@@ -133,7 +133,13 @@ void TGame::Draw() {
     ++g_DrawCount;
     zrTBegin2d scope;
     if (!scope.Began()) return;
-    if (tScene* main = *TheScene()) main->Draw();
+    tScene* main = *TheScene();
+    if (main && IsUnderDialog() && main->GetFloatText()) {
+        // A dialog over the game covers what the label named; it comes back when the dialog goes.
+        main->ExternalDumpFloatText();
+        gNeedMouseUpdate = true;
+    }
+    if (main) main->Draw();
     scope.Done();
 }
 
@@ -176,7 +182,7 @@ void TGame::Update() {
         scene->Update();
         // The step may have closed or replaced the sub-scene: ask the slots again.
         scene = Active();
-        if (gNeedMouseUpdate) {
+        if (gNeedMouseUpdate && !IsUnderDialog()) {
             gNeedMouseUpdate = false;
             scene->ForceMouseUpdate();
         }

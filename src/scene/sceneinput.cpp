@@ -10,6 +10,7 @@
 #include "engine/platform.h"
 #include "gfx/cursormanager.h"
 #include "gfx/flashminder.h"
+#include "graphics/displayhost.h"
 #include "graphics/renderer.h"
 #include "scene/game.h"
 #include "scene/scenestrings.h"
@@ -110,7 +111,9 @@ bool tScene::OnMouseMove(TPoint const& p) {
     return true;
 }
 
-void tScene::ForceMouseUpdate() { OnMouseMove(Truncated(m_cursorPos)); }
+// The scene sees no moves while a close-up or a dialog lies over it, nor before it is loaded: the
+// update takes the pointer where it is now.
+void tScene::ForceMouseUpdate() { OnMouseMove(TDisplayHost::Get()->GetMouse()); }
 
 bool tScene::OnKeyDown(ZRKEY key) {
     if (!m_lua.state()) return false;

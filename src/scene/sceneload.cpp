@@ -214,6 +214,7 @@ bool tScene::LoadSceneByName(str name, bool) {
     Unload(false);
     SwapContents(loaded);
     MET_BeginScene(name);
+    gNeedMouseUpdate = true;  // the new room's label and cursor for the pointer where it is
     return true;
 }
 

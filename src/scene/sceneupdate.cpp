@@ -126,7 +126,10 @@ void tScene::OpenSubScene(str const& name) {
         slot = new tScene();
         slot->m_saySpec = m_saySpec;
     }
-    if (slot->LoadSceneByName(name, true) || !created) return;
+    if (slot->LoadSceneByName(name, true) || !created) {
+        ExternalDumpFloatText();  // the close-up covers what the label named
+        return;
+    }
     // A new sub-scene that did not load would only block the main scene's input.
     delete slot;
     slot = nullptr;

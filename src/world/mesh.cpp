@@ -15,12 +15,21 @@ constexpr uint32_t kTagMesh = 0x4D455348;    // "MESH"
 constexpr uint32_t kMarker = 0x44424600;     // "DBF" and a zero byte
 constexpr float kFarAway = 10000000.0f;      // squared distance no candidate may reach
 
-// Room to reserve for count records of recordSize bytes: never more than the rest of the file
-// can hold, so a damaged count cannot ask for gigabytes.
-size_t ReserveFor(DFileBase const& file, uint32_t count, size_t recordSize) {
+// Reads count records of recordSize bytes in one go, as far as the file holds them; a record
+// cut short by the end of the file reads as zeros past it, as the integer readers do. Returns
+// how many records begin before the end (a damaged count cannot ask for gigabytes).
+size_t ReadRecords(DFileBase& file, uint32_t count, size_t recordSize, std::vector<uint8_t>& bytes) {
     long long left = file.Size() - file.Tell();
-    size_t fits = left > 0 ? static_cast<size_t>(left) / recordSize : 0;
-    return std::min<size_t>(count, fits);
+    size_t want = std::min(size_t(count) * recordSize, left > 0 ? static_cast<size_t>(left) : 0);
+    size_t records = (want + recordSize - 1) / recordSize;
+    bytes.assign(records * recordSize, 0);
+    if (want > 0)
+        file.Read(bytes.data(), want);
+    return records;
+}
+
+uint16_t Get16(uint8_t const* at) {
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
 // Slack for rounding in the box tests, growing with the size of the coordinates.
@@ -85,14 +94,17 @@ bool tMesh::ReadVertexChunk(DFileBase& file) {
     if (!ReadChunkHeader(file, kTagVert, 1, version))
         return false;
     uint32_t count = file.Get32LH();
-    m_Vertlist.reserve(ReserveFor(file, count, 4));
+    std::vector<uint8_t> bytes;
+    size_t records = ReadRecords(file, count, 4, bytes);
+    m_Vertlist.reserve(records);
     for (uint32_t i = 0; i < count; ++i) {
-        if (file.AtEnd()) {
+        if (i >= records) {
             LOGIT("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
-        float x = static_cast<int16_t>(file.Get16LH());
-        float y = static_cast<int16_t>(file.Get16LH());
+        uint8_t const* record = bytes.data() + size_t(i) * 4;
+        float x = static_cast<int16_t>(Get16(record));
+        float y = static_cast<int16_t>(Get16(record + 2));
         m_Vertlist.emplace_back(x, y);
     }
     uint32_t labels = file.Get32LH();
@@ -116,17 +128,21 @@ bool tMesh::ReadTriangleChunk(DFileBase& file) {
     if (!ReadChunkHeader(file, kTagMesh, 2, version))
         return false;
     uint32_t count = file.Get32LH();
-    m_polys.reserve(ReserveFor(file, count, version == 1 ? 8 : 10));
+    size_t recordSize = version == 1 ? 8 : 10;
+    std::vector<uint8_t> bytes;
+    size_t records = ReadRecords(file, count, recordSize, bytes);
+    m_polys.reserve(records);
     for (uint32_t i = 0; i < count; ++i) {
-        if (file.AtEnd()) {
+        if (i >= records) {
             LOGIT("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
+        uint8_t const* record = bytes.data() + size_t(i) * recordSize;
         tPoly poly;
         for (unsigned slot = 0; slot < tPoly::POINTS; ++slot)
-            poly.SetPoint(slot, file.Get16LH());
-        poly.m_label = static_cast<int16_t>(file.Get16LH());
-        poly.m_depth = version == 2 ? static_cast<int32_t>(file.Get16LH()) : -1;
+            poly.m_points[slot] = Get16(record + 2 * slot);
+        poly.m_label = static_cast<int16_t>(Get16(record + 6));
+        poly.m_depth = version == 2 ? static_cast<int32_t>(Get16(record + 8)) : -1;
         m_polys.push_back(poly);
     }
     uint32_t labels = file.Get32LH();
@@ -150,6 +166,9 @@ void tMesh::DropDerivedData() {
     m_walknodes.clear();
     m_polyGrid.Clear();
     m_edgeGrid.Clear();
+    // Nothing to derive from what a failed load left.
+    m_edgesReady = true;
+    m_walknodeGraphReady = true;
     for (tPoly& poly : m_polys)
         poly.WipeAdjacency();
 }
@@ -180,7 +199,7 @@ int tMesh::LoadCombolist(str fileName) {
     BuildPolyGrid();
     ComputeAdjacencies();
     ComputeCenters();
-    ComputeEdges();
+    MarkWalkingDataStale();
     file.Close();
     return 0;
 }
@@ -190,33 +209,64 @@ void tMesh::ComputeAdjacencies() {
         poly.WipeAdjacency();
     // Only triangles sharing a vertex can be adjacent: find those pairs through the vertices,
     // then add them in the order a test of every pair would (ascending i, then ascending j).
-    std::vector<std::vector<uint32_t>> byVertex;
-    for (size_t i = 0; i < m_polys.size(); ++i) {
-        if (!m_polys[i].m_enabled)
-            continue;
-        for (uint32_t v : m_polys[i].m_points) {
-            if (v == tPoly::kNone)
-                continue;
-            if (v >= byVertex.size())
-                byVertex.resize(size_t(v) + 1);
-            if (byVertex[v].empty() || byVertex[v].back() != i)
-                byVertex[v].push_back(static_cast<uint32_t>(i));
-        }
+    // The enabled triangles at each vertex, ascending and each once, lie in one flat list:
+    // counted, then filled in triangle order.
+    auto eachVertexOnce = [](tPoly const& poly, auto&& visit) {
+        uint32_t const* p = poly.m_points;
+        for (unsigned slot = 0; slot < tPoly::POINTS; ++slot)
+            if (p[slot] != tPoly::kNone && (slot < 1 || p[slot] != p[0]) &&
+                (slot < 2 || p[slot] != p[1]))
+                visit(p[slot]);
+    };
+    size_t vertices = 0;
+    for (tPoly const& poly : m_polys)
+        if (poly.m_enabled)
+            eachVertexOnce(poly, [&](uint32_t v) { vertices = std::max(vertices, size_t(v) + 1); });
+    std::vector<uint32_t> first(vertices + 1, 0);
+    for (tPoly const& poly : m_polys)
+        if (poly.m_enabled)
+            eachVertexOnce(poly, [&](uint32_t v) { ++first[size_t(v) + 1]; });
+    for (size_t v = 0; v < vertices; ++v)
+        first[v + 1] += first[v];
+    std::vector<uint32_t> atVertex(first[vertices]);
+    {
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < m_polys.size(); ++i)
+            if (m_polys[i].m_enabled)
+                eachVertexOnce(m_polys[i], [&](uint32_t v) { atVertex[fill[v]++] = uint32_t(i); });
     }
+    // The candidates of i are the later triangles at its corners. A triangle with three
+    // different corners is adjacent only to triangles holding two of them, so for it only
+    // triangles found at two corners count; any other takes every triangle found.
+    std::vector<uint32_t> seenBy(m_polys.size(), tPoly::kNone);
+    std::vector<uint8_t> hits(m_polys.size(), 0);
     std::vector<uint32_t> candidates;
     for (size_t i = 0; i < m_polys.size(); ++i) {
-        if (!m_polys[i].m_enabled)
+        tPoly const& poly = m_polys[i];
+        if (!poly.m_enabled)
             continue;
+        uint32_t const* p = poly.m_points;
+        bool distinct = p[0] != p[1] && p[1] != p[2] && p[0] != p[2];
+        uint8_t needed = distinct ? 2 : 1;
         candidates.clear();
-        for (uint32_t v : m_polys[i].m_points)
-            if (v < byVertex.size())
-                for (uint32_t j : byVertex[v])
-                    if (j > i)
-                        candidates.push_back(j);
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        eachVertexOnce(poly, [&](uint32_t v) {
+            // Each list is ascending: the later triangles are at its end.
+            for (uint32_t k = first[size_t(v) + 1]; k > first[v] && atVertex[k - 1] > i; --k) {
+                uint32_t j = atVertex[k - 1];
+                if (seenBy[j] != i) {
+                    seenBy[j] = uint32_t(i);
+                    hits[j] = 0;
+                }
+                if (++hits[j] == needed)
+                    candidates.push_back(j);
+            }
+        });
+        // A handful at most: an insertion sort.
+        for (size_t a = 1; a < candidates.size(); ++a)
+            for (size_t b = a; b > 0 && candidates[b - 1] > candidates[b]; --b)
+                std::swap(candidates[b - 1], candidates[b]);
         for (uint32_t j : candidates) {
-            if (!m_polys[i].IsAdjacentToPoly(m_polys[j]))
+            if (!poly.IsAdjacentToPoly(m_polys[j]))
                 continue;
             m_polys[i].AddAdjacency(static_cast<int>(j));
             m_polys[j].AddAdjacency(static_cast<int>(i));
@@ -237,33 +287,45 @@ void tMesh::ComputeCenters() {
     }
 }
 
-void tMesh::AddWalknode(uint32_t vertex) {
-    tWalknode& node = m_walknodes[vertex];
-    node.vertex = vertex;
-}
-
-void tMesh::ComputeEdges() {
+void tMesh::BuildEdges() const {
     m_edges.clear();
     m_walknodes.clear();
     static constexpr unsigned kOther[tPoly::POINTS] = {2, 0, 1};
+    std::vector<uint32_t> corners;  // the boundary edges' vertices
     for (tPoly const& poly : m_polys) {
         if (!poly.m_enabled)
             continue;
-        for (unsigned k = 0; k < tPoly::POINTS; ++k) {
-            tEdge edge(poly.m_points[k], poly.m_points[kOther[k]]);
-            bool shared = false;
-            for (uint32_t n : poly.m_neighbours)
-                if (n != tPoly::kNone && n < m_polys.size() && m_polys[n].MatchesEdge(edge))
-                    shared = true;
-            if (shared)
+        tEdge edges[tPoly::POINTS];
+        for (unsigned k = 0; k < tPoly::POINTS; ++k)
+            edges[k] = tEdge(poly.m_points[k], poly.m_points[kOther[k]]);
+        // Bit k: a neighbour matches edge k.
+        unsigned shared = 0;
+        for (uint32_t n : poly.m_neighbours) {
+            if (n == tPoly::kNone || n >= m_polys.size())
                 continue;
-            m_edges.push_back(edge);
-            AddWalknode(edge.first);
-            AddWalknode(edge.second);
+            for (unsigned k = 0; k < tPoly::POINTS; ++k)
+                shared |= unsigned(m_polys[n].MatchesEdge(edges[k])) << k;
+        }
+        for (unsigned k = 0; k < tPoly::POINTS; ++k) {
+            if (shared & (1u << k))
+                continue;
+            m_edges.push_back(edges[k]);
+            corners.push_back(edges[k].first);
+            corners.push_back(edges[k].second);
         }
     }
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    for (uint32_t vertex : corners)
+        m_walknodes.emplace_hint(m_walknodes.end(), vertex, tWalknode())->second.vertex = vertex;
     BuildEdgeGrid();
-    ComputeWalknodeGraph();
+    m_edgesReady = true;
+    m_walknodeGraphReady = false;
+}
+
+std::vector<tEdge> const& tMesh::GetEdges() const {
+    EnsureEdges();
+    return m_edges;
 }
 
 void tMesh::BuildPolyGrid() {
@@ -275,7 +337,7 @@ void tMesh::BuildPolyGrid() {
     m_polyGrid.Build(boxes);
 }
 
-void tMesh::BuildEdgeGrid() {
+void tMesh::BuildEdgeGrid() const {
     std::vector<tMeshGrid::Box> boxes;
     boxes.reserve(m_edges.size());
     for (tEdge const& edge : m_edges) {
@@ -294,7 +356,19 @@ void tMesh::BuildEdgeGrid() {
     m_edgeGrid.Build(boxes);
 }
 
+std::map<uint32_t, tMesh::tWalknode> const& tMesh::GetWalknodes() const {
+    EnsureEdges();
+    if (!m_walknodeGraphReady)
+        BuildWalknodeGraph();
+    return m_walknodes;
+}
+
 void tMesh::ComputeWalknodeGraph() {
+    EnsureEdges();
+    BuildWalknodeGraph();
+}
+
+void tMesh::BuildWalknodeGraph() const {
     std::vector<tWalknode*> nodes;
     std::vector<tVector2<float>> corners;
     for (auto& [vertex, node] : m_walknodes) {
@@ -321,6 +395,7 @@ void tMesh::ComputeWalknodeGraph() {
     }
     for (tWalknode* node : nodes)
         node->visible.insert(node->visibleIds.begin(), node->visibleIds.end());
+    m_walknodeGraphReady = true;
 }
 
 void tMesh::Dump() {
@@ -332,6 +407,8 @@ void tMesh::Dump() {
     m_walknodes.clear();
     m_polyGrid.Clear();
     m_edgeGrid.Clear();
+    m_edgesReady = true;
+    m_walknodeGraphReady = true;
     m_name = "";
 }
 
@@ -399,7 +476,7 @@ void tMesh::SetPolyState(str label, bool enabled) {
     if (changed == 0)
         return;
     ComputeAdjacencies();
-    ComputeEdges();
+    MarkWalkingDataStale();
 }
 
 int tMesh::PolyCollide(tVector2<float> p) const {
@@ -522,11 +599,13 @@ bool AnyEdge(tMeshGrid const& grid, std::vector<tEdge> const& edges, tMesh const
 } // namespace
 
 bool tMesh::TestEdgeCrossings(tVector2<float> a, tVector2<float> b) const {
+    EnsureEdges();
     return AnyEdge(m_edgeGrid, m_edges, *this, ConvertOuterSpaceToInnerSpace(a),
                    ConvertOuterSpaceToInnerSpace(b), CheckCrossingOfTwoLines);
 }
 
 bool tMesh::TestEdgeIntersections(tVector2<float> a, tVector2<float> b) const {
+    EnsureEdges();
     return AnyEdge(m_edgeGrid, m_edges, *this, ConvertOuterSpaceToInnerSpace(a),
                    ConvertOuterSpaceToInnerSpace(b), CheckIntersectionOfTwoLines);
 }
@@ -583,6 +662,7 @@ double Direction(tVector2<float> from, tVector2<float> to) {
 
 void tMesh::TestTravelsFrom(tVector2<float> from, std::vector<tVector2<float>> const& targets,
                             std::vector<char>& visible) const {
+    EnsureEdges();
     visible.assign(targets.size(), 0);
     tVector2<float> source = ConvertOuterSpaceToInnerSpace(from);
     std::vector<tVector2<float>> inner;

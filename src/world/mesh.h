@@ -1,8 +1,11 @@
 // tMesh: a flat triangle mesh read from a ".dcombo" file, with labelled vertices and triangles.
 // It is the ground of a scene (where actors stand and walk, and the graph of path finding) and
 // the click zone of an actor. After loading it derives which triangles share an edge, their
-// centres, the boundary edges of the walkable area and the walk nodes (the boundary vertices)
-// with the straight-line visibility between them. Scripts see it as the class "tMesh".
+// centres and a grid for finding the triangle under a point. What only walking needs (the
+// boundary edges of the walkable area, the walk nodes at their ends and the straight-line
+// visibility between those, by far the dearest part) is worked out when first asked for (a
+// search, a segment test, GetEdges, GetWalknodes): click zones never need it. So even const
+// queries may write: one thread at a time per mesh. Scripts see it as the class "tMesh".
 #pragma once
 
 #include <cstdint>
@@ -39,8 +42,8 @@ public:
     int LoadCombolist(str fileName);
     void ComputeAdjacencies();
     void ComputeCenters();
-    // Ends with ComputeWalknodeGraph().
-    void ComputeEdges();
+    // The boundary edges and walk nodes now; their visibility is worked out when asked for.
+    void ComputeEdges() { BuildEdges(); }
     void ComputeWalknodeGraph();
     void Dump();
 
@@ -87,8 +90,9 @@ public:
     tVector2<float> GetScale() const { return m_scale; }
     std::vector<tVector2<float>> const& GetVertices() const { return m_Vertlist; }
     std::vector<tPoly> const& GetPolys() const { return m_polys; }
-    std::vector<tEdge> const& GetEdges() const { return m_edges; }
-    std::map<uint32_t, tWalknode> const& GetWalknodes() const { return m_walknodes; }
+    std::vector<tEdge> const& GetEdges() const;
+    // With their visibility lists, worked out first if the mesh changed since.
+    std::map<uint32_t, tWalknode> const& GetWalknodes() const;
 
 private:
     bool ReadVertexChunk(DFileBase& file);
@@ -96,11 +100,20 @@ private:
     bool ReadChunkHeader(DFileBase& file, uint32_t tag, uint32_t maxVersion, uint32_t& version);
     // Forgets what a failed load could leave pointing at records that are gone.
     void DropDerivedData();
-    void AddWalknode(uint32_t vertex);
+    // The walking data, made on demand by const queries: the boundary edges with their grid
+    // and the walk nodes (which drops their visibility), then the walk nodes' ids and lists.
+    void BuildEdges() const;
+    void EnsureEdges() const {
+        if (!m_edgesReady)
+            BuildEdges();
+    }
+    void BuildWalknodeGraph() const;
+    // Until the triangles or their adjacency change again.
+    void MarkWalkingDataStale() { m_edgesReady = false; }
     // The grids behind the point and segment queries; each falls back to a full scan while it
     // does not cover the current triangles or edges.
     void BuildPolyGrid();
-    void BuildEdgeGrid();
+    void BuildEdgeGrid() const;
     bool IsInsidePoly(uint32_t i, tVector2<float> inner) const;
     int ScanPolyCollide(tVector2<float> inner) const;
     bool IsPolyEnabled(uint32_t i) const { return i < m_polys.size() && m_polys[i].m_enabled; }
@@ -112,8 +125,11 @@ private:
     std::map<str, int> m_vertLabels;
     std::vector<tPoly> m_polys;
     std::vector<str> m_polyLabels;
-    std::vector<tEdge> m_edges;
-    std::map<uint32_t, tWalknode> m_walknodes;
+    // The walking data, made on demand (EnsureEdges, BuildWalknodeGraph) by const queries.
+    mutable std::vector<tEdge> m_edges;
+    mutable std::map<uint32_t, tWalknode> m_walknodes;
+    mutable tMeshGrid m_edgeGrid;
+    mutable bool m_edgesReady = false;
+    mutable bool m_walknodeGraphReady = false;
     tMeshGrid m_polyGrid;
-    tMeshGrid m_edgeGrid;
 };

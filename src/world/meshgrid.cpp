@@ -75,23 +75,28 @@ void tMeshGrid::Build(std::vector<Box> const& boxes) {
     }
 
     // Two passes: count each cell's items, then fill in index order so each list is ascending.
+    // Each box's cell range is worked out once for both.
+    struct Range {
+        int c0, c1, r0, r1;
+    };
+    std::vector<Range> ranges(boxes.size(), Range{0, -1, 0, -1});
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (IsUsable(boxes[i]))
+            ranges[i] = {ColumnOf(boxes[i].left), ColumnOf(boxes[i].right), RowOf(boxes[i].top),
+                         RowOf(boxes[i].bottom)};
     size_t cells = size_t(m_columns) * size_t(m_rows);
     m_cellStart.assign(cells + 1, 0);
-    auto forEachCell = [&](Box const& box, auto&& action) {
-        int c0 = ColumnOf(box.left), c1 = ColumnOf(box.right);
-        int r0 = RowOf(box.top), r1 = RowOf(box.bottom);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
+    auto forEachCell = [&](Range const& range, auto&& action) {
+        for (int r = range.r0; r <= range.r1; ++r)
+            for (int c = range.c0; c <= range.c1; ++c)
                 action(size_t(r) * size_t(m_columns) + size_t(c));
     };
-    for (Box const& box : boxes)
-        if (IsUsable(box))
-            forEachCell(box, [&](size_t cellIndex) { ++m_cellStart[cellIndex + 1]; });
+    for (Range const& range : ranges)
+        forEachCell(range, [&](size_t cellIndex) { ++m_cellStart[cellIndex + 1]; });
     for (size_t k = 0; k < cells; ++k)
         m_cellStart[k + 1] += m_cellStart[k];
     m_items.resize(m_cellStart[cells]);
     std::vector<uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        if (IsUsable(boxes[i]))
-            forEachCell(boxes[i], [&](size_t cellIndex) { m_items[fill[cellIndex]++] = uint32_t(i); });
+    for (size_t i = 0; i < ranges.size(); ++i)
+        forEachCell(ranges[i], [&](size_t cellIndex) { m_items[fill[cellIndex]++] = uint32_t(i); });
 }

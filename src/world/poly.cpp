@@ -29,28 +29,6 @@ void tPoly::AddAdjacency(int n) {
     LOGIT("Too many adjacent polygons\n");
 }
 
-bool tPoly::HasVertex(uint32_t vertex) const {
-    return m_points[0] == vertex || m_points[1] == vertex || m_points[2] == vertex;
-}
-
-bool tPoly::IsAdjacentToPoly(tPoly const& other) const {
-    if (&other == this)
-        return false;
-    int shared = 0;
-    for (unsigned i = 0; i < POINTS; ++i)
-        if (other.HasVertex(m_points[i]))
-            ++shared;
-    return shared == 2;
-}
-
-bool tPoly::MatchesEdge(tEdge const& edge) const {
-    int matches = 0;
-    for (unsigned i = 0; i < POINTS; ++i)
-        if (m_points[i] == edge.first || m_points[i] == edge.second)
-            ++matches;
-    return matches == 2;
-}
-
 void tPoly::GetAdjacencyEdgeToPoly(tPoly const& other, int& a, int& b) const {
     int found = 0;
     for (unsigned i = 0; i < POINTS && found < 2; ++i) {

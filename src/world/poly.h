@@ -43,3 +43,25 @@ public:
     tVector2<float> m_center;
     bool m_enabled = true;
 };
+
+// The tests of adjacency and edges run for every triangle of a mesh as it loads: inline, and
+// counting without branches, whose outcomes no predictor could guess.
+inline bool tPoly::HasVertex(uint32_t vertex) const {
+    return (m_points[0] == vertex) | (m_points[1] == vertex) | (m_points[2] == vertex);
+}
+
+inline bool tPoly::IsAdjacentToPoly(tPoly const& other) const {
+    if (&other == this)
+        return false;
+    int shared = 0;
+    for (unsigned i = 0; i < POINTS; ++i)
+        shared += int(other.HasVertex(m_points[i]));
+    return shared == 2;
+}
+
+inline bool tPoly::MatchesEdge(tEdge const& edge) const {
+    int matches = 0;
+    for (unsigned i = 0; i < POINTS; ++i)
+        matches += int((m_points[i] == edge.first) | (m_points[i] == edge.second));
+    return matches == 2;
+}

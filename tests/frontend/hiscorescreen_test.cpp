@@ -37,7 +37,7 @@ std::string HiscoreDialog() {
         d += "Bitmap { name = 'p1_" + std::to_string(i) + "', w = 5, h = 5 },";
     }
     for (char const* name : {"gamemode", "eligible", "eligibleasterisk", "server", "error", "info", "category", "local",
-                             "global", "topplayers", "congratulations", "dnq", "yourrank", "yourrankglobalinfo"})
+                             "global", "topplayers", "congratulations", "dnq", "yourrank", "yourrankglobalinfo", "noscores"})
         d += Text(name, 300);
     for (char const* name : {"scrollup", "scrolldown", "rightpanel", "rightpanelsmall", "leftpanel"})
         d += "Window { name = '" + std::string(name) + "', x = 10, y = 10, w = 5, h = 5 },";
@@ -129,6 +129,7 @@ TEST_F(HiscoreScreenTest, ModeZeroBecomesOneAndTheModeButtonsWrapAround) {
 TEST_F(HiscoreScreenTest, TheLocalTableShowsThePlayersScoreAsEligible) {
     THiscore* hiscore = Open();
     ASSERT_NE(hiscore, nullptr);
+    EXPECT_TRUE(Shown(Find("noscores")));  // an empty table says so
     TSettings::GetInstance()->GetHiscores()->KeepScore(420, true);
     Lua("UpdateText() eligible = EligibleScoreAvailable() any = ScoreAvailable() state = GetState()");
     EXPECT_EQ(Global("eligible"), "true");
@@ -142,6 +143,7 @@ TEST_F(HiscoreScreenTest, TheLocalTableShowsThePlayersScoreAsEligible) {
     EXPECT_EQ(TextOf("1"), "1.");
     EXPECT_FALSE(Shown(Find("p1_1")));
     EXPECT_FALSE(Shown(Find("name2")));
+    EXPECT_FALSE(Shown(Find("noscores")));
 }
 
 TEST_F(HiscoreScreenTest, AServerListOfTwelveScrollsToItsLastRows) {

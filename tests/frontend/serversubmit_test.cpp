@@ -60,6 +60,8 @@ protected:
 
 TEST_F(ServerSubmitTest, SetupVariablesKeepTheNameIntactAndFollowTheMode) {
     TSettings* settings = Player("Ann");
+    Lua(TServerSubmit::GetLuaSetupVars(false).c_str());
+    EXPECT_EQ(Global("gNameEdit"), "Ann");  // the player's own name until another was sent
     TPrefs* prefs = settings->GetPrefs();
     std::string odd = "O'Ne\\il\n\"x\"\r";
     prefs->SetStr("_anonusername", odd.c_str(), prefs->GetInt("curuser", -1, -1), true);

@@ -124,6 +124,61 @@ TEST_F(BatchTest, LongRunMatchesOneCallPerQuad) {
     EXPECT_TRUE(single == batched) << "the long run differs from the quads drawn one by one";
 }
 
+// An image known to be opaque is drawn without blending where that gives the blended pixels: at
+// one texel a pixel, inside the image, in colours of alpha 255. Elsewhere it must still blend,
+// over the padding beyond the image too, which is transparent.
+TEST_F(BatchTest, OpaqueImagesMatchTheBlendedPixels) {
+    auto image = TTexture::Create(48, 48, true);
+    TColor32* pixels = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(image && image->Lock(&pixels, &pitch));
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 48; ++x) pixels[y * pitch + x] = TColor32(uint8_t(x * 5), uint8_t(y * 5), 90, 255);
+    image->Unlock();
+    image->GetTextureData()->SetFlag(TTextureData::kOpaqueTexels, true);  // as a load finds it
+    TPoint const surface(int32_t(image->GetTextureData()->mSurfaceWidth), int32_t(image->GetTextureData()->mSurfaceHeight));
+    struct Case {
+        float x, y, w, h;  // place and size; the texels from the image's top-left, w x h of them
+        TColor32 colour;
+    } const cases[] = {
+        {20, 20, 48, 48, TColor32(255, 255, 255, 255)},  {80, 20, 48, 48, TColor32(200, 255, 120, 255)},
+        {140, 20, 48, 48, TColor32(255, 255, 255, 128)}, {20, 90, float(surface.x), float(surface.y), TColor32(255, 255, 255, 255)},
+        {100.5f, 90, 48, 48, TColor32(255, 255, 255, 255)}, {160, 90, 32, 16, TColor32(255, 255, 255, 255)},
+    };
+    auto frame = [&](bool batched) {
+        BeginFrame(TColor(0.2f, 0.3f, 0.4f, 1));
+        DrawQuad(TRect(0, 0, 240, 180), TColor32(250, 40, 40, 120));
+        renderer->SetTexture(image);
+        renderer->SetBlendMode(TRenderer::kBlendNormal);
+        for (Case const& c : cases) {
+            float const u = c.w / float(surface.x), v = c.h / float(surface.y);
+            float const xs[4] = {c.x, c.x + c.w, c.x + c.w, c.x}, ys[4] = {c.y, c.y, c.y + c.h, c.y + c.h};
+            float const us[4] = {0, u, u, 0}, vs[4] = {0, 0, v, v};
+            TTransformedLitVert verts[4];
+            for (int i = 0; i < 4; ++i) {
+                verts[i].pos = TVec3(xs[i], ys[i], 0);
+                verts[i].uv = TVec2(us[i], vs[i]);
+                verts[i].diffuse = c.colour;
+            }
+            TVertexSet set(verts, 4);
+            if (batched)
+                renderer->DrawVertices(TRenderer::kDrawTriangleFan, set);
+            else
+                handler->DrawVertices(TRenderer::kDrawTriangleFan, set);
+        }
+        EndFrame();
+        std::vector<TColor32> read;
+        handler->ReadPixels(TRect(0, 0, 240, 180), &read);
+        return read;
+    };
+    std::vector<TColor32> single = frame(false), batched = frame(true);
+    ASSERT_EQ(single.size(), batched.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < single.size(); ++i)
+        if (!(single[i] == batched[i])) ++differing;
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(BatchTest, PendingRunIsDrawnBeforeItsTextureChangesOrGoes) {
     // Drawn, then the texture's pixels replaced, all before the frame ends: the quad must show
     // the pixels it had when it was drawn.

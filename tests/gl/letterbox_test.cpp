@@ -3,6 +3,15 @@
 #include "glfixture.h"
 #include "graphics/letterbox.h"
 
+namespace {
+// A pixel of the window's buffer, in GL rows from the bottom of the output.
+TColor32 At(int x, int glY) {
+    unsigned char rgba[4] = {};
+    glReadPixels(x, glY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return TColor32(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+}  // namespace
+
 TEST(Letterbox, FitsWithTheAspectKeptAndMapsTheMouseBack) {
     struct Case {
         int32_t outW, outH;
@@ -18,6 +27,8 @@ TEST(Letterbox, FitsWithTheAspectKeptAndMapsTheMouseBack) {
         {1280, 1024, {0, 32, 1280, 992}, {640, 512}, {400, 300}},       // bars above and below
         {1280, 1024, {0, 32, 1280, 992}, {0, 10}, {0, -14}},
         {1600, 1200, {0, 0, 1600, 1200}, {1599, 1199}, {799, 599}},      // same aspect, doubled
+        {640, 480, {0, 0, 640, 480}, {320, 240}, {400, 300}},            // a smaller desktop
+        {640, 360, {80, 0, 560, 360}, {320, 180}, {400, 300}},          // smaller, bars beside
     };
     for (Case const& c : cases) {
         TLetterbox box = TLetterbox::Fit(800, 600, c.outW, c.outH);
@@ -44,14 +55,38 @@ TEST_F(GLTest, PresentOnALargerOutputScalesThePictureToFitWithBlackBands) {
     renderer->End2d();
     renderer->EndDraw(true);
     sContext->SetOutputSize(0, 0);
-    auto at = [](int x, int glY) {
-        unsigned char rgba[4] = {};
-        glReadPixels(x, glY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return TColor32(rgba[0], rgba[1], rgba[2], rgba[3]);
-    };
-    EXPECT_TRUE(ColourNear(at(320, 40), 0, 0, 0));      // the band below
-    EXPECT_TRUE(ColourNear(at(320, 440), 0, 0, 0));     // the band above
-    EXPECT_TRUE(ColourNear(at(100, 200), 255, 0, 0));   // the left half, doubled
-    EXPECT_TRUE(ColourNear(at(540, 200), 0, 255, 0));   // the right half
-    EXPECT_TRUE(ColourNear(at(320, 395), 0, 0, 255));   // the top rows stay at the top
+    EXPECT_TRUE(ColourNear(At(320, 40), 0, 0, 0));      // the band below
+    EXPECT_TRUE(ColourNear(At(320, 440), 0, 0, 0));     // the band above
+    EXPECT_TRUE(ColourNear(At(100, 200), 255, 0, 0));   // the left half, doubled
+    EXPECT_TRUE(ColourNear(At(540, 200), 0, 255, 0));   // the right half
+    EXPECT_TRUE(ColourNear(At(320, 395), 0, 0, 255));   // the top rows stay at the top
+}
+
+// Full screen on a desktop smaller than the picture: a 1280 x 720 picture on the 640 x 480
+// window is drawn whole off the window and shown halved, with 60-pixel bands above and below;
+// its far corner is not lost.
+TEST_F(GLTest, PresentOnASmallerOutputScalesThePictureDownWhole) {
+    handler->SetDisplay(1280, 720);
+    renderer->SetClippingRectangle(TURect(0, 0, 1280, 720));
+    sContext->SetOutputSize(kWidth, kHeight);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame keeps the first's picture
+        ASSERT_TRUE(renderer->BeginDraw(frame == 1));
+        ASSERT_TRUE(renderer->Begin2d());
+        if (frame == 0) {
+            renderer->FillRect(TURect(0, 0, 640, 720), TColor(1, 0, 0, 1));
+            renderer->FillRect(TURect(640, 0, 1280, 720), TColor(0, 1, 0, 1));
+            renderer->FillRect(TURect(0, 0, 1280, 20), TColor(0, 0, 1, 1));  // the picture's top rows
+        }
+        renderer->FillRect(TURect(1200, 680, 1280, 720), TColor(1, 1, 1, 1));  // its far corner
+        renderer->End2d();
+        renderer->EndDraw(true);
+    }
+    sContext->SetOutputSize(0, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    EXPECT_TRUE(ColourNear(At(320, 30), 0, 0, 0));       // the band below
+    EXPECT_TRUE(ColourNear(At(320, 450), 0, 0, 0));      // the band above
+    EXPECT_TRUE(ColourNear(At(100, 240), 255, 0, 0));    // the left half, halved
+    EXPECT_TRUE(ColourNear(At(540, 240), 0, 255, 0));    // the right half
+    EXPECT_TRUE(ColourNear(At(320, 415), 0, 0, 255));    // the top rows stay at the top
+    EXPECT_TRUE(ColourNear(At(630, 65), 255, 255, 255)); // the far corner, bottom right
 }

@@ -1,5 +1,7 @@
 // The hiscore file: its layout, what a round trip keeps, and how damaged or foreign files are
-// ignored without being lost.
+// ignored without being lost; the temporary files of killed saves are cleaned up.
+#include <algorithm>
+
 #include "hiscorefixture.h"
 
 TEST_F(HiscoreTest, EmptyStateIsTheDeclarationAlone) {
@@ -137,4 +139,25 @@ TEST_F(HiscoreTest, TinyFileIsIgnoredSilently) {
     auto service = Make();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(service->GetScoreCount(true), 0);
+}
+
+// A save killed before it closed leaves "hiscore.dat.tmp" and six characters beside the file;
+// the next persistent service removes such files, and only those.
+TEST_F(HiscoreTest, KilledSavesTemporaryFilesAreRemovedAtTheNextStart) {
+    { Make()->LogScore(50, true, nullptr, nullptr); }
+    std::string folder = mRoot + "/user/";
+    for (char const* name : {"hiscore.dat.tmpAbC123", "hiscore.dat.tmpx9Y8z7", "hiscore.dat.tmp12345",
+                             "prefs.dat.tmpAbC123"})
+        std::ofstream(folder + name) << "x";
+    auto names = [&] {
+        std::vector<std::string> found;
+        for (auto const& entry : std::filesystem::directory_iterator(folder)) found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    { Make(false); }  // a service that never saves leaves the folder alone
+    EXPECT_EQ(names().size(), 5u);
+    auto service = Make();
+    EXPECT_EQ(service->GetScoreCount(true), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.tmp12345", "prefs.dat.tmpAbC123"}));
 }

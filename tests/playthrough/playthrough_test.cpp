@@ -68,6 +68,7 @@ constexpr Rgb kHudBar{60, 35, 70};
 
 Replay* gReplay = nullptr;
 int gSavedLevel = -1;
+tVector2<float> gHeroAt;
 std::string gReport;
 FILE* gLog = nullptr;
 
@@ -240,12 +241,19 @@ int CountNear(TColor32 const* pixels, unsigned pitch, int x0, int y0, int x1, in
     return count;
 }
 
+// The lowest row of the box with the ink colour of the dialogs' texts; -1 without ink.
+int LowestInk(TColor32 const* pixels, unsigned pitch, int x0, int x1, int y0, int y1) {
+    for (int y = y1 - 1; y >= y0; --y)
+        if (CountNear(pixels, pitch, x0, y, x1, y + 1, {50, 25, 60}, 40) > 0) return y;
+    return -1;
+}
+
 // --- the two runs ---
 
 void CreatePlayerAndStart(Steps& s) {
     Until(s, "the new player dialog opens", [] { return TopModalName() == "scripts/newplayer.lua"; });
     Type(s, "type the player's name", "Ava");
-    Click(s, "confirm the name", 310, 358);
+    Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
     Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
     CheckFrame(s, "the menu shows its buttons on its sky", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 64, 164, 276, 200, kMenuButton, 30) > 3000, "no new-game button at (60, 160)");
@@ -310,6 +318,7 @@ void EndTheTalkWithTheHUD(Steps& s) {
 }
 
 void WalkTalkAndOpenTheDoor(Steps& s) {
+    Until(s, "the hero says where she is going", [] { return Says("hero", "hero_intro"); }, 10000);
     ClickWorld(s, "walk along the hall", [] { return tVector2<float>(420, 480); });
     UntilHeroStands(s, "the hero arrives");
     PauseAndResume(s);
@@ -440,6 +449,10 @@ void ReadTheLetter(Steps& s) {
     });
     Until(s, "the return arrow is back after the close-up", [] { return HUDShows("return"); }, 2000);
     Until(s, "the hero is free again", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
+    Do(s, "the pointer, moved over the wall to close the letter, names nothing", [] {
+        Check(!MainScene()->GetHoverActor() && !MainScene()->GetFloatText(), "the chest's label stayed");
+        Check(gCursorManager.GetCurrentCursor() == "cursor", "the pointer is not the arrow over the wall");
+    });
 }
 
 void FindTheGateKey(Steps& s) {
@@ -707,13 +720,16 @@ std::string const kTypedName = "Zo\xc3\xab <b>";  // "Zoe" with a diaeresis, and
 
 void NameEntry(Steps& s) {
     UntilScreen(s, "the new player dialog opens", "scripts/newplayer.lua");
-    Do(s, "OK waits for a name", [] { Check(!Shown("ok"), "OK shows before anything is typed"); });
+    Do(s, "OK waits for a name, and the first player has nothing to cancel to", [] {
+        Check(!Shown("ok"), "OK shows before anything is typed");
+        Check(!Child("cancel"), "a Cancel button at the first start");
+    });
     s.push_back(Replay::Key("press Enter on the empty entry", 60, '\r', 36, true));
     s.push_back(Replay::Text("press Enter (its text)", 0, '\r'));
     Do(s, "Enter makes no player of the prompt", [] { Check(TSettings::GetInstance()->GetNumUsers() == 0, "a player was made"); });
     TypeUnits(s, "type a name with a letter outside ASCII and markup", u"Zo\u00eb <b>");
     Do(s, "OK shows once typed", [] { Check(Shown("ok"), "OK is hidden after typing"); });
-    Click(s, "confirm the name", 310, 358);
+    Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
     UntilScreen(s, "the main menu opens", "scripts/mainmenu.lua");
     Do(s, "the player has the typed name", [] {
         Check(TSettings::GetInstance()->GetUserName(0) == kTypedName.c_str(),
@@ -817,11 +833,27 @@ void OptionsAfterARestart(Steps& s) {
     });
 }
 
+// Before any score: the table says it is empty, and a game of one mode offers no other modes.
+void EmptyHiscores(Steps& s) {
+    Click(s, "open the hiscores before any score", 410, 286);
+    UntilScreen(s, "the empty hiscores open", "scripts/hiscores.lua");
+    CheckText(s, "the adventure's mode", "gamemode", "Adventure");
+    Do(s, "the empty table says so, with no modes to browse", [] {
+        Check(!Shown("name1"), "a row in an empty table");
+        Check(Shown("noscores") && TextOf("noscores") == "No scores yet", "an empty table says nothing");
+        Check(!Shown("gamemodeleft") && !Shown("gamemoderight"), "mode arrows in a game of one mode");
+        Check(!Shown("submit"), "Submit with nothing to send");
+    });
+    Click(s, "close the empty hiscores", 562, 454);
+    UntilScreen(s, "back at the menu from the empty hiscores", "scripts/mainmenu.lua");
+}
+
 void BrowseAwards(Steps& s) {
     Click(s, "open the awards", 410, 182);
     UntilScreen(s, "the awards open", "scripts/awards.lua");
     CheckText(s, "the first award's title", "item_title", "Key Finder");
     CheckText(s, "its teaser while not earned", "item_body", "Somebody left a message in the garden.");
+    Do(s, "the first award offers only Next", [] { Check(!Shown("go_left") && Shown("go_right"), "Previous shows, or Next not"); });
     CheckFrame(s, "an award not earned is a grey medal", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) < 50, "a gold medal for an award not earned");
         Check(CountNear(p, pitch, 350, 170, 450, 270, {150, 150, 150}, 40) > 1500, "no grey medal");
@@ -840,6 +872,7 @@ void BrowseAwards(Steps& s) {
     CheckText(s, "its place among twelve", "item_place", "3 / 12");
     for (int i = 0; i < 10; ++i) Click(s, "browse on", 400, 454);
     CheckText(s, "browsing stops at the twelfth", "item_place", "12 / 12");
+    Do(s, "the last award offers only Previous", [] { Check(Shown("go_left") && !Shown("go_right"), "Next shows, or Previous not"); });
     Click(s, "close the awards", 562, 454);
     UntilScreen(s, "back at the menu from the awards", "scripts/mainmenu.lua");
 }
@@ -849,8 +882,26 @@ void PauseToTheMenu(Steps& s, std::string const& from) {
     s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
     s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
     UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
+    Until(s, "no label of the room shows through it", [] { return !MainScene()->GetFloatText(); }, 2000);
     Click(s, "back to the menu", 400, 358);
     UntilScreen(s, "back at the menu from " + from, "scripts/mainmenu.lua");
+}
+
+// The story's steps are saved as they happen: back at the menu and on again, the chest stands
+// open, the gate key is in the bag and the hero stands where she found it. A label under the
+// pointer does not show through the pause screen.
+void ContinueAfterTheGateKey(Steps& s) {
+    Do(s, "remember where the hero stands", [] { gHeroAt = Actor("hero")->GetPosition(); });
+    s.push_back(Replay::Move("point at the chest", 120, 200, 390));  // the garden's camera stands at 0
+    Until(s, "the chest's label shows", [] { return MainScene()->GetFloatText() != nullptr; }, 2000);
+    PauseToTheMenu(s, "the garden");
+    Click(s, "continue", 170, 234);
+    Until(s, "the garden comes back", [] { return InScene("garden") && Actor("hero") && Actor("chest"); });
+    Do(s, "as it was left", [] {
+        Check(InBag("gatekey") && gGamestate.Get("letter_read") == 1, "the gate key or the letter is lost");
+        tVector2<float> at = Actor("hero")->GetPosition();
+        Check(std::abs(at.x - gHeroAt.x) < 2 && std::abs(at.y - gHeroAt.y) < 2, "the hero is not where she stood");
+    });
 }
 
 // The first new game starts at once; with its save present, Continue shows and another new
@@ -871,13 +922,28 @@ void NewGameOverASave(Steps& s) {
 }
 
 // With a saved game the left column is New Game, Continue, Change Player, Options, Choose Scene.
+// The rooms stand in one column in the middle of the panel; a fresh game over the saved one
+// asks first, as New Game does.
 void ChooseAndStartAScene(Steps& s) {
     Click(s, "open the scenes", 170, 390);
     UntilScreen(s, "the scenes open", "scripts/choosescene.lua");
     CheckText(s, "the second scene's name", "label1", "The Garden");
-    Click(s, "choose the garden", 520, 208);
+    Do(s, "the two rooms stand in one column in the middle", [] {
+        TWindow* hall = Child("button0");
+        TWindow* garden = Child("button1");
+        Check(hall && garden && hall->IsShown() && garden->IsShown() && !Shown("button2"), "not the two rooms alone");
+        if (!hall || !garden) return;
+        TRect h, g;
+        hall->GetWindowRect(&h);
+        garden->GetWindowRect(&g);
+        Check(h.left == 290 && g.left == 290 && g.top - h.top == 56, "the rooms are not one column at x 290");
+        Check(h.top - 110 - 96 == 316 - (g.bottom - 110), "the column is not in the middle of its space");
+    });
+    Click(s, "choose the garden", 400, 344);
     Do(s, "the garden is chosen alone", [] { Check(ButtonOn("button1") && !ButtonOn("button0"), "the choice does not show"); });
     Click(s, "play there", 238, 454);
+    UntilScreen(s, "a fresh game over the saved one asks first", "scripts/confirm.lua");
+    Click(s, "yes, start afresh", 310, 368);
     Until(s, "the garden starts", [] { return InScene("garden") && Actor("hero"); });
     PauseToTheMenu(s, "the garden");
 }
@@ -893,7 +959,7 @@ void ScoresAndASubmission(Steps& s) {
     CheckText(s, "the player's row", "name1", "Zo\xc3\xab \\<b>");
     CheckText(s, "the score", "score1", "640");
     Do(s, "the screen's buttons", [] {
-        Check(Shown("gamemodeleft") && Shown("gamemoderight") && Shown("submit"), "no mode or submit buttons");
+        Check(Shown("submit") && !Shown("noscores"), "no submit button, or the table says it is empty");
         TWindow* panel = Child("leftpanel");
         TRect r;
         if (panel) panel->GetWindowRect(&r);
@@ -901,18 +967,19 @@ void ScoresAndASubmission(Steps& s) {
     });
     CheckFrame(s, "the hiscores show the row inside the dialog", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 150, 110, 650, 490, {50, 25, 60}, 40) > 400, "no ink in the dialog");
+        // "1.", "Zoë <b>" and "640" have no descenders: on one line, their ink ends on one row.
+        int rank = LowestInk(p, pitch, 245, 281, 226, 258), name = LowestInk(p, pitch, 307, 467, 226, 258),
+            score = LowestInk(p, pitch, 467, 545, 226, 258);
+        Check(rank > 0 && std::abs(rank - name) <= 1 && std::abs(score - name) <= 1,
+              "the row's ink ends at y " + std::to_string(rank) + ", " + std::to_string(name) + ", " + std::to_string(score));
     });
-    Click(s, "next mode", 538, 180);
-    CheckText(s, "the next mode", "gamemode", "Mode 2");
-    Do(s, "its table is empty", [] { Check(!Shown("name1"), "a row in an empty mode"); });
-    Click(s, "back to the adventure's mode", 262, 180);
-    CheckText(s, "the adventure's mode again", "gamemode", "Adventure");
-    Click(s, "submit the score", 238, 460);
+    Click(s, "submit the score", 238, 454);
     UntilScreen(s, "the submission opens", "scripts/submit.lua");
     Do(s, "the form shows its fields and no connecting", [] {
         Check(Shown("nameedit_field") && Shown("accountedit_field"), "no fields");
         Check(!Shown("submitconnect"), "connecting shows from the start");
-        Check(TextOf("nameedit").empty() && !Shown("submittoserver"), "the form does not start empty");
+        // The player's own name is offered only when the server can take it (no accents).
+        Check(TextOf("nameedit").empty() && !Shown("submittoserver"), "the form offers a name the server refuses");
     });
     CheckFrame(s, "the submission's fields show as white boxes", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 330, 210, 630, 246, {255, 255, 255}, 4) > 8000, "no name field");
@@ -922,27 +989,21 @@ void ScoresAndASubmission(Steps& s) {
     Click(s, "send", 238, 454);
     UntilScreen(s, "the submission closes", "scripts/hiscores.lua");
     Until(s, "the server's list shows", [] { return TextOf("name1") == "Far" && Shown("congratulations"); }, 10000);
-    Click(s, "back to this computer", 400, 460);
+    Click(s, "back to this computer", 400, 454);
     CheckText(s, "the local table again", "name1", "Zo\xc3\xab \\<b>");
-    Click(s, "close the hiscores", 562, 460);
+    Click(s, "close the hiscores", 562, 454);
     UntilScreen(s, "back at the menu from the hiscores", "scripts/mainmenu.lua");
 }
 
-void ASubmissionWithoutAServer(Steps& s) {
+// Without a score server there is nothing to send to: the score shows, the Submit button not.
+void ScoresWithoutAServer(Steps& s) {
     Click(s, "open the hiscores", 410, 286);
     UntilScreen(s, "the hiscores open", "scripts/hiscores.lua");
-    Click(s, "submit without a server", 238, 460);
-    UntilScreen(s, "the submission opens", "scripts/submit.lua");
-    Type(s, "type a name", "Zoe");
-    Click(s, "send", 238, 454);
-    Until(s, "it says no server is set", [] {
-        return Shown("submiterror") && TextOf("submiterror").find("No score server") == 0 && !Shown("submitconnect");
-    }, 5000);
-    Click(s, "acknowledge", 562, 454);
-    Do(s, "back at the form", [] { Check(!Shown("submiterror") && Shown("cancel"), "the failure stays"); });
-    Click(s, "cancel", 562, 454);
-    UntilScreen(s, "back at the hiscores", "scripts/hiscores.lua");
-    Click(s, "close the hiscores", 562, 460);
+    Do(s, "the score shows without a Submit button", [] {
+        Check(TextOf("score1") == "640", "score1 reads \"" + TextOf("score1") + "\"");
+        Check(!Shown("submit"), "a Submit button without a score server");
+    });
+    Click(s, "close the hiscores", 562, 454);
     UntilScreen(s, "back at the menu", "scripts/mainmenu.lua");
 }
 
@@ -987,6 +1048,7 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
         ResumeInTheGarden(s);
         ReadTheLetter(s);
         FindTheGateKey(s);
+        ContinueAfterTheGateKey(s);
         OpenTheGateAndFinish(s);
         SecondGameStartsAfresh(s);
         CloseAndConfirm(s);
@@ -995,7 +1057,7 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
 
 // The front end in two runs on one home: the first uses every screen (players, options,
 // scenes, awards, hiscores with a submission to a server on 127.0.0.1, more games, credits);
-// the second sees the options it saved and finds no server set for a submission.
+// the second sees the options it saved and, with no server set, no Submit button.
 TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
     std::string submissions = mRoot + "/submissions.txt";
     ServerProcess server([submissions](TestHttpServer::Request const& r) {
@@ -1014,6 +1076,7 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
         MainMenu(s);
         ChangePlayers(s);
         SetOptions(s);
+        EmptyHiscores(s);
         BrowseAwards(s);
         NewGameOverASave(s);
         ChooseAndStartAScene(s);
@@ -1024,7 +1087,7 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
     EXPECT_EQ(LinesIn(submissions), 1u);
     ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
         OptionsAfterARestart(s);
-        ASubmissionWithoutAServer(s);
+        ScoresWithoutAServer(s);
         QuitFromTheMenu(s);
     }, 55), "OK");
 }

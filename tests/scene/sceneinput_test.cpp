@@ -209,9 +209,15 @@ scene_spec = {
         mScene->SetFadeTarget(TColor(0, 0, 0, 0));
     }
 
+    // The pointer moves; the scene sees the move only when nothing lies over it.
+    void MoveMouse(TPoint p, bool seen = true) {
+        sContext->SetMouse(p);
+        if (seen) mScene->OnMouseMove(p);
+    }
+
     // Points at the door and remembers where its label's box is drawn.
     void PointAtTheDoor() {
-        mScene->OnMouseMove(TPoint(150, 150));
+        MoveMouse(TPoint(150, 150));
         ASSERT_EQ(mScene->GetHoverActor(), mDoor);
         mBox = mScene->GetFloatBox();
         ASSERT_TRUE(LabelOnScreen());
@@ -248,7 +254,9 @@ TEST_F(HoverFollowTest, LabelFollowsWhatIsUnderAStillMouse) {
     mScene->ChainToSubScene("closeup");
     mGame->Update();
     ASSERT_NE(*SubScene(), nullptr);
-    mScene->OnMouseMove(TPoint(400, 300));  // the main scene waits while the close-up is open
+    mGame->Update();
+    EXPECT_FALSE(LabelOnScreen()) << "the label shows over the close-up";
+    MoveMouse(TPoint(400, 300), false);  // the main scene waits while the close-up is open
     (*SubScene())->RequestClose();
     mGame->Update();
     ASSERT_EQ(*SubScene(), nullptr);

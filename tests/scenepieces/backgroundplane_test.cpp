@@ -73,6 +73,27 @@ TEST_F(BackgroundPlaneTest, PicturesAreCutIntoTilesOfAtMost1024) {
     }
 }
 
+// The tiles of an opaque picture are known to be opaque (so they are drawn without blending);
+// the software copy they were cut from is not kept.
+TEST_F(BackgroundPlaneTest, TilesOfAnOpaquePictureAreOpaqueAndTheCopyGoes) {
+    files.Add("bg/opaque.png", WritePng(2000, 700, Quadrant));
+    files.Add("bg/holes.png", WritePng(2000, 700, [](int x, int y) { return x == 1500 ? Solid(0, 0, 255, 0) : Quadrant(x, y); },
+                                       {PNG_COLOR_TYPE_RGB_ALPHA}));
+    tBGPlane opaque, holes;
+    ASSERT_TRUE(opaque.LoadFile("bg/opaque", 0));
+    ASSERT_TRUE(holes.LoadFile("bg/holes", 0));
+    ASSERT_EQ(opaque.GetParts().size(), 2u);
+    ASSERT_EQ(holes.GetParts().size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(opaque.GetParts()[i]->mTexture->GetTextureData()->HasFlag(TTextureData::kOpaqueTexels)) << i;
+        EXPECT_FALSE(holes.GetParts()[i]->mTexture->GetTextureData()->HasFlag(TTextureData::kOpaqueTexels)) << i;
+    }
+    EXPECT_EQ(opaque.GetTexture(), nullptr);
+    // A lock may change the texels: the tile is no longer known to be opaque.
+    Texel(*opaque.GetParts()[0]->mTexture, 0, 0);
+    EXPECT_FALSE(opaque.GetParts()[0]->mTexture->GetTextureData()->HasFlag(TTextureData::kOpaqueTexels));
+}
+
 TEST_F(BackgroundPlaneTest, AMissingPictureFails) {
     tBGPlane plane;
     EXPECT_FALSE(plane.LoadFile("bg/none", 0));

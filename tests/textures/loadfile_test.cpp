@@ -106,6 +106,26 @@ TEST_F(LoadFileTest, AlphaFromImageFollowsThePngsAlphaChannel) {
     EXPECT_EQ(clear.At(1, 1).Alpha(), 100);
 }
 
+// Only an image whose every pixel has alpha 255 is marked opaque, whatever its channels; the
+// padding beyond the image does not count.
+TEST_F(LoadFileTest, OpaqueTexelsOnlyWhenEveryPixelIsOpaque) {
+    files.Add("photo.jpg", WriteJpeg(5, 3, Opaque));
+    files.Add("rgba.png", WritePng(5, 3, Opaque, {PNG_COLOR_TYPE_RGB_ALPHA}));
+    files.Add("onehole.png", WritePng(5, 3, [](int x, int y) { return x == 4 && y == 2 ? Solid(20, 40, 60, 254) : Opaque(x, y); },
+                                      {PNG_COLOR_TYPE_RGB_ALPHA}));
+    files.Add("clear.png", WritePng(5, 3, Translucent, {PNG_COLOR_TYPE_RGB_ALPHA}));
+    struct {
+        char const* file;
+        bool opaque;
+    } const cases[] = {{"photo.jpg", true}, {"rgba.png", true}, {"onehole.png", false}, {"clear.png", false}};
+    for (auto const& c : cases) {
+        TRecordingSurface s;
+        s.SetFlag(TTextureData::kAlphaFromImage, true);
+        ASSERT_TRUE(s.LoadFile(c.file, nullptr)) << c.file;
+        EXPECT_EQ(s.HasFlag(TTextureData::kOpaqueTexels), c.opaque) << c.file;
+    }
+}
+
 TEST_F(LoadFileTest, SurfaceSizeFollowsTheSquareFlagUnlessSimple) {
     files.Add("wide.png", WritePng(300, 100, Opaque));
     struct {

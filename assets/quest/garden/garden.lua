@@ -16,6 +16,7 @@ local function ReadTheLetter(hero)
     scene:ChainToSubScene("letter")
     while game:Get("letter_read") == 0 do WaitSteps(1) end
     game:SetReturnFromScene("hall")
+    SaveProgress(hero)
     SayAndWait(hero, "hero_letter")
     hero:SetMode(MODE.FOLLOWCLICKS)
 end
@@ -26,6 +27,7 @@ local function FindTheGateKey(hero, chest)
     chest:LoadImage("./chest_open.png")
     GiveItem("gatekey", "item_gatekey", "gatekey")
     EarnAward("award_key")
+    SaveProgress(hero)
     SayAndWait(hero, "hero_gotgatekey")
     hero:SetMode(MODE.FOLLOWCLICKS)
 end
@@ -76,11 +78,12 @@ local function OpenTheGateAndGoHome(hero, gate)
     WaitSteps(30)
     SayAndWait(hero, "hero_end")
     GoThrough(hero)
+    local announced = not game:HasAward("award_end")
     EarnAward("award_end")
     game:SetScore(1000)
     game:Set("finished", 1)
     sfx:PlayMusic("audio/music/ending.ogg", false)
-    WaitSteps(60)
+    WaitSteps(announced and kAwardNoticeSteps + 10 or 60)  -- the award's notice is read first
     scene:DoPopup("gfx/award_key", scene:grabstring("ending_title") or "The End",
                   scene:grabstring("ending_body") or "")
     WaitSteps(2)
@@ -117,5 +120,5 @@ end
 scene_spec = {
     bg_image = "./garden_bg.png",
     ground = "./garden",
-    actorlist = { HeroSpec(400, 480, Enter), Chest(), Gate() },
+    actorlist = { HeroSpec(400, 480, Enter, SpeakOnFirstVisit("told_garden", "hero_garden")), Chest(), Gate() },
 }

@@ -16,7 +16,9 @@ local function Talk(keeper)
         SayAndWait(keeper, "keeper_back")
         return
     end
-    SayAndWait(keeper, "keeper_hello")
+    -- He greets the hero once; after that he only asks what she wants.
+    SayAndWait(keeper, game:Get("met_keeper") == 1 and "keeper_again" or "keeper_hello")
+    game:Set("met_keeper", 1)
     local ask = game:Get("has_key") == 1 and "choice_door" or "choice_key"
     local choice = Choose(keeper, { ask, "choice_bye" })
     if choice == "choice_key" then
@@ -43,6 +45,7 @@ local function Keeper()
                 Wait(RESUME.ON_SIGNAL)
                 local hero = scene.hero
                 hero:SetMode(MODE.CUTSCENE)
+                hero:Say("", 0)  -- a remark of hers gives way to the talk
                 Talk(self)
                 hero:SetMode(MODE.FOLLOWCLICKS)
             end
@@ -88,7 +91,8 @@ local function Door()
 end
 
 local actors = {
-    doorOpen and HeroSpec(1400, 400, Enter) or HeroSpec(200, 470, Enter),
+    doorOpen and HeroSpec(1400, 400, Enter)
+        or HeroSpec(200, 470, Enter, SpeakOnFirstVisit("told_intro", "hero_intro")),
     Keeper(),
     Door(),
 }

@@ -20,7 +20,24 @@ local function Letter()
     }
 end
 
+-- Below the last rule, beside the seal, in a fainter ink: how to put the letter away.
+local function Hint()
+    return {
+        name = "letter_hint", hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetPositionXY(0, 0)
+            self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_NO_VOX)
+            self:SetMode(MODE.STATIC)
+            self:ModifySaySpec({ x = 200, y = 454, w = 330, h = 24, fixed = 1, font = "fonts/arial.mvec",
+                                 lineheight = 16, linepadding = 2, halign = HALIGN.LEFT, anchor = ANCHOR.TOP,
+                                 color = { r = 0.52, g = 0.4, b = 0.32, a = 1 },
+                                 bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
+            self:SayRaw(scene:grabstring("letter_hint") or "", -1)
+        end,
+    }
+end
+
 scene_spec = {
     ground = "./letter",
-    actorlist = { Letter() },
+    actorlist = { Letter(), Hint() },
 }

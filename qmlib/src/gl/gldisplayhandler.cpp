@@ -72,6 +72,8 @@ TGLDisplayHandler::~TGLDisplayHandler() {
     if (m3dColour) glDeleteRenderbuffers(1, &m3dColour);
     if (m3dDepth) glDeleteRenderbuffers(1, &m3dDepth);
     if (mPresentTexture) glDeleteTextures(1, &mPresentTexture);
+    if (mFrameFramebuffer) glDeleteFramebuffers(1, &mFrameFramebuffer);
+    if (mFrameColour) glDeleteRenderbuffers(1, &mFrameColour);
     // A later GetInstance must not reach a deleted handler.
     if (mTheHandler == this) mTheHandler = nullptr;
 }
@@ -499,6 +501,21 @@ bool TGLDisplayHandler::MapsTexelsOntoPixels(TVertexSet const& set) const {
     return true;
 }
 
+// Whether a fan that maps texels onto pixels shows only texels of the image that are opaque, in
+// colours of alpha 255: blending then gives back the source pixels, and drawing without it gives
+// the same pixels for less work. Texels beyond the image (the padding) are transparent.
+bool TGLDisplayHandler::ShowsOnlyOpaqueTexels(TVertexSet const& set) const {
+    if (!mCurrentTextureData->HasFlag(TTextureData::kOpaqueTexels)) return false;
+    float const w = float(mCurrentTextureData->mSurfaceWidth), h = float(mCurrentTextureData->mSurfaceHeight);
+    float const imageW = float(mCurrentTextureData->mWidth), imageH = float(mCurrentTextureData->mHeight);
+    auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    for (unsigned i = 0; i < set.GetCount(); ++i) {
+        float const u = verts[i].uv.x * w, v = verts[i].uv.y * h;
+        if (verts[i].diffuse.Alpha() != 255 || u < 0 || u > imageW || v < 0 || v > imageH) return false;
+    }
+    return true;
+}
+
 void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set) {
     if (!IsBatchable(type, set)) {
         DrawVertices(type, set);
@@ -506,6 +523,8 @@ void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSe
     }
     TBatchKey key = CurrentBatchKey();
     key.texelForPixel = key.texture && !key.mipmapped && key.filter == 1 && MapsTexelsOntoPixels(set);
+    if (key.texelForPixel && key.blend == TRenderer::kBlendNormal && ShowsOnlyOpaqueTexels(set))
+        key.blend = TRenderer::kBlendOpaque;
     if (!mBatch.empty() && !(key == mBatchKey)) FlushBatch();
     if (mBatch.empty()) mBatchWhite = true;
     mBatchKey = key;

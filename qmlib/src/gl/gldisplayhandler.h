@@ -150,7 +150,15 @@ private:
     void Release3dSurface();
     void CopyDisplayArea(unsigned from, unsigned to);
     // The framebuffer that drawing goes to outside the scratch surface.
-    unsigned DrawingFramebuffer() const { return m3dSurfaceBound ? m3dFramebuffer : 0; }
+    unsigned DrawingFramebuffer() const { return m3dSurfaceBound ? m3dFramebuffer : FrameFramebuffer(); }
+    // The framebuffer that holds the frame: the window's, or the frame surface.
+    unsigned FrameFramebuffer() const { return mFrameSurfaceOn ? mFrameFramebuffer : 0; }
+    // An output smaller than the display (full screen on a smaller desktop) cannot hold the
+    // frame: it is drawn in a framebuffer object of the display's size, which the present
+    // scales down into the window. Chosen at each frame's start.
+    void ChooseFrameSurface();
+    bool BindFrameSurface();
+    void PresentFrameSurface(TRect const& shown, int32_t outW, int32_t outH);
     void ClearFrame();
     void PresentLetterboxed();
     void DrawArrays(TRenderer::EDrawType type, TVertexSet const& set, uint16_t const* indices,
@@ -187,6 +195,7 @@ private:
     bool IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const;
     TBatchKey CurrentBatchKey() const;
     bool MapsTexelsOntoPixels(TVertexSet const& set) const;
+    bool ShowsOnlyOpaqueTexels(TVertexSet const& set) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles
     bool mBatchWhite = true;           // every vertex of the pending run is opaque white
@@ -231,4 +240,6 @@ private:
     bool m3dSurfaceBound = false;
     bool m3dDepthStale = true;  // the surface's depth is cleared when 3-D drawing next begins
     unsigned mPresentTexture = 0, mPresentWidth = 0, mPresentHeight = 0;  // the scaled present
+    unsigned mFrameFramebuffer = 0, mFrameColour = 0, mFrameWidth = 0, mFrameHeight = 0;
+    bool mFrameSurfaceOn = false;
 };

@@ -77,10 +77,10 @@ void TGLDisplayHandler::Bind3dSurface() {
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         WriteDbg("Begin3d: no depth-buffered surface; 3-D drawing goes on without depth");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, FrameFramebuffer());
         return;
     }
-    CopyDisplayArea(0, m3dFramebuffer);
+    CopyDisplayArea(FrameFramebuffer(), m3dFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m3dFramebuffer);
     m3dSurfaceBound = true;
     if (m3dDepthStale) ClearBoundDepth();
@@ -89,8 +89,8 @@ void TGLDisplayHandler::Bind3dSurface() {
 void TGLDisplayHandler::Release3dSurface() {
     if (!m3dSurfaceBound) return;
     m3dSurfaceBound = false;
-    CopyDisplayArea(m3dFramebuffer, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CopyDisplayArea(m3dFramebuffer, FrameFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, FrameFramebuffer());
 }
 
 // Copies the display's pixels between framebuffers as they are, the scissor aside.
@@ -120,10 +120,45 @@ void TGLDisplayHandler::ClearFrame() {
     m3dDepthStale = true;  // and the 3-D surface's depth when 3-D drawing next begins
 }
 
+void TGLDisplayHandler::ChooseFrameSurface() {
+    int32_t outW = 0, outH = 0;
+    TDisplayHost::Get()->GetOutputSize(&outW, &outH);
+    bool const fits = outW <= 0 || outH <= 0 || (outW >= mDisplay.width && outH >= mDisplay.height);
+    mFrameSurfaceOn = !fits && BindFrameSurface();
+    if (!mFrameSurfaceOn) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool TGLDisplayHandler::BindFrameSurface() {
+    unsigned const w = unsigned(mDisplay.width), h = unsigned(mDisplay.height);
+    if (!mFrameFramebuffer) {
+        glGenFramebuffers(1, &mFrameFramebuffer);
+        glGenRenderbuffers(1, &mFrameColour);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, mFrameFramebuffer);
+    if (w != mFrameWidth || h != mFrameHeight) {
+        mFrameWidth = w;
+        mFrameHeight = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, mFrameColour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mFrameColour);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    WriteDbg("No frame surface of %ux%u: the part of the frame beyond the window is lost", w, h);
+    mFrameWidth = mFrameHeight = 0;
+    return false;
+}
+
 bool TGLDisplayHandler::BeginDraw(bool copyFront) {
     FlushBatch();
-    if (!copyFront) {
+    bool const wasOn = mFrameSurfaceOn;
+    ChooseFrameSurface();
+    if (!copyFront || mFrameSurfaceOn != wasOn) {
         ClearFrame();
+        return true;
+    }
+    if (mFrameSurfaceOn) {  // the frame surface still holds the shown picture
+        ClearDepth();
         return true;
     }
     // The copy runs through the fragment stages: nothing may blend, texture or cut it.
@@ -191,6 +226,7 @@ void TGLDisplayHandler::PresentLetterboxed() {
     int32_t outW = 0, outH = 0;
     TDisplayHost::Get()->GetOutputSize(&outW, &outH);
     TLetterbox box = TLetterbox::Fit(mDisplay.width, mDisplay.height, outW, outH);
+    if (mFrameSurfaceOn) return PresentFrameSurface(box.shown, outW, outH);
     if (box.IsIdentity() || outW <= 0 || outH <= 0) return;
     FlushBatch();
     if (!mPresentTexture) glGenTextures(1, &mPresentTexture);
@@ -247,6 +283,23 @@ void TGLDisplayHandler::PresentLetterboxed() {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The frame surface scaled down into the window's buffer, the bands cleared black. The frame
+// surface stays bound for what follows the present (a capture of the next frame reads it).
+void TGLDisplayHandler::PresentFrameSurface(TRect const& shown, int32_t outW, int32_t outH) {
+    FlushBatch();
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, mFrameFramebuffer);
+    glBlitFramebuffer(0, 0, mDisplay.width, mDisplay.height, shown.left, outH - shown.bottom, shown.right,
+                      outH - shown.top, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, mFrameFramebuffer);
+    glPopAttrib();
+}
+
 bool TGLDisplayHandler::BeginRenderTarget(std::shared_ptr<TTexture> texture,
                                           TRenderer::ERenderTargetMode mode) {
     FlushBatch();
@@ -294,6 +347,7 @@ void TGLDisplayHandler::EndRenderTarget() {
     case TRenderer::kTargetFromImageOpaque:
     case TRenderer::kTargetFromImage:
         if (TGLTextureData* surface = SurfaceOf(target)) {
+            surface->SetFlag(TTextureData::kOpaqueTexels, false);
             glBindTexture(GL_TEXTURE_2D, surface->GetTextureName());
             glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, mDisplay.height - h, w, h);
         }

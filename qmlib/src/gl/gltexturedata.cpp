@@ -41,8 +41,10 @@ TGLTextureData::~TGLTextureData() {
     delete[] mLockBuffer;
 }
 
+// Whatever changes the texels forgets that they were all opaque; a load that knows says so again.
 bool TGLTextureData::CreateSurface(unsigned width, unsigned height, bool clear) {
     TGLDisplayHandler::FlushPending();
+    SetFlag(kOpaqueTexels, false);
     unsigned displayWidth = 0;
     Handler()->GetDisplay(&displayWidth, nullptr, nullptr);
     if (displayWidth < width && HasFlag(kSimple)) SetFlag(kSoftware, true);
@@ -86,6 +88,7 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height, bool clear) 
 
 bool TGLTextureData::FillSurface(unsigned width, unsigned height, TColor32* pixels) {
     TGLDisplayHandler::FlushPending();
+    SetFlag(kOpaqueTexels, false);
     if (mSoftwarePixels) {
         unsigned rows = std::min(height, mSurfaceHeight), cols = std::min(width, mSurfaceWidth);
         for (unsigned y = 0; y < rows; ++y)
@@ -112,6 +115,7 @@ bool TGLTextureData::FillSurface(unsigned width, unsigned height, TColor32* pixe
 bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
     TGLDisplayHandler::FlushPending();
     if (!pixels || !pitch) return false;
+    SetFlag(kOpaqueTexels, false);
     if (mSoftwarePixels) {
         *pitch = mSurfaceWidth;
         *pixels = mSoftwarePixels;
@@ -148,6 +152,7 @@ void TGLTextureData::Unlock() {
 // The scratch surface is cleared without the scissor, which would leave part of it as it was.
 void TGLTextureData::Clear() {
     TGLDisplayHandler::FlushPending();
+    SetFlag(kOpaqueTexels, false);
     if (mSoftwarePixels) {
         std::memset(static_cast<void*>(mSoftwarePixels), 0,
                     size_t(mSurfaceWidth) * mSurfaceHeight * sizeof(TColor32));
@@ -166,6 +171,7 @@ void TGLTextureData::Clear() {
 
 void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, TColor const& colour, bool) {
     TGLDisplayHandler::FlushPending();
+    SetFlag(kOpaqueTexels, false);
     TColor c = colour;
     if (!HasFlag(kAlpha)) c.a = 1;
     if (mSoftwarePixels) {
@@ -208,6 +214,7 @@ void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, TColor const& colo
 void TGLTextureData::ProcessColor() {
     TGLDisplayHandler::FlushPending();
     if (mColorProcessed) return;
+    SetFlag(kOpaqueTexels, false);
     SetFlag(kAlpha, true);
     mColorProcessed = true;
     TColor32* pixels = nullptr;
@@ -301,6 +308,10 @@ void TGLTextureData::DrawSV(int x, int y, TRect const& source, std::shared_ptr<T
     TRect src = WithinPixelBlock(source), placed(x, y, x + src.Width(), y + src.Height()), covered;
     covered.Intersect(placed, TRect(0, 0, int32_t(target->mWidth), int32_t(target->mHeight)));
     if (covered.right <= covered.left || covered.bottom <= covered.top) return;
+    // A copy of opaque pixels over the whole of the destination's image leaves it opaque.
+    target->SetFlag(kOpaqueTexels, HasFlag(kOpaqueTexels) && covered.left == 0 && covered.top == 0 &&
+                                       covered.Width() == int32_t(target->mWidth) &&
+                                       covered.Height() == int32_t(target->mHeight));
     glBindTexture(GL_TEXTURE_2D, target->GetTextureName());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -318,6 +329,7 @@ void TGLTextureData::DrawSV(int x, int y, TRect const& source, std::shared_ptr<T
 void TGLTextureData::DrawVV(int x, int y, TRect const& source, std::shared_ptr<TTexture> destination) {
     TGLDisplayHandler::FlushPending();
     auto* target = static_cast<TGLTextureData*>(destination->GetTextureData());
+    target->SetFlag(kOpaqueTexels, false);
     unsigned displayWidth = 0, displayHeight = 0;
     Handler()->GetDisplay(&displayWidth, &displayHeight, nullptr);
     Handler()->BindScratchSurface(displayWidth, displayHeight);

@@ -28,6 +28,16 @@ using TLock = std::lock_guard<std::recursive_mutex>;
 
 constexpr unsigned long kMaxMaskFileSize = 100000;
 
+// A temporary file of a write: the target's name, ".tmp" and six characters chosen by mkstemp.
+constexpr char kTemporarySuffix[] = ".tmp";
+constexpr size_t kTemporaryRandom = 6;
+
+bool IsLeftoverTemporary(str const& name, str const& target) {
+    str prefix = target + kTemporarySuffix;
+    return name.length() == prefix.length() + kTemporaryRandom &&
+           std::strncmp(name.c_str(), prefix.c_str(), prefix.length()) == 0;
+}
+
 bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
@@ -207,6 +217,19 @@ bool TFile::Exists(str name) {
     if (location[0] == '@' || location[0] == '&')
         return true;
     return qmIsFile(location);
+}
+
+void TFile::RemoveLeftoverTemporaries(str name) {
+    str location = TranslateResource(name, false);
+    unsigned int slash = location.find('/', str::kFindBackwards);
+    if (slash == str::npos) return;
+    str folder = location.substr(0, slash);
+    str target = location.substr(slash + 1);
+    for (TFolderEntry const& entry : qmListFolder(folder)) {
+        if (entry.isFolder || !IsLeftoverTemporary(entry.name, target)) continue;
+        qmRemoveFile(folder + "/" + entry.name);
+        WriteDbg("TFile: removed %s, left by a write that did not finish", entry.name.c_str());
+    }
 }
 
 void TFile::ScanForResources() {

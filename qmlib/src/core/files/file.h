@@ -40,6 +40,9 @@ public:
     static str TranslateResource(str name, bool mustExist);
     // True only when the name leads to a file that is really there.
     static bool Exists(str name);
+    // Removes the temporary files beside a resource that writes of it left when they were
+    // killed before closing (the target's name, ".tmp" and six characters chosen by mkstemp).
+    static void RemoveLeftoverTemporaries(str name);
     // The name that opens the file at a path the scan found: its "common:", "desktop:" or
     // "user:" name inside those folders, otherwise the path after "::".
     static str ResourceNameOfPath(str const& path);

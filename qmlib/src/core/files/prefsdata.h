@@ -24,8 +24,6 @@ struct TPrefs::TPrefsData {
     static bool ReadWholeFile(str const& name, eFileMode mode, TBytes* out);
     // Reads "install.txt" into the install key (configured key otherwise), lower-cased.
     void ChooseInstallKey();
-    // Removes the temporary files of saves that were killed before they finished.
-    void RemoveLeftoverTemporaries();
     // Whether the store's file exists on disk.
     bool FileIsThere() const;
     // The text of stored bytes, up to their NUL.

@@ -11,7 +11,6 @@
 #include "files/file.h"
 #include "files/prefsdata.h"
 #include "foundation/debug.h"
-#include "foundation/posixfiles.h"
 
 namespace {
 using TBytes = std::vector<unsigned char>;
@@ -20,9 +19,6 @@ constexpr size_t kChunkHeader = 8;
 constexpr size_t kTagLength = 4;
 constexpr size_t kUserChunkSize = kChunkHeader + 2;
 constexpr size_t kCipherBlock = 8;
-// A temporary file of a save: the target's name, ".tmp" and six characters chosen by mkstemp.
-constexpr char kTemporarySuffix[] = ".tmp";
-constexpr size_t kTemporaryRandom = 6;
 
 enum EKind { kInstallChunk, kUserChunk, kValueChunk, kUnknownChunk };
 constexpr char const* kTags[] = {"IKEY", "USER", "KVPR"};
@@ -171,12 +167,6 @@ private:
     TBytes const& mFile;
     TEncrypt& mCipher;
 };
-
-bool isLeftoverTemporary(str const& name, str const& target) {
-    str prefix = target + kTemporarySuffix;
-    return name.length() == prefix.length() + kTemporaryRandom &&
-           std::strncmp(name.c_str(), prefix.c_str(), prefix.length()) == 0;
-}
 }  // namespace
 
 // Puts the chunks that read into the installations, and decides which chunks after damage are
@@ -264,22 +254,9 @@ private:
     int mDropped = 0;
 };
 
-void TPrefs::TPrefsData::RemoveLeftoverTemporaries() {
-    str location = TFile::TranslateResource(fileName, false);
-    unsigned int slash = location.find('/', str::kFindBackwards);
-    if (slash == str::npos) return;
-    str folder = location.substr(0, slash);
-    str target = location.substr(slash + 1);
-    for (TFolderEntry const& entry : qmListFolder(folder)) {
-        if (entry.isFolder || !isLeftoverTemporary(entry.name, target)) continue;
-        qmRemoveFile(folder + "/" + entry.name);
-        WriteDbg("TPrefs: removed %s, left by a save that did not finish", entry.name.c_str());
-    }
-}
-
 void TPrefs::LoadPrefs() {
     mData->ChooseInstallKey();
-    if (mData->saveAllowed) mData->RemoveLeftoverTemporaries();
+    if (mData->saveAllowed) TFile::RemoveLeftoverTemporaries(mData->fileName);
     TBytes file;
     if (!mData->ReadWholeFile(mData->fileName, kFileRead, &file)) {
         if (mData->FileIsThere()) {

@@ -59,6 +59,16 @@ void MergeAlpha(TDecodedImage& colour, TDecodedImage const& alpha) {
     for (size_t i = 0; i < count; ++i) colour.pixels[i * 4 + 3] = alpha.pixels[i * 4 + 2];
 }
 
+// Every pixel of the image's width x height has alpha 255.
+bool IsOpaque(TDecodedImage const& image) {
+    for (int y = 0; y < image.height; ++y) {
+        unsigned char const* row = image.pixels + size_t(y) * size_t(image.side) * 4;
+        for (int x = 0; x < image.width; ++x)
+            if (row[size_t(x) * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 str TTextureData::TextureHandle(str name, bool alpha, bool mipmap, bool simple) {
@@ -146,6 +156,7 @@ bool TTextureData::LoadFile(char const* file, char const* alpha) {
     mOffsetY = int32_t((int64_t(surfaceHeight) - colour.height) / 2);
     mWidth = uint32_t(colour.width);
     mHeight = uint32_t(colour.height);
-    if (!created) return false;
-    return FillSurface(side, surfaceHeight, reinterpret_cast<TColor32*>(colour.pixels));
+    if (!created || !FillSurface(side, surfaceHeight, reinterpret_cast<TColor32*>(colour.pixels))) return false;
+    SetFlag(kOpaqueTexels, IsOpaque(colour));
+    return true;
 }

@@ -20,6 +20,7 @@ public:
         kSimple = 16,          // never drawn as a sprite
         kSoftware = 32,        // pixels in main memory, not in a GL texture
         kRenderTarget = 128,   // a blank texture made for drawing into
+        kOpaqueTexels = 256,   // every texel of the image has alpha 255 (known from its load)
     };
 
     virtual ~TTextureData() = default;

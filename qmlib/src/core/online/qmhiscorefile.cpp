@@ -147,6 +147,7 @@ void TQmHiscores::SavePreferences() {
 
 void TQmHiscores::LoadPreferences() {
     TQmHiscoresData& d = *mData;
+    if (d.mPersistent) TFile::RemoveLeftoverTemporaries(kHiscoreFile);
     if (!TFile::Exists(kHiscoreFile)) return;
     TFile* file = qm_open(kHiscoreFile, kFileRead);
     if (!file) {

@@ -218,14 +218,16 @@ void tMesh::ComputeAdjacencies() {
                 (slot < 2 || p[slot] != p[1]))
                 visit(p[slot]);
     };
-    size_t vertices = 0;
+    // Sized for the vertex list; a damaged index beyond it grows the table.
+    std::vector<uint32_t> first(m_Vertlist.size() + 1, 0);
     for (tPoly const& poly : m_polys)
         if (poly.m_enabled)
-            eachVertexOnce(poly, [&](uint32_t v) { vertices = std::max(vertices, size_t(v) + 1); });
-    std::vector<uint32_t> first(vertices + 1, 0);
-    for (tPoly const& poly : m_polys)
-        if (poly.m_enabled)
-            eachVertexOnce(poly, [&](uint32_t v) { ++first[size_t(v) + 1]; });
+            eachVertexOnce(poly, [&](uint32_t v) {
+                if (size_t(v) + 1 >= first.size())
+                    first.resize(size_t(v) + 2, 0);
+                ++first[size_t(v) + 1];
+            });
+    size_t vertices = first.size() - 1;
     for (size_t v = 0; v < vertices; ++v)
         first[v + 1] += first[v];
     std::vector<uint32_t> atVertex(first[vertices]);
@@ -238,8 +240,11 @@ void tMesh::ComputeAdjacencies() {
     // The candidates of i are the later triangles at its corners. A triangle with three
     // different corners is adjacent only to triangles holding two of them, so for it only
     // triangles found at two corners count; any other takes every triangle found.
-    std::vector<uint32_t> seenBy(m_polys.size(), tPoly::kNone);
-    std::vector<uint8_t> hits(m_polys.size(), 0);
+    struct Seen {
+        uint32_t by;  // the triangle whose corners last found it
+        uint32_t hits;
+    };
+    std::vector<Seen> seen(m_polys.size(), Seen{tPoly::kNone, 0});
     std::vector<uint32_t> candidates;
     for (size_t i = 0; i < m_polys.size(); ++i) {
         tPoly const& poly = m_polys[i];
@@ -247,17 +252,15 @@ void tMesh::ComputeAdjacencies() {
             continue;
         uint32_t const* p = poly.m_points;
         bool distinct = p[0] != p[1] && p[1] != p[2] && p[0] != p[2];
-        uint8_t needed = distinct ? 2 : 1;
+        uint32_t needed = distinct ? 2 : 1;
         candidates.clear();
         eachVertexOnce(poly, [&](uint32_t v) {
             // Each list is ascending: the later triangles are at its end.
             for (uint32_t k = first[size_t(v) + 1]; k > first[v] && atVertex[k - 1] > i; --k) {
                 uint32_t j = atVertex[k - 1];
-                if (seenBy[j] != i) {
-                    seenBy[j] = uint32_t(i);
-                    hits[j] = 0;
-                }
-                if (++hits[j] == needed)
+                if (seen[j].by != i)
+                    seen[j] = Seen{uint32_t(i), 0};
+                if (++seen[j].hits == needed)
                     candidates.push_back(j);
             }
         });

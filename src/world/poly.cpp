@@ -3,20 +3,6 @@
 
 #include "util/zrlog.h"
 
-void tPoly::Wipe() {
-    m_enabled = true;
-    for (unsigned i = 0; i < POINTS; ++i)
-        m_points[i] = kNone;
-    WipeAdjacency();
-    m_label = -1;
-    m_depth = 0;
-}
-
-void tPoly::WipeAdjacency() {
-    for (unsigned i = 0; i < POINTS; ++i)
-        m_neighbours[i] = kNone;
-}
-
 void tPoly::AddAdjacency(int n) {
     for (unsigned i = 0; i < POINTS; ++i) {
         if (m_neighbours[i] == static_cast<uint32_t>(n))

@@ -44,8 +44,22 @@ public:
     bool m_enabled = true;
 };
 
-// The tests of adjacency and edges run for every triangle of a mesh as it loads: inline, and
-// counting without branches, whose outcomes no predictor could guess.
+// These run for every triangle of a mesh as it loads: inline, and the tests of adjacency and
+// edges count without branches, whose outcomes no predictor could guess.
+inline void tPoly::Wipe() {
+    m_enabled = true;
+    for (unsigned i = 0; i < POINTS; ++i)
+        m_points[i] = kNone;
+    WipeAdjacency();
+    m_label = -1;
+    m_depth = 0;
+}
+
+inline void tPoly::WipeAdjacency() {
+    for (unsigned i = 0; i < POINTS; ++i)
+        m_neighbours[i] = kNone;
+}
+
 inline bool tPoly::HasVertex(uint32_t vertex) const {
     return (m_points[0] == vertex) | (m_points[1] == vertex) | (m_points[2] == vertex);
 }

@@ -26,9 +26,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr size_t kBatchPieceVertices = 4092;
 
 GLenum PrimitiveFor(TRenderer::EDrawType type) {
-    static GLenum const kDrawTypes[7] = {GL_POINTS,    GL_POINTS,         GL_LINES,       GL_LINE_STRIP,
-                                         GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN};
-    return (type >= 0 && type <= 6) ? kDrawTypes[type] : GL_POINTS;
+    static GLenum const kDrawTypes[8] = {GL_POINTS,    GL_POINTS,         GL_LINES,        GL_LINE_STRIP,
+                                         GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
+    return (type >= 0 && type <= 7) ? kDrawTypes[type] : GL_POINTS;
 }
 
 // Colours of `count` vertices, `stride` bytes apart, as tightly packed red, green, blue, alpha.
@@ -466,11 +466,12 @@ void TGLDisplayHandler::FlushPending() {
     if (mTheHandler) mTheHandler->FlushBatch();
 }
 
-// Fans of transformed vertices in 2-D, textured or not, outside the alpha target's combiner
-// set-up: the sprites and coloured quads of a frame.
+// Fans and rectangles of transformed vertices in 2-D, textured or not, outside the alpha
+// target's combiner set-up: the sprites, coloured quads and glyphs of a frame.
 bool TGLDisplayHandler::IsBatchable(TRenderer::EDrawType type, TVertexSet const& set) const {
-    return type == TRenderer::kDrawTriangleFan && set.GetKind() == TVertexSet::kTransformed &&
-           set.GetCount() >= 3 && !m3dState && !InAlphaTarget();
+    bool const shape = (type == TRenderer::kDrawTriangleFan && set.GetCount() >= 3) ||
+                       (type == TRenderer::kDrawRects && set.GetCount() >= 4 && set.GetCount() % 4 == 0);
+    return shape && set.GetKind() == TVertexSet::kTransformed && !m3dState && !InAlphaTarget();
 }
 
 TGLDisplayHandler::TBatchKey TGLDisplayHandler::CurrentBatchKey() const {
@@ -522,6 +523,7 @@ void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSe
         return;
     }
     TBatchKey key = CurrentBatchKey();
+    key.rects = type == TRenderer::kDrawRects;
     key.texelForPixel = key.texture && !key.mipmapped && key.filter == 1 && MapsTexelsOntoPixels(set);
     if (key.texelForPixel && key.blend == TRenderer::kBlendNormal && ShowsOnlyOpaqueTexels(set))
         key.blend = TRenderer::kBlendOpaque;
@@ -535,6 +537,22 @@ void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSe
                           {v.diffuse.Red(), v.diffuse.Green(), v.diffuse.Blue(), v.diffuse.Alpha()}});
         mBatchWhite = mBatchWhite && uint32_t(v.diffuse) == 0xffffffffu;
     };
+    if (key.rects) {
+        // Four corners a rectangle, as GL_QUADS takes them: a third fewer vertices than its two
+        // triangles, and the software rasteriser's cheaper path.
+        size_t const start = mBatch.size();
+        mBatch.resize(start + set.GetCount());
+        TBatchVert* out = mBatch.data() + start;
+        uint32_t allWhite = 0xffffffffu;
+        for (unsigned i = 0; i < set.GetCount(); ++i) {
+            TTransformedLitVert const& v = verts[i];
+            TColor32 const c = v.diffuse;
+            out[i] = {v.pos.x, v.pos.y, v.pos.z, v.uv.x, v.uv.y, {c.Red(), c.Green(), c.Blue(), c.Alpha()}};
+            allWhite &= uint32_t(c);
+        }
+        mBatchWhite = mBatchWhite && allWhite == 0xffffffffu;
+        return;
+    }
     for (unsigned i = 1; i + 1 < set.GetCount(); ++i) {
         add(verts[0]);
         add(verts[i]);
@@ -592,8 +610,12 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     }
     glVertexPointer(3, GL_FLOAT, stride, &verts[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
-    for (size_t first = 0; first < verts.size(); first += kBatchPieceVertices)
-        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, verts.size() - first)));
+    if (key.rects) {
+        glDrawArrays(GL_QUADS, 0, GLsizei(verts.size()));
+    } else {
+        for (size_t first = 0; first < verts.size(); first += kBatchPieceVertices)
+            glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, verts.size() - first)));
+    }
     if (texelsAsTheyAre)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     else

@@ -86,9 +86,9 @@ public:
     void ApplyLighting();
 
     void DrawVertices(TRenderer::EDrawType type, TVertexSet const& set);
-    // Like DrawVertices, but a triangle fan of transformed vertices in 2-D joins the pending run
-    // of such draws when it shares the run's texture and state, to be drawn with it in one
-    // call; other draws draw the run first.
+    // Like DrawVertices, but a triangle fan (or a set of rectangles) of transformed vertices in
+    // 2-D joins the pending run of such draws when it shares the run's texture and state, to be
+    // drawn with it in one call; other draws draw the run first.
     void DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set);
     // Draws the pending run, if any. Everything that changes GL state, draws otherwise or reads
     // pixels calls it first.
@@ -186,6 +186,7 @@ private:
         TRenderer::EBlendMode blend = TRenderer::kBlendNormal;
         int32_t filter = 1, wrapU = 0, wrapV = 0;
         bool texelForPixel = false;  // one texel per pixel on the pixel grid: nearest sampling
+        bool rects = false;          // a run of rectangles (TRenderer::kDrawRects), not of triangles
         bool operator==(TBatchKey const&) const = default;
     };
     struct TBatchVert {

@@ -152,11 +152,23 @@ void TRenderer::DrawVertices(EDrawType type, TVertexSet const& set) {
         WriteDbg("DrawVertices called when not in Begin2d or Begin3d state");
         return;
     }
-    if (mData->mDrawObserver) mData->mDrawObserver(mData->mTexture.get(), set, nullptr, 0);
+    if (mData->mDrawObserver) ObserveDraw(type, set);
     mHandler->DrawVerticesBatched(type, set);
 }
 
 void TRenderer::SetDrawObserver(TDrawObserver observer) { mData->mDrawObserver = observer; }
+
+void TRenderer::ObserveDraw(EDrawType type, TVertexSet const& set) const {
+    if (type != kDrawRects || set.GetKind() != TVertexSet::kTransformed) {
+        mData->mDrawObserver(mData->mTexture.get(), set, nullptr, 0);
+        return;
+    }
+    auto* verts = static_cast<TTransformedLitVert*>(const_cast<void*>(set.GetVerts()));
+    for (unsigned i = 0; i + 4 <= set.GetCount(); i += 4) {
+        TVertexSet const rect(verts + i, 4);
+        mData->mDrawObserver(mData->mTexture.get(), rect, nullptr, 0);
+    }
+}
 
 void TRenderer::DrawIndexedVertices(EDrawType type, TVertexSet const& set, uint16_t const* indices,
                                     unsigned count) {

@@ -48,6 +48,10 @@ public:
         kDrawTriangles = 4,
         kDrawTriangleStrip = 5,
         kDrawTriangleFan = 6,
+        // Every four vertices one rectangle (top-left, top-right, bottom-right, bottom-left),
+        // axis-aligned in screen space and of one colour, so that the back end may cut it along
+        // either diagonal: glyphs and the like, many in one set.
+        kDrawRects = 7,
     };
     // How a render target treats the texture's old pixels and its alpha.
     enum ERenderTargetMode : int32_t {
@@ -74,7 +78,8 @@ public:
     void DrawVertices(EDrawType type, TVertexSet const& set);
     // Sees every vertex set that DrawVertices and DrawIndexedVertices draw, with the texture it
     // is drawn with (null: untextured) and the indices (null: none), for tools that replay a
-    // frame elsewhere; null: nothing watches.
+    // frame elsewhere; null: nothing watches. A set of rectangles is seen one rectangle at a
+    // time, as four corners.
     using TDrawObserver = void (*)(TTexture const* texture, TVertexSet const& set, uint16_t const* indices,
                                    unsigned count);
     void SetDrawObserver(TDrawObserver observer);
@@ -120,6 +125,7 @@ private:
     ~TRenderer();
     void RecordFrameTime();
     void DrawOverlay();
+    void ObserveDraw(EDrawType type, TVertexSet const& set) const;
 
     std::unique_ptr<TRendererData> mData;
     std::unique_ptr<TGLDisplayHandler> mHandler;

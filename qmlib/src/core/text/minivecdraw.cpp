@@ -50,6 +50,15 @@ bool TQmMiniVecDraw::TKey::operator==(TKey const& o) const {
            italic == o.italic && SameBits(cosine, o.cosine) && SameBits(sine, o.sine);
 }
 
+size_t TQmMiniVecDraw::TKey::Hash() const {
+    uint32_t scaleBits = 0;
+    std::memcpy(&scaleBits, &scaleX, sizeof scaleBits);
+    uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(program));
+    h ^= uint64_t(uint32_t(phaseX) | uint32_t(phaseY) << 2) << 48 ^ uint64_t(scaleBits) << 13;
+    h *= 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 40);
+}
+
 TQmMiniVecDraw::TQmMiniVecDraw() {
     mEdges.reserve(kInitialEdges);
     mRowHeads.assign(kInitialRows, kNoRow);
@@ -73,6 +82,8 @@ bool TQmMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target) {
     mOriginY = int(y);
     mRemainderX = int(4 * x) % 4;
     mRemainderY = int(4 * y) % 4;
+    // An alpha target draws textured and untextured pixels through different combiners.
+    mAtlasUsable = !target && !TRenderer::GetInstance()->GetDisplayHandler()->InAlphaTarget();
     if (!target) TRenderer::GetInstance()->SetTexture(nullptr);
     if (target == mTarget) return true;
     Stop();
@@ -137,7 +148,7 @@ void TQmMiniVecDraw::Render(unsigned char const* program, int x, int y, bool cac
     if (cache) {
         TKey key{program, mPhaseX,          mPhaseY, mScaleX, mScaleY, mOutlineWidth[0],
                  mOutlineWidth[1], mItalic, mCos,    mSin};
-        size_t bucket = reinterpret_cast<uintptr_t>(program) % kBuckets;
+        size_t const bucket = key.Hash() & (kBuckets - 1);
         for (int32_t e = mBuckets[bucket]; e >= 0; e = mEntries[e].next) {
             if (mEntries[e].key == key) {
                 if (!DrawFromAtlas(mEntries[e])) Replay(mEntries[e].firstSpan);
@@ -498,10 +509,7 @@ uint8_t CoverageAlpha(int k) { return uint8_t(k < 16 ? ((k + 1) * 16 * 255) >> 8
 }  // namespace
 
 bool TQmMiniVecDraw::DrawFromAtlas(TCacheEntry& entry) {
-    if (mTarget || mAtlasFailed) return false;
-    TRenderer* renderer = TRenderer::GetInstance();
-    // An alpha target draws textured and untextured pixels through different combiners.
-    if (renderer->GetDisplayHandler()->InAlphaTarget()) return false;
+    if (!mAtlasUsable || mAtlasFailed) return false;
     TAtlasSlot& slot = entry.atlas;
     if (slot.generation != mAtlasGeneration && slot.state != TAtlasSlot::kSpansOnly)
         slot.state = TAtlasSlot::kUnplaced;
@@ -519,13 +527,15 @@ bool TQmMiniVecDraw::DrawFromAtlas(TCacheEntry& entry) {
     struct Corner {
         float x, y, u, v;
     } const corners[4] = {{left, top, u0, v0}, {right, top, u1, v0}, {right, bottom, u1, v1}, {left, bottom, u0, v1}};
+    size_t const start = mAtlasQuads.size();
+    mAtlasQuads.resize(start + 4);
+    TTransformedLitVert* vert = mAtlasQuads.data() + start;
     for (Corner const& c : corners) {
-        TTransformedLitVert vert;
-        vert.pos = TVec3(c.x, c.y, 0.1f);
-        vert.rhw = 0.5f;
-        vert.diffuse = colour;
-        vert.uv = TVec2(c.u, c.v);
-        mAtlasQuads.push_back(vert);
+        vert->pos = TVec3(c.x, c.y, 0.1f);
+        vert->rhw = 0.5f;
+        vert->diffuse = colour;
+        vert->uv = TVec2(c.u, c.v);
+        ++vert;
     }
     return true;
 }
@@ -612,22 +622,19 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
         mAtlasQuads.clear();
         return;
     }
-    // Each glyph as a quad in viewport pixels, so that the renderer joins consecutive glyphs, of
-    // this and of later texts, into one draw.
+    // The glyphs as rectangles in viewport pixels, in one set, which the renderer joins with the
+    // glyphs of later texts into one draw.
     TRect viewport;
     renderer->GetViewport(&viewport);
     TGLDisplayHandler* handler = renderer->GetDisplayHandler();
     int32_t const filter = handler->GetFilter();
     handler->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
     renderer->SetTexture(mAtlas);
-    for (size_t i = 0; i + 4 <= mAtlasQuads.size(); i += 4) {
-        TTransformedLitVert* quad = mAtlasQuads.data() + i;
-        for (int k = 0; k < 4; ++k) {
-            quad[k].pos.x -= float(viewport.left);
-            quad[k].pos.y -= float(viewport.top);
-        }
-        renderer->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(quad, 4));
+    for (TTransformedLitVert& corner : mAtlasQuads) {
+        corner.pos.x -= float(viewport.left);
+        corner.pos.y -= float(viewport.top);
     }
+    renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(mAtlasQuads.data(), unsigned(mAtlasQuads.size())));
     renderer->SetTexture(nullptr);
     handler->SetFilter(filter);
     mAtlasQuads.clear();

@@ -70,7 +70,7 @@ private:
     static constexpr int kCells = 3200;
     static constexpr int kCellOrigin = 1600;
     static constexpr int kTiers = 4;
-    static constexpr int kBuckets = 2039;
+    static constexpr int kBuckets = 4096;  // a power of two: the bucket is the hash's low bits
     static constexpr int kSlots = 16;
 
     struct TEdge {
@@ -87,6 +87,9 @@ private:
         bool italic;
         float cosine, sine;
         bool operator==(TKey const& o) const;
+        // Mixes the program with the phases and the scale, so that one glyph at its sixteen
+        // phases (and sizes) spreads over buckets instead of chaining in one.
+        size_t Hash() const;
     };
     // Where a cached glyph's coverage lies in the atlas, as of atlas generation `generation`.
     struct TAtlasSlot {
@@ -147,6 +150,7 @@ private:
     int mShelfX = 0, mShelfY = 0, mShelfHeight = 0;
     bool mAtlasDirty = false;
     bool mAtlasFailed = false;
+    bool mAtlasUsable = false;  // drawing to the screen outside an alpha target, as of Start
     uint32_t mAtlasGeneration = 1;
     // Pending glyph quads, four corners each (a fan), in pixels of the whole target.
     std::vector<TTransformedLitVert> mAtlasQuads;

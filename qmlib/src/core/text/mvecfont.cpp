@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "foundation/debug.h"
 
@@ -45,6 +46,7 @@ bool ProgramFits(unsigned char const* image, unsigned long size, unsigned long o
 }  // namespace
 
 TMvecFont::TMvecFont(unsigned char* image, unsigned long size) : mImage(image), mImageSize(size) {
+    std::fill(std::begin(mAsciiIndex), std::end(mAsciiIndex), -1);
     if (!image || size < kHeaderSize || std::memcmp(image, "MVC4", 4) != 0) return;
     int count = image[4] | image[5] << 8;
     if (size < kHeaderSize + (unsigned long)kRecordSize * count) {
@@ -54,12 +56,17 @@ TMvecFont::TMvecFont(unsigned char* image, unsigned long size) : mImage(image), 
     mGlyphCount = count;
     mCodes = new uint32_t[count];
     mScaleY = new float[count];
+    mPrograms = new unsigned char const*[count];
     int damaged = 0;
     for (int i = 0; i < count; ++i) {
         unsigned char* record = image + kHeaderSize + kRecordSize * i;
         mCodes[i] = ReadU32(record);
-        if (!ProgramFits(image, size, ReadU32(record + 14))) ++damaged;
+        uint32_t const offset = ReadU32(record + 14);
+        bool const fits = ProgramFits(image, size, offset);
+        mPrograms[i] = fits ? image + offset : kEmptyProgram;
+        if (!fits) ++damaged;
     }
+    for (unsigned code = 0; code < kDirectCodes; ++code) mAsciiIndex[code] = SearchGlyphIndex(code);
     if (damaged)
         WriteDbg("TMvecFont: %d glyph programs run past the end of the font; they draw nothing",
                  damaged);
@@ -70,6 +77,7 @@ TMvecFont::~TMvecFont() {
     delete[] mImage;
     delete[] mCodes;
     delete[] mScaleY;
+    delete[] mPrograms;
 }
 
 int16_t TMvecFont::RecordValue(int index, int offset) const {
@@ -98,6 +106,11 @@ void TMvecFont::ComputeMetrics() {
 }
 
 int TMvecFont::GetGlyphIndex(unsigned long code) const {
+    return code < kDirectCodes ? mAsciiIndex[code] : SearchGlyphIndex(code);
+}
+
+// The table is sorted by code point; duplicate codes find one of their records.
+int TMvecFont::SearchGlyphIndex(unsigned long code) const {
     int low = 0, high = mGlyphCount - 1;
     while (low <= high) {
         int probe = (low + high) / 2;
@@ -111,10 +124,7 @@ int TMvecFont::GetGlyphIndex(unsigned long code) const {
 }
 
 unsigned char const* TMvecFont::GetGlyphData(int index) const {
-    if (!ValidIndex(index)) return nullptr;
-    uint32_t offset = ReadU32(mImage + kHeaderSize + kRecordSize * index + 14);
-    if (!ProgramFits(mImage, mImageSize, offset)) return kEmptyProgram;
-    return mImage + offset;
+    return ValidIndex(index) ? mPrograms[index] : nullptr;
 }
 
 float TMvecFont::GetGlyphMinX(int index) const {

@@ -61,13 +61,20 @@ public:
 
 private:
     int16_t RecordValue(int index, int offset) const;
+    int SearchGlyphIndex(unsigned long code) const;
     bool ValidIndex(int index) const { return index >= 0 && index < mGlyphCount; }
     void ComputeMetrics();
+
+    // Code points below this find their glyph in mAsciiIndex, without a search.
+    static constexpr unsigned kDirectCodes = 128;
 
     unsigned char* mImage = nullptr;
     unsigned long mImageSize = 0;
     int32_t mGlyphCount = 0;
     uint32_t* mCodes = nullptr;
+    // Each glyph's program, checked once when the font is made (kEmptyProgram when damaged).
+    unsigned char const** mPrograms = nullptr;
+    int32_t mAsciiIndex[kDirectCodes];
     float* mScaleY = nullptr;
     float mAscent = 0.0f;
     float mDescent = 0.0f;

@@ -22,7 +22,8 @@ constexpr float kPi = 3.14159265358979f;
 
 // The software rasteriser's vertex stage hands a draw on in pieces of 4,096 vertices, and fills
 // a pair of triangles as one rectangle (far cheaper than two triangles) only in a piece of a
-// multiple of six vertices: a batched run is drawn in pieces of the largest such size.
+// multiple of six vertices: a batched run of triangles is drawn in pieces of the largest such
+// size (a run of rectangles goes as GL_QUADS, whose pieces always hold whole rectangles).
 constexpr size_t kBatchPieceVertices = 4092;
 
 GLenum PrimitiveFor(TRenderer::EDrawType type) {

@@ -102,6 +102,28 @@ TEST_F(BatchTest, BatchedFrameMatchesOneCallPerQuad) {
     EXPECT_EQ(differing, 0u);
 }
 
+// One run of far more quads than the rasteriser takes in one piece (a frame of many sprites):
+// unrotated quads on and off the pixel grid, some turned, some tinted, all sharing a texture.
+TEST_F(BatchTest, LongRunMatchesOneCallPerQuad) {
+    auto frame = [&](bool batched) {
+        BeginFrame(TColor(0.1f, 0.1f, 0.1f, 1));
+        for (int i = 0; i < 1500; ++i) {
+            QuadCase q{0, TRenderer::kBlendNormal, float(40 + (i * 37) % 560) + float(i % 4) * 0.25f,
+                       float(40 + (i * 53) % 400), i % 7 ? 64.0f : 40.0f, i % 11 ? 0.0f : 0.05f * float(i % 13),
+                       i % 5 ? TColor32(255, 255, 255, 255) : TColor32(255, 200, 150, 180)};
+            Draw(q, batched);
+        }
+        EndFrame();
+        std::vector<TColor32> pixels;
+        handler->ReadPixels(TRect(0, 0, kWidth, kHeight), &pixels);
+        return pixels;
+    };
+    std::vector<TColor32> single = frame(false);
+    std::vector<TColor32> batched = frame(true);
+    ASSERT_EQ(single.size(), batched.size());
+    EXPECT_TRUE(single == batched) << "the long run differs from the quads drawn one by one";
+}
+
 // An image known to be opaque is drawn without blending where that gives the blended pixels: at
 // one texel a pixel, inside the image, in colours of alpha 255. Elsewhere it must still blend,
 // over the padding beyond the image too, which is transparent.

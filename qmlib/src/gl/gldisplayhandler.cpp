@@ -20,6 +20,12 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// The software rasteriser's vertex stage hands a draw on in pieces of 4,096 vertices, and fills
+// a pair of triangles as one rectangle (far cheaper than two triangles) only in a piece of a
+// multiple of six vertices: a batched run of triangles is drawn in pieces of the largest such
+// size (a run of rectangles goes as GL_QUADS, whose pieces always hold whole rectangles).
+constexpr size_t kBatchPieceVertices = 4092;
+
 GLenum PrimitiveFor(TRenderer::EDrawType type) {
     static GLenum const kDrawTypes[8] = {GL_POINTS,    GL_POINTS,         GL_LINES,        GL_LINE_STRIP,
                                          GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
@@ -605,7 +611,12 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     }
     glVertexPointer(3, GL_FLOAT, stride, &verts[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
-    glDrawArrays(key.rects ? GL_QUADS : GL_TRIANGLES, 0, GLsizei(verts.size()));
+    if (key.rects) {
+        glDrawArrays(GL_QUADS, 0, GLsizei(verts.size()));
+    } else {
+        for (size_t first = 0; first < verts.size(); first += kBatchPieceVertices)
+            glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, verts.size() - first)));
+    }
     if (texelsAsTheyAre)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     else

@@ -3,10 +3,12 @@
 -- from the data set at the same places in the same order, with the same colours and blend
 -- modes, the same particle quads, and the spoken text printed in LOVE's font at the same size
 -- where the engine placed it. Prints "scene frame_ms=<ms> rss_mb=<MB>" over FRAMES frames
--- (default 100) after 10 warm-up frames; rss_mb is the resident memory with the images loaded.
+-- (default 100) after 10 warm-up frames; rss_mb is the resident memory with the images loaded,
+-- read after 120 frames, where the engine's benchmark reads its own (after its warm-up frames).
 local FRAMES = tonumber(os.getenv("FRAMES") or "100")
+local kResidentFrame = 120
 local record, images, frames, draws = nil, {}, 0, {}
-local t0, rss
+local t0, rss, dt
 local kBlend = { [0] = "alpha", [1] = "replace", [2] = "add", [4] = "multiply" }
 
 local function readFile(path)
@@ -47,7 +49,6 @@ function love.load()
       end
     end
   end
-  rss = residentMegabytes()
   love.window.setVSync(0)
 end
 
@@ -66,8 +67,9 @@ function love.draw()
   end
   frames = frames + 1
   if frames == 10 then t0 = love.timer.getTime() end
-  if frames == 10 + FRAMES then
-    local dt = (love.timer.getTime() - t0) / FRAMES
+  if frames == 10 + FRAMES then dt = (love.timer.getTime() - t0) / FRAMES end
+  if frames == kResidentFrame then rss = residentMegabytes() end
+  if frames >= 10 + FRAMES and frames >= kResidentFrame then
     io.write(string.format("scene frame_ms=%.3f rss_mb=%.1f\n", dt * 1000, rss)); io.flush()
     love.event.quit()
   end

@@ -58,6 +58,7 @@ void TCredits::Init(TWindowStyle& style) {
         m_FontSize = kDefaultFontSize;
     }
     m_FontColour = style.GetColor("fontcolor", TColor(1, 1, 1, 1));
+    m_BackColour = style.GetColor("backcolor", TColor(0, 0, 0, 0));
     TColor header = style.GetColor("headercolor", TColor(1, 1, 1, 1));
     m_HeaderColour = str::getFormatted("%02x%02x%02x%02x", Channel(header.r), Channel(header.g), Channel(header.b),
                                        Channel(header.a));
@@ -130,6 +131,7 @@ void TCredits::Draw() {
     if (!renderer || !renderer->Begin2d()) return;
     int width = int(GetWindowWidth());
     int height = int(GetWindowHeight());
+    if (m_BackColour.a > 0) renderer->FillRect(TURect(0, 0, width, height), m_BackColour);
     int xs[3] = {m_ColumnGap, width / 2 + m_ColumnGap / 2, m_ColumnGap};
     for (int i = 0; i < 3; ++i) {
         if (!m_Columns[i]) continue;

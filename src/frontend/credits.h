@@ -1,7 +1,8 @@
 // TCredits: the credits screen's window. It lays a plain-text credits file out in three
 // columns (left and right for the two parts of a "role | name" line, a full-width centre column
 // for single lines; text in [brackets] in the header colour) and scrolls them upwards endlessly
-// at a constant speed after an intro pause.
+// at a constant speed after an intro pause, on a backing of its own ("backcolor", clear when
+// not given) so the picture behind does not show through the lines.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,7 @@ private:
     int m_IntroPause = 0;
     int m_ColumnWidth = 0;
     TColor m_FontColour;
+    TColor m_BackColour;
     str m_HeaderColour;
     str m_File;
 };

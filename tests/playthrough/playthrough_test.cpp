@@ -1038,6 +1038,7 @@ void MoreGamesAndCredits(Steps& s) {
     UntilScreen(s, "the credits open", "scripts/credits.lua");
     CheckFrame(s, "the first line shows in the header colour", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 30, 90, 770, 130, {255, 224, 128}, 40) > 100, "no header-coloured first line");
+        Check(CountNear(p, pitch, 30, 90, 770, 510, {30, 20, 50}, 4) > 250000, "the sky shows through the credits");
     });
     Click(s, "close the credits", 700, 558);
     UntilScreen(s, "back at the menu from the credits", "scripts/mainmenu.lua");

@@ -18,7 +18,7 @@ local buttons = first and 1 or 2
 local panel = {
     Title("newplayer_title", 420),
     EntryField("nameentry", 60, 76, { label = GetString("newplayer_prompt"), length = 12, clearinitial = true,
-                                      enablewindow = "ok" }),
+                                      enablewindow = "ok", hidewindow = "nameinuse" }),
     Label("nameinuse", "newplayer_inuse", 20, 116, 380, 28, 16),
     SmallButton("ok", "ok", RowX(420, buttons, 1), 150, { default = true, command = CreatePlayerFromEntry }),
 }

@@ -22,6 +22,7 @@ TCustomTextEdit::TCustomTextEdit() {
 void TCustomTextEdit::Init(TWindowStyle& style) {
     m_Started = !style.GetBool("clearinitial", false);
     m_EnableWindow = style.GetString("enablewindow", "");
+    m_HideWindow = style.GetString("hidewindow", "");
     TTextEdit::Init(style);
 }
 
@@ -46,6 +47,29 @@ bool TCustomTextEdit::KeyHit(eKeyType kind, char c) {
         TestEnable(-1);
     }
     return true;
+}
+
+bool TCustomTextEdit::OnUTF8Char(str text) {
+    str const before = GetText();
+    bool const handled = TTextEdit::OnUTF8Char(text);
+    HideOnChange(before);
+    return handled;
+}
+
+bool TCustomTextEdit::OnKeyDown(char key, unsigned int modifiers) {
+    str const before = GetText();
+    bool const handled = TTextEdit::OnKeyDown(key, modifiers);
+    HideOnChange(before);
+    return handled;
+}
+
+void TCustomTextEdit::HideOnChange(str const& before) {
+    TModalWindow* modal = FindParentModal();
+    if (m_HideWindow.empty() || !modal || GetText() == before) return;
+    TWindow* target = modal->GetChildWindow(m_HideWindow, -1);
+    if (!target || (target->GetFlags() & kWindowEnabledFlag) == 0) return;
+    SetWindowEnable(target, false);
+    RedrawScreen();
 }
 
 void TCustomTextEdit::PlayTypingSound() {

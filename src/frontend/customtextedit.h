@@ -1,7 +1,8 @@
 // TCustomTextEdit: the game's text-entry field (it takes the window type "TextEdit"). It can
 // start with a prompt that goes at the first key or click ("clearinitial"), plays a typing sound
 // for each character typed, and enables another window ("enablewindow", an OK button) only while
-// its text is not empty.
+// its text is not empty, and hides a window ("hidewindow", a complaint about the text) as soon
+// as the text changes.
 #pragma once
 
 #include "binding/zrclassreg.h"
@@ -22,6 +23,8 @@ public:
     void Init(TWindowStyle& style) override;
     bool OnMouseUp(TPoint const& point) override;
     bool KeyHit(eKeyType kind, char c) override;
+    bool OnUTF8Char(str text) override;
+    bool OnKeyDown(char key, unsigned int modifiers) override;
 
     bool IsStarted() const { return m_Started; }
 
@@ -29,9 +32,11 @@ private:
     void StartTyping();
     void PlayTypingSound();
     void TestEnable(int change);
+    void HideOnChange(str const& before);
 
     TAssetMap m_Sounds;
     TRandom m_Random;
     bool m_Started = true;
     str m_EnableWindow;
+    str m_HideWindow;
 };

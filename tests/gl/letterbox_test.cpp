@@ -1,5 +1,6 @@
 // Full screen on the desktop's own resolution: the game's picture fitted with its aspect kept,
-// the mouse taken back into game coordinates, and the scaled present with its black bands.
+// the mouse taken back into game coordinates, and the scaled present with its black bands; the
+// window's size on a desktop too small for the picture.
 #include "glfixture.h"
 #include "graphics/letterbox.h"
 
@@ -29,6 +30,7 @@ TEST(Letterbox, FitsWithTheAspectKeptAndMapsTheMouseBack) {
         {1600, 1200, {0, 0, 1600, 1200}, {1599, 1199}, {799, 599}},      // same aspect, doubled
         {640, 480, {0, 0, 640, 480}, {320, 240}, {400, 300}},            // a smaller desktop
         {640, 360, {80, 0, 560, 360}, {320, 180}, {400, 300}},          // smaller, bars beside
+        {609, 457, {0, 0, 609, 457}, {304, 228}, {399, 299}},            // a window shrunk to fit
     };
     for (Case const& c : cases) {
         TLetterbox box = TLetterbox::Fit(800, 600, c.outW, c.outH);
@@ -39,6 +41,25 @@ TEST(Letterbox, FitsWithTheAspectKeptAndMapsTheMouseBack) {
     }
     EXPECT_TRUE(TLetterbox::Fit(800, 600, 800, 600).IsIdentity());
     EXPECT_FALSE(TLetterbox::Fit(800, 600, 1920, 1080).IsIdentity());
+}
+
+// Window mode: the picture's own size unless the desktop's usable area (less the window's frame)
+// is smaller, then the largest size with its aspect that fits.
+TEST(Letterbox, WindowSizeShrinksOnlyOnADesktopTooSmallForThePicture) {
+    struct Case {
+        int32_t areaW, areaH;
+        TPoint size;
+    } const cases[] = {
+        {1024, 768, {800, 600}},  // room to spare: as it is
+        {800, 600, {800, 600}},   // exactly room
+        {0, 0, {800, 600}},       // unknown area
+        {640, 480, {640, 480}},   // same aspect, smaller
+        {636, 457, {609, 457}},   // 640 x 480 less a frame: the height decides
+        {1024, 560, {747, 560}},  // only too low
+        {700, 1000, {700, 525}},  // only too narrow
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(TLetterbox::WindowSize(800, 600, c.areaW, c.areaH), c.size) << c.areaW << "x" << c.areaH;
 }
 
 // A 320 x 160 picture shown on a 640 x 480 output: doubled, with 80-pixel black bands above and

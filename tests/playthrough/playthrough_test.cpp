@@ -338,11 +338,21 @@ void WalkTalkAndOpenTheDoor(Steps& s) {
         Check(CountNear(p, pitch, 180, 236, 620, 344, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
     });
     Click(s, "choose where the key is", 400, 280);
+    Until(s, "the hero asks where the key is", [] { return Says("hero", "hero_askkey"); }, 5000);
     Until(s, "the keeper speaks", [] { return Actor("keeper")->TestFlag(AFLAG_TALKING); }, 10000);
     CheckFrame(s, "the keeper speaks in a bubble", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 0, 0, 800, 500, {255, 255, 250}, 6) > 8000, "no speech bubble");
     });
     Until(s, "the keeper answers about the key", [] { return gGamestate.Get("asked_key") == 1; }, 30000);
+    Until(s, "the talk goes on with the lines not asked yet", [] {
+        TTextGraphic* choice = MainScene()->GetChoiceText();
+        str const lines = choice ? choice->GetText() : str();
+        return MainScene()->IsConversationMode() && lines.find("Goodbye.") != str::npos &&
+               lines.find("Where is the key?") == str::npos;
+    }, 30000);
+    Click(s, "choose goodbye", 400, 290);
+    Until(s, "the hero says goodbye", [] { return Says("hero", "hero_goodbye"); }, 5000);
+    Until(s, "the keeper answers goodbye", [] { return Says("keeper", "keeper_bye"); }, 10000);
     Until(s, "the conversation ends", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
     ClickActor(s, "pick up the key", "key", 0);
     Until(s, "the key is in the bag", [] { return InBag("key"); });
@@ -758,6 +768,11 @@ void ChangePlayers(Steps& s) {
     CheckText(s, "the name shows without a '#'", "label0", "Zo\xc3\xab \\<b>");
     Click(s, "add a player", 238, 454);
     UntilScreen(s, "the new player dialog opens over the players", "scripts/newplayer.lua");
+    TypeUnits(s, "type the first player's name again", u"Zo\u00eb <b>");
+    Click(s, "confirm the name in use", 310, 358);
+    Until(s, "the name is refused", [] { return TopModalName() == "scripts/newplayer.lua" && Shown("nameinuse"); }, 3000);
+    TypeUnits(s, "rub the name out", u"\b\b\b\b\b\b\b");
+    Do(s, "editing the name takes the word away", [] { Check(!Shown("nameinuse"), "the word stays while editing"); });
     Type(s, "type the second name", "Bo");
     Click(s, "confirm the second name", 310, 358);
     UntilScreen(s, "back at the players", "scripts/chooseplayer.lua");

@@ -10,8 +10,13 @@ local function Enter(hero)
     scene:SetCameraMargin({ x = 380, y = 140 })  -- the camera keeps the hero near the middle
 end
 
--- The keeper's talk: what he says depends on how far the hero has got.
-local function Talk(keeper)
+-- What the hero says for each line of the choice, and what the keeper answers to it.
+local kHeroLines = { choice_key = "hero_askkey", choice_door = "hero_askdoor", choice_bye = "hero_goodbye" }
+local kKeeperAnswers = { choice_key = "keeper_key", choice_door = "keeper_door", choice_bye = "keeper_bye" }
+
+-- The keeper's talk: what he says depends on how far the hero has got. The hero says the line
+-- the player picks, the keeper answers, and the lines not asked yet come back until goodbye.
+local function Talk(keeper, hero)
     if game:Get("door_open") == 1 then
         SayAndWait(keeper, "keeper_back")
         return
@@ -19,15 +24,18 @@ local function Talk(keeper)
     -- He greets the hero once; after that he only asks what she wants.
     SayAndWait(keeper, game:Get("met_keeper") == 1 and "keeper_again" or "keeper_hello")
     game:Set("met_keeper", 1)
-    local ask = game:Get("has_key") == 1 and "choice_door" or "choice_key"
-    local choice = Choose(keeper, { ask, "choice_bye" })
-    if choice == "choice_key" then
-        SayAndWait(keeper, "keeper_key")
-        game:Set("asked_key", 1)
-    elseif choice == "choice_door" then
-        SayAndWait(keeper, "keeper_door")
-    else
-        SayAndWait(keeper, "keeper_bye")
+    local open = { game:Get("has_key") == 1 and "choice_door" or "choice_key" }
+    while true do
+        local lines = { unpack(open) }
+        table.insert(lines, "choice_bye")
+        local choice = Choose(keeper, lines)
+        SayAndWait(hero, kHeroLines[choice])
+        SayAndWait(keeper, kKeeperAnswers[choice])
+        if choice == "choice_bye" then return end
+        if choice == "choice_key" then game:Set("asked_key", 1) end
+        for i, label in ipairs(open) do
+            if label == choice then table.remove(open, i) break end
+        end
     end
 end
 
@@ -46,7 +54,7 @@ local function Keeper()
                 local hero = scene.hero
                 hero:SetMode(MODE.CUTSCENE)
                 hero:Say("", 0)  -- a remark of hers gives way to the talk
-                Talk(self)
+                Talk(self, hero)
                 hero:SetMode(MODE.FOLLOWCLICKS)
             end
         end,

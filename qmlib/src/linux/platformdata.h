@@ -120,6 +120,9 @@ private:
     void ChangeToResourceFolder();
     void ChooseFolders();
     void OpenContext();
+    // Sizes and places the window for the picture in window mode unless it has the size already
+    // (see the definition); returns the drawing area's size.
+    TPoint FitWindow(unsigned width, unsigned height, TPoint current);
     void DrawFirstFrame(unsigned width, unsigned height);
     void SetBuiltInCursor();
     // Asks the GL binding for the size of the surface the frames really land on; the window's

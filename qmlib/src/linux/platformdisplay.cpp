@@ -81,15 +81,17 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
     // system may refuse the request (no window manager) and keep the window's size, while SDL
     // reports the desktop's: the fit follows the real drawable, whatever size it ends up.
     if (mWindow.IsDisplaySwitched()) mWindow.RestoreDesktopMode();
+    TPoint windowSize;
     if (fullscreen) {
         if (!mWindow.SetFullscreenMode()) WriteDbg("Cannot go full screen: %s", SDL_GetError());
         HideSystemCursorOverContent();
         mWindow.Raise();
     } else {
-        mWindow.SetWindowed(width, height);
+        windowSize = FitWindow(width, height, TPoint());
         if (isNew) mWindow.Raise();
     }
     mWindow.Show();
+    if (!fullscreen) FitWindow(width, height, windowSize);  // the frame's thickness is known once shown
     mWindow.WarpMouseToCentre();
     mFullscreen = fullscreen;
     OpenContext();
@@ -103,6 +105,22 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
         mRasteriser->Calibrate();
         TQmMiniVecDraw::SetShared(mRasteriser);
     }
+}
+
+// On a desktop whose usable area cannot hold the picture the window gets the largest size with
+// the picture's aspect that fits; the frames are then drawn whole and shown scaled down into it
+// (GetOutputSize), and the mouse is mapped back as in full screen.
+TPoint TPlatformData::FitWindow(unsigned width, unsigned height, TPoint current) {
+    int areaWidth = 0, areaHeight = 0;
+    if (!mWindow.GetUsableArea(&areaWidth, &areaHeight)) areaWidth = areaHeight = 0;
+    TPoint const size = TLetterbox::WindowSize(int32_t(width), int32_t(height), areaWidth, areaHeight);
+    if (size == current) return size;
+    bool const shrunk = !(size == TPoint(int32_t(width), int32_t(height)));
+    if (shrunk)
+        WriteDbg("The desktop's usable area is %dx%d: the %ux%u picture is shown in a %dx%d window", areaWidth,
+                 areaHeight, width, height, size.x, size.y);
+    mWindow.SetWindowed(unsigned(size.x), unsigned(size.y), shrunk);
+    return size;
 }
 
 void TPlatformData::OpenContext() {

@@ -45,12 +45,43 @@ void TSdlWindow::SetTitle(char const* utf8Title) {
     if (mWindow) SDL_SetWindowTitle(mWindow, utf8Title ? utf8Title : "");
 }
 
-void TSdlWindow::SetWindowed(unsigned width, unsigned height) {
+void TSdlWindow::SetWindowed(unsigned width, unsigned height, bool placeInUsableArea) {
     if (!mWindow) return;
+    int const w = static_cast<int>(width), h = static_cast<int>(height);
     SDL_SetWindowFullscreen(mWindow, 0);
-    SDL_SetWindowSize(mWindow, static_cast<int>(width), static_cast<int>(height));
-    SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowSize(mWindow, w, h);
+    SDL_Rect area;
+    if (placeInUsableArea && UsableDrawingArea(&area))
+        SDL_SetWindowPosition(mWindow, area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
+    else
+        SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     mDisplaySwitched = false;
+}
+
+bool TSdlWindow::GetUsableArea(int* width, int* height) const {
+    SDL_Rect area;
+    if (!UsableDrawingArea(&area)) return false;
+    *width = area.w;
+    *height = area.h;
+    return true;
+}
+
+// The usable bounds in desktop coordinates with the frame taken off, so that the window's frame
+// lies inside them when its drawing area lies inside the result.
+bool TSdlWindow::UsableDrawingArea(SDL_Rect* area) const {
+    if (!mWindow) return false;
+    int const display = SDL_GetWindowDisplayIndex(mWindow);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, area) != 0) return false;
+    // SDL learns a changed frame (as when the window leaves full screen) from the window
+    // system's events: they are read into SDL's queue, where they stay for the game.
+    SDL_PumpEvents();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(mWindow, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    area->x += left;
+    area->y += top;
+    area->w -= left + right;
+    area->h -= top + bottom;
+    return area->w > 0 && area->h > 0;
 }
 
 bool TSdlWindow::SetFullscreenMode() {

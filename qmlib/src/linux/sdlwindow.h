@@ -24,8 +24,14 @@ public:
     SDL_Window* GetSdlWindow() const { return mWindow; }
 
     void SetTitle(char const* utf8Title);
-    // Window mode: the drawing area gets the size and the window is centred on its display.
-    void SetWindowed(unsigned width, unsigned height);
+    // Window mode: the drawing area gets the size and the window is centred on its display, or
+    // within the desktop's usable area with its frame when placeInUsableArea (a window sized to
+    // fit a desktop smaller than the picture).
+    void SetWindowed(unsigned width, unsigned height, bool placeInUsableArea = false);
+    // The drawing area the largest window may have on the window's display: the desktop less its
+    // panels, less the window's frame once the window system has said how thick it is (after
+    // the window is first shown). False when SDL cannot say.
+    bool GetUsableArea(int* width, int* height) const;
     // Full screen over the whole desktop at its own resolution (no display-mode switch); the
     // game's picture is drawn scaled into it. False when the window cannot go full screen.
     bool SetFullscreenMode();
@@ -62,6 +68,7 @@ public:
 
 private:
     void DestroyContext();
+    bool UsableDrawingArea(SDL_Rect* area) const;
 
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;

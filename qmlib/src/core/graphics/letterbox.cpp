@@ -22,6 +22,13 @@ TLetterbox TLetterbox::Fit(int32_t gameWidth, int32_t gameHeight, int32_t output
     return box;
 }
 
+TPoint TLetterbox::WindowSize(int32_t gameWidth, int32_t gameHeight, int32_t areaWidth, int32_t areaHeight) {
+    bool const fits = areaWidth >= gameWidth && areaHeight >= gameHeight;
+    if (fits || areaWidth <= 0 || areaHeight <= 0) return TPoint(gameWidth, gameHeight);
+    TRect const shown = Fit(gameWidth, gameHeight, areaWidth, areaHeight).shown;
+    return TPoint(shown.Width(), shown.Height());
+}
+
 bool TLetterbox::IsIdentity() const {
     return shown.left == 0 && shown.top == 0 && shown.Width() == gameWidth && shown.Height() == gameHeight;
 }

@@ -95,6 +95,36 @@ void BM_DrawParagraphToTexture(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawParagraphToTexture);
 
+// Text whose glyphs are new every frame: the alphabet at a size not drawn before, twice, the
+// second time from the glyph atlas, which takes the new glyphs first. The frame ends with a
+// read-back so the GPU's share (and any wait for it) is measured too.
+void BM_NewGlyphsFrame(benchmark::State& state) {
+    std::unique_ptr<TQmMiniVecDraw> raster;
+    TRenderer* renderer = PrepareTextFrameRenderer(state, raster);
+    if (!renderer) return;
+    TMvecFont* font = TFontData::GetShared()->GetMvec("__DEFAULT");
+    std::vector<unsigned char const*> glyphs;
+    for (char c = 'a'; c <= 'z'; ++c) glyphs.push_back(font->GetGlyphData(font->GetGlyphIndex(c)));
+    std::vector<TColor32> pixel;
+    int frame = 0;
+    for (auto _ : state) {
+        float const size = 10.0f + float(frame++ % 2000) * 0.01f;
+        renderer->BeginDraw(false);
+        renderer->Begin2d();
+        raster->mScaleX = raster->mScaleY = size * 4.0f / 180.0f;
+        raster->Start(10, 100, nullptr);
+        raster->SetColor(1, TColor(1, 1, 1, 1), 1.0f);
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < glyphs.size(); ++i) raster->Draw(glyphs[i], int(i) * 60, pass * 120);
+        raster->Stop();
+        renderer->End2d();
+        renderer->EndDraw(false);
+        renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), &pixel);
+    }
+    ReleaseTextFrameRenderer(raster);
+}
+BENCHMARK(BM_NewGlyphsFrame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
 // The peer comparison's text workload: 50 lines of 60 characters of a pangram in the built-in
 // font at 12 px, drawn every frame on an 800 x 600 screen; the frame ends with a read-back so
 // the GPU's share is measured too.

@@ -157,6 +157,37 @@ TEST_F(Rasteriser, DrawsSpansOnTheScreen) {
     EXPECT_EQ(Pixel(34, 10).Red(), 0);
 }
 
+// A glyph is drawn by its spans the first time and from the glyph atlas after that; glyphs that
+// join the atlas in a later frame, several at once, must reach its texture as well as the ones
+// before them.
+TEST_F(Rasteriser, GlyphsJoiningTheAtlasInALaterFrameShowLikeTheirSpans) {
+    static std::vector<unsigned char> const kBar = BoxProgram(0, 0, 6, 3), kPost = BoxProgram(0, 0, 2, 5);
+    struct {
+        std::vector<unsigned char> const* program;
+        int y;  // of the row of its two copies
+        int firstFrame;
+    } const glyphs[] = {{&kSquare, 10, 0}, {&kBar, 40, 1}, {&kPost, 70, 1}};
+    raster->mScaleX = raster->mScaleY = 4.0f;
+    for (int frame = 0; frame < 3; ++frame) {
+        BeginFrame(TColor(0, 0, 0, 1));
+        raster->Start(10, 10, nullptr);
+        raster->SetColor(1, TColor(1, 1, 1, 1), 1.0f);
+        // By their spans when new, then 40 pixels right from the atlas, one after the other.
+        for (int copy = 0; copy < 2; ++copy)
+            for (auto const& glyph : glyphs)
+                if (frame >= glyph.firstFrame) raster->Draw(glyph.program->data(), copy * 160, (glyph.y - 10) * 4);
+        raster->Stop();
+        EndFrame();
+        for (auto const& glyph : glyphs) {
+            if (frame < glyph.firstFrame) continue;
+            EXPECT_EQ(Pixel(51, glyph.y + 1).Red(), 255) << "row " << glyph.y << ", frame " << frame;
+            for (int y = glyph.y - 1; y < glyph.y + 8; ++y)
+                for (int x = 9; x < 17; ++x)
+                    EXPECT_EQ(Pixel(x + 40, y).Red(), Pixel(x, y).Red()) << "row " << glyph.y << ", frame " << frame;
+        }
+    }
+}
+
 TEST_F(Rasteriser, ProgramsWithUnknownOpcodesEndThere) {
     raster->mReplace = true;
     auto texture = Solid(16, 16, 0);

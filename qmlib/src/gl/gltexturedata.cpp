@@ -1,5 +1,5 @@
-// OpenGL texture surfaces: making, filling, locking, clearing, filling rectangles, colour keying
-// and copying.
+// OpenGL texture surfaces: making, filling, locking, updating rectangles, clearing, filling
+// rectangles, colour keying and copying.
 #define GL_GLEXT_PROTOTYPES
 #include "gl/gltexturedata.h"
 
@@ -123,13 +123,12 @@ bool TGLTextureData::Lock(TColor32** pixels, unsigned* pitch) {
     }
     if (mTextureName == kNoTexture) return false;
     if (!mLockBuffer) mLockBuffer = new TColor32[size_t(mSurfaceWidth) * mSurfaceHeight];
-    glFinish();
+    // The read-back waits for the draws before it by itself.
     glBindTexture(GL_TEXTURE_2D, mTextureName);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mLockBuffer);
     *pitch = mSurfaceWidth;
     *pixels = mLockBuffer;
-    glFinish();
     return true;
 }
 
@@ -140,13 +139,34 @@ void TGLTextureData::Unlock() {
         for (unsigned y = 0; y < mHeight; ++y)
             for (unsigned x = 0; x < mWidth; ++x) pixels[size_t(y) * mSurfaceWidth + x].SetAlpha(255);
     }
+    // GL keeps the upload after the draws that read the old texels, without a wait.
     if (!mSoftwarePixels && mLockBuffer) {
-        glFinish();
         glBindTexture(GL_TEXTURE_2D, mTextureName);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
                      GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mLockBuffer);
-        glFinish();
     }
+}
+
+// Only the rectangle goes to the texture, with nothing read back. Surfaces without alpha and
+// software surfaces take the general way, which makes their alpha opaque.
+bool TGLTextureData::UpdateRect(TRect const& rect, TColor32 const* pixels, unsigned pitch) {
+    if (mSoftwarePixels || !HasFlag(kAlpha)) return TTextureData::UpdateRect(rect, pixels, pitch);
+    TGLDisplayHandler::FlushPending();
+    if (mTextureName == kNoTexture || !pixels) return false;
+    SetFlag(kOpaqueTexels, false);
+    TRect inside;
+    inside.Intersect(rect, TRect(0, 0, int32_t(mSurfaceWidth), int32_t(mSurfaceHeight)));
+    if (inside.IsEmpty()) return true;
+    TColor32 const* from = pixels + size_t(inside.top - rect.top) * pitch + size_t(inside.left - rect.left);
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch));
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, inside.left, inside.top, inside.Width(), inside.Height(), GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, from);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return true;
 }
 
 // The scratch surface is cleared without the scissor, which would leave part of it as it was.

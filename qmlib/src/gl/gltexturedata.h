@@ -23,6 +23,7 @@ public:
     void Clear() override;
     bool Lock(TColor32** pixels, unsigned* pitch) override;
     void Unlock() override;
+    bool UpdateRect(TRect const& rect, TColor32 const* pixels, unsigned pitch) override;
 
     // Fills (x1, y1)-(x2, y2), right and bottom exclusive, with the colour written as is.
     void FillRect(int x1, int y1, int x2, int y2, TColor const& colour, bool avoid);

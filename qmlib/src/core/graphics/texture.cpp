@@ -175,6 +175,10 @@ void TTexture::Unlock() {
     if (mSurface) mSurface->Unlock();
 }
 
+bool TTexture::UpdateRect(TRect const& rect, TColor32 const* pixels, unsigned pitch) {
+    return mSurface && mSurface->UpdateRect(rect, pixels, pitch);
+}
+
 bool TTexture::IsSimple() const { return mSurface && mSurface->HasFlag(TTextureData::kSimple); }
 bool TTexture::HasAlpha() const { return mSurface && mSurface->HasFlag(TTextureData::kAlpha); }
 

@@ -47,6 +47,8 @@ public:
 
     bool Lock(TColor32** pixels, unsigned* pitch);
     void Unlock();
+    // Replaces a rectangle of the surface from rows in main memory (see TTextureData::UpdateRect).
+    bool UpdateRect(TRect const& rect, TColor32 const* pixels, unsigned pitch);
     bool IsSimple() const;
     bool HasAlpha() const;
     // The padded size of the image on its surface.

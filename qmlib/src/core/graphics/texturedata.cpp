@@ -1,6 +1,9 @@
 // Texture surfaces: registry handles and loading an image file (with options, a missing
-// extension, a separate or automatic alpha image) into the surface.
+// extension, a separate or automatic alpha image) into the surface, and replacing a rectangle of
+// it through Lock and Unlock.
 #include "graphics/texturedata.h"
+
+#include <algorithm>
 
 #include "files/file.h"
 #include "graphics/imagedecoders.h"
@@ -158,5 +161,19 @@ bool TTextureData::LoadFile(char const* file, char const* alpha) {
     mHeight = uint32_t(colour.height);
     if (!created || !FillSurface(side, surfaceHeight, reinterpret_cast<TColor32*>(colour.pixels))) return false;
     SetFlag(kOpaqueTexels, IsOpaque(colour));
+    return true;
+}
+
+bool TTextureData::UpdateRect(TRect const& rect, TColor32 const* pixels, unsigned pitch) {
+    TRect inside;
+    inside.Intersect(rect, TRect(0, 0, int32_t(mSurfaceWidth), int32_t(mSurfaceHeight)));
+    if (inside.IsEmpty()) return true;
+    TColor32* surface = nullptr;
+    unsigned surfacePitch = 0;
+    if (!Lock(&surface, &surfacePitch)) return false;
+    TColor32 const* from = pixels + size_t(inside.top - rect.top) * pitch + size_t(inside.left - rect.left);
+    for (int32_t y = inside.top; y < inside.bottom; ++y, from += pitch)
+        std::copy_n(from, inside.Width(), surface + size_t(y) * surfacePitch + size_t(inside.left));
+    Unlock();
     return true;
 }

@@ -50,6 +50,10 @@ public:
     // Exposes the pixels for reading and writing; the pitch is in pixels.
     virtual bool Lock(TColor32** pixels, unsigned* pitch) = 0;
     virtual void Unlock() = 0;
+    // Replaces the rectangle `rect` of the surface (in surface pixels, cut to the surface) with
+    // rows of `pixels`, `pitch` pixels apart, starting with the rectangle's top-left pixel. The
+    // rest of the surface is kept. This default goes through Lock and Unlock.
+    virtual bool UpdateRect(TRect const& rect, TColor32 const* pixels, unsigned pitch);
 
     bool HasFlag(uint32_t flag) const { return (mFlags & flag) != 0; }
     void SetFlag(uint32_t flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }

@@ -578,9 +578,16 @@ void TQmMiniVecDraw::PlaceInAtlas(TCacheEntry& entry) {
         TColor32* row = mAtlasPixels.data() + size_t(mShelfY + span.y - top) * kAtlasSize + mShelfX - left;
         for (int x = span.x0; x < span.x1; ++x) row[x] = TColor32(255, 255, 255, CoverageAlpha(span.coverage));
     }
+    MarkAtlasDirty(TRect(mShelfX, mShelfY, mShelfX + width, mShelfY + height));
     mShelfX += width + 1;
     mShelfHeight = std::max(mShelfHeight, height + 1);
-    mAtlasDirty = true;
+}
+
+void TQmMiniVecDraw::MarkAtlasDirty(TRect const& changed) {
+    if (mAtlasDirty.IsEmpty())
+        mAtlasDirty = changed;
+    else
+        mAtlasDirty.Union(mAtlasDirty, changed);
 }
 
 // Forgets every placed glyph (they are placed again when next drawn) once the quads that use
@@ -590,7 +597,7 @@ void TQmMiniVecDraw::ResetAtlas() {
     ++mAtlasGeneration;
     mShelfX = mShelfY = mShelfHeight = 0;
     std::fill(mAtlasPixels.begin(), mAtlasPixels.end(), TColor32(255, 255, 255, 0));
-    mAtlasDirty = true;
+    MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
 }
 
 void TQmMiniVecDraw::DrawAtlasQuads() {
@@ -603,15 +610,14 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
             WriteDbg("TQmMiniVecDraw: no glyph atlas texture; glyphs are drawn as spans");
             mAtlasFailed = true;
         }
+        // A new texture gets all of the atlas once; after that only the glyphs added since.
+        MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
     }
-    if (!mAtlasFailed && mAtlasDirty) {
-        TColor32* pixels = nullptr;
-        unsigned pitch = 0;
-        if (mAtlas->Lock(&pixels, &pitch)) {
-            for (int y = 0; y < kAtlasSize; ++y)
-                std::copy_n(mAtlasPixels.data() + size_t(y) * kAtlasSize, kAtlasSize, pixels + size_t(y) * pitch);
-            mAtlas->Unlock();
-            mAtlasDirty = false;
+    if (!mAtlasFailed && !mAtlasDirty.IsEmpty()) {
+        TColor32 const* changed =
+            mAtlasPixels.data() + size_t(mAtlasDirty.top) * kAtlasSize + size_t(mAtlasDirty.left);
+        if (mAtlas->UpdateRect(mAtlasDirty, changed, kAtlasSize)) {
+            mAtlasDirty = TRect();
         } else {
             WriteDbg("TQmMiniVecDraw: the glyph atlas could not be filled; glyphs are drawn as spans");
             mAtlasFailed = true;

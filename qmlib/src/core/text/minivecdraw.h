@@ -148,7 +148,8 @@ private:
     std::shared_ptr<TTexture> mAtlas;
     std::vector<TColor32> mAtlasPixels;
     int mShelfX = 0, mShelfY = 0, mShelfHeight = 0;
-    bool mAtlasDirty = false;
+    TRect mAtlasDirty;  // the texels changed since the last upload; empty when none
+    void MarkAtlasDirty(TRect const& changed);
     bool mAtlasFailed = false;
     bool mAtlasUsable = false;  // drawing to the screen outside an alpha target, as of Start
     uint32_t mAtlasGeneration = 1;

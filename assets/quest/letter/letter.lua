@@ -1,5 +1,13 @@
 -- The close-up: grandmother's letter over the garden, its text on the paper's rules. A click
 -- closes it; the game state remembers it was read ("letter_read").
+
+-- Text written on the paper in the box, in an ink colour: no bubble, no outline, left-aligned.
+local function Ink(box, lineheight, linepadding, color)
+    return { x = box.x, y = box.y, w = box.w, h = box.h, fixed = 1, font = "fonts/arial.mvec",
+             lineheight = lineheight, linepadding = linepadding, halign = HALIGN.LEFT, anchor = ANCHOR.TOP,
+             color = color, bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 }
+end
+
 local function Letter()
     return {
         name = "letter", image = "./letter_bg.png", hotspot = { x = 0, y = 0 },
@@ -8,10 +16,7 @@ local function Letter()
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_ALWAYS_ACCEPT_CLICKS + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.DIALOG)
             -- one line every 36 pixels from y 96, as the paper is ruled (tools/qmassetgen.cpp)
-            self:ModifySaySpec({ x = 200, y = 96, w = 400, h = 372, fixed = 1, font = "fonts/arial.mvec",
-                                 lineheight = 24, linepadding = 12, halign = HALIGN.LEFT, anchor = ANCHOR.TOP,
-                                 color = { r = 0.25, g = 0.12, b = 0.1, a = 1 },
-                                 bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
+            self:ModifySaySpec(Ink({ x = 200, y = 96, w = 400, h = 372 }, 24, 12, { r = 0.25, g = 0.12, b = 0.1, a = 1 }))
             self:SayRaw(scene:grabstring("letter_text") or "", -1)
             Wait(RESUME.ON_CLICK)
             game:Set("letter_read", 1)
@@ -28,10 +33,7 @@ local function Hint()
             self:SetPositionXY(0, 0)
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.STATIC)
-            self:ModifySaySpec({ x = 200, y = 454, w = 330, h = 24, fixed = 1, font = "fonts/arial.mvec",
-                                 lineheight = 16, linepadding = 2, halign = HALIGN.LEFT, anchor = ANCHOR.TOP,
-                                 color = { r = 0.52, g = 0.4, b = 0.32, a = 1 },
-                                 bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
+            self:ModifySaySpec(Ink({ x = 200, y = 454, w = 330, h = 24 }, 16, 2, { r = 0.52, g = 0.4, b = 0.32, a = 1 }))
             self:SayRaw(scene:grabstring("letter_hint") or "", -1)
         end,
     }

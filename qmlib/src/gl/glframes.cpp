@@ -54,6 +54,14 @@ void TGLDisplayHandler::ClearBoundDepth() {
     m3dDepthStale = false;
 }
 
+// Gives a renderbuffer storage of w x h in the format and attaches it to the bound framebuffer.
+static void AttachRenderbuffer(GLuint renderbuffer, GLenum format, GLenum attachment, unsigned w, unsigned h) {
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, GLsizei(w), GLsizei(h));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderbuffer);
+}
+
 void TGLDisplayHandler::Bind3dSurface() {
     if (m3dSurfaceBound) return;
     unsigned const w = unsigned(mDisplay.width), h = unsigned(mDisplay.height);
@@ -66,13 +74,8 @@ void TGLDisplayHandler::Bind3dSurface() {
     if (w != m3dWidth || h != m3dHeight) {
         m3dWidth = w;
         m3dHeight = h;
-        glBindRenderbuffer(GL_RENDERBUFFER, m3dColour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
-        glBindRenderbuffer(GL_RENDERBUFFER, m3dDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, GLsizei(w), GLsizei(h));
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m3dColour);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m3dDepth);
+        AttachRenderbuffer(m3dColour, GL_RGBA8, GL_COLOR_ATTACHMENT0, w, h);
+        AttachRenderbuffer(m3dDepth, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT, w, h);
         m3dDepthStale = true;
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -138,10 +141,7 @@ bool TGLDisplayHandler::BindFrameSurface() {
     if (w != mFrameWidth || h != mFrameHeight) {
         mFrameWidth = w;
         mFrameHeight = h;
-        glBindRenderbuffer(GL_RENDERBUFFER, mFrameColour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(w), GLsizei(h));
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mFrameColour);
+        AttachRenderbuffer(mFrameColour, GL_RGBA8, GL_COLOR_ATTACHMENT0, w, h);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
     WriteDbg("No frame surface of %ux%u: the part of the frame beyond the window is lost", w, h);

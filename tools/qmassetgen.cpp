@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "assetgen/canvas.h"
+#include "assetgen/figures.h"
 #include "assetgen/story.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ constexpr Rgba kKeeperRobe{30, 140, 140, 255};
 constexpr Rgba kGold{235, 190, 40, 255};
 constexpr Rgba kInk{30, 24, 20, 255};
 
-// --- characters: one frame is 64 x 128, the feet at (32, 124) ---
+// --- the main menu's figure: one frame is 64 x 128, the feet at (32, 124) ---
 
 constexpr int kFrameW = 64, kFrameH = 128;
 
@@ -81,75 +82,25 @@ Canvas Figure(Rgba body, Rgba hair, Facing facing, int step, bool mouthOpen, boo
     return c;
 }
 
-struct AnimFrame {
-    std::string name;
-    Canvas image;
-};
-
-// Writes a sheet of equal frames side by side and its animation description; every frame's
-// registration point is the figure's feet.
-void WriteCharacter(fs::path const& assets, fs::path const& sources, std::string const& folder,
-                    std::string const& name, std::vector<AnimFrame> const& frames, std::string const& script) {
-    Canvas sheet(kFrameW * int(frames.size()), kFrameH);
-    std::string list;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        sheet.Blit(frames[i].image, int(i) * kFrameW, 0);
-        list += "  <frame name=\"" + frames[i].name + "\" x=\"" + std::to_string(i * kFrameW) + "\" y=\"0\" w=\"" +
-                std::to_string(kFrameW) + "\" h=\"" + std::to_string(kFrameH) + "\" regx=\"32\" regy=\"124\"/>\n";
+// The characters' figures are vector drawings (tools/assetgen/figures.cpp): a sheet in SVG,
+// which make-assets renders to the PNG beside the animation, and the animation description.
+void WriteFigure(fs::path const& sources, std::string const& id) {
+    std::string problems;
+    for (art::SourceFile const& file : art::FigureSources("quest/actors", id, problems))
+        WriteText(sources / file.path, file.text);
+    if (!problems.empty()) {
+        std::fprintf(stderr, "qmassetgen: %s", problems.c_str());
+        gFailed = true;
     }
-    Save(sheet, assets / folder / (name + ".png"));
-    WriteText(sources / folder / (name + ".xml"),
-              "<sequence name=\"" + name + "\" source=\"qmassetgen\">\n <img name=\"" + name + ".png\" w=\"" +
-                  std::to_string(sheet.W()) + "\" h=\"" + std::to_string(kFrameH) + "\"/>\n <framelist>\n" + list +
-                  " </framelist>\n <script>" + script + "</script>\n</sequence>\n");
 }
 
-// Frame numbers in animation scripts count from 1.
-std::string Loop(std::string const& fn, std::string const& frames, int ms) {
-    return "function " + fn + "()\n    delay(" + std::to_string(ms) + ");\n    while true do frames{" + frames +
-           "}; end\nend\n";
-}
+void DrawHero(fs::path const& /*assets*/, fs::path const& sources) { WriteFigure(sources, "hero"); }
 
-void DrawHero(fs::path const& assets, fs::path const& sources) {
-    std::vector<AnimFrame> frames;
-    struct Dir {
-        char const* name;
-        Facing facing;
-        bool mirror;
-    } const dirs[] = {{"S", Facing::S, false}, {"N", Facing::N, false}, {"E", Facing::E, false}, {"W", Facing::E, true}};
-    for (Dir const& d : dirs) {
-        auto add = [&](std::string const& n, int step, bool mouth) {
-            Canvas f = Figure(kHeroDress, kHeroHair, d.facing, step, mouth, false);
-            Canvas m(kFrameW, kFrameH);
-            m.Blit(f, 0, 0, d.mirror);
-            frames.push_back({n + d.name, m});
-        };
-        add("stand", 0, false);
-        add("walka", -1, false);
-        add("walkb", 1, false);
-        add("talk", 0, true);
-    }
-    std::string script;
-    for (int i = 0; i < 4; ++i) {
-        std::string dir = dirs[i].name;
-        int base = i * 4 + 1;
-        auto n = [base](int k) { return std::to_string(base + k); };
-        script += Loop("DoStand" + dir, n(0), 500);
-        script += Loop("DoWalk" + dir, n(1) + "," + n(0) + "," + n(2) + "," + n(0), 120);
-        script += Loop("DoTalk" + dir, n(3) + "," + n(0), 140);
-    }
-    script += Loop("DoStand", "1", 500) + Loop("DoWalk", "2,1,3,1", 120) + Loop("DoTalk", "4,1", 140);
-    WriteCharacter(assets, sources, "quest/actors", "hero", frames, script);
-}
+void DrawKeeper(fs::path const& /*assets*/, fs::path const& sources) { WriteFigure(sources, "keeper"); }
 
-void DrawKeeper(fs::path const& assets, fs::path const& sources) {
-    std::vector<AnimFrame> frames = {
-        {"standS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, false, true)},
-        {"talkS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, true, true)},
-    };
-    std::string script = Loop("DoStandS", "1", 500) + Loop("DoTalkS", "2,1", 150) + Loop("DoStand", "1", 500) +
-                         Loop("DoTalk", "2,1", 150);
-    WriteCharacter(assets, sources, "quest/actors", "keeper", frames, script);
+// The other characters of the story: Nell the cook, Tobin the boy at the pond, the raven.
+void DrawCast(fs::path const& sources) {
+    for (char const* id : {"nell", "tobin", "raven"}) WriteFigure(sources, id);
 }
 
 Canvas Key(int w, int h) {
@@ -518,6 +469,7 @@ void DrawBubble(fs::path const& path, int w, int h, int left, int top, int right
 void Images(fs::path const& assets, fs::path const& sources) {
     DrawHero(assets, sources);
     DrawKeeper(assets, sources);
+    DrawCast(sources);
     DrawFrontEnd(assets);
     DrawCursors(assets);
     DrawAwardNotice(assets);

@@ -242,7 +242,7 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/hall/frontdoor_halo", 0, 0, 120, 226, 60, 262);
     WriteZone(sources, "quest/hall/kitchendoor_halo", 0, 0, 120, 226, 60, 262);
     WriteZone(sources, "quest/hall/door_halo", 0, 0, 120, 226, 60, 262);
-    WriteZone(sources, "quest/hall/keeper_halo", 8, 0, 56, 124, -40, 134);
+    WriteZone(sources, "quest/hall/keeper_halo", 8, -30, 56, 124, -40, 134);
     WriteZone(sources, "quest/hall/clock_halo", 0, 0, 80, 240, 40, 272);
     WriteZone(sources, "quest/hall/parcel_halo", -6, -6, 76, 56, 35, 146);
     WriteZone(sources, "quest/hall/painting_halo", 0, 0, 150, 120, 75, 370);
@@ -319,7 +319,7 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     WriteFloor(sources, "quest/kitchen/kitchen", 40, 360, 760, 500, 20, {{330, 360, 520, 440}, {40, 360, 120, 380}},
                {{"start", 700, 460}});
     WriteZone(sources, "quest/kitchen/halldoor_halo", 0, 0, 96, 236, 40, 262);
-    WriteZone(sources, "quest/kitchen/nell_halo", 8, 0, 56, 124, -40, 130);
+    WriteZone(sources, "quest/kitchen/nell_halo", 8, -14, 56, 124, -40, 130);
     WriteZone(sources, "quest/kitchen/broom_halo", 0, 0, 50, 170, 30, 186);
     WriteZone(sources, "quest/kitchen/pie_halo", 0, 0, 90, 50, 45, 124);
     WriteZone(sources, "quest/kitchen/cat_halo", 0, 0, 80, 44, 60, 70);

@@ -177,7 +177,7 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/garden/dials_halo", -4, -4, 38, 48, -26, 112);
     WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 40, 120);
     WriteZone(sources, "quest/garden/pondpath_halo", 0, 0, 70, 90, 30, 70);
-    WriteZone(sources, "quest/garden/raven_halo", -10, -10, 70, 60, 0, 200);
+    WriteZone(sources, "quest/garden/raven_halo", 4, 76, 60, 126, 32, 300);
     WriteZone(sources, "quest/garden/tree_halo", 0, 0, 180, 200, 40, 210);
 }
 
@@ -244,7 +244,7 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 330);
     WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 60, 110);
     WriteZone(sources, "quest/pond/water_halo", 0, 0, 400, 120, 300, 110);
-    WriteZone(sources, "quest/pond/tobin_halo", 8, 0, 56, 124, 80, 124);
+    WriteZone(sources, "quest/pond/tobin_halo", 8, 16, 56, 124, 80, 124);
     WriteZone(sources, "quest/pond/gardenpath_halo", 0, 0, 60, 80, 40, 60);
     WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 20, 330);
 }

@@ -87,21 +87,29 @@ function EarnAward(name)
     scene:Spawn(AwardNotice(name))
 end
 
+-- Notices shown at once stand one below the other; each has a name of its own in the room.
+gNoticesMade, gNoticesShown = 0, 0
+
 -- The award notice: a strip fixed on the screen, its text written on it, gone after a while.
 kAwardNoticeSteps = 240
 function AwardNotice(name)
+    gNoticesMade = gNoticesMade + 1
     return {
-        name = "award_notice", image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
+        name = gNoticesMade == 1 and "award_notice" or ("award_notice" .. gNoticesMade),
+        image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
         command = function(self)
-            self:SetPositionXY(220, 12)
+            local slot = gNoticesShown
+            gNoticesShown = gNoticesShown + 1
+            self:SetPositionXY(220, 12 + 70 * slot)
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.STATIC)
-            self:ModifySaySpec({ x = 286, y = 16, w = 284, h = 56, fixed = 1, font = "fonts/arialbold.mvec",
+            self:ModifySaySpec({ x = 286, y = 16 + 70 * slot, w = 284, h = 56, fixed = 1, font = "fonts/arialbold.mvec",
                                  lineheight = 18, linepadding = 2, color = kHudText, halign = HALIGN.LEFT,
                                  anchor = ANCHOR.CENTER, bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
             self:SayRaw((scene:grabstring("award_notice") or "") .. "<br>" .. (scene:grabstring(name .. "_title") or ""), -1)
             WaitSteps(kAwardNoticeSteps)
             self:Say("", 0)
+            gNoticesShown = gNoticesShown - 1
             self:Expire()
         end,
     }
@@ -153,6 +161,7 @@ function HeroSpec(x, y, enter, settled)
             self:ModifySaySpec(kSpeechLook)
             self:FaceNow(DIR.S)
             self:SetWalkSpeed(kHeroWalkSpeed)
+            scene:SetCameraFollowActor(self)
             self:AddFlag(AFLAG.AFLAG_X_FLIPPABLE)
             self:SetMode(MODE.FOLLOWCLICKS)
             self:PlayAnim("DoStandS")
@@ -425,7 +434,7 @@ function Watcher()
                 if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 then
                     game:Set("canreturnfromscene", 1)  -- a close-up took the way back; it is shut now
                 end
-                local pair = game:GetString("combine") or ""
+                local pair = math.fmod(steps, 5) == 0 and game:GetString("combine") or ""
                 if pair ~= "" and scene.hero then
                     game:SetString("combine", "")
                     Combine(scene.hero, pair)

@@ -57,7 +57,7 @@ function StartNewGameAsked()
     if not MayReplaceSavedGame() then return end
     PlayGameWith(function()
         local started = SetStartMode(STARTMODE.NEW)
-        if started then GlobalFlash("movies/intro.swf") end
+        if started and FileExists("movies/intro.swf") then GlobalFlash("movies/intro.swf") end
         return started
     end)
 end

@@ -89,6 +89,15 @@ void DrawCloseUps(fs::path const& assets, fs::path const& sources) {
     WriteText(sources / "quest/letter/letter.txt", "# a close-up has no floor\nv 0 0\nv 1 0\nv 0 1\nt 0 1 2\n");
     for (char const* name : {"lock/lock", "diary/diary", "fishing/fishing"})
         WriteText(sources / "quest" / (std::string(name) + ".txt"), "# a close-up has no floor\nv 0 0\nv 1 0\nv 0 1\nt 0 1 2\n");
+    // The HUD's diary button: a round slot and the book on it (the book pulses with news).
+    Canvas slot(60, 60), book(60, 60);
+    slot.Circle(30, 30, 28, Rgba{230, 200, 240, 255});
+    slot.Circle(30, 30, 24, Rgba{60, 35, 70, 255});
+    Box(book, 14, 14, 46, 48, Rgba{170, 70, 80, 255}, kOutline, 2);
+    book.Rect(18, 16, 20, 46, Rgba{250, 240, 215, 255});
+    for (int y = 22; y < 42; y += 6) book.Rect(24, y, 40, y + 2, Rgba{250, 220, 120, 255});
+    Save(slot, assets / "quest/hud/diary_slot.png");
+    Save(book, assets / "quest/hud/diary.png");
     // The particles' pictures: a soft puff, a dot, a bee and a leaf.
     Canvas puff(32, 32), dot(12, 12), bee(14, 10), leaf(16, 12);
     for (int r = 15; r > 0; --r) puff.Circle(16, 16, float(r), Rgba{255, 255, 255, uint8_t(30 + (15 - r) * 8)});

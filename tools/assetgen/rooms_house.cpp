@@ -41,21 +41,21 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     Save(sky, assets / "quest/lane/lane_sky.png");
 
     Canvas hills(1100, 600);
-    hills.Ellipse(200, 430, 420, 140, Rgba{110, 96, 140, 255});
-    hills.Ellipse(760, 440, 460, 130, Rgba{120, 100, 146, 255});
-    hills.Rect(0, 430, 1100, 600, Rgba{114, 98, 142, 255});
+    hills.Ellipse(200, 330, 420, 110, Rgba{110, 96, 140, 255});
+    hills.Ellipse(760, 340, 460, 100, Rgba{120, 100, 146, 255});
+    hills.Rect(0, 330, 1100, 600, Rgba{114, 98, 142, 255});
     Save(hills, assets / "quest/lane/lane_hills.png");
 
     Canvas village(1300, 600);
     for (int i = 0; i < 9; ++i) {
-        int x = 40 + i * 140 + int(Hash(i, 4) % 40), top = 320 + int(Hash(i, 5) % 40);
-        village.Rect(x, top, x + 90, 440, Rgba{92, 70, 100, 255});
+        int x = 40 + i * 140 + int(Hash(i, 4) % 40), top = 250 + int(Hash(i, 5) % 40);
+        village.Rect(x, top, x + 90, 400, Rgba{92, 70, 100, 255});
         village.Polygon({float(x - 8), float(top), float(x + 45), float(top - 36), float(x + 98), float(top)}, Rgba{80, 56, 84, 255});
         village.Rect(x + 20, top + 30, x + 34, top + 44, Rgba{255, 210, 120, 255});
     }
-    village.Rect(620, 220, 650, 440, Rgba{84, 64, 94, 255});  // the church tower and its spire
-    village.Polygon({612, 222, 635, 150, 658, 222}, Rgba{74, 54, 84, 255});
-    village.Rect(0, 436, 1300, 600, Rgba{96, 88, 80, 255});
+    village.Rect(620, 160, 650, 400, Rgba{84, 64, 94, 255});  // the church tower and its spire
+    village.Polygon({612, 162, 635, 90, 658, 162}, Rgba{74, 54, 84, 255});
+    village.Rect(0, 396, 1300, 600, Rgba{96, 88, 80, 255});
     Save(village, assets / "quest/lane/lane_village.png");
 
     // The lane: the road, a fence, the well at the left, grandmother's house at the right; the
@@ -79,9 +79,9 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     Canvas hedge(2000, 600);
     for (int i = 0; i < 7; ++i) {
         float x = float(120 + i * 300 + Hash(i, 6) % 80);
-        hedge.Ellipse(x, 560, 90, 60, kOutline);
-        hedge.Ellipse(x, 562, 86, 56, Rgba{40, 80, 50, 255});
-        hedge.Ellipse(x - 30, 540, 40, 26, Rgba{56, 100, 60, 255});
+        hedge.Ellipse(x, 530, 90, 50, kOutline);
+        hedge.Ellipse(x, 532, 86, 46, Rgba{40, 80, 50, 255});
+        hedge.Ellipse(x - 30, 512, 40, 22, Rgba{56, 100, 60, 255});
     }
     Save(hedge, assets / "quest/lane/lane_hedge.png");
 
@@ -140,7 +140,7 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     sign.Polygon({83, 67, 18, 67, 6, 78, 18, 89, 83, 89}, Rgba{220, 190, 140, 255});
     Save(sign, assets / "quest/lane/signpost.png");
 
-    WriteFloor(sources, "quest/lane/lane", 40, 400, 1560, 500, 20, {{240, 400, 360, 420}}, {{"start", 120, 460}, {"door", 1380, 420}});
+    WriteFloor(sources, "quest/lane/lane", 40, 400, 1560, 500, 20, {}, {{"start", 120, 460}, {"door", 1380, 420}});
     WriteZone(sources, "quest/lane/frontdoor_halo", 0, 0, 100, 168, 50, 190);
     WriteZone(sources, "quest/lane/letterbox_halo", 0, 0, 50, 110, 10, 118);
     WriteZone(sources, "quest/lane/hare_halo", 0, 0, 70, 64, -20, 60);
@@ -237,7 +237,7 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     for (int i = 0; i < 3; ++i) picture.Rect(112 + i * 8, 96, 117 + i * 8, 104, kOutline);  // the date's marks
     Save(picture, assets / "quest/hall/painting.png");
 
-    WriteFloor(sources, "quest/hall/hall", 40, 360, 1560, 500, 20, {{600, 360, 840, 420}, {1060, 360, 1240, 420}},
+    WriteFloor(sources, "quest/hall/hall", 40, 340, 1560, 500, 20, {{600, 382, 840, 420}, {1060, 382, 1240, 420}},
                {{"start", 200, 460}, {"door", 1390, 380}});
     WriteZone(sources, "quest/hall/frontdoor_halo", 0, 0, 120, 226, 60, 262);
     WriteZone(sources, "quest/hall/kitchendoor_halo", 0, 0, 120, 226, 60, 262);
@@ -316,7 +316,7 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     hearth.Ellipse(90, 30, 80, 14, Rgba{255, 140, 40, 90});
     Save(hearth, assets / "quest/kitchen/hearth.png");
 
-    WriteFloor(sources, "quest/kitchen/kitchen", 40, 360, 760, 500, 20, {{330, 360, 520, 440}, {40, 360, 120, 380}},
+    WriteFloor(sources, "quest/kitchen/kitchen", 40, 340, 760, 500, 20, {{330, 382, 520, 440}, {40, 340, 120, 380}},
                {{"start", 700, 460}});
     WriteZone(sources, "quest/kitchen/halldoor_halo", 0, 0, 96, 236, 40, 262);
     WriteZone(sources, "quest/kitchen/nell_halo", 8, -14, 56, 124, -40, 130);

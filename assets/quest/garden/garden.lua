@@ -134,7 +134,9 @@ local function OpenTheGateAndGoHome(hero, gate)
     WaitSteps(30)
     Scene(hero, "hero_end", hero, "hero_end2")
     GoThrough(hero)
-    scene:DisplayFlash("movies/outro.swf")  -- the outro: over the hills, grandmother waving
+    if FileExists("movies/outro.swf") then
+        scene:DisplayFlash("movies/outro.swf")  -- the outro: over the hills, grandmother waving
+    end
     WaitSteps(10)
     local announced = not game:HasAward("award_end")
     EarnAward("award_end")

@@ -113,7 +113,7 @@ local actors = {
     Plane("hills", "./lane_hills.png", 0.25, 2),
     Plane("village", "./lane_village.png", 0.5, 3),
     Plane("hedge", "./lane_hedge.png", 1.3, 900),
-    doorOpen and HeroSpec(1380, 430, Enter) or HeroSpec(120, 460, Enter, Arrive),
+    doorOpen and HeroSpec(1380, 430, Enter) or HeroSpec(240, 460, Enter, Arrive),
     FrontDoor(),
     Letterbox(),
     Hare(),

@@ -1,6 +1,10 @@
 // tGamestate: the player's progress (named integer and string variables, the current and the
 // last scene, the item held on the cursor) and its saved game in the preference store. One
 // instance, gGamestate, lives for the whole run; scripts see it as the Lua global "game".
+//
+// Not to be confused with the engine's TGameState (engine/gamestate.h): that is the engine's
+// key-value store of run-time text values, never saved; tGamestate is the game's saved-game
+// state, kept per player in slots of the preference store.
 #pragma once
 
 #include <map>

@@ -75,7 +75,8 @@ public:
     BAG GetInvUsageBag() const { return m_InvUseBag; }
     // The bag's entry; null for an unknown key or a bag number that is no bag (BAG_NONE).
     tInventoryEntry* GetInventoryEntry(str key, BAG bag);
-    tInventoryEntry* GetInventoryEntryInUse();
+    // The entry of the item in use; null when nothing is held.
+    tInventoryEntry const* GetInventoryEntryInUse() const;
     // The bag of that number; null when the number is no bag.
     tInventory* GetInventory(BAG bag);
 

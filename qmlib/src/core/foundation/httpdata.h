@@ -25,7 +25,7 @@ public:
     THttpData& operator=(THttpData const&) = delete;
 
     // One turn for every live transfer: moves what the network has ready, waiting a short
-    // while (SetTurnWait) for data when a transfer is still running.
+    // while (10 ms) for data when a transfer is still running.
     void YieldTo();
     // Sets the stop flag and hands out one turn; the pointer must not be used afterwards.
     void LetGo();
@@ -38,8 +38,6 @@ public:
     // NUL-terminated. False when the result would pass the limit.
     bool WriteToBuffer(char const* data, unsigned long length);
 
-    // How long one turn may wait for network activity; 10 ms unless changed.
-    static void SetTurnWait(unsigned milliseconds);
     // Transfers that exist, held or let go; for tests.
     static int LiveTransfers();
 

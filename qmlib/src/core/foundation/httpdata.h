@@ -1,7 +1,7 @@
 // THttpData: one HTTP transfer, its result kept in memory or written to a resource file. The
 // transfers run on libcurl's multi interface and advance only in turns the owner hands out
 // (YieldTo), so a transfer never blocks its caller and nothing runs behind the main thread.
-// Declared here for the online services; the platform layer defines it (linux/httpdata.cpp).
+// Declared here for the online services. Implemented in qmlib/src/linux/httpdata.cpp.
 //
 // Ownership: the owner may read a transfer until it lets it go (LetGo). A transfer let go while
 // still running goes on in later turns of any other transfer and frees itself once it has

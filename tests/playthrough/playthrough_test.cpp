@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "../hiscores/testhttpserver.h"
+#include "../online/testhttpserver.h"
 #include "actors/girl.h"
 #include "engine/platform.h"
 #include "events/replayeventsource.h"

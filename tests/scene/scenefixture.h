@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "engine/gamestate.h"
 #include "graphics/assetmanager.h"
 #include "scene/scene.h"

@@ -7,7 +7,7 @@
 #include "animation/animatedtexture.h"
 #include "graphics/assetmanager.h"
 #include "media/assetmap.h"
-#include "imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "graphics/model.h"
 #include "lua/scriptcode.h"
 #include "sound/sound.h"

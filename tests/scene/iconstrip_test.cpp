@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "binding/zrluaerror.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"

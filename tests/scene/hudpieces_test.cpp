@@ -2,7 +2,7 @@
 // layer at the HUD offset, the atlas image shows one atlas frame there, an interceptor lets a
 // click through to an actor that waits for one, and an item's name goes through the scene's
 // string table when a script adds it to the bag.
-#include "../scene/scenefixture.h"
+#include "scenefixture.h"
 
 #include "actors/girl.h"
 #include "actors/partysprite.h"

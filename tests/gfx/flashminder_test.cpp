@@ -1,5 +1,5 @@
 #include "events/eventtranslator.h"
-#include "flashfixture.h"
+#include "../online/flashfixture.h"
 #include "gfx/flashminder.h"
 #include "online/flashhost.h"
 #include "util/mousedown.h"

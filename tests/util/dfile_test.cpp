@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "logitcapture.h"
-#include "meshfixture.h"
+#include "../world/meshfixture.h"
 #include "util/dfile.h"
 
 namespace {

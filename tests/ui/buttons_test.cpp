@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "graphics/assetmanager.h"
 #include "lua/luaobject.h"
 #include "gfx/clickmask.h"

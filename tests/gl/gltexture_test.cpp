@@ -2,11 +2,11 @@
 // loaded pixels, locking, fills, the colour key, drawing and the four kinds of copy.
 #include <cinttypes>
 
-#include "../gl/glfixture.h"
+#include "glfixture.h"
 #include "graphics/assetmanager.h"
 #include "gl/gltexturedata.h"
 #include "gl/glstateprobe.h"
-#include "imagefiles.h"
+#include "../graphics/imagefiles.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>

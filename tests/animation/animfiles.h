@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "graphics/assetmanager.h"
-#include "spritefixture.h"
+#include "../graphics/spritefixture.h"
 
 // Little-endian writer of the binary animation format.
 class TAnmWriter {

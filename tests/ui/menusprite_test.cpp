@@ -4,7 +4,7 @@
 #include <string>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "animation/animatedsprite.h"
 #include "graphics/assetmanager.h"
 #include "lua/luaobject.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "graphics/assetmanager.h"
 #include "gfx/cursormanager.h"
 #include "util/zrlog.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
 #include "gfx/bestref.h"

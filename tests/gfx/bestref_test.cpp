@@ -1,7 +1,7 @@
 // Image and animation look-ups with fallbacks: the remembered forms, the keep-alive queues and
 // frame names with image endings.
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "graphics/assetmanager.h"
 #include "gfx/bestref.h"
 

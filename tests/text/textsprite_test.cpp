@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "../text/fontbuilder.h"
+#include "fontbuilder.h"
 #include "text/fontdata.h"
 #include "text/minivecdraw.h"
-#include "spritefixture.h"
+#include "../graphics/spritefixture.h"
 #include "text/textgraphic.h"
 
 namespace {

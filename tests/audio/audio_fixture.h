@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "oggtone.h"
 #include "sound/oggdatasource.h"
 #include "sound/soundmanager.h"
+#include "tempfolder.h"
 
 class AudioTest : public ::testing::Test {
 protected:
@@ -28,9 +30,9 @@ protected:
     static inline float sLastDuck = -100.0f;
 
     void SetUp() override {
-        char pattern[] = "/tmp/qmgameaudio.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mFolder.emplace("qmgameaudio.");
+        ASSERT_TRUE(mFolder->made());
+        mRoot = mFolder->path();
         mOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(mRoot);
         std::filesystem::create_directories("assets");
@@ -55,7 +57,7 @@ protected:
         TPlatform::ClearConfig();
         TFile::ShutDownFileSystem();
         std::filesystem::current_path(mOldCwd);
-        std::filesystem::remove_all(mRoot);
+        mFolder.reset();
     }
     virtual bool WithSound() const { return true; }
 
@@ -81,6 +83,7 @@ protected:
         return false;
     }
 
+    std::optional<TempFolder> mFolder;
     std::string mRoot;
     std::filesystem::path mOldCwd;
     TAssetManager* mAssets = nullptr;

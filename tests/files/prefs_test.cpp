@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/platform.h"
 #include "files/prefs.h"
 #include "legacyprefs.h"
+#include "privatehome.h"
 
 namespace {
 using Bytes = std::string;
@@ -31,10 +33,9 @@ void putU32(Bytes* out, uint32_t v) {
 class PrefsTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qm_prefs_XXXXXX";
-        mDir = mkdtemp(pattern);
-        setenv("HOME", mDir.c_str(), 1);
-        setenv("XDG_DATA_HOME", mDir.c_str(), 1);
+        mHome.emplace("qm_prefs_");
+        ASSERT_TRUE(mHome->made());
+        mDir = mHome->path();
         std::filesystem::create_directories(mDir + "/user");
         TFile::mUserDir = (mDir + "/user").c_str();
         TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
@@ -43,7 +44,7 @@ protected:
     void TearDown() override {
         TFile::ShutDownFileSystem();
         TFile::mUserDir = str();
-        std::filesystem::remove_all(mDir);
+        mHome.reset();
     }
 
     std::string prefsPath() const { return mDir + "/user/prefs.dat"; }
@@ -82,6 +83,7 @@ protected:
     }
     Bytes user(int index) { return chunk("USER", Bytes{static_cast<char>(index), '\0'}); }
 
+    std::optional<PrivateHome> mHome;
     std::string mDir;
 };
 }  // namespace

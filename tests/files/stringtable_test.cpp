@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/platform.h"
 #include "files/file.h"
 #include "files/stringtable.h"
+#include "privatehome.h"
 
 namespace {
 using Rows = std::vector<std::pair<std::string, std::string>>;
@@ -44,10 +46,9 @@ std::string zxml(std::string const& text) {
 class StringTableTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qm_strings_XXXXXX";
-        mDir = mkdtemp(pattern);
-        setenv("HOME", mDir.c_str(), 1);
-        setenv("XDG_DATA_HOME", mDir.c_str(), 1);
+        mHome.emplace("qm_strings_");
+        ASSERT_TRUE(mHome->made());
+        mDir = mHome->path();
         std::filesystem::create_directories(mDir + "/user");
         std::filesystem::create_directories(mDir + "/common");
         TFile::mUserDir = (mDir + "/user").c_str();
@@ -59,7 +60,7 @@ protected:
         TFile::mUserDir = str();
         TFile::mCommonDir = str();
         TPlatform::SetConfig("stringtest", "");
-        std::filesystem::remove_all(mDir);
+        mHome.reset();
     }
 
     // Writes a file in the user folder and returns its resource name.
@@ -73,6 +74,7 @@ protected:
         return mTable.GetString(label, params.size(), params.data()).c_str();
     }
 
+    std::optional<PrivateHome> mHome;
     std::string mDir;
     TStringTable mTable;
 };

@@ -7,11 +7,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform.h"
 #include "foundation/lifecycletrace.h"
+#include "privatehome.h"
+#include "savedenvironmentvariable.h"
 
 class PlatformFixture : public ::testing::Test {
 protected:
@@ -22,15 +25,11 @@ protected:
     static void Record(char const* step) { Trace().push_back(step); }
 
     void SetUp() override {
-        char pattern[] = "/tmp/qmplatformXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("qmplatform");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         mOldCwd = std::filesystem::current_path();
-        Save("HOME");
-        Save("XDG_DATA_HOME");
-        Save("XDG_CONFIG_HOME");
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        mConfigHome.emplace("XDG_CONFIG_HOME");
         unsetenv("XDG_CONFIG_HOME");
         std::filesystem::current_path(mRoot);
         Trace().clear();
@@ -41,23 +40,17 @@ protected:
         qmSetLifecycleTrace(nullptr);
         TPlatform::ClearConfig();
         std::filesystem::current_path(mOldCwd);
-        for (auto const& [name, value] : mSaved) {
-            if (value.second) setenv(name.c_str(), value.first.c_str(), 1);
-            else unsetenv(name.c_str());
-        }
-        std::filesystem::remove_all(mRoot);
+        mConfigHome.reset();
+        mHome.reset();
     }
 
     // Runs the engine entry with these arguments after the program name "test_platform".
     static void Run(std::vector<std::string> args, void (*main)(TPlatform*, char const*));
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
 
 private:
-    void Save(char const* name) {
-        char const* value = getenv(name);
-        mSaved.push_back({name, {value ? value : "", value != nullptr}});
-    }
+    std::optional<SavedEnvironmentVariable> mConfigHome;
     std::filesystem::path mOldCwd;
-    std::vector<std::pair<std::string, std::pair<std::string, bool>>> mSaved;
 };

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,18 @@
 #include "files/encrypt.h"
 #include "files/file.h"
 #include "online/qmhiscores.h"
+#include "privatehome.h"
 
 class HiscoreTest : public ::testing::Test {
 protected:
     static constexpr char kKey[] = "Xq7pLw2ZbAAA";
 
     void SetUp() override {
-        char pattern[] = "/tmp/qmhiscores.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("qmhiscores.");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         mOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(mRoot);
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
         for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(name);
         TFile::ShutDownFileSystem();
@@ -44,7 +44,7 @@ protected:
         TFile::mUserDir = str();
         TPlatform::ClearConfig();
         std::filesystem::current_path(mOldCwd);
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
     }
 
     // A service for player "Ann" in mode "Easy".
@@ -115,6 +115,7 @@ protected:
         return data;
     }
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
     std::filesystem::path mOldCwd;
 };

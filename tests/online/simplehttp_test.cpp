@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "foundation/httpdata.h"
 #include "foundation/platformbase.h"
 #include "online/simplehttp.h"
+#include "tempfolder.h"
 #include "testhttpserver.h"
 
 namespace {
@@ -282,16 +284,17 @@ TEST(SimpleHttp, FinishedTransfersAreFreedWhenLetGo) {
 class HttpFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmhttp.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mFolder.emplace("qmhttp.");
+        ASSERT_TRUE(mFolder->made());
+        mRoot = mFolder->path();
         TFile::mUserDir = (mRoot + "/user").c_str();
     }
     void TearDown() override {
         TFile::ShutDownFileSystem();
         TFile::mUserDir = str();
-        std::filesystem::remove_all(mRoot);
+        mFolder.reset();
     }
+    std::optional<TempFolder> mFolder;
     std::string mRoot;
 };
 

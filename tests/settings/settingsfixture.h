@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/gamestate.h"
@@ -19,17 +20,16 @@
 #include "files/prefs.h"
 #include "settings/settings.h"
 #include "sound/soundmanager.h"
+#include "privatehome.h"
 
 class SettingsTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gc_settings.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("gc_settings.");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         mOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(mRoot);
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
         std::filesystem::create_directories(mRoot + "/user/common");
         TFile::ShutDownFileSystem();
         TFile::mUserDir = (mRoot + "/user").c_str();
@@ -48,7 +48,7 @@ protected:
         TFile::mCommonDir = str();
         TPlatform::ClearConfig();
         std::filesystem::current_path(mOldCwd);
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
     }
 
     TSettings* Make() {
@@ -69,6 +69,7 @@ protected:
     }
     float Volume(int group) { return sound->GetVolume(group); }
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
     std::filesystem::path mOldCwd;
     std::unique_ptr<TGameState> state;

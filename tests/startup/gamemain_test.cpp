@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "util/mousedown.h"
 #include "world/luaenvironment.h"
 #include "world/tgamestate.h"
+#include "privatehome.h"
 
 namespace {
 
@@ -217,25 +219,19 @@ TEST(LuaEnvironmentTest, EveryStateSeesTheClassesEnumsAndGameObjects) {
 class HeadlessMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/gamemain_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("gamemain_");
+        ASSERT_TRUE(mHome->made());
         mOldCwd = std::filesystem::current_path();
-        mOldHome = getenv("HOME") ? getenv("HOME") : "";
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
-        std::filesystem::current_path(mRoot);
+        std::filesystem::current_path(mHome->path());
         TPlatform::ClearConfig();
     }
     void TearDown() override {
         unsetenv("TINDERLOFT_DEMO_FRAMES");
         TPlatform::ClearConfig();
         std::filesystem::current_path(mOldCwd);
-        setenv("HOME", mOldHome.c_str(), 1);
-        unsetenv("XDG_DATA_HOME");
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
     }
-    std::string mRoot, mOldHome;
+    std::optional<PrivateHome> mHome;
     std::filesystem::path mOldCwd;
 };
 

@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tempfolder.h"
 
 namespace {
 
@@ -21,16 +24,16 @@ namespace fs = std::filesystem;
 class Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmprogramXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mFolder.emplace("qmprogram");
+        ASSERT_TRUE(mFolder->made());
+        mRoot = mFolder->path();
     }
     void TearDown() override {
         if (mChild > 0) {
             kill(mChild, SIGKILL);
             waitpid(mChild, nullptr, 0);
         }
-        fs::remove_all(mRoot);
+        mFolder.reset();
     }
 
     // Starts the game with a private home, headless, its standard error in a file.
@@ -82,6 +85,7 @@ protected:
         return false;
     }
 
+    std::optional<TempFolder> mFolder;
     std::string mRoot;
     pid_t mChild = -1;
 };

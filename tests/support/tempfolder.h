@@ -8,14 +8,20 @@
 
 class TempFolder {
 public:
-    TempFolder() {
-        char pattern[] = "/tmp/qmtest-XXXXXX";
-        mPath = mkdtemp(pattern);
+    // The folder is "/tmp/<prefix>" followed by six random characters.
+    explicit TempFolder(std::string const& prefix = "qmtest-") {
+        std::string pattern = "/tmp/" + prefix + "XXXXXX";
+        if (mkdtemp(pattern.data())) mPath = pattern;
     }
     ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
+        if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
     }
+    TempFolder(TempFolder const&) = delete;
+    TempFolder& operator=(TempFolder const&) = delete;
+
+    // Whether the folder could be made; the path is empty when not.
+    bool made() const { return !mPath.empty(); }
     std::string const& path() const { return mPath; }
     std::string operator/(std::string const& name) const { return mPath + "/" + name; }
 

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "files/file.h"
 #include "world/mesh.h"
+#include "privatehome.h"
 
 // Little-endian record builder in the ".dcombo" layout.
 class DcomboBytes {
@@ -34,20 +36,18 @@ private:
 class MeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmmesh.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("qmmesh.");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         mOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(mRoot);
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
         TFile::mResourceMap.clear();
     }
 
     void TearDown() override {
         TFile::ShutDownFileSystem();
         std::filesystem::current_path(mOldCwd);
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
     }
 
     static void WriteFile(std::string const& path, std::string const& bytes) {
@@ -73,6 +73,7 @@ protected:
         return mesh.LoadCombolist("::raw.dcombo");
     }
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
     std::filesystem::path mOldCwd;
 };

@@ -5,9 +5,7 @@
 #include "files/file.h"
 
 void FlashTest::SetUp() {
-    char const* tmp = getenv("TMPDIR");
-    hadTmpDir = tmp != nullptr;
-    if (tmp) savedTmpDir = tmp;
+    savedTmpDir.emplace("TMPDIR");
     setenv("TMPDIR", temp.path().c_str(), 1);
     TFrameRenderer::Set(&renderer);
     TWindowManagerHost::Set(&host);
@@ -22,8 +20,7 @@ void FlashTest::TearDown() {
     for (auto const& file : files) TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
     TFrameRenderer::Set(nullptr);
     TWindowManagerHost::Set(nullptr);
-    if (hadTmpDir) setenv("TMPDIR", savedTmpDir.c_str(), 1);
-    else unsetenv("TMPDIR");
+    savedTmpDir.reset();
     gbFlashPlaying = false;
 }
 

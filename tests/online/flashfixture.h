@@ -9,31 +9,17 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "online/flashplayer.h"
-#include "graphics/framerenderer.h"
+#include "recordingframerenderer.h"
+#include "savedenvironmentvariable.h"
+#include "tempfolder.h"
 #include "foundation/tasklist.h"
 #include "windows/windowmanager.h"
 #include "windows/windowmanagerhost.h"
-
-class TempDir {
-public:
-    TempDir() {
-        char const* base = getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qmflash-test-XXXXXX";
-        mPath = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    std::string const& path() const { return mPath; }
-
-private:
-    std::string mPath;
-};
 
 // What the host asked of its players; shared by every player the factory made.
 struct TPlayerRecord {
@@ -64,28 +50,6 @@ private:
     TPlayerRecord* mRecord;
 };
 
-class TFrameCounter : public TFrameRenderer {
-public:
-    bool BeginDraw(bool) override { return true; }
-    void EndDraw(bool) override { ++frames; }
-    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int) override { return false; }
-    void EndRenderTarget() override {}
-    void PushViewport(TRect const&) override {}
-    void PopViewport() override {}
-    void GetViewport(TRect* r) override { *r = TRect(0, 0, 800, 600); }
-    void PushClippingRectangle(TURect const&) override {}
-    void PopClippingRectangle() override {}
-    TURect GetClippingRectangle() override { return TURect(0, 0, 800, 600); }
-    void FillRect(TURect const& r, TColor const& c) override {
-        fills.push_back(r);
-        colours.push_back(c);
-    }
-    void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
-    int frames = 0;
-    std::vector<TURect> fills;
-    std::vector<TColor> colours;
-};
-
 class TQuietHost : public TWindowManagerHost {
 public:
     bool IsForeground() override { return true; }
@@ -106,10 +70,9 @@ protected:
     void AddFile(std::string const& name, std::string const& bytes = "movie");
     void UseFakePlayer();
 
-    TempDir temp;
-    std::string savedTmpDir;
-    bool hadTmpDir = false;
-    TFrameCounter renderer;
+    TempFolder temp{"qmflash-test-"};
+    std::optional<SavedEnvironmentVariable> savedTmpDir;
+    TRecordingFrameRenderer renderer;
     TQuietHost host;
     TPlayerRecord player;
     std::unique_ptr<TWindowManager> manager;

@@ -2,7 +2,7 @@
 // in the script's state, and the menu returns that pop modal windows.
 #include "settingsfixture.h"
 
-#include "graphics/framerenderer.h"
+#include "nullframerenderer.h"
 #include "lua/luacompat.h"
 #include "windows/modalwindow.h"
 #include "windows/screen.h"
@@ -13,22 +13,6 @@
 #include "taskhost.h"
 
 namespace {
-
-class TNoDrawRenderer : public TFrameRenderer {
-public:
-    bool BeginDraw(bool) override { return false; }
-    void EndDraw(bool) override {}
-    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int) override { return false; }
-    void EndRenderTarget() override {}
-    void PushViewport(TRect const&) override {}
-    void PopViewport() override {}
-    void GetViewport(TRect* r) override { *r = TRect(0, 0, 800, 600); }
-    void PushClippingRectangle(TURect const&) override {}
-    void PopClippingRectangle() override {}
-    TURect GetClippingRectangle() override { return TURect(0, 0, 800, 600); }
-    void FillRect(TURect const&, TColor const&) override {}
-    void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
-};
 
 class SettingsScriptTest : public SettingsTest {
 protected:
@@ -64,7 +48,7 @@ protected:
         return modal;
     }
 
-    TNoDrawRenderer renderer;
+    TNullFrameRenderer renderer;
     TTaskHost host;
     std::unique_ptr<TWindowManager> manager;
     TWindowScript* script = nullptr;

@@ -788,8 +788,26 @@ void NameEntry(Steps& s) {
     s.push_back(Replay::Key("press Enter on the empty entry", 60, '\r', 36, true));
     s.push_back(Replay::Text("press Enter (its text)", 0, '\r'));
     Do(s, "Enter makes no player of the prompt", [] { Check(TSettings::GetInstance()->GetNumUsers() == 0, "a player was made"); });
+    TypeUnits(s, "type spaces only", u"   ");
+    Do(s, "a name of spaces shows no OK", [] { Check(!Shown("ok"), "OK shows for a blank name"); });
+    s.push_back(Replay::Key("press Enter on the spaces", 60, '\r', 36, true));
+    s.push_back(Replay::Text("press Enter on the spaces (its text)", 0, '\r'));
+    Do(s, "Enter makes no player of spaces", [] { Check(TSettings::GetInstance()->GetNumUsers() == 0, "a blank player was made"); });
+    TypeUnits(s, "rub the spaces out", u"\b\b\b");
+    TypeUnits(s, "type letters the font cannot write", u"\u540d\U0001F600");
+    Do(s, "they are refused with a word", [] {
+        Check(Shown("badletter"), "no word says the letters were refused");
+        Check(TextOf("nameentry").empty(), "the field reads \"" + TextOf("nameentry") + "\"");
+        Check(!Shown("ok"), "OK shows for refused letters");
+    });
+    CheckFrame(s, "the refusal's word is drawn", [](TColor32 const* p, unsigned pitch) {
+        Check(LowestInk(p, pitch, 210, 590, 306, 340) >= 0, "no ink where the word should be");
+    });
     TypeUnits(s, "type a name with a letter outside ASCII and markup", u"Zo\u00eb <b>");
-    Do(s, "OK shows once typed", [] { Check(Shown("ok"), "OK is hidden after typing"); });
+    Do(s, "OK shows once typed, and the word goes", [] {
+        Check(Shown("ok"), "OK is hidden after typing");
+        Check(!Shown("badletter"), "the refusal's word stays");
+    });
     Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
     UntilScreen(s, "the main menu opens", "scripts/mainmenu.lua");
     Do(s, "the player has the typed name", [] {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "assetgen/figures.h"
+#include "assetgen/scenery.h"
 
 namespace fs = std::filesystem;
 
@@ -208,13 +209,26 @@ Canvas Figure(Rgba body, Rgba hair, Facing facing, int step, bool mouthOpen, boo
 
 // The characters' figures are vector drawings (tools/assetgen/figures.cpp): a sheet in SVG,
 // which make-assets renders to the PNG beside the animation, and the animation description.
-void WriteFigure(fs::path const& sources, std::string const& id) {
-    std::string problems;
-    for (art::SourceFile const& file : art::FigureSources("quest/actors", id, problems))
-        WriteText(sources / file.path, file.text);
+void WriteSources(fs::path const& sources, std::vector<art::SourceFile> const& files, std::string const& problems) {
+    for (art::SourceFile const& file : files) WriteText(sources / file.path, file.text);
     if (!problems.empty()) {
         std::fprintf(stderr, "qmassetgen: %s", problems.c_str());
         gFailed = true;
+    }
+}
+
+void WriteFigure(fs::path const& sources, std::string const& id) {
+    std::string problems;
+    std::vector<art::SourceFile> files = art::FigureSources("quest/actors", id, problems);
+    WriteSources(sources, files, problems);
+}
+
+// The rooms' animated scenery, shared by all of them.
+void DrawScenery(fs::path const& sources) {
+    for (std::string const& name : art::SceneryNames()) {
+        std::string problems;
+        std::vector<art::SourceFile> files = art::ScenerySources("quest/shared/scenery", name, problems);
+        WriteSources(sources, files, problems);
     }
 }
 
@@ -836,6 +850,7 @@ void Images(fs::path const& assets, fs::path const& sources) {
     DrawHero(assets, sources);
     DrawKeeper(assets, sources);
     DrawCast(sources);
+    DrawScenery(sources);
     DrawHall(assets);
     DrawGarden(assets);
     DrawCloseUp(assets);

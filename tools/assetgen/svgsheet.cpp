@@ -102,7 +102,7 @@ std::string Picture::Svg() const {
     std::stable_sort(order.begin(), order.end(), [](Element const* a, Element const* b) { return a->depth < b->depth; });
     std::string out;
     for (Element const* e : order) out += e->svg + "\n";
-    return out;
+    return mScale == 1.0 ? out : "<g transform=\"scale(" + Num(mScale) + ")\">\n" + out + "</g>\n";
 }
 
 std::string Picture::Fill(Paint const& paint) {

@@ -53,10 +53,12 @@ public:
     void Include(V2 p, double pad = 1.5);
     void Include(std::vector<V2> const& pts, double pad = 1.5);
     std::string Svg() const;
-    double MinX() const { return mMinX; }
-    double MinY() const { return mMinY; }
-    double MaxX() const { return mMaxX; }
-    double MaxY() const { return mMaxY; }
+    double MinX() const { return mMinX * mScale; }
+    double MinY() const { return mMinY * mScale; }
+    double MaxX() const { return mMaxX * mScale; }
+    double MaxY() const { return mMaxY * mScale; }
+    // Draws the whole picture larger or smaller about its origin.
+    void SetScale(double s) { mScale = s; }
     std::set<Rgb> const& Gradients() const { return mGradients; }
     std::set<Rgb> const& Glows() const { return mGlows; }
 
@@ -79,6 +81,7 @@ private:
     std::vector<Element> mElements;
     std::set<Rgb> mGradients, mGlows;
     double mMinX = 1e9, mMinY = 1e9, mMaxX = -1e9, mMaxY = -1e9;
+    double mScale = 1.0;
 };
 
 // A frame of a sheet: its name, its picture (its origin drawn at the sheet's registration point

@@ -3,7 +3,8 @@
 // on every run (no clock, no random seed from outside). tools/make-assets drives it and hands
 // the descriptions to qmanim and qmdcombo.
 //
-//   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt" sources into SOURCES
+//   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt"/".svg" sources into SOURCES
+//   qmassetgen menu ASSETS             puts the hero from her rendered sheet into the menu picture
 //   qmassetgen sounds ASSETS           music and effects (Ogg Vorbis) into ASSETS
 //   qmassetgen resample IN.wav OUT.raw  16-bit mono WAV to 16 kHz raw little-endian PCM
 //   qmassetgen fixogg FILE SERIAL      sets an Ogg file's stream serial (and page checksums)
@@ -113,6 +114,37 @@ public:
     }
     Rgba At(int x, int y) const { return mPixels[size_t(y) * mW + x]; }
 
+    // Reads an 8-bit RGBA picture; false (and the canvas unchanged) for anything else.
+    bool LoadPng(fs::path const& path) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        std::vector<Rgba> pixels;
+        bool ok = false;
+        if (!setjmp(png_jmpbuf(png))) {
+            png_init_io(png, f);
+            png_read_info(png, info);
+            int w = int(png_get_image_width(png, info)), h = int(png_get_image_height(png, info));
+            if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA && png_get_bit_depth(png, info) == 8) {
+                pixels.resize(size_t(w) * h);
+                for (int y = 0; y < h; ++y) png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t(y) * w]), nullptr);
+                mW = w, mH = h, mPixels = std::move(pixels);
+                ok = true;
+            }
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return ok;
+    }
+    // A part of the canvas as a canvas of its own.
+    Canvas Cut(int x0, int y0, int w, int h) const {
+        Canvas c(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) c.mPixels[size_t(y) * w + x] = At(x0 + x, y0 + y);
+        return c;
+    }
+
     bool SavePng(fs::path const& path) const {
         fs::create_directories(path.parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -160,52 +192,8 @@ void WriteText(fs::path const& path, std::string const& text) {
     }
 }
 
-// The colours the play-through test looks for on screen live in tests/playthrough too.
-constexpr Rgba kHeroDress{224, 48, 140, 255};
-constexpr Rgba kHeroHair{70, 40, 20, 255};
-constexpr Rgba kSkin{240, 200, 160, 255};
-constexpr Rgba kKeeperRobe{30, 140, 140, 255};
 constexpr Rgba kGold{235, 190, 40, 255};
 constexpr Rgba kInk{30, 24, 20, 255};
-
-// --- the main menu's figure: one frame is 64 x 128, the feet at (32, 124) ---
-
-constexpr int kFrameW = 64, kFrameH = 128;
-
-enum class Facing { S, N, E };
-
-// One figure: a dress (or robe) of the given colour, head, hair, legs in a walk phase
-// (-1, 0, 1) and the mouth open or shut.
-Canvas Figure(Rgba body, Rgba hair, Facing facing, int step, bool mouthOpen, bool beard) {
-    Canvas c(kFrameW, kFrameH);
-    Rgba legs = Shade(body, 0.45f);
-    int lx = 24 + step * 4, rx = 36 - step * 4;
-    c.Rect(lx, 98, lx + 6, 122, legs);
-    c.Rect(rx, 98, rx + 6, 122, legs);
-    c.Rect(lx - 2, 120, lx + 8, 125, kInk);
-    c.Rect(rx - 2, 120, rx + 8, 125, kInk);
-    c.Polygon({20, 50, 44, 50, 52, 104, 12, 104}, body);
-    c.Rect(18, 66, 46, 70, Shade(body, 0.7f));
-    c.Rect(8, 54, 14, 86, kSkin);
-    c.Rect(50, 54, 56, 86, kSkin);
-    c.Ellipse(32, 32, 14, 16, kSkin);
-    if (facing == Facing::N) {
-        c.Ellipse(32, 30, 15, 17, hair);
-    } else {
-        c.Ellipse(32, 22, 15, 9, hair);
-        int eye = facing == Facing::E ? 6 : 0;
-        if (facing == Facing::S) {
-            c.Rect(25, 30, 29, 34, kInk);
-            c.Rect(35, 30, 39, 34, kInk);
-        } else {
-            c.Rect(34 + eye, 30, 38 + eye, 34, kInk);
-        }
-        int mx = facing == Facing::E ? 36 : 28;
-        c.Rect(mx, 40, mx + 8, mouthOpen ? 45 : 42, Rgba{150, 40, 40, 255});
-    }
-    if (beard) c.Polygon({20, 40, 44, 40, 32, 62}, Rgba{245, 245, 240, 255});
-    return c;
-}
 
 // The characters' figures are vector drawings (tools/assetgen/figures.cpp): a sheet in SVG,
 // which make-assets renders to the PNG beside the animation, and the animation description.
@@ -490,7 +478,6 @@ void DrawFrontEnd(fs::path const& assets) {
         menu.Circle(float(x), float(y), 2 + i % 3, Rgba{255, 250, 220, 200});
     }
     menu.Polygon({0, 600, 0, 470, 200, 420, 420, 480, 620, 410, 800, 460, 800, 600}, Rgba{30, 20, 50, 255});
-    menu.Blit(Figure(kHeroDress, kHeroHair, Facing::S, 0, false, false), 620, 330);
     Save(menu, assets / "gfx/menu_bg.png");
 
     // Opaque: a popup over a room hides the room (a see-through panel lets its lines show through).
@@ -865,6 +852,20 @@ void Images(fs::path const& assets, fs::path const& sources) {
     WriteHalos(sources);
 }
 
+// The main menu shows the hero standing on the hills, taken from her rendered sheet, so it runs
+// after the sheets are rendered (make-assets).
+int ComposeMenu(fs::path const& assets) {
+    Canvas menu(1, 1), hero(1, 1);
+    if (!menu.LoadPng(assets / "gfx/menu_bg.png") || !hero.LoadPng(assets / "quest/actors/hero.png")) {
+        std::fprintf(stderr, "qmassetgen: cannot read the menu picture or the hero's sheet\n");
+        return 1;
+    }
+    art::Cell stand = art::FigureStandingCell("hero");
+    menu.Blit(hero.Cut(stand.x, stand.y, stand.w, stand.h), 652 - stand.regX, 454 - stand.regY);
+    Save(menu, assets / "gfx/menu_bg.png");
+    return gFailed ? 1 : 0;
+}
+
 // --- sounds ---
 
 constexpr int kRate = 22050;
@@ -1105,6 +1106,8 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "images" && argc == 4) {
         Images(argv[2], argv[3]);
+    } else if (mode == "menu" && argc == 3) {
+        return ComposeMenu(argv[2]);
     } else if (mode == "sounds" && argc == 3) {
         Sounds(argv[2]);
     } else if (mode == "resample" && argc == 4) {
@@ -1113,7 +1116,7 @@ int main(int argc, char** argv) {
         return FixOgg(argv[2], uint32_t(std::strtoul(argv[3], nullptr, 10)));
     } else {
         std::fprintf(stderr,
-                     "usage: qmassetgen images ASSETS SOURCES | sounds ASSETS | resample IN.wav OUT.raw | "
+                     "usage: qmassetgen images ASSETS SOURCES | menu ASSETS | sounds ASSETS | resample IN.wav OUT.raw | "
                      "fixogg FILE SERIAL\n");
         return 2;
     }

@@ -29,6 +29,7 @@ struct Build {
     bool longSleeves = true;
     Hair hair = Hair::Bun;
     bool beard = false, ears = false, apron = false, belt = false, satchel = false, bigEyes = true;
+    bool frontTrim = false;  // a band of lighter cloth down the front of a robe
     Rgb skin{240, 196, 160}, hairColour{92, 52, 30}, top{224, 48, 140}, skirtColour{224, 48, 140};
     Rgb legs{70, 50, 60}, shoes{80, 46, 30}, sleeves{224, 48, 140}, apronColour{248, 244, 232};
     Rgb beltColour{110, 70, 40}, hat{250, 248, 240}, lips{170, 60, 70};
@@ -159,6 +160,18 @@ void Person::Body() {
                                    mView.Screen(Upper({5, chest, mB.chestRz + 0.4})), mView.Screen(Upper({6, waistY, mB.waistRz + 0.6}))};
             mPuppet.Pic().Polygon(0.31 + mView.Near({0, waistY, front}), bib, Paint{mB.apronColour});
         }
+    }
+    if (mB.frontTrim && mView.Facing({0, 0, 1}) > 0.05) {
+        double swing = (mKnee[0].z + mKnee[1].z) * 0.25 + mP.hemSwing, hemY = mB.hemY + mLift * 0.6;
+        std::vector<V2> band;
+        for (double y = shoulderY - 4; y >= hemY + 1; y -= 4) {
+            bool upper = y > waistY;
+            double t = upper ? 0 : (waistY - y) / (waistY - hemY);
+            double z = upper ? mB.chestRz - (shoulderY - y) * 0.05 : mB.waistRz + (mB.hemRz - mB.waistRz) * t;
+            P3 p{mP.shift * 0.5, y, z + swing * t + 0.4};
+            band.push_back(mView.Screen(upper ? Upper(p) : p));
+        }
+        mPuppet.Pic().Line(0.35 + mView.Near({0, waistY, mB.waistRz}), band, Scale(mB.top, 1.35), 3.4);
     }
     if (mB.belt)
         mPuppet.Rings(0.4, {{Upper({0, waistY - 1.5, 0}), mB.waistRx + 1.2, mB.waistRz + 1.2},
@@ -325,10 +338,8 @@ void Person::HairPieces(Head const& h, double depth) {
     case Hair::Bald: {
         // A crown of white hair round the sides and the back, the top bare.
         Paint white{{226, 226, 222}};
-        for (double a0 : {70.0, 140.0, -140.0, -210.0}) {
-            double a1 = a0 + 70;
-            HairPiece(h, depth, around(a0, a1, 105) + 0.2, 1.08, a0, a1, [](double) { return 108.0; }, white, 68);
-        }
+        for (auto [a0, a1] : {std::pair{102.0, 150.0}, std::pair{150.0, 210.0}, std::pair{210.0, 258.0}})
+            HairPiece(h, depth, around(a0, a1, 108) + 0.2, 1.07, a0, a1, [](double) { return 110.0; }, white, 76);
         break;
     }
     case Hair::MobCap: {
@@ -509,6 +520,7 @@ Build Keeper() {
     b.hair = Hair::Bald;
     b.beard = true;
     b.ears = true;
+    b.frontTrim = true;
     b.bigEyes = false;
     b.belt = true;
     b.beltColour = {96, 64, 40};
@@ -815,6 +827,13 @@ constexpr Person_ kPeople[] = {
 };
 
 }  // namespace
+
+// The first frame of a person's sheet is its standing frame facing south, in the first cell.
+Cell FigureStandingCell(std::string const& id) {
+    for (Person_ const& p : kPeople)
+        if (id == p.id) return {0, 0, p.cellW, p.cellH, p.regX, p.regY};
+    return {0, 0, 0, 0, 0, 0};
+}
 
 std::vector<std::string> FigureIds() { return {"hero", "keeper", "nell", "tobin", "raven"}; }
 

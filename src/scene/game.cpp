@@ -338,8 +338,6 @@ bool tTRLTask::DoTask() {
     return true;
 }
 
-int tScene::GetGameTime() { return TGame::GetGameTime(); }
-
 // ---- the bag's strip and the HUD switches ----
 
 tIconStrip* StripForBag(BAG bag) {

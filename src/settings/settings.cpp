@@ -17,6 +17,7 @@
 #include "settings/awardsmanager.h"
 #include "settings/gameproduct.h"
 #include "settings/metrics.h"
+#include "settings/soundgroups.h"
 #include "sound/soundmanager.h"
 #include "util/zrlog.h"
 #include "windows/modalwindow.h"
@@ -30,11 +31,6 @@ namespace {
 constexpr int kGlobalSlot = -1;
 constexpr int kDefaultLevel = 750;
 constexpr int kMaxLevel = 1000;
-constexpr int kEffectsGroup = 1000;
-constexpr int kMusicGroup = 1001;
-constexpr int kVoiceGroup = 1002;
-constexpr int kBackgroundVoiceGroup = 1003;
-constexpr int kUngroupedSounds = 0;
 
 char const* const kFlashVolumeFile = "common:flashvolume.xml";
 char const* const kFlashRow =
@@ -206,7 +202,7 @@ void TSettings::SetMasterVolume(float volume) {
 void TSettings::SetSoundForCurrentUser() {
     float sound = GetLevel("soundlevel") / 1000.0f;
     SetGroupVolume(kEffectsGroup, sound);
-    SetGroupVolume(kVoiceGroup, GetLevel("voxlevel") / 1000.0f);
+    SetGroupVolume(kVoxGroup, GetLevel("voxlevel") / 1000.0f);
     SetGroupVolume(kMusicGroup, GetLevel("musiclevel") / 1000.0f);
     SetGroupVolume(kUngroupedSounds, sound);
     AdjustBGVoxVolume(-1);
@@ -248,7 +244,7 @@ void AdjustBGVoxVolume(float factor) {
     } else {
         factor = gLastBGVoxFactor >= 0 ? gLastBGVoxFactor : 1.0f;
     }
-    SetGroupVolume(kBackgroundVoiceGroup,
+    SetGroupVolume(kBGVoxGroup,
                    gSettings->GetPrefs()->GetInt("voxlevel", kDefaultLevel, gSettings->GetCurrentUser()) /
                        1000.0f * factor);
 }

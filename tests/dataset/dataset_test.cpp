@@ -10,6 +10,7 @@
 #include <iterator>
 #include <regex>
 #include <set>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "lua/luacompat.h"
 #include "lua/luadialect.h"
 #include "world/mesh.h"
+#include "tempfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -54,9 +56,9 @@ std::string ReadResource(std::string const& name) {
 class DataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmdataset.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mFolder.emplace("qmdataset.");
+        ASSERT_TRUE(mFolder->made());
+        mRoot = mFolder->path();
         mOldCwd = fs::current_path();
         TFile::mUserDir = (mRoot + "/user").c_str();
         TFile::mCommonDir = (mRoot + "/common").c_str();
@@ -65,7 +67,7 @@ protected:
     void TearDown() override {
         TFile::ShutDownFileSystem();
         fs::current_path(mOldCwd);
-        fs::remove_all(mRoot);
+        mFolder.reset();
     }
     void UseLooseTree() {
         fs::create_directories(mRoot + "/loose");
@@ -82,6 +84,7 @@ protected:
         TFile::ScanForResources();
     }
 
+    std::optional<TempFolder> mFolder;
     std::string mRoot;
     fs::path mOldCwd;
 };

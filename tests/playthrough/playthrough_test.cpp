@@ -19,11 +19,12 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../hiscores/testhttpserver.h"
+#include "../online/testhttpserver.h"
 #include "actors/girl.h"
 #include "engine/platform.h"
 #include "events/replayeventsource.h"
@@ -48,6 +49,7 @@
 #include "windows/modalwindow.h"
 #include "windows/windowmanager.h"
 #include "world/tgamestate.h"
+#include "privatehome.h"
 
 namespace {
 
@@ -636,17 +638,15 @@ size_t LinesIn(std::string const& file) {
 class Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmplaythrough.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        mHome.emplace("qmplaythrough.");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         unsetenv("TINDERLOFT_DEMO_FRAMES");
     }
-    void TearDown() override { fs::remove_all(mRoot); }
+    void TearDown() override { mHome.reset(); }
 
     // Runs the game in a child process on the data under the resource folder; the report says
     // "OK" or which step failed.
@@ -673,6 +673,7 @@ protected:
         return problems.empty() ? report : "the game's log names faults:\n" + problems;
     }
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
 };
 

@@ -19,7 +19,8 @@ constexpr char kUserAgent[] = "qmlib/Mac";
 // Larger results would overflow the 32-bit counters; the body limit never goes above it.
 constexpr unsigned long kMaxResult = 0x7fffffffUL;
 
-unsigned gTurnWait = 10;
+// How long one turn may wait for network activity.
+constexpr unsigned kTurnWait = 10;
 }  // namespace
 
 struct THttpData::TTransfer {
@@ -91,8 +92,8 @@ private:
         if (!mMulti) return;
         int running = 0;
         curl_multi_perform(mMulti, &running);
-        if (running > 0 && gTurnWait > 0) {
-            curl_multi_poll(mMulti, nullptr, 0, static_cast<int>(gTurnWait), nullptr);
+        if (running > 0) {
+            curl_multi_poll(mMulti, nullptr, 0, static_cast<int>(kTurnWait), nullptr);
             curl_multi_perform(mMulti, &running);
         }
         int left = 0;
@@ -260,7 +261,6 @@ bool THttpData::WriteToBuffer(char const* data, unsigned long length) {
     return true;
 }
 
-void THttpData::SetTurnWait(unsigned milliseconds) { gTurnWait = milliseconds; }
 
 int THttpData::LiveTransfers() {
     THttpPump* pump = THttpPump::Existing();

@@ -99,6 +99,37 @@ public:
     }
     Rgba At(int x, int y) const { return mPixels[size_t(y) * mW + x]; }
 
+    // Reads an 8-bit RGBA picture; false (and the canvas unchanged) for anything else.
+    bool LoadPng(fs::path const& path) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        std::vector<Rgba> pixels;
+        bool ok = false;
+        if (!setjmp(png_jmpbuf(png))) {
+            png_init_io(png, f);
+            png_read_info(png, info);
+            int w = int(png_get_image_width(png, info)), h = int(png_get_image_height(png, info));
+            if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA && png_get_bit_depth(png, info) == 8) {
+                pixels.resize(size_t(w) * h);
+                for (int y = 0; y < h; ++y) png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t(y) * w]), nullptr);
+                mW = w, mH = h, mPixels = std::move(pixels);
+                ok = true;
+            }
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return ok;
+    }
+    // A part of the canvas as a canvas of its own.
+    Canvas Cut(int x0, int y0, int w, int h) const {
+        Canvas c(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) c.mPixels[size_t(y) * w + x] = At(x0 + x, y0 + y);
+        return c;
+    }
+
     bool SavePng(fs::path const& path) const {
         fs::create_directories(path.parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");

@@ -29,6 +29,7 @@ struct Build {
     bool longSleeves = true;
     Hair hair = Hair::Bun;
     bool beard = false, ears = false, apron = false, belt = false, satchel = false, bigEyes = true;
+    bool frontTrim = false;  // a band of lighter cloth down the front of a robe
     Rgb skin{240, 196, 160}, hairColour{92, 52, 30}, top{224, 48, 140}, skirtColour{224, 48, 140};
     Rgb legs{70, 50, 60}, shoes{80, 46, 30}, sleeves{224, 48, 140}, apronColour{248, 244, 232};
     Rgb beltColour{110, 70, 40}, hat{250, 248, 240}, lips{170, 60, 70};
@@ -109,7 +110,14 @@ void Person::Legs() {
         mKnee[s].y += mLift;
         mAnkle[s].y += mLift;
         Paint leg{mB.legs};
-        mPuppet.Limb(-40, hip, mB.legR, mKnee[s], mB.legR * 0.78, leg);
+        if (!mB.skirt) {
+            // Short trousers: the thigh in the cloth, to just above the knee.
+            mPuppet.Limb(-40, hip, mB.legR * 0.95, mKnee[s], mB.legR * 0.75, leg);
+            P3 hem = hip + (mKnee[s] - hip) * 0.8;
+            mPuppet.Limb(-39.9, hip, mB.legR * 1.35, hem, mB.legR * 1.2, Paint{mB.skirtColour});
+        } else {
+            mPuppet.Limb(-40, hip, mB.legR, mKnee[s], mB.legR * 0.78, leg);
+        }
         mPuppet.Limb(-40, mKnee[s], mB.legR * 0.78, mAnkle[s] + P3{0, 1, 0}, mB.legR * 0.6, leg);
         // The shoe lies along the foot, its toe lifted while the leg swings through.
         double toe = std::max(0.0, mP.knee[s] - Rad(10)) * 0.5;
@@ -136,16 +144,34 @@ void Person::Body() {
                              {{mP.shift * 0.4, hemY, swing}, mB.hemRx, mB.hemRz}},
                       Paint{mB.skirtColour});
         if (mB.apron && mView.Facing({0, 0, 1}) > -0.35) {
-            std::vector<V2> pts;
+            // An apron over the front of the skirt, wider at the bottom, and its bib.
+            std::vector<V2> left, right;
             double front = mB.waistRz + 0.8;
-            for (double y = waistY - 1; y > hemY + 4; y -= 4) {
+            for (double y = waistY - 1; y >= hemY + 5; y -= 3) {
                 double t = (waistY - y) / (waistY - hemY);
-                double rz = front + (mB.hemRz - front) * t, w = 6 + 7 * t;
-                pts.push_back(mView.Screen({mP.shift * 0.5 - w, y, rz * 0.95 + swing * t}));
-                pts.push_back(mView.Screen({mP.shift * 0.5 + w, y, rz * 0.95 + swing * t}));
+                double rz = front + (mB.hemRz - front) * t, w = 8 + 8 * t, x = mP.shift * (0.5 - 0.1 * t);
+                left.push_back(mView.Screen({x - w, y, rz * 0.92 + swing * t}));
+                right.push_back(mView.Screen({x + w, y, rz * 0.92 + swing * t}));
             }
-            mPuppet.Pic().Blob(0.3 + mView.Near({0, waistY, front}), pts, Paint{mB.apronColour});
+            left.insert(left.end(), right.rbegin(), right.rend());
+            mPuppet.Pic().Polygon(0.3 + mView.Near({0, waistY, front}), left, Paint{mB.apronColour});
+            double chest = waistY + 13;
+            std::vector<V2> bib = {mView.Screen(Upper({-6, waistY, mB.waistRz + 0.6})), mView.Screen(Upper({-5, chest, mB.chestRz + 0.4})),
+                                   mView.Screen(Upper({5, chest, mB.chestRz + 0.4})), mView.Screen(Upper({6, waistY, mB.waistRz + 0.6}))};
+            mPuppet.Pic().Polygon(0.31 + mView.Near({0, waistY, front}), bib, Paint{mB.apronColour});
         }
+    }
+    if (mB.frontTrim && mView.Facing({0, 0, 1}) > 0.05) {
+        double swing = (mKnee[0].z + mKnee[1].z) * 0.25 + mP.hemSwing, hemY = mB.hemY + mLift * 0.6;
+        std::vector<V2> band;
+        for (double y = shoulderY - 4; y >= hemY + 1; y -= 4) {
+            bool upper = y > waistY;
+            double t = upper ? 0 : (waistY - y) / (waistY - hemY);
+            double z = upper ? mB.chestRz - (shoulderY - y) * 0.05 : mB.waistRz + (mB.hemRz - mB.waistRz) * t;
+            P3 p{mP.shift * 0.5, y, z + swing * t + 0.4};
+            band.push_back(mView.Screen(upper ? Upper(p) : p));
+        }
+        mPuppet.Pic().Line(0.35 + mView.Near({0, waistY, mB.waistRz}), band, Scale(mB.top, 1.35), 3.4);
     }
     if (mB.belt)
         mPuppet.Rings(0.4, {{Upper({0, waistY - 1.5, 0}), mB.waistRx + 1.2, mB.waistRz + 1.2},
@@ -312,10 +338,8 @@ void Person::HairPieces(Head const& h, double depth) {
     case Hair::Bald: {
         // A crown of white hair round the sides and the back, the top bare.
         Paint white{{226, 226, 222}};
-        for (double a0 : {70.0, 140.0, -140.0, -210.0}) {
-            double a1 = a0 + 70;
-            HairPiece(h, depth, around(a0, a1, 105) + 0.2, 1.08, a0, a1, [](double) { return 108.0; }, white, 68);
-        }
+        for (auto [a0, a1] : {std::pair{102.0, 150.0}, std::pair{150.0, 210.0}, std::pair{210.0, 258.0}})
+            HairPiece(h, depth, around(a0, a1, 108) + 0.2, 1.07, a0, a1, [](double) { return 110.0; }, white, 76);
         break;
     }
     case Hair::MobCap: {
@@ -496,6 +520,7 @@ Build Keeper() {
     b.hair = Hair::Bald;
     b.beard = true;
     b.ears = true;
+    b.frontTrim = true;
     b.bigEyes = false;
     b.belt = true;
     b.beltColour = {96, 64, 40};
@@ -524,14 +549,14 @@ Build Nell() {
     b.waistAbove = 16;
     b.shoulderAbove = 40;
     b.headR = 13;
-    b.waistRx = 13;
-    b.waistRz = 10;
-    b.chestRx = 14;
-    b.chestRz = 10;
-    b.shoulderRx = 13.5;
+    b.waistRx = 14.5;
+    b.waistRz = 11;
+    b.chestRx = 15.5;
+    b.chestRz = 10.5;
+    b.shoulderRx = 14.5;
     b.hemY = 12;
-    b.hemRx = 22;
-    b.hemRz = 17;
+    b.hemRx = 25;
+    b.hemRz = 19;
     b.apron = true;
     b.hair = Hair::MobCap;
     b.hairColour = {176, 84, 40};
@@ -601,8 +626,9 @@ struct BirdPose {
 };
 
 void DrawRaven(BirdPose const& p, View const& v, Picture& pic) {
+    pic.SetScale(1.45);  // drawn at the size of a small bird, shown at a raven's
     Puppet pup(v, pic);
-    Rgb body{44, 44, 58}, wing{30, 32, 48}, beakColour{84, 84, 92}, legColour{54, 52, 58};
+    Rgb body{44, 44, 58}, wing{30, 32, 48}, beakColour{118, 116, 124}, legColour{54, 52, 58};
     double legLen = 10 * (1 - 0.45 * p.crouch);
     double y0 = p.lift + legLen;
     P3 centre{0, y0 + 6, 0};
@@ -643,7 +669,7 @@ void DrawRaven(BirdPose const& p, View const& v, Picture& pic) {
     }
     // Head with eyes and beak; pecking brings it down and forward.
     P3 neck = centre + Pitch(P3{0, 5, 7}, pitch);
-    P3 headUp{0, y0 + 17, 7}, headLow{0, p.lift + 5, 15};
+    P3 headUp{0, y0 + 17, 7}, headLow{0, p.lift + 11, 14};
     P3 hc = headUp + (headLow - headUp) * p.headDown;
     Head h{hc, 5.6, p.headYaw, Rad(70) * p.headDown};
     double hd = 10 + v.Near(hc);
@@ -705,7 +731,7 @@ std::vector<SourceFile> RavenSources(std::string const& folder, std::string& pro
                               p.crouch = hop[i][1];
                               p.bodyPitch = Rad(6) * (i == 2 || i == 3);
                           })});
-    Sheet sheet("raven", 72, 78, 36, 62, 14);
+    Sheet sheet("raven", 96, 96, 48, 82, 10);
     for (Facing const& f : kFacings)
         for (BirdStill const& s : stills) {
             SheetFrame frame;
@@ -801,6 +827,13 @@ constexpr Person_ kPeople[] = {
 };
 
 }  // namespace
+
+// The first frame of a person's sheet is its standing frame facing south, in the first cell.
+Cell FigureStandingCell(std::string const& id) {
+    for (Person_ const& p : kPeople)
+        if (id == p.id) return {0, 0, p.cellW, p.cellH, p.regX, p.regY};
+    return {0, 0, 0, 0, 0, 0};
+}
 
 std::vector<std::string> FigureIds() { return {"hero", "keeper", "nell", "tobin", "raven"}; }
 

@@ -15,6 +15,12 @@ struct SourceFile {
     std::string text;
 };
 
+// Where a character's standing frame (facing the viewer) lies in its sheet.
+struct Cell {
+    int x, y, w, h, regX, regY;
+};
+Cell FigureStandingCell(std::string const& id);
+
 // The ids: hero, keeper, nell, tobin, raven.
 std::vector<std::string> FigureIds();
 

@@ -102,7 +102,7 @@ std::string Picture::Svg() const {
     std::stable_sort(order.begin(), order.end(), [](Element const* a, Element const* b) { return a->depth < b->depth; });
     std::string out;
     for (Element const* e : order) out += e->svg + "\n";
-    return out;
+    return mScale == 1.0 ? out : "<g transform=\"scale(" + Num(mScale) + ")\">\n" + out + "</g>\n";
 }
 
 std::string Picture::Fill(Paint const& paint) {
@@ -148,12 +148,18 @@ void Picture::Ellipse(double depth, V2 c, double rx, double ry, Paint const& pai
     Add(depth, e + "/>");
 }
 
+void Picture::Glow(double depth, V2 c, double r, Rgb colour, double opacity) {
+    mGlows.insert(colour);
+    Include({c.x - r, c.y - r}, 0);
+    Include({c.x + r, c.y + r}, 0);
+    Add(depth, "<circle cx=\"" + Num(c.x) + "\" cy=\"" + Num(c.y) + "\" r=\"" + Num(r) + "\" fill=\"url(#r" +
+                   Hex(colour).substr(1) + ")\" opacity=\"" + Num(opacity) + "\"/>");
+}
+
 Sheet::Sheet(std::string name, int cellW, int cellH, int regX, int regY, int columns)
     : mName(std::move(name)), mCellW(cellW), mCellH(cellH), mRegX(regX), mRegY(regY), mColumns(columns) {}
 
 void Sheet::Add(SheetFrame frame) {
-    if (frame.regX < 0) frame.regX = mRegX;
-    if (frame.regY < 0) frame.regY = mRegY;
     // A mirrored frame's transform would carry over to the frames after it in the description,
     // so the mirrored frames all come last.
     if (frame.mirrorOf.empty()) {
@@ -190,8 +196,11 @@ int Sheet::Height() const {
 }
 
 std::string Sheet::Svg() const {
-    std::set<Rgb> gradients;
-    for (SheetFrame const& f : mFrames) gradients.insert(f.picture.Gradients().begin(), f.picture.Gradients().end());
+    std::set<Rgb> gradients, glows;
+    for (SheetFrame const& f : mFrames) {
+        gradients.insert(f.picture.Gradients().begin(), f.picture.Gradients().end());
+        glows.insert(f.picture.Glows().begin(), f.picture.Glows().end());
+    }
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(Width()) + "\" height=\"" +
                       std::to_string(Height()) + "\" viewBox=\"0 0 " + std::to_string(Width()) + " " +
                       std::to_string(Height()) + "\">\n<defs>\n";
@@ -202,6 +211,10 @@ std::string Sheet::Svg() const {
         out += "<stop offset=\"0.68\" stop-color=\"" + Hex(c) + "\"/>";
         out += "<stop offset=\"1\" stop-color=\"" + Hex(Scale(c, kShade)) + "\"/></linearGradient>\n";
     }
+    for (Rgb c : glows)
+        out += "<radialGradient id=\"r" + Hex(c).substr(1) + "\"><stop offset=\"0\" stop-color=\"" + Hex(c) +
+               "\"/><stop offset=\"0.35\" stop-color=\"" + Hex(c) + "\" stop-opacity=\"0.55\"/><stop offset=\"1\" stop-color=\"" +
+               Hex(c) + "\" stop-opacity=\"0\"/></radialGradient>\n";
     out += "<clipPath id=\"cell\"><rect x=\"0\" y=\"0\" width=\"" + std::to_string(mCellW) + "\" height=\"" +
            std::to_string(mCellH) + "\"/></clipPath>\n</defs>\n";
     for (size_t i = 0; i < mFrames.size(); ++i) {
@@ -209,7 +222,7 @@ std::string Sheet::Svg() const {
         if (!f.mirrorOf.empty()) continue;
         int x = int(i) % mColumns * mCellW, y = int(i) / mColumns * mCellH;
         out += "<g transform=\"translate(" + std::to_string(x) + " " + std::to_string(y) + ")\"><g clip-path=\"url(#cell)\">";
-        out += "<g transform=\"translate(" + std::to_string(f.regX) + " " + std::to_string(f.regY) + ")\">\n";
+        out += "<g transform=\"translate(" + std::to_string(mRegX) + " " + std::to_string(mRegY) + ")\">\n";
         out += f.picture.Svg() + "</g></g></g>\n";
     }
     return out + "</svg>\n";
@@ -223,9 +236,10 @@ std::string Sheet::Xml(std::string const& script) const {
         int cell = CellOf(i);
         int x = cell % mColumns * mCellW, y = cell / mColumns * mCellH;
         SheetFrame const& shown = mFrames[size_t(cell)];
+        long regX = std::lround(mRegX - shown.offsetX), regY = std::lround(mRegY - shown.offsetY);
         out += "  <frame name=\"" + f.name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" w=\"" +
-               std::to_string(mCellW) + "\" h=\"" + std::to_string(mCellH) + "\" regx=\"" + std::to_string(shown.regX) +
-               "\" regy=\"" + std::to_string(shown.regY) + "\"";
+               std::to_string(mCellW) + "\" h=\"" + std::to_string(mCellH) + "\" regx=\"" + std::to_string(regX) +
+               "\" regy=\"" + std::to_string(regY) + "\"";
         if (f.alpha < 1) out += " alpha=\"" + Num(f.alpha) + "\"";
         if (!f.mirrorOf.empty()) out += " xform=\"-1 0 0 1 0 0\"";
         out += "/>\n";
@@ -238,10 +252,10 @@ std::string Sheet::Overflows() const {
     for (SheetFrame const& f : mFrames) {
         if (!f.mirrorOf.empty()) continue;
         Picture const& p = f.picture;
-        if (p.MinX() + f.regX < 0 || p.MinY() + f.regY < 0 || p.MaxX() + f.regX > mCellW || p.MaxY() + f.regY > mCellH)
+        if (p.MinX() + mRegX < 0 || p.MinY() + mRegY < 0 || p.MaxX() + mRegX > mCellW || p.MaxY() + mRegY > mCellH)
             out += mName + ": frame " + f.name + " spills out of its " + std::to_string(mCellW) + "x" +
-                   std::to_string(mCellH) + " cell (" + Num(p.MinX() + f.regX) + ", " + Num(p.MinY() + f.regY) + ") - (" +
-                   Num(p.MaxX() + f.regX) + ", " + Num(p.MaxY() + f.regY) + ")\n";
+                   std::to_string(mCellH) + " cell (" + Num(p.MinX() + mRegX) + ", " + Num(p.MinY() + mRegY) + ") - (" +
+                   Num(p.MaxX() + mRegX) + ", " + Num(p.MaxY() + mRegY) + ")\n";
     }
     return out;
 }

@@ -53,11 +53,14 @@ public:
     void Include(V2 p, double pad = 1.5);
     void Include(std::vector<V2> const& pts, double pad = 1.5);
     std::string Svg() const;
-    double MinX() const { return mMinX; }
-    double MinY() const { return mMinY; }
-    double MaxX() const { return mMaxX; }
-    double MaxY() const { return mMaxY; }
+    double MinX() const { return mMinX * mScale; }
+    double MinY() const { return mMinY * mScale; }
+    double MaxX() const { return mMaxX * mScale; }
+    double MaxY() const { return mMaxY * mScale; }
+    // Draws the whole picture larger or smaller about its origin.
+    void SetScale(double s) { mScale = s; }
     std::set<Rgb> const& Gradients() const { return mGradients; }
+    std::set<Rgb> const& Glows() const { return mGlows; }
 
     // Shapes: a smooth hull, a polygon, a line, an ellipse and a circle.
     void Blob(double depth, std::vector<V2> const& pts, Paint const& paint);
@@ -65,6 +68,8 @@ public:
     void Line(double depth, std::vector<V2> const& pts, Rgb colour, double width, double opacity = 1.0);
     void Ellipse(double depth, V2 c, double rx, double ry, Paint const& paint, double degrees = 0);
     void Circle(double depth, V2 c, double r, Paint const& paint) { Ellipse(depth, c, r, r, paint); }
+    // A soft round glow: the colour in the middle fading out to nothing at radius r.
+    void Glow(double depth, V2 c, double r, Rgb colour, double opacity);
 
 private:
     struct Element {
@@ -74,18 +79,21 @@ private:
     };
     std::string Fill(Paint const& paint);
     std::vector<Element> mElements;
-    std::set<Rgb> mGradients;
+    std::set<Rgb> mGradients, mGlows;
     double mMinX = 1e9, mMinY = 1e9, mMaxX = -1e9, mMaxY = -1e9;
+    double mScale = 1.0;
 };
 
-// A frame of a sheet: its name, its picture (drawn with the registration point at the cell's
-// (regX, regY)) and, for a mirrored facing, the name of the frame whose cell it shows mirrored.
+// A frame of a sheet: its name, its picture (its origin drawn at the sheet's registration point
+// in the cell) and, for a mirrored facing, the name of the frame whose cell it shows mirrored.
+// A frame shown away from the sprite's position (a leaf on its way down) moves its registration
+// point by the opposite of that offset instead of needing a larger cell.
 struct SheetFrame {
     std::string name;
     Picture picture;
     std::string mirrorOf;
     double alpha = 1.0;
-    int regX = -1, regY = -1;  // -1: the sheet's registration point
+    double offsetX = 0, offsetY = 0;
 };
 
 // Cells of equal size in rows; mirrored frames take no cell, they reuse their original's with a

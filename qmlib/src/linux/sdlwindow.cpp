@@ -22,8 +22,8 @@ void TSdlWindow::DestroyContext() {
     mContext = nullptr;
 }
 
-bool TSdlWindow::Create(unsigned width, unsigned height, char const* title) {
-    if (mWindow) return true;
+void TSdlWindow::RequestGlAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -32,7 +32,11 @@ bool TSdlWindow::Create(unsigned width, unsigned height, char const* title) {
     // Colour only: a depth buffer takes the software rasteriser off its fast 2-D path; 3-D
     // drawing brings its own (the GL back end's Begin3d).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
+bool TSdlWindow::Create(unsigned width, unsigned height, char const* title) {
+    if (mWindow) return true;
+    RequestGlAttributes();
     mWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(width), static_cast<int>(height),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

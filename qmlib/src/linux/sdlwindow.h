@@ -17,6 +17,9 @@ public:
     // profile) and makes a hidden window with a drawing area of width x height. False with
     // SDL's error text in SDL_GetError when it cannot be made.
     bool Create(unsigned width, unsigned height, char const* title);
+    // Asks SDL for the frame buffer every GL window here draws into: 8-bit RGBA, double
+    // buffered, no depth buffer, compatibility profile. Takes effect for the next window made.
+    static void RequestGlAttributes();
     // Destroys the context and the window.
     void Destroy();
     bool IsOpen() const { return mWindow != nullptr; }

@@ -12,6 +12,7 @@
 
 #include "foundation/debug.h"
 #include "files/file.h"
+#include "files/moveaside.h"
 #include "foundation/platformbase.h"
 #include "files/prefsdata.h"
 
@@ -21,7 +22,6 @@ using TBytes = std::vector<unsigned char>;
 constexpr char kInstallFile[] = "install.txt";
 constexpr char kDefaultInstallKey[] = "unknown";
 constexpr unsigned int kMaxKeyLength = 0xfffe;  // a key and its NUL must fit 16 bits
-constexpr int kMaxAsideNames = 100;
 
 void putU16(TBytes* out, unsigned int v) {
     out->push_back(static_cast<unsigned char>(v));
@@ -203,26 +203,6 @@ void TPrefs::DeleteUser(unsigned int user) {
 
 // --- saving ---
 
-namespace {
-// Renames a damaged file to a free name beside it, so that saving never destroys it.
-bool moveAside(str const& name) {
-    std::error_code error;
-    auto path = diskPath(name);
-    if (path.empty() || !std::filesystem::exists(path, error)) return true;
-    for (int i = 0; i < kMaxAsideNames; ++i) {
-        auto aside = path;
-        aside += i == 0 ? std::string(".damaged") : ".damaged" + std::to_string(i);
-        if (std::filesystem::exists(aside, error)) continue;
-        std::filesystem::rename(path, aside, error);
-        if (error) break;
-        WriteDbg("TPrefs: the damaged %s was kept as %s", name.c_str(), aside.c_str());
-        return true;
-    }
-    WriteDbg("TPrefs: the damaged %s could not be moved aside; not saving over it", name.c_str());
-    return false;
-}
-}  // namespace
-
 void TPrefs::SavePrefs() {
     if (!mData->saveAllowed) return;
     TChunkWriter writer(mData->cipher);
@@ -238,7 +218,7 @@ void TPrefs::SavePrefs() {
     }
 
     if (mData->damaged) {
-        if (!moveAside(mData->fileName)) return;
+        if (!MoveDamagedFileAside(mData->fileName, "TPrefs")) return;
         mData->damaged = false;
     }
     TFile file;

@@ -4,6 +4,8 @@
 // memory files, all usable before a platform exists, and the services of the one platform object
 // that subsystems ask for. The platform facade TPlatform (engine/platform.h), which owns every
 // subsystem, derives from it and sits above them; the platform layer implements both.
+// Implemented in foundation/platformbase.cpp, except OpenBrowser (qmlib/src/linux/browser.cpp)
+// and RegisterFiles (qmlib/src/linux/platformentry.cpp).
 #pragma once
 
 #include <cstdint>

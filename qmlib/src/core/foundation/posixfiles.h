@@ -1,6 +1,6 @@
 // The POSIX file services under the virtual file system: access checks, private folders,
 // temporary files that replace their target on completion, and folder listings. Declared here
-// for the file layer; the platform layer defines them (linux/posixfiles.cpp).
+// for the file layer. Implemented in qmlib/src/linux/posixfiles.cpp.
 #pragma once
 
 #include <cstdio>

@@ -2,12 +2,12 @@
 // table and medal list, enciphered with the service's cipher and followed by the enciphered
 // checksum of the ciphertext (four bytes, each the XOR of every fourth ciphertext byte).
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/debug.h"
 #include "files/file.h"
+#include "files/moveaside.h"
 #include "files/qmfile.h"
 #include "online/qmhiscores.h"
 #include "online/qmhiscoresdata.h"
@@ -17,7 +17,6 @@ namespace {
 constexpr char kHiscoreFile[] = "user:hiscore.dat";
 constexpr char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
 constexpr unsigned long kChecksumBlock = 8;
-constexpr int kMaxAsideNames = 100;
 
 using TBytes = std::vector<unsigned char>;
 
@@ -59,26 +58,6 @@ void ForEachElement(char const* xml, char const* wanted, Visit visit) {
 
 void SetIfNotEmpty(TXmlNode* node, char const* name, str const& value) {
     if (!value.empty()) node->SetAttribute(name, value.c_str());
-}
-
-// Renames a file that could not be read to a free name beside it, so saving never destroys it.
-bool MoveAside(char const* name) {
-    str location = TFile::TranslateResource(name, false);
-    if (location.empty()) return true;
-    std::error_code error;
-    std::filesystem::path path(location.c_str());
-    if (!std::filesystem::exists(path, error)) return true;
-    for (int i = 0; i < kMaxAsideNames; ++i) {
-        auto aside = path;
-        aside += i == 0 ? std::string(".damaged") : ".damaged" + std::to_string(i);
-        if (std::filesystem::exists(aside, error)) continue;
-        std::filesystem::rename(path, aside, error);
-        if (error) break;
-        WriteDbg("HiScores: the unreadable %s was kept as %s", name, aside.c_str());
-        return true;
-    }
-    WriteDbg("HiScores: the unreadable %s could not be moved aside; not saving over it", name);
-    return false;
 }
 
 str HiscoreFileText(std::map<str, std::unique_ptr<TQmHiscoreUserInfo>> const& accounts,
@@ -130,7 +109,7 @@ void TQmHiscores::SavePreferences() {
     TQmHiscoresData& d = *mData;
     if (!d.mPersistent) return;
     if (d.mFileDamaged) {
-        if (!MoveAside(kHiscoreFile)) return;
+        if (!MoveDamagedFileAside(kHiscoreFile, "HiScores")) return;
         d.mFileDamaged = false;
     }
     TFile* file = qm_open(kHiscoreFile, kFileWrite);

@@ -86,6 +86,8 @@ private:
     void UpdateRememberedAccount(str const& userName, str const& password, bool remember);
     void BeginRequest();
     void SendRequest(int kind);
+    // Sends the payload, enciphered, as the argument `field` of a submission of that action.
+    void SendSubmission(char const* action, char const* field, str const& payload);
     // Each parses the reply text; root receives the "hiscore" element when there is one.
     bool ParseReturnForErrors(TXmlNode& document, TXmlNode** root);
     bool ParseCategoryData();

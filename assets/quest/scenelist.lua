@@ -21,7 +21,7 @@ cursorlist = {
     { "gatekey", "cursor/gatekey", 4, 16 },
 }
 for _, item in ipairs({ "note", "twine", "reeds", "torch", "smoketorch", "jar", "honey", "broom", "kite", "rod",
-                        "thimble", "coin", "specs" }) do
+                        "thimble", "coin", "specs", "lantern", "lantern_lit" }) do
     table.insert(cursorlist, { item, "cursor/" .. item, 16, 16 })
 end
 

@@ -3,8 +3,8 @@
 
 kHeroAnim = "quest/actors/hero"
 
--- The hero's pace: a brisk walk, about 110 pixels a second at the default walk speed.
-kHeroWalkSpeed = 1.8
+-- The hero's pace: an easy walk, about 80 pixels a second at the default walk speed.
+kHeroWalkSpeed = 1.3
 
 -- Speech in the bubbles: dark text on the white balloon.
 kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0 }
@@ -31,7 +31,7 @@ function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end
 
 -- How long a line stays when nobody waits for it: longer for a longer text.
 function LineSteps(label)
-    return 40 + 2 * string.len(scene:grabstring(label) or "")
+    return 70 + 3 * string.len(scene:grabstring(label) or "")
 end
 
 -- Says a scene string with its voice line and waits until it has been heard, or read when
@@ -252,11 +252,11 @@ end
 function Busy(hero)
     hero:SetMode(MODE.CUTSCENE)
     hero:Say("", 0)
-    game:Set("hero_busy", 1)
+    game:Set("busy", 1)
 end
 
 function Free(hero)
-    game:Set("hero_busy", 0)
+    game:Set("busy", 0)
     hero:SetMode(MODE.FOLLOWCLICKS)
 end
 
@@ -418,9 +418,23 @@ function FinalScore()
     return math.max(100, score)
 end
 
--- Every room has a watcher, an actor without a picture: it counts the time played, speaks the
--- items combined in the bag and gives back the room's return arrow after the diary.
-function Watcher()
+-- Every room and close-up has a watcher, an actor without a picture: it counts the time
+-- played; a room's also speaks the items combined in the bag and gives back the room's return
+-- arrow after the diary.
+-- What the watcher of a room looks after at each step, besides the time.
+local function WatchTheRoom(steps)
+    if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 then
+        game:Set("canreturnfromscene", 1)  -- a close-up took the way back; it is shut now
+    end
+    local pair = math.fmod(steps, 5) == 0 and game:GetString("combine") or ""
+    if pair ~= "" and scene.hero then
+        game:SetString("combine", "")
+        Combine(scene.hero, pair)
+    end
+end
+
+-- A close-up's watcher only counts the time.
+function Watcher(closeUp)
     return {
         name = "watcher", hotspot = { x = 0, y = 0 },
         command = function(self)
@@ -433,14 +447,7 @@ function Watcher()
                     steps = 0
                     Add("play_seconds")
                 end
-                if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 then
-                    game:Set("canreturnfromscene", 1)  -- a close-up took the way back; it is shut now
-                end
-                local pair = math.fmod(steps, 5) == 0 and game:GetString("combine") or ""
-                if pair ~= "" and scene.hero then
-                    game:SetString("combine", "")
-                    Combine(scene.hero, pair)
-                end
+                if not closeUp then WatchTheRoom(steps) end
             end
         end,
     }
@@ -459,6 +466,29 @@ function Scenery(name, anim, x, y, depth, play)
     }
 end
 
+-- A bird that flies across the room again and again, at the height y, left to right or back,
+-- resting a while off the edge between flights.
+function FlyingBird(name, y, speed, width, pause)
+    return {
+        name = name, anim = "quest/shared/scenery/bird_fly", hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(5)
+            local east = true
+            while true do
+                self:PlayAnim(east and "DoFlyE" or "DoFlyW")
+                local x, dx = east and -40 or width + 40, east and speed or -speed
+                for step = 0, math.floor((width + 80) / speed) do
+                    self:SetPositionXY(x + dx * step, y + 12 * math.sin(step / 20))
+                    WaitSteps(1)
+                end
+                east = not east
+                WaitSteps(pause)
+            end
+        end,
+    }
+end
+
 -- A particle effect in the room at (x, y): smoke, sparks, fireflies, bees.
 function Effect(name, file, x, y, depth)
     return {
@@ -468,6 +498,19 @@ function Effect(name, file, x, y, depth)
             self:SetMode(MODE.STATIC)
             self:SetDepthValue(depth or y)
             self:LoadPartyDepth(file, depth or y)
+        end,
+    }
+end
+
+-- An effect sprite in the room at (x, y): the effect drawn by a sprite of its own.
+function EffectSprite(name, file, x, y, depth)
+    return {
+        name = name, hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetPositionXY(x, y)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(depth or y)
+            self:LoadPartyContainer(file)
         end,
     }
 end
@@ -491,7 +534,8 @@ end
 
 -- Fades in, and keeps the way back: the diary and the close-ups take it while they are open.
 function EnterRoomWithReturn(music, back)
-    EnterRoom(music)
+    local ambience = "audio/ambience/" .. (string.match(music, "([%w_]+)%.ogg$") or "") .. ".ogg"
+    EnterRoom(music, FileExists(ambience) and ambience or nil)
     if back then game:SetReturnFromScene(back) end
     game:Set("room_can_return", back and 1 or 0)
 end

@@ -15,12 +15,13 @@ function IsRoomToStartIn(id)
 end
 
 function PlaceSceneButtons(shown)
-    local rows = math.ceil(#shown / 2)
+    local rows = (#shown + #shown % 2) / 2
     local height = rows * kSceneRowStep - (kSceneRowStep - 44)
     local top = kSceneListTop + (kSceneListBottom - kSceneListTop - height) / 2
     top = top - top % 1
     for n, i in ipairs(shown) do
-        local column, row = math.fmod(n - 1, 2) + 1, math.floor((n - 1) / 2)
+        local column = (n - 1) % 2 + 1
+        local row = (n - column) / 2
         SetPosition("button" .. i, kSceneColumnX[column], top + row * kSceneRowStep)
     end
 end

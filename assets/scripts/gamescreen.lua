@@ -5,8 +5,8 @@
 
 -- Every item of the story. The bag keeps its items in the order of their keys, so the icon at a
 -- place of the strip holds the n-th of the items owned in that order.
-kItemKeys = { "broom", "coin", "gatekey", "honey", "jar", "key", "kite", "note", "reeds", "rod", "smoketorch",
-              "specs", "thimble", "torch", "twine" }
+kItemKeys = { "broom", "coin", "gatekey", "honey", "jar", "key", "kite", "lantern", "lantern_lit", "note", "reeds",
+              "rod", "smoketorch", "specs", "thimble", "torch", "twine" }
 table.sort(kItemKeys)
 
 function ItemAt(index)
@@ -36,7 +36,7 @@ end
 
 -- The diary opens over the room while the hero is free (not in a talk or a scene of the story).
 function OpenDiary()
-    if game:Get("hero_busy") == 1 or game:Get("closeup_open") == 1 then return end
+    if game:Get("busy") == 1 or game:Get("closeup_open") == 1 then return end
     game:Set("closeup_open", 1)
     game:Set("diary_open", 1)
     scene:ChainToSubScene("diary")

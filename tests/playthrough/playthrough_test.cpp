@@ -171,6 +171,8 @@ void ClickWorld(Steps& steps, std::string const& name, std::function<tVector2<fl
 }
 
 void UntilHeroStands(Steps& steps, std::string const& name);
+void Until(Steps& steps, std::string const& name, std::function<bool()> condition, unsigned timeoutMs);
+bool HeroFree();
 
 // Whether the actor stands well inside the screen (the camera shows it).
 bool OnScreen(char const* actor) {
@@ -183,6 +185,7 @@ bool OnScreen(char const* actor) {
 // Walks the hero along the floor towards an actor the camera does not show yet: up to three
 // walks to the edge of the screen on its side (a walk to where she stands once it shows).
 void BringIntoView(Steps& steps, std::string const& name, char const* actor) {
+    Until(steps, name + " (the hero is free)", HeroFree, 60000);
     for (int i = 0; i < 3; ++i) {
         ClickWorld(steps, name + " (walk that way)", [actor] {
             tGirl* hero = Actor("hero");
@@ -431,7 +434,7 @@ void UseOn(Steps& s, std::string const& what, char const* key, char const* actor
 
 bool HeroFree() {
     tGirl* hero = Actor("hero");
-    return hero && hero->GetMode() == MODE::FOLLOWCLICKS && gGamestate.Get("hero_busy") == 0;
+    return hero && hero->GetMode() == MODE::FOLLOWCLICKS && gGamestate.Get("busy") == 0;
 }
 
 void UntilFree(Steps& s, std::string const& name, unsigned timeoutMs = 60000) { Until(s, name, HeroFree, timeoutMs); }
@@ -544,7 +547,7 @@ void TheLane(Steps& s) {
 
 void TheHallFirst(Steps& s) {
     Talk(s, "keeper", 70, {"choice_ask_gran", "choice_ask_specs"});
-    Do(s, "the keeper's want is known", [] { Check(gGamestate.Get("keeper_specs") == 1 && Diarised("diary_specs"), "keeper_specs"); });
+    Do(s, "the keeper's want is known", [] { Check(gGamestate.Get("specs_wanted") == 1 && Diarised("diary_specs"), "specs_wanted"); });
     ClickAndHear(s, "take the twine", "parcel", 20, "hero", "hero_parcel_twine");
     GoThrough(s, "kitchendoor", "kitchen", 100);
 }
@@ -731,7 +734,14 @@ void TheWorkshopAndTheEnd(Steps& s) {
     ClickActor(s, "open the clock", "clock", 60);
     Until(s, "the gate key", [] { return InBag("gatekey"); }, 30000);
     UntilFree(s, "the key is found");
+    ClickAndHear(s, "take the lantern", "lantern", 30, "hero", "hero_lantern_take");
     GoThrough(s, "gardendoor", "garden", 100);
+    GoThrough(s, "backdoor", "hall", 100);
+    GoThrough(s, "kitchendoor", "kitchen", 100);
+    UseOn(s, "lantern", "lantern", "hearth", 60);
+    Until(s, "the lantern is lit", [] { return InBag("lantern_lit"); }, 20000);
+    GoThrough(s, "halldoor", "hall", 100);
+    GoThrough(s, "door", "garden", 100);
     UseOn(s, "gate key", "gatekey", "gate", 60);
     Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 90000);
@@ -1179,7 +1189,7 @@ void ChooseAndStartAScene(Steps& s) {
         Check(first.left == 150 + 20 && last.left == 150 + 260, "not two columns");
         Check(first.top - 110 - 96 == 316 - (last.bottom - 110), "the columns are not in the middle of their space");
     });
-    Click(s, "choose the garden", 280, 394);
+    Click(s, "choose the garden", 520, 316);
     Do(s, "the garden is chosen alone", [] { Check(ButtonOn("button3") && !ButtonOn("button0"), "the choice does not show"); });
     Click(s, "play there", 238, 454);
     UntilScreen(s, "a fresh game over the saved one asks first", "scripts/confirm.lua");

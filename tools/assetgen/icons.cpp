@@ -109,13 +109,24 @@ Canvas Spectacles() {
     return c;
 }
 
+Canvas Lantern(bool lit) {
+    Canvas c = Icon();
+    Line(c, 32, 2, 32, 10, 2, kOutline);
+    Box(c, 18, 10, 46, 16, kBrass, kOutline, 2);
+    Box(c, 20, 16, 44, 52, lit ? Rgba{255, 230, 150, 255} : Rgba{190, 200, 210, 255}, kOutline, 2);
+    if (lit) Blob(c, 32, 36, 5, 9, Rgba{255, 160, 40, 255}, Rgba{255, 210, 90, 255}, 2);
+    else Line(c, 32, 40, 32, 46, 2, kOutline);
+    Box(c, 16, 52, 48, 60, kBrass, kOutline, 2);
+    return c;
+}
+
 }  // namespace
 
 std::vector<ItemIcon> DrawItemIcons() {
     return {{"note", Note()},        {"twine", Twine()},    {"reeds", Reeds(false)},    {"torch", Torch(false)},
             {"smoketorch", Torch(true)}, {"jar", Jar(false)}, {"honey", Jar(true)},      {"broom", Broom()},
             {"kite", Kite()},        {"rod", Rod()},        {"thimble", Thimble()},     {"coin", Coin()},
-            {"specs", Spectacles()}};
+            {"specs", Spectacles()}, {"lantern", Lantern(false)}, {"lantern_lit", Lantern(true)}};
 }
 
 }  // namespace assetgen

@@ -32,8 +32,9 @@ local function Book()
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_ALWAYS_ACCEPT_CLICKS + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.DIALOG)
             game:Set("flash_diary", 0)
-            sfx:PlaySFX("audio/sfx/page_turn.ogg", false)
+            sfx:PlaySFX("audio/sfx/diary_open.ogg", false)
             Wait(RESUME.ON_CLICK)
+            sfx:PlaySFX("audio/sfx/diary_close.ogg", false)
             game:Set("diary_open", 0)
             CloseTheCloseUp()
         end,
@@ -46,5 +47,6 @@ scene_spec = {
         Book(),
         Page("left_page", { x = 104, y = 66, w = 280, h = 400 }, table.concat(left, "<br>")),
         Page("right_page", { x = 420, y = 66, w = 280, h = 400 }, table.concat(right, "<br>")),
+        Watcher(true),
     },
 }

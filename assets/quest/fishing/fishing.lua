@@ -1,8 +1,8 @@
 -- The fishing game, a close-up over the pond: fish cross the water and a click on one lands it;
 -- a golden one counts three. After the third catch something glints among the lilies: a click
--- on it brings it up. It lasts forty seconds (or until the bar at the top is clicked); the catch
+-- on it brings it up. It lasts forty-five seconds (or until the bar at the top is clicked); the catch
 -- is left in "fish_last" for the pond.
-local kSteps = 40 * 62
+local kSteps = 45 * 62
 local seed = 7 + 13 * game:Get("fish_games")
 game:Set("fish_games", game:Get("fish_games") + 1)
 local function Random(n)
@@ -63,6 +63,7 @@ local function Pond()
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_ALWAYS_ACCEPT_CLICKS + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.DIALOG)
             sfx:PlayMusic("audio/music/minigame.ogg", true)
+            sfx:PlaySFX("audio/sfx/minigame_start.ogg", false)
             self:ModifySaySpec({ x = 20, y = 8, w = 760, h = 40, fixed = 1, font = "fonts/arialbold.mvec", lineheight = 22,
                                  halign = HALIGN.CENTER, anchor = ANCHOR.CENTER, color = { r = 1, g = 0.98, b = 0.94, a = 1 },
                                  bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
@@ -93,7 +94,7 @@ local function Pond()
                         if f.at and Near(p, f.at.x, f.at.y, 70, 30) then
                             caught = caught + (f.gold and 3 or 1)
                             count = count + 1
-                            sfx:PlaySFX("audio/sfx/fish_catch.ogg", false)
+                            sfx:PlaySFX("audio/sfx/minigame_catch.ogg", false)
                             fish[i] = nil
                             f:Expire()
                             break
@@ -102,6 +103,7 @@ local function Pond()
                 end
             end
             game:Set("fish_last", caught)
+            sfx:PlaySFX(caught > 0 and "audio/sfx/minigame_win.ogg" or "audio/sfx/minigame_miss.ogg", false)
             self:SayRaw(scene:grabformattedstring("fishing_result", { tostring(caught) }) or "", -1)
             WaitSteps(90)
             sfx:PlayMusic("audio/music/pond.ogg", true)
@@ -112,5 +114,5 @@ end
 
 scene_spec = {
     ground = "./fishing",
-    actorlist = { Pond() },
+    actorlist = { Pond(), Watcher(true) },
 }

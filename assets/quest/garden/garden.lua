@@ -15,7 +15,7 @@ local function Hive()
             if game:Get("has_honey") == 1 or game:Get("honey_given") == 1 then return "hero_hive_done" end
             return game:Get("bees_calm") == 1 and "hero_hive_calm" or "hero_hive_look"
         end,
-        wrong = { jar = "hero_hive_jar_bees", torch = "hero_hive_torch", reeds = "hero_hive_reeds",
+        wrong = { jar = "hero_hive_jar_bees", torch = "hero_hive_torch", lantern = "hero_hive_lantern", reeds = "hero_hive_reeds",
                   broom = "hero_hive_broom", twine = "hero_hive_twine" },
         use = function(item, hero, self)
             if item == "smoketorch" and game:Get("bees_calm") == 0 then
@@ -43,9 +43,9 @@ local function Swap(raven, hero)
     local item = raven.offered
     BAG_INV:RemoveInventory(item)
     sfx:PlaySFX("audio/sfx/raven_caw.ogg", false)
-    Scene(raven, "raven_shiny", hero, "hero_raven_swap")
+    Scene(raven, "raven_shiny", raven, "raven_shiny2", hero, "hero_raven_swap")
     GiveItem("specs", "item_specs", "specs")
-    game:Set("raven_swapped", 1)
+    game:Set("specs_swapped", 1)
     EarnAward("award_raven")
     Diary("diary_specs_found")
     SaveProgress(hero)
@@ -55,7 +55,7 @@ end
 local function Raven()
     return Person({ name = "raven", x = 860, y = 226, talk = function(raven, hero)
             sfx:PlaySFX("audio/sfx/raven_caw.ogg", false)
-            if game:Get("raven_swapped") == 1 then
+            if game:Get("specs_swapped") == 1 then
                 SayAndWait(raven, "raven_after")
             else
                 Scene(raven, "raven_krrah", hero, "hero_raven_talk")
@@ -64,7 +64,7 @@ local function Raven()
         wrong = { note = "raven_note", honey = "raven_honey", jar = "raven_jar", broom = "raven_broom",
                   rod = "raven_rod", kite = "raven_kite", specs = "raven_specs" },
         give = function(item, hero, self)
-            if (item == "thimble" or item == "coin" or item == "gatekey") and game:Get("raven_swapped") == 0 then
+            if (item == "thimble" or item == "coin" or item == "gatekey") and game:Get("specs_swapped") == 0 then
                 if item == "gatekey" then
                     Remark(hero, "hero_raven_gatekey")
                     return true
@@ -124,15 +124,31 @@ local function GoThrough(hero)
     hero:SetAlpha(0)
 end
 
-local function OpenTheGateAndGoHome(hero, gate)
+-- The gate opens on the dusk: home is over the hills, and the hero goes only with a light.
+local function OpenTheGate(hero, gate)
     Busy(hero)
-    game:Set("canreturnfromscene", 0)  -- no way back from the ending
-    game:Set("room_can_return", 0)
     gate:LoadImage("./gate_open.png")
     sfx:PlaySFX("audio/sfx/gate_open.ogg", false)
     game:Set("gate_open", 1)
+    SaveProgress(hero)
     WaitSteps(30)
-    Scene(hero, "hero_end", hero, "hero_end2")
+    SayAndWait(hero, "hero_end")
+    if not BAG_INV:CheckInventory("lantern_lit") then
+        SayAndWait(hero, "hero_gate_dark")
+        Diary("diary_lantern")
+        Free(hero)
+        return false
+    end
+    return true
+end
+
+local function GoHome(hero)
+    Busy(hero)
+    game:Set("canreturnfromscene", 0)  -- no way back from the ending
+    game:Set("room_can_return", 0)
+    Scene(hero, "hero_gate_light", hero, "hero_end2", hero, "hero_end3")
+    hero:SetPartyOffset({ x = 14, y = -60 })
+    hero:LoadParty("particles/glow.lua")  -- the lantern's light goes with her
     GoThrough(hero)
     if FileExists("movies/outro.swf") then
         scene:DisplayFlash("movies/outro.swf")  -- the outro: over the hills, grandmother waving
@@ -154,15 +170,30 @@ end
 local function Gate()
     return Thing({ name = "gate", image = game:Get("gate_open") == 1 and "./gate_open.png" or "./gate.png",
                    x = 548, y = 212, depth = 372,
+        click = function(hero, self)
+            if game:Get("gate_open") == 0 then return false end
+            if BAG_INV:CheckInventory("lantern_lit") then
+                hero:StartProc(GoHome)
+            else
+                Remark(hero, "hero_gate_dark")
+            end
+            return true
+        end,
         look = function()
             if BAG_INV:CheckInventory("gatekey") then return "hero_gateusekey" end
             return game:Get("gran_letter_read") == 1 and "hero_gatekeyhint" or "hero_gatelocked"
         end,
         wrong = { key = "hero_gate_key", broom = "hero_gate_broom", specs = "hero_gate_specs" },
         use = function(item, hero, self)
+            if item == "lantern_lit" and game:Get("gate_open") == 1 then
+                hero:StartProc(GoHome)
+                return true
+            end
             if item ~= "gatekey" then return false end
             BAG_INV:RemoveInventory("gatekey")
-            hero:StartProc(function(h) OpenTheGateAndGoHome(h, self) end)
+            hero:StartProc(function(h)
+                if OpenTheGate(h, self) then GoHome(h) end
+            end)
             return true
         end })
 end
@@ -185,6 +216,9 @@ scene_spec = {
         ShedDoor(),
         Exit({ name = "pondpath", image = "./pondpath.png", x = 1130, y = 400, depth = 400, to = "pond" }),
         Effect("leaves", "particles/leaves.lua", 820, 150, 500),
+        FlyingBird("bird", 90, 1.4, 1200, 150),
+        Scenery("perched_bird", "quest/shared/scenery/bird_perch", 420, 228, 240),
+        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 880, 228, 240),
         Watcher(),
     },
 }

@@ -18,12 +18,13 @@ end
 
 -- The keeper reads grandmother's letter at last: the close-up shows it, then he tells the rest.
 local function ReadTheLetter(keeper, hero)
-    Scene(keeper, "keeper_specs_thanks", keeper, "keeper_reads")
+    Scene(keeper, "keeper_specs_thanks", keeper, "keeper_reads", keeper, "keeper_reads2")
     CloseUp(hero, "letter", "gran")
     Busy(hero)
     game:Set("gran_letter_read", 1)
     Diary("diary_letter")
-    Scene(hero, "hero_letter_twist", keeper, "keeper_letter_after", hero, "hero_letter_after")
+    Scene(hero, "hero_letter_twist", keeper, "keeper_letter_more", keeper, "keeper_letter_after", hero, "hero_letter_after",
+          hero, "hero_letter_hurry")
     SaveProgress(hero)
 end
 
@@ -36,7 +37,8 @@ local function Hint()
     if game:Get("thimble_found") == 0 then return "keeper_hint_fish" end
     if game:Get("specs_given") == 0 then return "keeper_hint_raven" end
     if game:Get("lock_open") == 0 then return "keeper_hint_picture" end
-    return "keeper_hint_clock"
+    if not BAG_INV:CheckInventory("gatekey") and game:Get("gate_open") == 0 then return "keeper_hint_clock" end
+    return "keeper_hint_lantern"
 end
 
 local function Talk(keeper, hero)
@@ -50,12 +52,12 @@ local function Talk(keeper, hero)
     Converse(keeper, hero, {
         { id = "ask_gran", once = true, run = function()
             Scene(keeper, "keeper_gran", keeper, "keeper_gran2")
-            game:Set("keeper_specs", 1)
+            game:Set("specs_wanted", 1)
             Diary("diary_specs")
         end },
-        { id = "ask_specs", once = true, when = function() return game:Get("keeper_specs") == 1 and game:Get("specs_given") == 0 end,
+        { id = "ask_specs", once = true, when = function() return game:Get("specs_wanted") == 1 and game:Get("specs_given") == 0 end,
           run = function() Scene(keeper, "keeper_specs_where", keeper, "keeper_specs_wings") end },
-        { id = "ask_readit", once = true, when = function() return game:Get("keeper_specs") == 1 and game:Get("specs_given") == 0 end,
+        { id = "ask_readit", once = true, when = function() return game:Get("specs_wanted") == 1 and game:Get("specs_given") == 0 end,
           run = function() SayAndWait(keeper, "keeper_readit") end },
         { id = "ask_workshop", once = true, when = function() return game:Get("lock_seen") == 1 and game:Get("lock_open") == 0 end,
           run = function()
@@ -78,7 +80,7 @@ end
 local function Keeper()
     return Person({ name = "keeper", x = 900, y = 470, talk = Talk,
         wrong = { broom = "keeper_broom", honey = "keeper_honey", note = "keeper_note", kite = "keeper_kite",
-                  rod = "keeper_rod", coin = "keeper_coin", thimble = "keeper_thimble", gatekey = "keeper_gatekey" },
+                  rod = "keeper_rod", coin = "keeper_coin", lantern_lit = "keeper_lantern", thimble = "keeper_thimble", gatekey = "keeper_gatekey" },
         give = function(item, hero, self)
             if item ~= "specs" then return false end
             BAG_INV:RemoveInventory("specs")

@@ -13,7 +13,7 @@ local function FirstVisit(hero)
 end
 
 local function Bake(nell, hero)
-    Scene(nell, "nell_honey_thanks", nell, "nell_honey_bake")
+    Scene(nell, "nell_honey_thanks", nell, "nell_honey_bake", nell, "nell_honey_bake2", hero, "hero_nell_bake")
     scene.pie:LoadImage("./pie_baked.png")
     sfx:PlaySFX("audio/sfx/fire.ogg", false)
     WaitSteps(40)
@@ -38,7 +38,7 @@ local function Talk(nell, hero)
             SaveProgress(hero)
             SayAndWait(nell, "nell_pie_jar")
         end },
-        { id = "ask_nellraven", once = true, when = function() return game:Get("keeper_specs") == 1 end, run = function()
+        { id = "ask_nellraven", once = true, when = function() return game:Get("specs_wanted") == 1 end, run = function()
             Scene(nell, "nell_raven", nell, "nell_raven2")
             Diary("diary_raven")
         end },
@@ -50,7 +50,7 @@ end
 local function Nell()
     return Person({ name = "nell", x = 560, y = 450, facing = DIR.W, facing_name = "W", talk = Talk,
         wrong = { broom = "nell_broom_back", jar = "nell_jar_empty", reeds = "nell_reeds", kite = "nell_kite",
-                  specs = "nell_specs", note = "nell_note", torch = "nell_torch", smoketorch = "nell_smoketorch" },
+                  specs = "nell_specs", note = "nell_note", lantern = "nell_lantern", torch = "nell_torch", smoketorch = "nell_smoketorch" },
         give = function(item, hero, self)
             if item == "honey" then
                 BAG_INV:RemoveInventory("honey")
@@ -103,6 +103,14 @@ local function Hearth()
         wrong = { reeds = "hero_hearth_reeds", twine = "hero_hearth_twine", jar = "hero_hearth_jar",
                   honey = "hero_hearth_honey", broom = "hero_hearth_broom", note = "hero_hearth_note" },
         use = function(item, hero, self)
+            if item == "lantern" then
+                BAG_INV:RemoveInventory("lantern")
+                GiveItem("lantern_lit", "item_lantern_lit", "lantern_lit")
+                sfx:PlaySFX("audio/sfx/fire.ogg", false)
+                SaveProgress(hero)
+                Remark(hero, "hero_lantern_lit")
+                return true
+            end
             if item ~= "torch" then return false end
             BAG_INV:RemoveInventory("torch")
             GiveItem("smoketorch", "item_smoketorch", "smoketorch")
@@ -123,7 +131,8 @@ scene_spec = {
         Exit({ name = "halldoor", image = "./halldoor.png", x = 692, y = 102, depth = 300, to = "hall",
                sound = "audio/sfx/door_open.ogg" }),
         Hearth(),
-        Effect("sparks", "particles/sparks.lua", 160, 320, 341),
+        Scenery("flames", "quest/shared/scenery/flame", 160, 318, 338),
+        EffectSprite("sparks", "particles/sparks.lua", 160, 300, 341),
         Effect("hearth_smoke", "particles/smoke.lua", 160, 200, 339),
         Broom(),
         Thing({ name = "pie", image = game:Get("honey_given") == 1 and "./pie_baked.png" or "./pie_empty.png",

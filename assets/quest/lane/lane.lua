@@ -125,6 +125,8 @@ local actors = {
     Well(),
     Thing({ name = "signpost", image = "./signpost.png", x = 660, y = 270, depth = 420 }),
     Effect("chimney_smoke", "particles/smoke.lua", 1500, 70, 5),
+    FlyingBird("bird", 120, 1.6, 1600, 200),
+    Scenery("leaf", "quest/shared/scenery/leaf_fall", 700, 240, 420),
     Watcher(),
 }
 

@@ -43,5 +43,5 @@ end
 
 scene_spec = {
     ground = "./letter",
-    actorlist = { Letter(), Hint() },
+    actorlist = { Letter(), Hint(), Watcher(true) },
 }

@@ -68,5 +68,5 @@ end
 
 scene_spec = {
     ground = "./lock",
-    actorlist = { Plate(), Digit(1), Digit(2), Digit(3) },
+    actorlist = { Plate(), Digit(1), Digit(2), Digit(3), Watcher(true) },
 }

@@ -5,7 +5,7 @@ local function Enter(hero)
 end
 
 local function GiveKite(tobin, hero)
-    Scene(tobin, "tobin_kite_thanks", tobin, "tobin_rod")
+    Scene(tobin, "tobin_kite_thanks", tobin, "tobin_rod", tobin, "tobin_rod2")
     GiveItem("rod", "item_rod", "rod")
     game:Set("has_rod", 1)
     EarnAward("award_kite")
@@ -27,7 +27,7 @@ local function Talk(tobin, hero)
             Scene(tobin, "tobin_fish", tobin, "tobin_fish_glint")
             Diary("diary_glint")
         end },
-        { id = "ask_tobinraven", once = true, when = function() return game:Get("keeper_specs") == 1 end,
+        { id = "ask_tobinraven", once = true, when = function() return game:Get("specs_wanted") == 1 end,
           run = function() Scene(tobin, "tobin_raven", tobin, "tobin_raven2") end },
         { id = "ask_fair", once = true, run = function() SayAndWait(tobin, "tobin_fair") end },
     }, "tobin_bye")
@@ -121,6 +121,12 @@ scene_spec = {
         Thing({ name = "willow", x = 540, y = 80, depth = 150, wrong = { broom = "hero_willow_broom" } }),
         Exit({ name = "gardenpath", image = "./gardenpath.png", x = 0, y = 440, depth = 440, to = "garden" }),
         Effect("fireflies", "particles/fireflies.lua", 0, 0, 600),
+        Scenery("ripple1", "quest/shared/scenery/ripple", 150, 350, 305),
+        Scenery("ripple2", "quest/shared/scenery/ripple", 420, 385, 305),
+        Scenery("glint", "quest/shared/scenery/water_glint", 240, 330, 305),
+        Scenery("dragonfly", "quest/shared/scenery/dragonfly", 480, 300, 320),
+        Scenery("swaying_reeds", "quest/shared/scenery/reeds", 200, 440, 441),
+        Scenery("leaf", "quest/shared/scenery/leaf_fall", 600, 160, 460),
         Watcher(),
     },
 }

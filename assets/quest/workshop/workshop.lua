@@ -17,6 +17,7 @@ local function Clock()
                 Busy(h)
                 sfx:PlaySFX("audio/sfx/clock_tick.ogg", false)
                 SayAndWait(h, "hero_wclock_open")
+                SayAndWait(h, "hero_wclock_open2")
                 game:Set("clock_open", 1)
                 self:LoadImage("./clock_open.png")
                 GiveItem("gatekey", "item_gatekey", "gatekey")
@@ -29,23 +30,35 @@ local function Clock()
         end })
 end
 
+-- Grandmother's lantern, cold: the hills will want a light.
 local function Lantern()
-    local spec = Thing({ name = "lantern", image = "./lantern.png", x = 230, y = 232, depth = 330,
-                         wrong = { smoketorch = "hero_lantern_torch" } })
-    local setup = spec.command
-    spec.command = function(self)
-        setup(self)
-        self:SetPartyOffset({ x = 22, y = 44 })
-        self:LoadPartyContainer("particles/glow.lua")
-    end
-    return spec
+    local here = game:Get("has_lantern") == 0
+    return Thing({ name = "lantern", image = here and "./lantern.png" or "", x = 230, y = 232, depth = 330,
+                   wrong = { smoketorch = "hero_lantern_torch" },
+        click = function(hero, self)
+            if game:Get("has_lantern") == 1 then return true end
+            game:Set("has_lantern", 1)
+            self:LoadImage("")
+            GiveItem("lantern", "item_lantern", "lantern")
+            SaveProgress(hero)
+            Remark(hero, "hero_lantern_take")
+            return true
+        end })
 end
 
 scene_spec = {
     bg_image = "./workshop_bg.png",
     ground = "./workshop",
     actorlist = {
-        HeroSpec(720, 440, Enter, SpeakOnFirstVisit("told_workshop", "hero_workshop_intro")),
+        HeroSpec(720, 440, Enter, function(hero)
+            if game:Get("told_workshop") == 1 then return end
+            game:Set("told_workshop", 1)
+            game:SaveGame()
+            Busy(hero)
+            WaitSteps(40)
+            Scene(hero, "hero_workshop_intro", hero, "hero_workshop_intro2")
+            Free(hero)
+        end),
         Exit({ name = "gardendoor", image = "./gardendoor.png", x = 692, y = 102, depth = 300, to = "garden",
                sound = "audio/sfx/door_open.ogg" }),
         Clock(),
@@ -56,6 +69,7 @@ scene_spec = {
                     return true
                 end }),
         Lantern(),
+        Scenery("candle", "quest/shared/scenery/candle", 100, 270, 301),
         Thing({ name = "bench", x = 40, y = 300, depth = 320, wrong = { broom = "hero_bench_broom" } }),
         Watcher(),
     },

@@ -343,6 +343,12 @@ function Person(t)
     }
 end
 
+-- Has the person play a scene with the hero in its own coroutine (after taking an item).
+function PlayWith(person, scene)
+    person.pending = scene
+    person:Signal()
+end
+
 -- A conversation: the topics on offer are those whose `when` holds and that were not used up
 -- (`once`); the hero says the line the player picks ("hero_" .. id), then the topic runs.
 -- Goodbye (the last line, or the HUD's button) ends it.

@@ -39,6 +39,7 @@ function OpenDiary()
     if game:Get("busy") == 1 or game:Get("closeup_open") == 1 then return end
     game:Set("closeup_open", 1)
     game:Set("diary_open", 1)
+    game:Set("canreturnfromscene", 0)  -- the room gives its way back again once the diary shuts
     scene:ChainToSubScene("diary")
 end
 

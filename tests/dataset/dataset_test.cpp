@@ -217,6 +217,19 @@ TEST_F(DataSetTest, EveryAnimationSheetFitsOneTexture) {
         ++sheets;
     }
     EXPECT_GE(sheets, 3);
+    // So is every picture an actor shows; only a room's background ("*_bg.png") is cut into
+    // tiles when it is larger.
+    for (std::string const& name : AssetFiles(".png")) {
+        if (name.rfind("quest/", 0) != 0 || name.ends_with("_bg.png")) continue;
+        std::string png = ReadDisk(kAssets + "/" + name);
+        ASSERT_GE(png.size(), 24u) << name;
+        auto be32 = [&](size_t at) {
+            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                   uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+        };
+        EXPECT_LE(be32(16), 1024u) << name << " is too wide for one texture";
+        EXPECT_LE(be32(20), 1024u) << name << " is too high for one texture";
+    }
 }
 
 // Every figure in quest/actors answers each animation name the actors build from their motion

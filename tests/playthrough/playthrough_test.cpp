@@ -451,6 +451,10 @@ void EnterRoom(Steps& s, char const* room) {
     std::string r = room;
     Until(s, "the " + r + " loads", [r] { return InScene(r.c_str()) && Actor("hero"); }, 30000);
     Until(s, "the " + r + " has faded in", [] { return MainScene()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the " + r + " shows over the HUD bar", [r](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 0, 0, 800, 500, {0, 0, 0}, 12) < 40000, "the " + r + " is dark");
+        Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 30000, "no HUD bar in the " + r);
+    });
 }
 
 void GoThrough(Steps& s, char const* exit, char const* room, float lift = 60) {
@@ -529,7 +533,7 @@ void TheLane(Steps& s) {
     Do(s, "the planes scrolled apart", [] {
         float camera = MainScene()->GetCameraPosition().x;
         Check(camera > 100, "the camera did not follow the hero along the lane");
-        Check(std::fabs(Actor("hills")->GetPosition().x - 0.75f * camera) < 2 && std::fabs(Actor("village")->GetPosition().x - 0.5f * camera) < 2,
+        Check(std::fabs(Actor("hills")->GetPosition().x - 0.9f * camera) < 2 && std::fabs(Actor("village")->GetPosition().x - 0.75f * camera) < 2,
               "the hills and the village do not scroll at their own rates");
     });
     ClickActor(s, "open the letterbox", "letterbox", 40);
@@ -626,12 +630,23 @@ void TheDiary(Steps& s) {
     Until(s, "the diary button shows", [] { return HUDShows("DiaryButton"); }, 5000);
     Click(s, "open the diary", 590, 555);
     CloseUpOpens(s, "diary");
-    Do(s, "the diary lists what happened", [] {
-        tGirl* page = CloseUp()->GetActorByName("left_page");
-        std::shared_ptr<TTextSprite> const& text = page ? page->GetTextSprite() : nullptr;
-        str const written = text && text->GetTextGraphic() ? text->GetTextGraphic()->GetText() : str();
-        Check(written.find(CloseUp()->grabstring(str("diary_note")).c_str()) != str::npos, "the note's entry is not in the diary");
+    Do(s, "the diary lists what happened, the latest last", [] {
+        auto written = [](char const* name) {
+            tGirl* page = CloseUp()->GetActorByName(name);
+            std::shared_ptr<TTextSprite> const& text = page ? page->GetTextSprite() : nullptr;
+            return text && text->GetTextGraphic() ? std::string(text->GetTextGraphic()->GetText().c_str()) : std::string();
+        };
+        std::string list = gGamestate.GetString("diary").c_str();
+        std::string latest = list.substr(list.rfind(',') + 1);
+        std::string text = CloseUp()->grabstring(str(latest.c_str())).c_str();
+        Check(!text.empty() && (written("left_page") + written("right_page")).find(text) != std::string::npos,
+              "the latest entry (" + latest + ") is not in the diary");
         Check(gGamestate.Get("flash_diary") == 0, "the diary button still pulses");
+    });
+    Until(s, "the diary has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the diary's pages", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 90, 60, 710, 470, {250, 240, 215}, 12) > 100000, "no pages");
+        Check(CountNear(p, pitch, 100, 70, 390, 470, {56, 36, 77}, 50) > 300, "nothing written on the left page");
     });
     ClickAway(s, "diary");
     Until(s, "the return arrow is back after the diary", [] { return HUDShows("return"); }, 3000);
@@ -658,6 +673,11 @@ void TheKiteAndTheFish(Steps& s) {
     UntilFree(s, "the rod", 60000);
     UseOn(s, "rod", "rod", "water", 20);
     CloseUpOpens(s, "fishing");
+    Until(s, "the fishing game has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the fishing game's pond and its score", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 0, 60, 800, 500, {45, 95, 135}, 40) > 100000, "no water");
+        Check(CountNear(p, pitch, 20, 8, 780, 48, {255, 250, 240}, 40) > 100, "no score line");
+    });
     // Catch the fish as they come: a click on each fish near the middle, then on the glint.
     for (int i = 0; i < 40; ++i) {
         auto where = [](TSystemEvent& e) {
@@ -722,6 +742,11 @@ void TheWorkshopAndTheEnd(Steps& s) {
     ClickActor(s, "go to the workshop door", "sheddoor", 60);
     CloseUpOpens(s, "lock");
     // six, two, nine: the first dial up six times, the second twice, the third down once
+    Until(s, "the lock has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the lock's plate and dials", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 180, 60, 620, 480, {232, 186, 60}, 40) > 20000, "no brass plate");
+        Check(CountNear(p, pitch, 230, 190, 330, 300, {51, 31, 26}, 40) > 100, "no digit on the first dial");
+    });
     for (int i = 0; i < 6; ++i) Click(s, "turn the first dial up", 280, 170);
     for (int i = 0; i < 2; ++i) Click(s, "turn the second dial up", 400, 170);
     Click(s, "turn the third dial down", 520, 330);

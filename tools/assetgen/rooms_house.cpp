@@ -40,14 +40,16 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     for (int i = 0; i < 30; ++i) sky.Circle(float(Hash(i, 1) % 800), float(Hash(i, 2) % 160), 1.2f, Rgba{255, 250, 230, 200});
     Save(sky, assets / "quest/lane/lane_sky.png");
 
-    Canvas hills(1100, 600);
+    // Each plane is at most 1024 pixels wide (an actor's picture is one texture): wide enough
+    // for the screen and its own travel, (1 - rate) x the room's 800 pixels of camera travel.
+    Canvas hills(900, 600);
     hills.Ellipse(200, 330, 420, 110, Rgba{110, 96, 140, 255});
-    hills.Ellipse(760, 340, 460, 100, Rgba{120, 100, 146, 255});
-    hills.Rect(0, 330, 1100, 600, Rgba{114, 98, 142, 255});
+    hills.Ellipse(700, 340, 400, 100, Rgba{120, 100, 146, 255});
+    hills.Rect(0, 330, 900, 600, Rgba{114, 98, 142, 255});
     Save(hills, assets / "quest/lane/lane_hills.png");
 
-    Canvas village(1300, 600);
-    for (int i = 0; i < 9; ++i) {
+    Canvas village(1000, 600);
+    for (int i = 0; i < 7; ++i) {
         int x = 40 + i * 140 + int(Hash(i, 4) % 40), top = 250 + int(Hash(i, 5) % 40);
         village.Rect(x, top, x + 90, 400, Rgba{92, 70, 100, 255});
         village.Polygon({float(x - 8), float(top), float(x + 45), float(top - 36), float(x + 98), float(top)}, Rgba{80, 56, 84, 255});
@@ -55,7 +57,7 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     }
     village.Rect(620, 160, 650, 400, Rgba{84, 64, 94, 255});  // the church tower and its spire
     village.Polygon({612, 162, 635, 90, 658, 162}, Rgba{74, 54, 84, 255});
-    village.Rect(0, 396, 1300, 600, Rgba{96, 88, 80, 255});
+    village.Rect(0, 396, 1000, 600, Rgba{96, 88, 80, 255});
     Save(village, assets / "quest/lane/lane_village.png");
 
     // The lane: the road, a fence, the well at the left, grandmother's house at the right; the
@@ -76,9 +78,9 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     Box(lane, 1310, 396, 1450, 412, kStoneGrey, kOutline, 2);  // the doorstep
     Save(lane, assets / "quest/lane/lane_bg.png");
 
-    Canvas hedge(2000, 600);
-    for (int i = 0; i < 7; ++i) {
-        float x = float(120 + i * 300 + Hash(i, 6) % 80);
+    Canvas hedge(500, 600);  // two bushes; lane.lua places four of these along the lane
+    for (int i = 0; i < 2; ++i) {
+        float x = float(120 + i * 260 + Hash(i, 6) % 40);
         hedge.Ellipse(x, 530, 90, 50, kOutline);
         hedge.Ellipse(x, 532, 86, 46, Rgba{40, 80, 50, 255});
         hedge.Ellipse(x - 30, 512, 40, 22, Rgba{56, 100, 60, 255});

@@ -311,8 +311,8 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     Canvas lantern(44, 70);
     Line(lantern, 22, 0, 22, 12, 2, kOutline);
     Box(lantern, 6, 12, 38, 20, kBrass, kOutline, 2);
-    Box(lantern, 8, 20, 36, 60, Rgba{255, 230, 150, 255}, kOutline, 2);
-    Blob(lantern, 22, 44, 5, 9, Rgba{255, 160, 40, 255}, Rgba{255, 200, 80, 255}, 2);
+    Box(lantern, 8, 20, 36, 60, Rgba{190, 200, 210, 255}, kOutline, 2);  // cold: no flame yet
+    Line(lantern, 22, 40, 22, 48, 2, kOutline);
     Box(lantern, 4, 60, 40, 68, kBrass, kOutline, 2);
     Save(lantern, assets / "quest/workshop/lantern.png");
 

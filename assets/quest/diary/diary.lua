@@ -1,5 +1,5 @@
--- Wren's diary, opened from the HUD: the entries the story has written so far, in order, on
--- the two pages of the book (the first eight on the left). A click closes it.
+-- Wren's diary, opened from the HUD: the latest entries the story has written, in order, on
+-- the two pages of the book (five a page, the older ones on the left). A click closes it.
 local function Page(name, box, entries)
     return {
         name = name, hotspot = { x = 0, y = 0 },
@@ -20,8 +20,10 @@ for entry in string.gmatch(game:GetString("diary") or "", "[^,]+") do
     table.insert(entries, "- " .. (scene:grabstring(entry) or entry))
 end
 if #entries == 0 then entries = { scene:grabstring("diary_empty") or "" } end
+local kPerPage = 5
+local first = math.max(1, #entries - 2 * kPerPage + 1)
 local left, right = {}, {}
-for i, text in ipairs(entries) do table.insert(i <= 8 and left or right, text) end
+for i = first, #entries do table.insert(i < first + kPerPage and left or right, entries[i]) end
 table.insert(left, 1, "<b>" .. (scene:grabstring("diary_title") or "") .. "</b>")
 
 local function Book()

@@ -70,8 +70,7 @@ local function Raven()
                     return true
                 end
                 self.offered = item
-                self.pending = Swap
-                self:Signal()
+                PlayWith(self, Swap)
                 return true
             end
             return false

@@ -86,8 +86,7 @@ local function Keeper()
             BAG_INV:RemoveInventory("specs")
             game:Set("specs_given", 1)
             EarnAward("award_specs")
-            self.pending = ReadTheLetter
-            self:Signal()
+            PlayWith(self, ReadTheLetter)
             return true
         end })
 end

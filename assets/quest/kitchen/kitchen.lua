@@ -56,8 +56,7 @@ local function Nell()
                 BAG_INV:RemoveInventory("honey")
                 game:Set("honey_given", 1)
                 EarnAward("award_honey")
-                self.pending = Bake
-                self:Signal()
+                PlayWith(self, Bake)
                 return true
             end
             if item == "broom" and game:Get("broom_used") == 1 then

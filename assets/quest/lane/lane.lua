@@ -110,9 +110,12 @@ end
 
 local actors = {
     Plane("sky", "./lane_sky.png", 0, 1),
-    Plane("hills", "./lane_hills.png", 0.25, 2),
-    Plane("village", "./lane_village.png", 0.5, 3),
-    Plane("hedge", "./lane_hedge.png", 1.3, 900),
+    Plane("hills", "./lane_hills.png", 0.1, 2),
+    Plane("village", "./lane_village.png", 0.25, 3),
+    Plane("hedge", "./lane_hedge.png", 1.3, 900, 0),
+    Plane("hedge2", "./lane_hedge.png", 1.3, 900, 500),
+    Plane("hedge3", "./lane_hedge.png", 1.3, 900, 1000),
+    Plane("hedge4", "./lane_hedge.png", 1.3, 900, 1500),
     doorOpen and HeroSpec(1380, 430, Enter) or HeroSpec(240, 460, Enter, Arrive),
     FrontDoor(),
     Letterbox(),

@@ -40,8 +40,7 @@ local function Tobin()
         give = function(item, hero, self)
             if item ~= "kite" then return false end
             BAG_INV:RemoveInventory("kite")
-            self.pending = GiveKite
-            self:Signal()
+            PlayWith(self, GiveKite)
             return true
         end })
 end

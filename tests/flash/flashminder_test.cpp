@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         FlashTest::SetUp();
         UseFakePlayer();
-        AddFile("movies/first.swf");
-        AddFile("movies/second.swf");
+        AddDiskFile("movies/first.swf");
+        AddDiskFile("movies/second.swf");
         minder.SetFlashWindowSwitch(&window);
         g_MouseDown = false;
     }

@@ -250,6 +250,17 @@ void TSdlEventSource::Convert(SDL_Event const& sdl, uint32_t gameWindowId, std::
 
 void TSdlEventSource::SetMoviePump(void (*pump)()) { gFocus.pump = pump; }
 
+// The game window is hidden while a movie window stands in its place: the window system's
+// notices of that (a minimised, then restored window) are not the player's doing.
+bool TSdlEventSource::IsOwnHideOrShow(TSystemEvent const& event) {
+    if (!gFocus.pump || !event.forGameWindow) return false;
+    switch (event.kind) {
+        case TSystemEvent::kWindowCollapsed: case TSystemEvent::kWindowExpanded:
+        case TSystemEvent::kAppHidden: case TSystemEvent::kAppShown: return true;
+        default: return false;
+    }
+}
+
 void TSdlEventSource::SetMovieFocus(bool focused) { gFocus.movie = focused; }
 
 void TSdlEventSource::HandFocusToGame() {
@@ -293,6 +304,7 @@ TEventHost::EWaitResult TSdlEventSource::Wait(unsigned timeoutMs, TSystemEvent* 
         }
         *event = mPending.front();
         mPending.pop_front();
+        if (IsOwnHideOrShow(*event)) continue;
         bool activation = event->kind == TSystemEvent::kAppActivated || event->kind == TSystemEvent::kAppDeactivated;
         if (!activation) return TEventHost::kGotEvent;
         if (event->forGameWindow) gFocus.game = event->kind == TSystemEvent::kAppActivated;

@@ -41,6 +41,7 @@ public:
 private:
     // The activation event when whether the application is active has changed since the last.
     bool TakeFocusChange(TSystemEvent* event);
+    static bool IsOwnHideOrShow(TSystemEvent const& event);
     TEventHost::EWaitResult WaitPumping(unsigned timeoutMs, SDL_Event* sdl);
 
     std::deque<TSystemEvent> mPending;

@@ -191,7 +191,9 @@ bool TMovieWindow::Create(std::string const& folder) {
     gchar const* languages[] = {"en-US", nullptr};
     webkit_web_context_set_preferred_languages(webkit_web_context_get_default(), languages);
 
-    mView = WEBKIT_WEB_VIEW(webkit_web_view_new_with_user_content_manager(content));
+    // Ephemeral: the view keeps no cookies, caches or storage in the player's folders.
+    mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "is-ephemeral", TRUE,
+                                         nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(mView);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);

@@ -68,10 +68,12 @@ TEST_F(FlashTest, MovieLifecycleDrivesFlagsFilesAndPlayer) {
     ASSERT_TRUE(host->Start(false, false, true));
     EXPECT_TRUE(manager->GetDrawingDisabled());
     ASSERT_EQ(player.pages.size(), 1u);
-    EXPECT_EQ(player.pages[0].second, "file://" + path) << "a movie on disk is read where it is";
+    EXPECT_NE(player.pages[0].first.find("&swf=file://" + path + "&"), std::string::npos)
+        << "a movie on disk is read where it is";
 
     std::vector<str> files = {host->GetLoaderFile(), host->GetStringsFile(), host->GetEndPageFile()};
     std::string folder = FolderOf(files[0]);
+    EXPECT_EQ(player.pages[0].second, "file://" + folder + "/clip.swf") << "the page stands beside the end page";
     EXPECT_EQ(std::filesystem::path(folder).parent_path(), temp.path());
     struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
@@ -153,7 +155,7 @@ TEST_F(FlashTest, PageEmbedsLoaderWithTheMovieAndItsFiles) {
             TFlashHost::AsFileURL(host.GetStringsFile()).c_str() + "&swf=" + movie + "&endurl=" +
             TFlashHost::AsFileURL(host.GetEndPageFile()).c_str() + "\"></object></body></html>";
         EXPECT_EQ(player.pages[0].first, expected);
-        EXPECT_EQ(player.pages[0].second, movie);
+        EXPECT_EQ(player.pages[0].second, "file://" + FolderOf(host.GetEndPageFile()) + "/clip.swf");
     }
 }
 

@@ -183,8 +183,17 @@ bool TFlashHostData::Start(bool loop, bool passStrings, bool allowInput) {
     bool fullscreen = false;
     if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->GetDisplay(&width, &height, &fullscreen);
     SetDrawingDisabled(true);
-    mPlayer->LoadPage(BuildPage(width, height), mMovieURL);
+    mPlayer->LoadPage(BuildPage(width, height), PageAddress());
     return true;
+}
+
+// The web view lets a page go only to file addresses in its own folder, and the movie ends by
+// going to the end page: the page stands in the private folder beside it, named as the movie.
+// The movie itself is read where it is.
+str TFlashHostData::PageAddress() const {
+    if (mFolder.empty()) return mMovieURL;
+    std::string name = std::filesystem::path(mMoviePath).filename().string();
+    return TFlashHost::AsFileURL(str((mFolder + "/" + name).c_str()));
 }
 
 // A second Start replaces the files of the first, which would otherwise stay behind.
@@ -230,7 +239,8 @@ str TFlashHostData::BuildPage(unsigned width, unsigned height) const {
 // has navigated anywhere; that location never means the end.
 bool TFlashHostData::IsPlaying() {
     if (!mValid) return false;
-    std::string location = mPlayer->GetLocation().c_str();
+    mLastLocation = mPlayer->GetLocation();
+    std::string location = mLastLocation.c_str();
     if (location.find(mEndPageFile.c_str()) != std::string::npos &&
         location.find("applewebdata") == std::string::npos)
         return false;
@@ -260,6 +270,7 @@ bool TFlashHost::IsActive() const { return mData->mValid; }
 str TFlashHost::GetLoaderFile() const { return mData->mSwfFile; }
 str TFlashHost::GetStringsFile() const { return mData->mStringsFile; }
 str TFlashHost::GetEndPageFile() const { return mData->mEndPageFile; }
+str TFlashHost::GetLastLocation() const { return mData->mLastLocation; }
 
 str TFlashHost::AsFileURL(str const& path) {
     std::string url = "file://";

@@ -27,10 +27,12 @@ public:
     str mSwfFile;
     str mStringsFile;
     str mEndPageFile;
+    str mLastLocation;
 
 private:
     void WriteTempFiles(str const& file);
     str BuildPage(unsigned width, unsigned height) const;
+    str PageAddress() const;
     void RestoreGameWindow();
     void RemoveTempFiles();
     bool LocateMovie(str const& file);

@@ -205,6 +205,12 @@ bool TMovieWindow::Create(std::string const& folder) {
 
     mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_gravity(GTK_WINDOW(mWindow), GDK_GRAVITY_STATIC);
+    // Black until the page has drawn, as the page itself is.
+    GtkCssProvider* blackWindow = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(blackWindow, "window { background-color: #000000; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(mWindow), GTK_STYLE_PROVIDER(blackWindow),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(blackWindow);
     gtk_container_add(GTK_CONTAINER(mWindow), GTK_WIDGET(mView));
     g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), nullptr);
     g_signal_connect(mWindow, "focus-in-event", G_CALLBACK(OnFocus), nullptr);

@@ -673,7 +673,7 @@ void DrawRaven(BirdPose const& p, View const& v, Picture& pic) {
     P3 hc = headUp + (headLow - headUp) * p.headDown;
     Head h{hc, 5.6, p.headYaw, Rad(70) * p.headDown};
     double hd = 10 + v.Near(hc);
-    pup.Limb(hd - 0.5 - v.Near(neck), neck, 4.5, hc, 4.5, Paint{body});
+    pup.Limb(hd - 1 - (v.Near(neck) + v.Near(hc)) / 2, neck, 4.5, hc, 4.5, Paint{body});
     pup.Sphere(hd - v.Near(hc), hc, h.r, Paint{body});
     for (double az : {62.0, -62.0}) {
         double f = v.Facing(h.Direction(78, az));

@@ -468,6 +468,10 @@ std::string ScriptLibrary(double walkMs) {
            "        else delay(120); frames{f[2]} end\n"
            "    end\n"
            "end\n"
+           "function FigureFidget(f)\n"
+           "    delay(700); frames{f[3], f[1], f[4]}; delay(900); frames{f[5]}; delay(120); frames{f[2]}\n"
+           "    FigureIdle(f)\n"
+           "end\n"
            "function FigureTalk(f)\n"
            "    while true do\n"
            "        delay(random(100, 150)); frames{f[2], f[3], f[2], f[1], f[3]}\n"
@@ -486,8 +490,9 @@ std::string FacingScript(Sheet const& sheet, std::string const& dir, std::string
     auto n = [&](char const* still) { return std::to_string(sheet.Number(std::string(still) + dir)); };
     std::string walk;
     for (int i = 1; i <= 8; ++i) walk += (i > 1 ? ", " : "") + n(("walk" + std::to_string(i)).c_str());
-    return "function DoStand" + suffix + "() FigureIdle{" + n("stand") + ", " + n("blink") + ", " + n("looka") + ", " +
-           n("lookb") + ", " + n("shift") + "} end\n" + "function DoTalk" + suffix + "() FigureTalk{" + n("stand") + ", " +
+    std::string idle = "{" + n("stand") + ", " + n("blink") + ", " + n("looka") + ", " + n("lookb") + ", " + n("shift") + "}";
+    return "function DoStand" + suffix + "() FigureIdle" + idle + " end\n" + "function DoIdle" + suffix + "() FigureFidget" +
+           idle + " end\n" + "function DoTalk" + suffix + "() FigureTalk{" + n("stand") + ", " +
            n("talka") + ", " + n("talkb") + ", " + n("blink") + "} end\n" + "function DoWalk" + suffix + "() FigureWalk{" +
            walk + "} end\n";
 }
@@ -765,18 +770,25 @@ std::vector<SourceFile> RavenSources(std::string const& folder, std::string& pro
                          "        elseif pick > 1 then delay(random(500, 900)); frames{f[3], f[1], f[4]}\n"
                          "        else delay(random(400, 800)); frames{f[3 + pick]} end\n"
                          "    end\n"
+                         "end\n"
+                         "function BirdPeck(f)\n"
+                         "    delay(90); frames{f[5], f[6]}; delay(160); frames{f[5], f[6], f[5], f[6], f[5]}\n"
+                         "    BirdIdle(f)\n"
                          "end\n";
     for (Facing const& f : kFacings) {
         std::string d = f.name;
         std::string walk;
         for (int i = 1; i <= 6; ++i) walk += (i > 1 ? ", " : "") + n("walk" + std::to_string(i) + d);
-        std::string stand = "function DoStand" + d + "() BirdIdle{" + n("stand" + d) + ", " + n("blink" + d) + ", " +
-                            n("looka" + d) + ", " + n("lookb" + d) + ", " + n("pecka" + d) + ", " + n("peckb" + d) + "} end\n";
+        std::string idle = "{" + n("stand" + d) + ", " + n("blink" + d) + ", " + n("looka" + d) + ", " + n("lookb" + d) + ", " +
+                           n("pecka" + d) + ", " + n("peckb" + d) + "}";
+        std::string stand = "function DoStand" + d + "() BirdIdle" + idle + " end\n" + "function DoIdle" + d + "() BirdPeck" +
+                            idle + " end\n";
         script += stand + "function DoTalk" + d + "() FigureTalk{" + n("stand" + d) + ", " + n("talka" + d) + ", " +
                   n("talkb" + d) + ", " + n("blink" + d) + "} end\n" + "function DoWalk" + d + "() FigureWalk{" + walk +
                   "} end\n";
         if (d == "S")
-            script += "function DoStand() DoStandS() end\nfunction DoTalk() DoTalkS() end\nfunction DoWalk() DoWalkS() end\n";
+            script += "function DoStand() DoStandS() end\nfunction DoTalk() DoTalkS() end\nfunction DoWalk() DoWalkS() end\n"
+                      "function DoIdle() DoIdleS() end\n";
     }
     for (char const* d : {"E", "W"}) {
         std::string fly;

@@ -330,21 +330,26 @@ void Person::HairPieces(Head const& h, double depth) {
         HairPiece(h, depth, 0.3, 1.07, -180, 180, [](double) { return 60.0; }, hair);
         for (double a0 : {58.0, -122.0})
             HairPiece(h, depth, around(a0, a0 + 64, 96) + 0.2, 1.07, a0, a0 + 64, [](double) { return 96.0; }, hair);
-        HairPiece(h, depth, around(100, 260, 112) + 0.2, 1.06, 100, 260, [](double) { return 114.0; }, hair);
+        HairPiece(h, depth, around(100, 260, 112) + 0.2, 1.06, 100, 260,
+                  [](double az) { return 112 + 26 * std::max(0.0, -std::cos(Rad(az))); }, hair);
+        // The bun goes over the hair's one-piece fill when it is on the viewer's side.
         P3 bun = h.Surface(58, 180, 1.1);
-        mPuppet.Sphere(depth + mView.Near(bun - h.centre) + 0.25 - mView.Near(bun), bun, h.r * 0.5, hair);
+        double bunNear = mView.Near(bun - h.centre);
+        mPuppet.Sphere((bunNear > 0 ? depth + 16.5 : depth + bunNear + 0.25) - mView.Near(bun), bun, h.r * 0.5, hair);
         break;
     }
     case Hair::Bald: {
         // A crown of white hair round the sides and the back, the top bare.
         Paint white{{226, 226, 222}};
         for (auto [a0, a1] : {std::pair{102.0, 150.0}, std::pair{150.0, 210.0}, std::pair{210.0, 258.0}})
-            HairPiece(h, depth, around(a0, a1, 108) + 0.2, 1.07, a0, a1, [](double) { return 110.0; }, white, 76);
+            HairPiece(h, depth, around(a0, a1, 108) + 0.2, 1.07, a0, a1,
+                      [](double az) { return 110 + 18 * std::max(0.0, -std::cos(Rad(az))); }, white, 76);
         break;
     }
     case Hair::MobCap: {
         // Hair showing under a round cap with a frilled rim.
-        HairPiece(h, depth, around(50, 310, 100) + 0.2, 1.06, 50, 310, [](double) { return 100.0; }, hair);
+        HairPiece(h, depth, around(50, 310, 100) + 0.2, 1.06, 50, 310,
+                  [](double az) { return 100 + 36 * std::max(0.0, -std::cos(Rad(az))); }, hair);
         Paint cap{mB.hat};
         mPuppet.HeadRegion(depth + 17.4, h, 1.16, -180, 180, [](double) { return 62.0; }, cap);
         mPuppet.Ellipsoid(depth + 17.35 - mView.Near(h.Surface(-8, 0, 1.05)), h.Surface(-8, 0, 1.05), {h.r * 1.1, h.r * 0.5, h.r * 1.1},
@@ -353,7 +358,8 @@ void Person::HairPieces(Head const& h, double depth) {
     }
     case Hair::FlatCap: {
         HairPiece(h, depth, around(40, 320, 100) + 0.2, 1.06, 40, 320,
-                  [](double az) { return 90 + 15 * (1 - std::cos(Rad(az))) / 2; }, hair);
+                  [](double az) { return 90 + 15 * (1 - std::cos(Rad(az))) / 2 + 24 * std::max(0.0, -std::cos(Rad(az))); },
+                  hair);
         Paint cap{mB.hat};
         mPuppet.HeadRegion(depth + 17.4, h, 1.1, -180, 180, [](double) { return 64.0; }, cap);
         // The peak over the brow.

@@ -51,7 +51,6 @@ struct Pose {
 
 constexpr Rgb kEye{34, 24, 28};
 constexpr Rgb kMouth{110, 30, 40};
-constexpr Rgb kInkLine{42, 28, 30};
 
 Paint Flat(Rgb c) {
     Paint p{c};

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "graphics/assetmanager.h"
 #include "foundation/debug.h"
 #include "files/file.h"
+#include "files/userfolderlock.h"
 #include "text/minivecdraw.h"
 #include "graphics/renderer.h"
 #include "files/stringtable.h"
@@ -77,6 +80,9 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     mStringTable = new TStringTable;
     qmResetTimer();
     ChooseFolders();
+    TUserFolderLock::EResult lock = TUserFolderLock::Take(mUserFolder);
+    mHoldsUserFolder = lock == TUserFolderLock::kTaken;
+    mAnotherCopyRuns = lock == TUserFolderLock::kHeldElsewhere;
     mVersion = QM_BUNDLE_VERSION;
     ResetDbg(mUserFolder.c_str());
     TDisplayHost::Set(this);
@@ -104,6 +110,16 @@ TPlatformData::~TPlatformData() {
     mWindow.Destroy();
     if (mSdlStarted) SDL_Quit();
     qmRemoveQuitSignals();
+    if (mHoldsUserFolder) TUserFolderLock::Release();
+}
+
+void TPlatformData::ReportAnotherCopy() const {
+    char const* message = "The game is already running. Only one copy can run at a time.";
+    fprintf(stderr, "%s\n", message);
+    // The offscreen and dummy drivers have no screen to show a dialog on.
+    char const* driver = mSdlStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Already running", message, nullptr);
 }
 
 void TPlatformData::FindBundle(char** argv) {

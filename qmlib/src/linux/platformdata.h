@@ -116,6 +116,12 @@ public:
     int mVirtualScreen = 0;
     int mCursorMode = 0;
     str mGameFolderName;
+    bool mHoldsUserFolder = false;  // this process holds the user folder's lock
+    bool mAnotherCopyRuns = false;  // another process holds it: this one writes nothing
+
+    // Tells the player, on standard error and where a window can be shown in a dialog, that
+    // another copy of the game runs on this user folder.
+    void ReportAnotherCopy() const;
 
 private:
     void FindBundle(char** argv);

@@ -32,6 +32,7 @@
 #include "files/prefs.h"
 #include "foundation/quillmark.h"
 #include "gfx/cursormanager.h"
+#include "linux/browser.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "online/qmhiscores.h"
@@ -1097,6 +1098,14 @@ void MoreGamesAndCredits(Steps& s) {
         Check(TextOf("descrip1").find("A very short point-and-click adventure.") != std::string::npos, "no description");
         Check(TextOf("centertext1") == "More stories are on the way.", "no centre text");
     });
+    Do(s, "no browser can be started", [] { qmSetBrowserOpener("/nonexistent/xdg-open"); });
+    Click(s, "open the website", 238, 454);
+    UntilScreen(s, "the address is shown instead", "scripts/ok.lua");
+    Do(s, "the message gives the address", [] {
+        Check(TextOf("body").find("https://www.tinderloft.example/") != std::string::npos, "no address in the message");
+    });
+    Click(s, "close the message", 400, 374);
+    UntilScreen(s, "back at more games", "scripts/xsell.lua");
     Click(s, "close more games", 562, 454);
     UntilScreen(s, "back at the menu from more games", "scripts/mainmenu.lua");
     Click(s, "open the credits", 410, 234);

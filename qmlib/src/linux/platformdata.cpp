@@ -195,9 +195,14 @@ void TPlatformData::GetEvent(TEvent* event) {
 TEventHost::EWaitResult TPlatformData::WaitSystemEvent(unsigned timeoutMs, TSystemEvent* event) {
     // An installed source (a replay) replaces the window system's input altogether.
     TSystemEventSource* installed = TSystemEventSource::Installed();
+    // The last event may have moved the pointer between the picture and the bands, or sent the
+    // game to the background.
+    UpdateSystemCursor();
     if (installed) return installed->Wait(timeoutMs, event);
     EWaitResult result = mSdlEvents.Wait(timeoutMs, event);
-    if (result == kGotEvent) MapMouseToGame(event);
+    if (result != kGotEvent) return result;
+    FollowPointerWithoutWindowManager(*event);
+    MapMouseToGame(event);
     return result;
 }
 
@@ -211,14 +216,29 @@ void TPlatformData::BringWindowToFront() {
 
 void TPlatformData::HideApplication() { mWindow.Minimize(); }
 
-void TPlatformData::HideSystemCursorOverContent() {
-    if (mSdlStarted && TSdlWindow::IsSystemCursorVisible() && IsMouseInContent())
-        TSdlWindow::SetSystemCursorVisible(false);
+void TPlatformData::HideSystemCursorOverContent() { UpdateSystemCursor(); }
+
+void TPlatformData::ShowSystemCursorOutsideContent() { UpdateSystemCursor(); }
+
+// SDL hides the system pointer over the whole window, the bands beside the picture included:
+// it is hidden only while the pointer is over the picture of a game in the foreground, where
+// the game draws its own (or, its cursor hidden, none).
+void TPlatformData::UpdateSystemCursor() {
+    if (!mSdlStarted) return;
+    bool const show = !(mEvents.State().foreground && IsMouseInContent());
+    if (TSdlWindow::IsSystemCursorVisible() != show) TSdlWindow::SetSystemCursorVisible(show);
 }
 
-void TPlatformData::ShowSystemCursorOutsideContent() {
-    if (mSdlStarted && !TSdlWindow::IsSystemCursorVisible() && !IsMouseInContent())
-        TSdlWindow::SetSystemCursorVisible(true);
+// Without a window manager the keys go to the SDL window shown last, wherever the pointer is;
+// the game takes them when the pointer moves over it or clicks it. Whether a window manager
+// runs is asked again each time the pointer comes in.
+void TPlatformData::FollowPointerWithoutWindowManager(TSystemEvent const& event) {
+    switch (event.kind) {
+        case TSystemEvent::kMouseEntered: mWindowManagerSeen = mWindow.HasWindowManager(); break;
+        case TSystemEvent::kMouseMoved: case TSystemEvent::kMouseDragged: case TSystemEvent::kMouseDown: break;
+        default: return;
+    }
+    if (!mWindowManagerSeen && !mWindow.HasInputFocus()) mWindow.TakeInputFocus();
 }
 
 bool TPlatformData::IsFlashPlaying() { return gbFlashPlaying; }

@@ -59,8 +59,9 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	fuzz/run-fuzzers $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_JOBS)
 
-# Remakes the generated data in assets/ (needs espeak-ng, speex, fonts-dejavu-core; the result is
-# committed, so `make run` does not).
+# Remakes the generated data in assets/ (needs fonts-dejavu-core, fluidsynth, fluid-soundfont-gm,
+# vorbis-tools, sox, festival, festvox-us-slt-hts, flite and speex; the result is committed, so
+# `make run` does not).
 assets: configure
 	tools/make-assets $(BUILD_DIR)
 

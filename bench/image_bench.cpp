@@ -1,7 +1,7 @@
 // Decoding PNG, JPEG and JPEG-2000 images of N x N pixels from memory resources.
 #include <benchmark/benchmark.h>
 
-#include "../tests/textures/imagefiles.h"
+#include "../tests/graphics/imagefiles.h"
 #include "graphics/imagedecoders.h"
 
 namespace {

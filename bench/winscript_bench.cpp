@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "../tests/support/nullframerenderer.h"
 #include "files/file.h"
 #include "foundation/tasklist.h"
 #include "foundation/timer.h"
-#include "graphics/framerenderer.h"
 #include "lua/message.h"
 #include "windows/screen.h"
 #include "windows/windowmanager.h"
@@ -18,22 +18,6 @@ namespace {
 
 uint32_t gScriptBenchNow = 0;
 uint32_t ScriptBenchClock() { return gScriptBenchNow; }
-
-class TQuietRenderer : public TFrameRenderer {
-public:
-    bool BeginDraw(bool) override { return false; }
-    void EndDraw(bool) override {}
-    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int) override { return false; }
-    void EndRenderTarget() override {}
-    void PushViewport(TRect const&) override {}
-    void PopViewport() override {}
-    void GetViewport(TRect* r) override { *r = TRect(0, 0, 800, 600); }
-    void PushClippingRectangle(TURect const&) override {}
-    void PopClippingRectangle() override {}
-    TURect GetClippingRectangle() override { return TURect(0, 0, 800, 600); }
-    void FillRect(TURect const&, TColor const&) override {}
-    void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
-};
 
 class TBenchHost : public TWindowManagerHost {
 public:
@@ -69,7 +53,7 @@ struct TScriptBench {
         host.tasks.DoAll(TTask::kIdleContext);
         manager->HandleEvent(&e);
     }
-    TQuietRenderer renderer;
+    TNullFrameRenderer renderer;
     TBenchHost host;
     TWindowManager* manager;
     TWindowScript* script;

@@ -1,15 +1,13 @@
-// qmassetgen: draws the game's pictures, writes its animation and walk-mesh descriptions and
-// synthesises its sounds, all from code, so that the data set is the project's own and the same
-// on every run (no clock, no random seed from outside). tools/make-assets drives it and hands
-// the descriptions to qmanim and qmdcombo.
+// qmassetgen: draws the game's pictures and writes its animation and walk-mesh descriptions,
+// all from code, so that the data set is the project's own and the same on every run (no
+// clock, no random seed from outside). tools/make-assets drives it and hands the descriptions
+// to qmanim and qmdcombo; the sounds come from
+// qmsoundgen and qmscore.
 //
-//   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt" sources into SOURCES
-//   qmassetgen sounds ASSETS           music and effects (Ogg Vorbis) into ASSETS
-//   qmassetgen resample IN.wav OUT.raw  16-bit mono WAV to 16 kHz raw little-endian PCM
-//   qmassetgen fixogg FILE SERIAL      sets an Ogg file's stream serial (and page checksums)
+//   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt"/".svg" sources into SOURCES
+//   qmassetgen menu ASSETS             puts the hero from her rendered sheet into the menu picture
 #include <ogg/ogg.h>
 #include <png.h>
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +20,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "assetgen/figures.h"
+#include "assetgen/scenery.h"
 
 namespace fs = std::filesystem;
 
@@ -110,6 +111,37 @@ public:
     }
     Rgba At(int x, int y) const { return mPixels[size_t(y) * mW + x]; }
 
+    // Reads an 8-bit RGBA picture; false (and the canvas unchanged) for anything else.
+    bool LoadPng(fs::path const& path) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        std::vector<Rgba> pixels;
+        bool ok = false;
+        if (!setjmp(png_jmpbuf(png))) {
+            png_init_io(png, f);
+            png_read_info(png, info);
+            int w = int(png_get_image_width(png, info)), h = int(png_get_image_height(png, info));
+            if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA && png_get_bit_depth(png, info) == 8) {
+                pixels.resize(size_t(w) * h);
+                for (int y = 0; y < h; ++y) png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t(y) * w]), nullptr);
+                mW = w, mH = h, mPixels = std::move(pixels);
+                ok = true;
+            }
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return ok;
+    }
+    // A part of the canvas as a canvas of its own.
+    Canvas Cut(int x0, int y0, int w, int h) const {
+        Canvas c(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) c.mPixels[size_t(y) * w + x] = At(x0 + x, y0 + y);
+        return c;
+    }
+
     bool SavePng(fs::path const& path) const {
         fs::create_directories(path.parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -157,122 +189,41 @@ void WriteText(fs::path const& path, std::string const& text) {
     }
 }
 
-// The colours the play-through test looks for on screen live in tests/playthrough too.
-constexpr Rgba kHeroDress{224, 48, 140, 255};
-constexpr Rgba kHeroHair{70, 40, 20, 255};
-constexpr Rgba kSkin{240, 200, 160, 255};
-constexpr Rgba kKeeperRobe{30, 140, 140, 255};
 constexpr Rgba kGold{235, 190, 40, 255};
 constexpr Rgba kInk{30, 24, 20, 255};
 
-// --- characters: one frame is 64 x 128, the feet at (32, 124) ---
-
-constexpr int kFrameW = 64, kFrameH = 128;
-
-enum class Facing { S, N, E };
-
-// One figure: a dress (or robe) of the given colour, head, hair, legs in a walk phase
-// (-1, 0, 1) and the mouth open or shut.
-Canvas Figure(Rgba body, Rgba hair, Facing facing, int step, bool mouthOpen, bool beard) {
-    Canvas c(kFrameW, kFrameH);
-    Rgba legs = Shade(body, 0.45f);
-    int lx = 24 + step * 4, rx = 36 - step * 4;
-    c.Rect(lx, 98, lx + 6, 122, legs);
-    c.Rect(rx, 98, rx + 6, 122, legs);
-    c.Rect(lx - 2, 120, lx + 8, 125, kInk);
-    c.Rect(rx - 2, 120, rx + 8, 125, kInk);
-    c.Polygon({20, 50, 44, 50, 52, 104, 12, 104}, body);
-    c.Rect(18, 66, 46, 70, Shade(body, 0.7f));
-    c.Rect(8, 54, 14, 86, kSkin);
-    c.Rect(50, 54, 56, 86, kSkin);
-    c.Ellipse(32, 32, 14, 16, kSkin);
-    if (facing == Facing::N) {
-        c.Ellipse(32, 30, 15, 17, hair);
-    } else {
-        c.Ellipse(32, 22, 15, 9, hair);
-        int eye = facing == Facing::E ? 6 : 0;
-        if (facing == Facing::S) {
-            c.Rect(25, 30, 29, 34, kInk);
-            c.Rect(35, 30, 39, 34, kInk);
-        } else {
-            c.Rect(34 + eye, 30, 38 + eye, 34, kInk);
-        }
-        int mx = facing == Facing::E ? 36 : 28;
-        c.Rect(mx, 40, mx + 8, mouthOpen ? 45 : 42, Rgba{150, 40, 40, 255});
+// The characters' figures are vector drawings (tools/assetgen/figures.cpp): a sheet in SVG,
+// which make-assets renders to the PNG beside the animation, and the animation description.
+void WriteSources(fs::path const& sources, std::vector<art::SourceFile> const& files, std::string const& problems) {
+    for (art::SourceFile const& file : files) WriteText(sources / file.path, file.text);
+    if (!problems.empty()) {
+        std::fprintf(stderr, "qmassetgen: %s", problems.c_str());
+        gFailed = true;
     }
-    if (beard) c.Polygon({20, 40, 44, 40, 32, 62}, Rgba{245, 245, 240, 255});
-    return c;
 }
 
-struct AnimFrame {
-    std::string name;
-    Canvas image;
-};
-
-// Writes a sheet of equal frames side by side and its animation description; every frame's
-// registration point is the figure's feet.
-void WriteCharacter(fs::path const& assets, fs::path const& sources, std::string const& folder,
-                    std::string const& name, std::vector<AnimFrame> const& frames, std::string const& script) {
-    Canvas sheet(kFrameW * int(frames.size()), kFrameH);
-    std::string list;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        sheet.Blit(frames[i].image, int(i) * kFrameW, 0);
-        list += "  <frame name=\"" + frames[i].name + "\" x=\"" + std::to_string(i * kFrameW) + "\" y=\"0\" w=\"" +
-                std::to_string(kFrameW) + "\" h=\"" + std::to_string(kFrameH) + "\" regx=\"32\" regy=\"124\"/>\n";
-    }
-    Save(sheet, assets / folder / (name + ".png"));
-    WriteText(sources / folder / (name + ".xml"),
-              "<sequence name=\"" + name + "\" source=\"qmassetgen\">\n <img name=\"" + name + ".png\" w=\"" +
-                  std::to_string(sheet.W()) + "\" h=\"" + std::to_string(kFrameH) + "\"/>\n <framelist>\n" + list +
-                  " </framelist>\n <script>" + script + "</script>\n</sequence>\n");
+void WriteFigure(fs::path const& sources, std::string const& id) {
+    std::string problems;
+    std::vector<art::SourceFile> files = art::FigureSources("quest/actors", id, problems);
+    WriteSources(sources, files, problems);
 }
 
-// Frame numbers in animation scripts count from 1.
-std::string Loop(std::string const& fn, std::string const& frames, int ms) {
-    return "function " + fn + "()\n    delay(" + std::to_string(ms) + ");\n    while true do frames{" + frames +
-           "}; end\nend\n";
+// The rooms' animated scenery, shared by all of them.
+void DrawScenery(fs::path const& sources) {
+    for (std::string const& name : art::SceneryNames()) {
+        std::string problems;
+        std::vector<art::SourceFile> files = art::ScenerySources("quest/shared/scenery", name, problems);
+        WriteSources(sources, files, problems);
+    }
 }
 
-void DrawHero(fs::path const& assets, fs::path const& sources) {
-    std::vector<AnimFrame> frames;
-    struct Dir {
-        char const* name;
-        Facing facing;
-        bool mirror;
-    } const dirs[] = {{"S", Facing::S, false}, {"N", Facing::N, false}, {"E", Facing::E, false}, {"W", Facing::E, true}};
-    for (Dir const& d : dirs) {
-        auto add = [&](std::string const& n, int step, bool mouth) {
-            Canvas f = Figure(kHeroDress, kHeroHair, d.facing, step, mouth, false);
-            Canvas m(kFrameW, kFrameH);
-            m.Blit(f, 0, 0, d.mirror);
-            frames.push_back({n + d.name, m});
-        };
-        add("stand", 0, false);
-        add("walka", -1, false);
-        add("walkb", 1, false);
-        add("talk", 0, true);
-    }
-    std::string script;
-    for (int i = 0; i < 4; ++i) {
-        std::string dir = dirs[i].name;
-        int base = i * 4 + 1;
-        auto n = [base](int k) { return std::to_string(base + k); };
-        script += Loop("DoStand" + dir, n(0), 500);
-        script += Loop("DoWalk" + dir, n(1) + "," + n(0) + "," + n(2) + "," + n(0), 120);
-        script += Loop("DoTalk" + dir, n(3) + "," + n(0), 140);
-    }
-    script += Loop("DoStand", "1", 500) + Loop("DoWalk", "2,1,3,1", 120) + Loop("DoTalk", "4,1", 140);
-    WriteCharacter(assets, sources, "quest/actors", "hero", frames, script);
-}
+void DrawHero(fs::path const& /*assets*/, fs::path const& sources) { WriteFigure(sources, "hero"); }
 
-void DrawKeeper(fs::path const& assets, fs::path const& sources) {
-    std::vector<AnimFrame> frames = {
-        {"standS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, false, true)},
-        {"talkS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, true, true)},
-    };
-    std::string script = Loop("DoStandS", "1", 500) + Loop("DoTalkS", "2,1", 150) + Loop("DoStand", "1", 500) +
-                         Loop("DoTalk", "2,1", 150);
-    WriteCharacter(assets, sources, "quest/actors", "keeper", frames, script);
+void DrawKeeper(fs::path const& /*assets*/, fs::path const& sources) { WriteFigure(sources, "keeper"); }
+
+// The other characters of the story: Nell the cook, Tobin the boy at the pond, the raven.
+void DrawCast(fs::path const& sources) {
+    for (char const* id : {"nell", "tobin", "raven"}) WriteFigure(sources, id);
 }
 
 Canvas Key(int w, int h) {
@@ -524,7 +475,6 @@ void DrawFrontEnd(fs::path const& assets) {
         menu.Circle(float(x), float(y), 2 + i % 3, Rgba{255, 250, 220, 200});
     }
     menu.Polygon({0, 600, 0, 470, 200, 420, 420, 480, 620, 410, 800, 460, 800, 600}, Rgba{30, 20, 50, 255});
-    menu.Blit(Figure(kHeroDress, kHeroHair, Facing::S, 0, false, false), 620, 330);
     Save(menu, assets / "gfx/menu_bg.png");
 
     // Opaque: a popup over a room hides the room (a see-through panel lets its lines show through).
@@ -873,7 +823,7 @@ void WriteHalo(fs::path const& sources, std::string const& name, int x0, int y0,
 }
 
 void WriteHalos(fs::path const& sources) {
-    WriteHalo(sources, "quest/hall/keeper_halo", 8, 0, 56, 124, -38, 134);  // hero stops left of him
+    WriteHalo(sources, "quest/hall/keeper_halo", 8, -30, 56, 124, -38, 134);  // hero stops left of him
     WriteHalo(sources, "quest/hall/door_halo", 0, 0, 120, 250, 60, 290);     // on the rug below it
     WriteHalo(sources, "quest/hall/key_halo", -8, -8, 56, 32, -16, 12);      // beside the key
     WriteHalo(sources, "quest/garden/chest_halo", 0, 30, 110, 110, 55, 140);  // in front of it
@@ -883,6 +833,8 @@ void WriteHalos(fs::path const& sources) {
 void Images(fs::path const& assets, fs::path const& sources) {
     DrawHero(assets, sources);
     DrawKeeper(assets, sources);
+    DrawCast(sources);
+    DrawScenery(sources);
     DrawHall(assets);
     DrawGarden(assets);
     DrawCloseUp(assets);
@@ -897,238 +849,18 @@ void Images(fs::path const& assets, fs::path const& sources) {
     WriteHalos(sources);
 }
 
-// --- sounds ---
-
-constexpr int kRate = 22050;
-
-std::string EncodeVorbis(std::vector<float> const& samples, int serial, float quality) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    vorbis_encode_init_vbr(&info, 1, kRate, quality);
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_comment_add_tag(&comment, "ENCODER", "qmassetgen");
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, serial);
-    std::string out;
-    auto drain = [&](bool flush) {
-        ogg_page page;
-        while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-            out.append(reinterpret_cast<char const*>(page.header), page.header_len);
-            out.append(reinterpret_cast<char const*>(page.body), page.body_len);
-        }
-    };
-    ogg_packet header, commentPacket, codebook;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentPacket);
-    ogg_stream_packetin(&stream, &codebook);
-    drain(true);
-    size_t done = 0;
-    while (true) {
-        size_t n = std::min<size_t>(1024, samples.size() - done);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, int(n));
-            std::copy(samples.begin() + long(done), samples.begin() + long(done + n), buffer[0]);
-        }
-        vorbis_analysis_wrote(&dsp, int(n));
-        done += n;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                drain(false);
-            }
-        }
-        if (n == 0) break;
-    }
-    drain(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
-}
-
-double NoteHz(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
-
-// A plucked note: a few harmonics under an exponential decay, added into the buffer.
-void Pluck(std::vector<float>& buf, double start, double seconds, double hz, float gain) {
-    long s0 = std::lround(start * kRate), n = std::lround(seconds * kRate);
-    for (long i = 0; i < n && s0 + i < long(buf.size()); ++i) {
-        double t = double(i) / kRate;
-        double env = std::exp(-3.5 * t / seconds) * std::min(1.0, t * 200.0);
-        double v = std::sin(2 * M_PI * hz * t) + 0.4 * std::sin(4 * M_PI * hz * t) + 0.15 * std::sin(6 * M_PI * hz * t);
-        buf[size_t(s0 + i)] += float(gain * env * v);
-    }
-}
-
-// A tune from a list of semitone steps (relative to A4; 99 is a rest), with a bass line.
-std::vector<float> Tune(std::vector<int> const& melody, std::vector<int> const& bass, double beat) {
-    std::vector<float> buf(size_t(std::lround(melody.size() * beat * kRate)) + kRate, 0.f);
-    for (size_t i = 0; i < melody.size(); ++i)
-        if (melody[i] != 99) Pluck(buf, i * beat, beat * 1.8, NoteHz(melody[i]), 0.22f);
-    for (size_t i = 0; i < melody.size() / 4; ++i)
-        Pluck(buf, i * 4 * beat, beat * 4, NoteHz(bass[i % bass.size()] - 24), 0.25f);
-    buf.resize(size_t(std::lround(melody.size() * beat * kRate)));  // an exact loop
-    return buf;
-}
-
-std::vector<float> Blip(double seconds, double hzFrom, double hzTo, float gain, bool noise) {
-    std::vector<float> buf(size_t(std::lround(seconds * kRate)));
-    double phase = 0;
-    uint32_t lfsr = 0xACE1u;
-    for (size_t i = 0; i < buf.size(); ++i) {
-        double t = double(i) / buf.size();
-        phase += 2 * M_PI * (hzFrom + (hzTo - hzFrom) * t) / kRate;
-        lfsr = (lfsr >> 1) ^ (-(lfsr & 1u) & 0xB400u);
-        double v = noise ? ((lfsr & 0xFF) / 127.5 - 1.0) : std::sin(phase);
-        buf[i] = float(gain * v * (1 - t) * std::min(1.0, t * 50));
-    }
-    return buf;
-}
-
-void SaveOgg(fs::path const& path, std::vector<float> const& samples, int serial, float quality = 0.1f) {
-    WriteText(path, EncodeVorbis(samples, serial, quality));
-}
-
-void Sounds(fs::path const& assets) {
-    // C major tunes; steps from A4: C5 = 3, D5 = 5, E5 = 7, G5 = 10, A5 = 12.
-    SaveOgg(assets / "audio/music/mainmenumusic.ogg",
-            Tune({3, 7, 10, 7, 5, 7, 3, 99, 0, 3, 7, 5, 3, 0, -2, 99, 3, 7, 10, 12, 10, 7, 5, 99, 3, 5, 7, 5, 3, 99, 3, 99},
-                 {3, 0, 5, 3, 8, 3, 5, 3}, 0.28),
-            101);
-    SaveOgg(assets / "audio/music/hall.ogg",
-            Tune({-2, 3, 7, 3, -2, 3, 5, 99, -4, 0, 3, 0, -2, 0, 3, 99}, {-2, -4, -2, -9}, 0.4), 102);
-    SaveOgg(assets / "audio/music/garden.ogg",
-            Tune({10, 7, 12, 10, 7, 5, 7, 99, 3, 5, 7, 10, 7, 5, 3, 99}, {3, 8, 5, 10}, 0.3), 103);
-    SaveOgg(assets / "audio/music/ending.ogg", Tune({3, 7, 10, 15, 99, 15, 12, 15, 99, 99, 99, 99}, {3, 3, 3}, 0.3),
-            104);
-    for (int i = 1; i <= 4; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "audio/sfx/sfx_typing_%02d.ogg", i);
-        SaveOgg(assets / name, Blip(0.04 + 0.01 * i, 2000 + 300 * i, 1500, 0.4f, true), 200 + i);
-    }
-    SaveOgg(assets / "audio/sfx/clicksound_ground_invalid.ogg", Blip(0.12, 300, 180, 0.5f, false), 210);
-    SaveOgg(assets / "audio/sfx/button_click.ogg", Blip(0.06, 1200, 900, 0.5f, false), 211);
-    SaveOgg(assets / "audio/sfx/button_over.ogg", Blip(0.04, 1600, 1700, 0.25f, false), 212);
-    SaveOgg(assets / "audio/sfx/pickup.ogg", Blip(0.3, 600, 1400, 0.5f, false), 213);
-    SaveOgg(assets / "audio/sfx/door_open.ogg", Blip(0.5, 140, 90, 0.5f, true), 214);
-    // Rollover ticks: the inventory's icons, and the options' samples of each volume group.
-    SaveOgg(assets / "audio/sfx/inv_rollover.ogg", Blip(0.05, 900, 1100, 0.3f, false), 216);
-    SaveOgg(assets / "audio/sfx/button_rollover.ogg", Blip(0.08, 1400, 1500, 0.4f, false), 217);
-    SaveOgg(assets / "audio/sfx/button_rollover_music.ogg",
-            [] {
-                std::vector<float> b(size_t(kRate * 0.6), 0.f);
-                Pluck(b, 0.0, 0.3, NoteHz(3), 0.3f);
-                Pluck(b, 0.15, 0.4, NoteHz(10), 0.3f);
-                return b;
-            }(),
-            218);
-    SaveOgg(assets / "audio/sfx/button_rollover_vox.ogg", Blip(0.25, 220, 330, 0.4f, false), 219);
-    SaveOgg(assets / "audio/sfx/gate_open.ogg",
-            [] {
-                // an iron hinge: a rising squeal over a low rattle
-                std::vector<float> squeal = Blip(0.8, 380, 720, 0.3f, false), rattle = Blip(0.8, 90, 60, 0.25f, true);
-                for (size_t i = 0; i < squeal.size(); ++i) squeal[i] += rattle[i];
-                return squeal;
-            }(),
-            220);
-    SaveOgg(assets / "audio/sfx/award.ogg",
-            [] {
-                std::vector<float> b(size_t(kRate), 0.f);
-                Pluck(b, 0.0, 0.5, NoteHz(3), 0.3f);
-                Pluck(b, 0.12, 0.5, NoteHz(7), 0.3f);
-                Pluck(b, 0.24, 0.7, NoteHz(10), 0.3f);
-                return b;
-            }(),
-            215);
-}
-
-// --- voice lines: WAV from the speech synthesiser to the Speex encoder's rate ---
-
-int Resample(char const* in, char const* out) {
-    std::ifstream f(in, std::ios::binary);
-    std::string wav((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    auto u32 = [&](size_t at) { return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8 |
-                                       uint32_t(uint8_t(wav[at + 2])) << 16 | uint32_t(uint8_t(wav[at + 3])) << 24; };
-    if (wav.size() < 12 || wav.compare(0, 4, "RIFF") != 0 || wav.compare(8, 4, "WAVE") != 0) {
-        std::fprintf(stderr, "qmassetgen: %s is not a WAV file\n", in);
+// The main menu shows the hero standing on the hills, taken from her rendered sheet, so it runs
+// after the sheets are rendered (make-assets).
+int ComposeMenu(fs::path const& assets) {
+    Canvas menu(1, 1), hero(1, 1);
+    if (!menu.LoadPng(assets / "gfx/menu_bg.png") || !hero.LoadPng(assets / "quest/actors/hero.png")) {
+        std::fprintf(stderr, "qmassetgen: cannot read the menu picture or the hero's sheet\n");
         return 1;
     }
-    uint32_t rate = 0;
-    size_t dataAt = 0, dataLen = 0;
-    for (size_t at = 12; at + 8 <= wav.size();) {
-        uint32_t len = u32(at + 4);
-        if (wav.compare(at, 4, "fmt ") == 0 && at + 16 <= wav.size()) rate = u32(at + 12);
-        // The synthesiser writing to a pipe leaves the data length unset (0 or all ones).
-        if (wav.compare(at, 4, "data") == 0) {
-            dataAt = at + 8;
-            dataLen = (len == 0 || len > wav.size() - dataAt) ? wav.size() - dataAt : len;
-            break;
-        }
-        at += 8 + len + (len & 1);
-    }
-    if (!rate || !dataAt) {
-        std::fprintf(stderr, "qmassetgen: %s has no 16-bit mono data\n", in);
-        return 1;
-    }
-    std::vector<int16_t> src(dataLen / 2);
-    std::memcpy(src.data(), wav.data() + dataAt, src.size() * 2);
-    size_t n = size_t(double(src.size()) * 16000 / rate);
-    std::vector<int16_t> dst(n);
-    for (size_t i = 0; i < n; ++i) {
-        double p = double(i) * rate / 16000;
-        size_t k = size_t(p);
-        double t = p - k, a = src[std::min(k, src.size() - 1)], b = src[std::min(k + 1, src.size() - 1)];
-        dst[i] = int16_t(std::lround(a + (b - a) * t));
-    }
-    std::ofstream o(out, std::ios::binary);
-    o.write(reinterpret_cast<char const*>(dst.data()), std::streamsize(dst.size() * 2));
-    return o ? 0 : 1;
-}
-
-uint32_t OggCrc(unsigned char const* data, size_t len) {
-    uint32_t crc = 0;
-    for (size_t i = 0; i < len; ++i) {
-        crc ^= uint32_t(data[i]) << 24;
-        for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
-
-// The Speex encoder picks a random stream serial; a fixed one keeps the files the same on
-// every run.
-int FixOgg(char const* file, uint32_t serial) {
-    std::ifstream f(file, std::ios::binary);
-    std::string ogg((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    f.close();
-    auto* b = reinterpret_cast<unsigned char*>(ogg.data());
-    for (size_t at = 0; at + 27 <= ogg.size();) {
-        if (ogg.compare(at, 4, "OggS") != 0) {
-            std::fprintf(stderr, "qmassetgen: %s is not an Ogg stream\n", file);
-            return 1;
-        }
-        size_t segments = b[at + 26], len = 27 + segments;
-        if (at + len > ogg.size()) break;
-        for (size_t s = 0; s < segments; ++s) len += b[at + 27 + s];
-        if (at + len > ogg.size()) break;
-        for (int i = 0; i < 4; ++i) b[at + 14 + i] = uint8_t(serial >> (8 * i));
-        std::memset(b + at + 22, 0, 4);
-        uint32_t crc = OggCrc(b + at, len);
-        for (int i = 0; i < 4; ++i) b[at + 22 + i] = uint8_t(crc >> (8 * i));
-        at += len;
-    }
-    std::ofstream o(file, std::ios::binary | std::ios::trunc);
-    o << ogg;
-    return o ? 0 : 1;
+    art::Cell stand = art::FigureStandingCell("hero");
+    menu.Blit(hero.Cut(stand.x, stand.y, stand.w, stand.h), 652 - stand.regX, 454 - stand.regY);
+    Save(menu, assets / "gfx/menu_bg.png");
+    return gFailed ? 1 : 0;
 }
 
 }  // namespace
@@ -1137,16 +869,10 @@ int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "images" && argc == 4) {
         Images(argv[2], argv[3]);
-    } else if (mode == "sounds" && argc == 3) {
-        Sounds(argv[2]);
-    } else if (mode == "resample" && argc == 4) {
-        return Resample(argv[2], argv[3]);
-    } else if (mode == "fixogg" && argc == 4) {
-        return FixOgg(argv[2], uint32_t(std::strtoul(argv[3], nullptr, 10)));
+    } else if (mode == "menu" && argc == 3) {
+        return ComposeMenu(argv[2]);
     } else {
-        std::fprintf(stderr,
-                     "usage: qmassetgen images ASSETS SOURCES | sounds ASSETS | resample IN.wav OUT.raw | "
-                     "fixogg FILE SERIAL\n");
+        std::fprintf(stderr, "usage: qmassetgen images ASSETS SOURCES | menu ASSETS\n");
         return 2;
     }
     return gFailed ? 1 : 0;

@@ -199,9 +199,11 @@ function on_misuse_inv(item, hero, point)
     return 2
 end
 
--- Fades the scene in from black and starts its music.
-function EnterRoom(music)
+-- Fades the scene in from black and starts its music and, when given, its ambience: a loop
+-- among the effects, which the next scene's load stops.
+function EnterRoom(music, ambience)
     sfx:PlayMusic(music, true)
+    if ambience then sfx:PlaySFX(ambience, true) end
     scene:SetFadeColor({ r = 0, g = 0, b = 0, a = 1 })
     scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 0 })
     scene:SetFadeSpeed(0.05)

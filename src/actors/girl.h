@@ -1,13 +1,15 @@
-// tGirl: a scene actor, a character or a scripted prop. It owns a Lua table in its scene's Lua
-// state and a coroutine that runs its behaviour, resumed when one of the RESUME conditions it
-// yielded holds; it walks on the scene's walk mesh, turns by 45-degree notches, shows an animated
-// sprite or an image chosen from motion, facing and speech, speaks in text boxes and bubbles and
-// may carry a particle effect and a click zone ("halo").
+// tGirl: the actor. Every character and every prop in a scene is one tGirl.
+//
+// It owns a Lua table in its scene's Lua state and a coroutine that runs its behaviour, resumed
+// when one of the RESUME conditions it yielded holds; it walks on the scene's walk mesh, turns by
+// 45-degree notches, shows an animated sprite or an image chosen from motion, facing and speech,
+// speaks in text boxes and bubbles and may carry a particle effect and a click zone ("halo").
 //
 // The scene calls, per 16 ms step: Update() for every actor, then deletes the actors whose
 // IsExpired() is set (never while their code runs); per drawn frame: UpdateImage() and
 // UpdateTextBubble() before the sprite tree is drawn, DrawTextA() and DrawParty() after it,
-// and Draw() for the zone's debug outline. Clicks go to OnMouseDown / OnMouseUp / OnMouseMove.
+// and Draw() for the zone's debug outline. Clicks go to OnMouseDown / OnMouseUp / OnMouseMove
+// (girlinteract.cpp holds what a click on a thing does).
 #pragma once
 
 #include <memory>
@@ -268,6 +270,9 @@ private:
     void SetMotion(MOTION m);
     void HandleArrival();
     void PlayInvalidClickSound();
+    // The scene's walk mesh when it has triangles. A scene whose mesh is missing or failed to
+    // load has no ground to keep actors on: they move freely instead of snapping to the origin.
+    tMesh* GetWalkableGround() const;
     void SafeDumpSprite(std::shared_ptr<TSprite>& sprite);
     void MoveSpritesToHolder(std::shared_ptr<TSprite> const& from, std::shared_ptr<TSprite> const& to);
     void RenderTextPasses(std::shared_ptr<TTexture> const& texture, bool quad, int tw, int th);

@@ -1,5 +1,5 @@
-// tGirl's behaviour coroutine: creating and starting it, resuming it when one of the RESUME
-// conditions it yielded holds, and the protected calls of the handlers kept in actor tables.
+// tGirl's behaviour coroutine: creating and starting it, and resuming it when one of the RESUME
+// conditions it yielded holds.
 #include "actors/girl.h"
 
 #include "actors/girlscene.h"
@@ -219,44 +219,4 @@ int tGirl::lf_StartProc(zrLua& L) {
     }
     lua_settop(s, top);
     return 0;
-}
-
-int CallGirlHandler(tGirl* self, tGirl* other, char const* name) {
-    if (!self || !other || !other->GetLuaObj() || !self->GetLuaObj()) return 0;
-    lua_State* L = self->GetLuaObj()->state();
-    int top = lua_gettop(L);
-    zrLua S(L);
-    other->PushLuaObj(S);
-    lua_getfield(L, -1, name);
-    lua_remove(L, -2);
-    if (!lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return 0;
-    }
-    self->PushLuaObj(S);
-    other->PushLuaObj(S);
-    if (qmLuaPCall(L, 2, 1, 0) != 0) {
-        char const* text = lua_tostring(L, -1);
-        GlobalLuaError(name, str(text ? text : "(no message)"));
-    }
-    int result = S.tointeger(-1);
-    lua_settop(L, top);
-    return result;
-}
-
-void tGirl::CallPointAtFn(bool shown) {
-    if (!GetLuaObj()) return;
-    lua_State* L = GetLuaObj()->state();
-    int top = lua_gettop(L);
-    GetLuaObj()->push();
-    lua_getfield(L, -1, "point_at_fn");
-    if (lua_isfunction(L, -1)) {
-        lua_pushvalue(L, -2);
-        lua_pushboolean(L, shown);
-        if (qmLuaPCall(L, 2, 0, 0) != 0) {
-            char const* text = lua_tostring(L, -1);
-            GlobalLuaError("point_at_fn", str(text ? text : "(no message)"));
-        }
-    }
-    lua_settop(L, top);
 }

@@ -3,7 +3,6 @@
 
 #include "audio/sfxmanager.h"
 #include "gfx/cursormanager.h"
-#include "lua/luabind.h"
 #include "settings/metrics.h"
 
 bool g_bPaused = false;
@@ -33,11 +32,4 @@ void ExitPause() {
     g_bPaused = false;
     GameClock()->Start();
     g_SFXManager.UnpauseAllSounds();
-}
-
-void RegisterPauseGlobals(lua_State* L) {
-    if (!L) return;
-    LPCD::RegisterFunction(L, "IsPaused", &IsPaused);
-    LPCD::RegisterFunction(L, "EnterPause", &EnterPause);
-    LPCD::RegisterFunction(L, "ExitPause", &ExitPause);
 }

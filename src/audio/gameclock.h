@@ -5,8 +5,6 @@
 
 #include "foundation/clock.h"
 
-struct lua_State;
-
 extern bool g_bPaused;
 
 // Made on first use and kept for the whole run.
@@ -19,6 +17,3 @@ bool IsPaused();
 void EnterPause(bool pauseSounds);
 // Restarts game time and always resumes the game sounds.
 void ExitPause();
-
-// The script globals "IsPaused", "EnterPause" and "ExitPause" in the given state.
-void RegisterPauseGlobals(lua_State* L);

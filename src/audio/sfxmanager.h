@@ -9,6 +9,7 @@
 
 #include "binding/baseobj.h"
 #include "foundation/str.h"
+#include "settings/soundgroups.h"
 #include "sound/sound.h"
 #include "sound/soundinstance.h"
 
@@ -20,11 +21,6 @@ public:
     // through the global "sfx".
     static tClassInfo civ;
     static void LuaAdd(zrLua& L);
-
-    static constexpr int kEffectsGroup = 1000;
-    static constexpr int kMusicGroup = 1001;
-    static constexpr int kVoxGroup = 1002;
-    static constexpr int kBGVoxGroup = 1003;
 
     tSFXManager() { m_classInfo = &civ; }
     ~tSFXManager() override = default;

@@ -1,6 +1,7 @@
 // The player-selection window.
 #include "frontend/chooseplayer.h"
 
+#include "binding/zrluastring.h"
 #include "frontend/frontendwindows.h"
 #include "settings/settings.h"
 
@@ -24,7 +25,7 @@ void TChoosePlayer::SetPlayerChoices() {
     TSettings* settings = TSettings::GetInstance();
     int count = settings ? settings->GetNumUsers() : 0;
     str names("{");
-    for (int i = 0; i < kMaxChoices && i < count; ++i) names += LuaQuoted(settings->GetUserName(i)) + ",";
+    for (int i = 0; i < kMaxChoices && i < count; ++i) names += LuaStringLiteral(settings->GetUserName(i)) + ",";
     names += "}";
     int current = settings ? settings->GetCurrentUser() : -1;
     RunFrontEndLua(str::getFormatted("UpdatePlayerChoices( %d, %d, %s )", current, count, names.c_str()));

@@ -1,6 +1,7 @@
 // The scene-choice window and its script functions.
 #include "frontend/choosescene.h"
 
+#include "binding/zrluastring.h"
 #include "frontend/frontendscript.h"
 #include "frontend/frontendwindows.h"
 #include "frontend/scenelist.h"
@@ -53,7 +54,7 @@ void TChooseScene::PostChildrenInit(TWindowStyle& style) {
 
 void TChooseScene::SetSceneList() {
     str list("{");
-    for (tSceneDesc const& scene : g_SceneDescs) list += LuaQuoted(scene.id) + ",";
+    for (tSceneDesc const& scene : g_SceneDescs) list += LuaStringLiteral(scene.id) + ",";
     list += "}";
     str command = str::getFormatted("UpdateSceneList( %d, %d, %s )", gCurrentScene, int(g_SceneDescs.size()),
                                     list.c_str());

@@ -1,7 +1,6 @@
 // The front end's script helpers.
 #include "frontend/frontendscript.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/platform.h"
@@ -43,45 +42,6 @@ void SetFrontEndStrings(TStringTable* table) { gFrontEndStrings = table; }
 str FrontEndString(str const& label, str const& p1) {
     TStringTable* table = FrontEndStrings();
     return table ? table->GetString(label, p1) : str("#####");
-}
-
-str LuaQuoted(str const& text) {
-    std::string out = "\"";
-    for (unsigned char c : std::string(text.c_str(), text.length())) {
-        if (c == '\\' || c == '"') {
-            out += '\\';
-            out += char(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c < 32 || c == 127) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\%03u", unsigned(c));
-            out += code;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
-    return str(out.c_str());
-}
-
-str LuaSingleQuotedContent(str const& text) {
-    std::string out;
-    for (char c : std::string(text.c_str(), text.length())) {
-        if (c == '\\' || c == '\'') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else {
-            out += c;
-        }
-    }
-    return str(out.c_str());
 }
 
 // A bound member's closure keeps the object's address first in its upvalue.

@@ -1,6 +1,7 @@
 // What the front-end windows share with their Lua dialog scripts: the window manager's Lua
-// state, running a line of source in it, quoting texts into that source, and tWindowGlobals,
-// the script functions a window binds to itself as globals and takes back when it goes.
+// state, running a line of source in it, and tWindowGlobals, the script functions a window
+// binds to itself as globals and takes back when it goes. (Texts are quoted into that source
+// with binding/zrluastring.h.)
 #pragma once
 
 #include <vector>
@@ -21,13 +22,6 @@ TStringTable* FrontEndStrings();
 void SetFrontEndStrings(TStringTable* table);
 // The label's text with parameter 1; "#####" when the label or the table is missing.
 str FrontEndString(str const& label, str const& p1 = str());
-
-// The text as a double-quoted Lua string literal: backslashes, quotes and control characters
-// escaped, so that it stays one literal whatever it holds.
-str LuaQuoted(str const& text);
-// The text escaped for the inside of a single-quoted Lua literal: backslash and single quote
-// preceded by a backslash, line feed and carriage return as \n and \r.
-str LuaSingleQuotedContent(str const& text);
 
 // Globals of the window manager's script bound to member functions of one object. Release (and
 // the destructor) sets to nil every one of them that still calls into that object, so a script

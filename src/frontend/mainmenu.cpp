@@ -7,6 +7,7 @@
 #include "gfx/cursormanager.h"
 #include "settings/metrics.h"
 #include "settings/settings.h"
+#include "settings/soundgroups.h"
 #include "sound/sound.h"
 #include "text/textgraphic.h"
 #include "widgets/text.h"
@@ -24,7 +25,7 @@ char const* const kMenuCursor = "cursor";
 
 TMainMenu::TMainMenu() {
     g_SFXManager.KillAll();
-    m_Music = TSound::Get(kMenuMusic, false, tSFXManager::kMusicGroup);
+    m_Music = TSound::Get(kMenuMusic, false, kMusicGroup);
     if (m_Music) m_Music->Play(true);
     m_Globals.Bind("SetWelcomeName", this, &TMainMenu::SetWelcomeName);
     // The first menu can come before the scene list has defined the cursors: the start-up's

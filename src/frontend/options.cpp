@@ -8,6 +8,7 @@
 #include "frontend/frontendwindows.h"
 #include "lua/message.h"
 #include "settings/settings.h"
+#include "settings/soundgroups.h"
 #include "sound/soundmanager.h"
 #include "widgets/button.h"
 #include "widgets/slider.h"
@@ -42,11 +43,11 @@ struct tVolumeSlider {
 };
 
 constexpr tVolumeSlider kVolumeSliders[] = {
-    {"sfxlevelslider", {tSFXManager::kEffectsGroup, 0}, "audio/sfx/button_rollover", tSFXManager::kEffectsGroup},
-    {"musiclevelslider", {tSFXManager::kMusicGroup, tSFXManager::kMusicGroup}, "audio/sfx/button_rollover_music",
-     tSFXManager::kMusicGroup},
-    {"voxlevelslider", {tSFXManager::kVoxGroup, tSFXManager::kBGVoxGroup}, "audio/sfx/button_rollover_vox",
-     tSFXManager::kVoxGroup},
+    {"sfxlevelslider", {kEffectsGroup, 0}, "audio/sfx/button_rollover", kEffectsGroup},
+    {"musiclevelslider", {kMusicGroup, kMusicGroup}, "audio/sfx/button_rollover_music",
+     kMusicGroup},
+    {"voxlevelslider", {kVoxGroup, kBGVoxGroup}, "audio/sfx/button_rollover_vox",
+     kVoxGroup},
 };
 
 TPrefs* Prefs() {

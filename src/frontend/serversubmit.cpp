@@ -1,6 +1,7 @@
 // The score submission window.
 #include "frontend/serversubmit.h"
 
+#include "binding/zrluastring.h"
 #include "files/prefs.h"
 #include "foundation/safestring.h"
 #include "frontend/frontendwindows.h"

@@ -1,4 +1,4 @@
-// tScene: construction, the scene slots and the class record.
+// tScene: construction, the scene slots, the class record and the game time.
 #include "scene/scene.h"
 
 #include "animation/animatedsprite.h"
@@ -6,6 +6,7 @@
 #include "audio/sfxmanager.h"
 #include "graphics/sprite.h"
 #include "lua/script.h"
+#include "scene/game.h"
 #include "settings/metrics.h"
 #include "text/textgraphic.h"
 
@@ -66,6 +67,9 @@ tScene::tScene() {
 }
 
 tScene::~tScene() { DumpScene(); }
+
+// The in-game window counts the game steps.
+int tScene::GetGameTime() { return TGame::GetGameTime(); }
 
 bool tScene::HasSubScene() const { return gSubScene && gSubScene != this; }
 

@@ -367,8 +367,5 @@ void SetToolTipFillColor(TColor c);
 void SetToolTipEdgeColor(TColor c);
 void SetToolTipMargins(int x, int y);
 
-// A Lua string literal of the text (quoted; backslashes, quotes and control characters escaped).
-str LuaStringLiteral(str const& text);
-
 // "AdjustBGVoxAlpha" stores its value here; nothing reads it.
 extern float g_BGVoxAlpha;

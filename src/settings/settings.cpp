@@ -16,7 +16,9 @@
 #include "online/qmhiscores.h"
 #include "settings/awardsmanager.h"
 #include "settings/gameproduct.h"
+#include "settings/playername.h"
 #include "settings/metrics.h"
+#include "settings/soundgroups.h"
 #include "sound/soundmanager.h"
 #include "util/zrlog.h"
 #include "windows/modalwindow.h"
@@ -30,11 +32,6 @@ namespace {
 constexpr int kGlobalSlot = -1;
 constexpr int kDefaultLevel = 750;
 constexpr int kMaxLevel = 1000;
-constexpr int kEffectsGroup = 1000;
-constexpr int kMusicGroup = 1001;
-constexpr int kVoiceGroup = 1002;
-constexpr int kBackgroundVoiceGroup = 1003;
-constexpr int kUngroupedSounds = 0;
 
 char const* const kFlashVolumeFile = "common:flashvolume.xml";
 char const* const kFlashRow =
@@ -138,12 +135,20 @@ void TSettings::SetCurrentUser(int i) {
 str TSettings::GetCurrentUserName() { return GetUserName(m_pPrefs->GetInt("curuser", 0, kGlobalSlot)); }
 
 void TSettings::ChangeCurrentUserName(str name) {
+    if (::IsBlankName(name)) {
+        LOGIT("ChangeCurrentUserName: a blank name is not taken\n");
+        return;
+    }
     m_pPrefs->SetStr("name", name, m_pPrefs->GetInt("curuser", 0, kGlobalSlot), true);
 }
 
 str TSettings::GetUserName(int i) { return m_pPrefs->GetStr("name", "", i); }
 
 void TSettings::CreateNewUser(str name) {
+    if (::IsBlankName(name)) {
+        LOGIT("CreateNewUser: a blank name makes no player\n");
+        return;
+    }
     int slot = GetNumUsers();
     int from = GetCurrentUser();
     m_pPrefs->SetStr("name", name, slot, true);
@@ -164,6 +169,8 @@ void TSettings::DeleteUser(int i) {
     m_pPrefs->DeleteUser(static_cast<unsigned>(i));
     SetCurrentUser(i - 1 >= 0 ? i - 1 : GetNumUsers() - 1);
 }
+
+bool TSettings::IsBlankName(str name) { return ::IsBlankName(name); }
 
 bool TSettings::IsNameInUse(str name) {
     int count = GetNumUsers();
@@ -206,7 +213,7 @@ void TSettings::SetMasterVolume(float volume) {
 void TSettings::SetSoundForCurrentUser() {
     float sound = GetLevel("soundlevel") / 1000.0f;
     SetGroupVolume(kEffectsGroup, sound);
-    SetGroupVolume(kVoiceGroup, GetLevel("voxlevel") / 1000.0f);
+    SetGroupVolume(kVoxGroup, GetLevel("voxlevel") / 1000.0f);
     SetGroupVolume(kMusicGroup, GetLevel("musiclevel") / 1000.0f);
     SetGroupVolume(kUngroupedSounds, sound);
     AdjustBGVoxVolume(-1);
@@ -248,7 +255,7 @@ void AdjustBGVoxVolume(float factor) {
     } else {
         factor = gLastBGVoxFactor >= 0 ? gLastBGVoxFactor : 1.0f;
     }
-    SetGroupVolume(kBackgroundVoiceGroup,
+    SetGroupVolume(kBGVoxGroup,
                    gSettings->GetPrefs()->GetInt("voxlevel", kDefaultLevel, gSettings->GetCurrentUser()) /
                        1000.0f * factor);
 }
@@ -388,6 +395,7 @@ void TSettings::RegisterLuaGlobals(lua_State* L) {
     LPCD::RegisterFunction(L, "ChangeCurrentUserName", &tForward<&TSettings::ChangeCurrentUserName>::Call);
     LPCD::RegisterFunction(L, "DeleteUser", &tForward<&TSettings::DeleteUser>::Call);
     LPCD::RegisterFunction(L, "IsNameInUse", &tForward<&TSettings::IsNameInUse>::Call);
+    LPCD::RegisterFunction(L, "IsBlankName", &tForward<&TSettings::IsBlankName>::Call);
     LPCD::RegisterFunction(L, "QuitToMainMenu", &tForward<&TSettings::QuitToMainMenu>::Call);
     LPCD::RegisterFunction(L, "LogHighScore", &tForward<&TSettings::LogHighScore>::Call);
     LPCD::RegisterFunction(L, "NumMedalsToSubmit", &tForward<&TSettings::NumMedalsToSubmit>::Call);

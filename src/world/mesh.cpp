@@ -32,6 +32,27 @@ uint16_t Get16(uint8_t const* at) {
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
+// Reads the label table that follows a chunk's count records: the number of labels, then for
+// each the index of the record it names and its text, handed to take(index, text) in file
+// order. False, with a log line, when the file ends first or an index is past the records.
+template <typename Take>
+bool ReadLabels(DFileBase& file, uint32_t count, Take take) {
+    uint32_t labels = file.Get32LH();
+    for (uint32_t i = 0; i < labels; ++i) {
+        if (file.AtEnd()) {
+            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
+            return false;
+        }
+        uint32_t index = file.Get32LH();
+        if (index >= count) {
+            LOGIT("Bad label index %x\n", index);
+            return false;
+        }
+        take(index, file.GetPstring());
+    }
+    return true;
+}
+
 // Slack for rounding in the box tests, growing with the size of the coordinates.
 float Slack(float magnitude) {
     return 1e-3f + magnitude * 1e-6f;
@@ -107,20 +128,9 @@ bool tMesh::ReadVertexChunk(DFileBase& file) {
         float y = static_cast<int16_t>(Get16(record + 2));
         m_Vertlist.emplace_back(x, y);
     }
-    uint32_t labels = file.Get32LH();
-    for (uint32_t i = 0; i < labels; ++i) {
-        if (file.AtEnd()) {
-            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
-            return false;
-        }
-        uint32_t vertex = file.Get32LH();
-        if (vertex >= count) {
-            LOGIT("Bad label index %x\n", vertex);
-            return false;
-        }
-        m_vertLabels[file.GetPstring()] = static_cast<int>(vertex);
-    }
-    return true;
+    return ReadLabels(file, count, [this](uint32_t vertex, str const& label) {
+        m_vertLabels[label] = static_cast<int>(vertex);
+    });
 }
 
 bool tMesh::ReadTriangleChunk(DFileBase& file) {
@@ -145,20 +155,7 @@ bool tMesh::ReadTriangleChunk(DFileBase& file) {
         poly.m_depth = version == 2 ? static_cast<int32_t>(Get16(record + 8)) : -1;
         m_polys.push_back(poly);
     }
-    uint32_t labels = file.Get32LH();
-    for (uint32_t i = 0; i < labels; ++i) {
-        if (file.AtEnd()) {
-            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
-            return false;
-        }
-        uint32_t poly = file.Get32LH();
-        if (poly >= count) {
-            LOGIT("Bad label index %x\n", poly);
-            return false;
-        }
-        m_polyLabels.push_back(file.GetPstring());
-    }
-    return true;
+    return ReadLabels(file, count, [this](uint32_t, str const& label) { m_polyLabels.push_back(label); });
 }
 
 void tMesh::DropDerivedData() {
@@ -362,16 +359,12 @@ void tMesh::BuildEdgeGrid() const {
 std::map<uint32_t, tMesh::tWalknode> const& tMesh::GetWalknodes() const {
     EnsureEdges();
     if (!m_walknodeGraphReady)
-        BuildWalknodeGraph();
+        ComputeWalknodeGraph();
     return m_walknodes;
 }
 
-void tMesh::ComputeWalknodeGraph() {
+void tMesh::ComputeWalknodeGraph() const {
     EnsureEdges();
-    BuildWalknodeGraph();
-}
-
-void tMesh::BuildWalknodeGraph() const {
     std::vector<tWalknode*> nodes;
     std::vector<tVector2<float>> corners;
     for (auto& [vertex, node] : m_walknodes) {
@@ -406,12 +399,7 @@ void tMesh::Dump() {
     m_vertLabels.clear();
     m_polys.clear();
     m_polyLabels.clear();
-    m_edges.clear();
-    m_walknodes.clear();
-    m_polyGrid.Clear();
-    m_edgeGrid.Clear();
-    m_edgesReady = true;
-    m_walknodeGraphReady = true;
+    DropDerivedData();
     m_name = "";
 }
 

@@ -44,7 +44,9 @@ public:
     void ComputeCenters();
     // The boundary edges and walk nodes now; their visibility is worked out when asked for.
     void ComputeEdges() { BuildEdges(); }
-    void ComputeWalknodeGraph();
+    // The straight-line visibility between the walk nodes, worked out now; the walking queries
+    // call it themselves when they first need it.
+    void ComputeWalknodeGraph() const;
     void Dump();
 
     void AssignOffset(tVector2<float> offset) { m_offset = offset; }
@@ -107,7 +109,6 @@ private:
         if (!m_edgesReady)
             BuildEdges();
     }
-    void BuildWalknodeGraph() const;
     // Until the triangles or their adjacency change again.
     void MarkWalkingDataStale() { m_edgesReady = false; }
     // The grids behind the point and segment queries; each falls back to a full scan while it
@@ -125,7 +126,7 @@ private:
     std::map<str, int> m_vertLabels;
     std::vector<tPoly> m_polys;
     std::vector<str> m_polyLabels;
-    // The walking data, made on demand (EnsureEdges, BuildWalknodeGraph) by const queries.
+    // The walking data, made on demand (EnsureEdges, ComputeWalknodeGraph) by const queries.
     mutable std::vector<tEdge> m_edges;
     mutable std::map<uint32_t, tWalknode> m_walknodes;
     mutable tMeshGrid m_edgeGrid;

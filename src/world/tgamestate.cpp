@@ -92,7 +92,9 @@ tInventoryEntry* tGamestate::GetInventoryEntry(str key, BAG bag) {
     return inventory ? inventory->GetInventoryEntry(key) : nullptr;
 }
 
-tInventoryEntry* tGamestate::GetInventoryEntryInUse() { return GetInventoryEntry(m_InvUseKey, m_InvUseBag); }
+tInventoryEntry const* tGamestate::GetInventoryEntryInUse() const {
+    return m_InvUseBag == m_Inventory.GetBag() ? m_Inventory.GetInventoryEntry(m_InvUseKey) : nullptr;
+}
 
 str tGamestate::InventoryKeyAt(BAG bag, int index) {
     tInventory* inventory = GetInventory(bag);
@@ -132,8 +134,7 @@ void tGamestate::ClearInvUsage() {
 }
 
 str tGamestate::GetInvUsage_CantUse() const {
-    if (m_InvUseBag != m_Inventory.GetBag()) return str();
-    tInventoryEntry const* entry = m_Inventory.GetInventoryEntry(m_InvUseKey);
+    tInventoryEntry const* entry = GetInventoryEntryInUse();
     return entry ? entry->cantuse : str();
 }
 

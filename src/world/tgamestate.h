@@ -1,6 +1,10 @@
 // tGamestate: the player's progress (named integer and string variables, the current and the
 // last scene, the item held on the cursor) and its saved game in the preference store. One
 // instance, gGamestate, lives for the whole run; scripts see it as the Lua global "game".
+//
+// Not to be confused with the engine's TGameState (engine/gamestate.h): that is the engine's
+// key-value store of run-time text values, never saved; tGamestate is the game's saved-game
+// state, kept per player in slots of the preference store.
 #pragma once
 
 #include <map>
@@ -71,7 +75,8 @@ public:
     BAG GetInvUsageBag() const { return m_InvUseBag; }
     // The bag's entry; null for an unknown key or a bag number that is no bag (BAG_NONE).
     tInventoryEntry* GetInventoryEntry(str key, BAG bag);
-    tInventoryEntry* GetInventoryEntryInUse();
+    // The entry of the item in use; null when nothing is held.
+    tInventoryEntry const* GetInventoryEntryInUse() const;
     // The bag of that number; null when the number is no bag.
     tInventory* GetInventory(BAG bag);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../mesh/meshfixture.h"
+#include "../world/meshfixture.h"
 #include "actors/girl.h"
 #include "actors/girlscene.h"
 #include "binding/zrluaobj.h"

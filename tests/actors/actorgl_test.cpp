@@ -1,7 +1,7 @@
 // Actor graphics on a real GL context: the animation registry over animation files, the image
 // drawn where the hot spot says, and speech rendered into textures.
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "actorfixture.h"
 #include "actors/polysprite.h"
 #include "animation/animatedsprite.h"

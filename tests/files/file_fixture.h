@@ -9,21 +9,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "files/file.h"
+#include "privatehome.h"
 
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmfiles.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("qmfiles.");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         mOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(mRoot);
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
         std::filesystem::create_directories("assets");
         std::filesystem::create_directories(mRoot + "/user");
         std::filesystem::create_directories(mRoot + "/common");
@@ -40,7 +40,7 @@ protected:
         TFile::mIgnoredFiles.clear();
         TFile::mUserDir = TFile::mCommonDir = TFile::mDesktopDir = str();
         std::filesystem::current_path(mOldCwd);
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
     }
 
     // Writes a file below the working folder (or at an absolute path), making its folders.
@@ -88,6 +88,7 @@ protected:
         return text;
     }
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
     std::filesystem::path mOldCwd;
 };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../gl/glfixture.h"
@@ -23,6 +24,7 @@
 #include "settings/settings.h"
 #include "sound/soundmanager.h"
 #include "startup/gamemain.h"
+#include "privatehome.h"
 #include "taskhost.h"
 #include "text/minivecdraw.h"
 #include "widgets/button.h"
@@ -36,13 +38,11 @@ class FrontEndTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        char pattern[] = "/tmp/frontend.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("frontend.");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         mOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(mRoot);
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
         for (char const* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
             unsetenv(name);
         std::filesystem::create_directories(mRoot + "/user/common");
@@ -79,7 +79,7 @@ protected:
         TFile::mCommonDir = str();
         TPlatform::ClearConfig();
         std::filesystem::current_path(mOldCwd);
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
         GLTest::TearDown();
     }
 
@@ -129,6 +129,7 @@ protected:
     }
     static bool Shown(TWindow* window) { return window && window->IsVisible(); }
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
     std::filesystem::path mOldCwd;
     std::unique_ptr<TQmMiniVecDraw> raster;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../hiscores/testhttpserver.h"
+#include "../online/testhttpserver.h"
 #include "files/stringtable.h"
 #include "frontend/frontendscript.h"
 #include "frontend/hiscore.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../hiscores/testhttpserver.h"
+#include "../online/testhttpserver.h"
 #include "files/prefs.h"
 #include "frontend/customtextedit.h"
 #include "frontend/serversubmit.h"

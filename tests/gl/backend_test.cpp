@@ -38,7 +38,7 @@ TEST_F(GLTest, ViewportOutsideTheDisplayLeavesTheGlViewportButIsStored) {
 TEST_F(GLTest, PopViewportOnAnEmptyStackDoesNothing) {
     TRenderer::ShutDown();
     renderer = TRenderer::GetInstance();
-    handler = renderer->GetDisplayHandler();
+    handler = TGLDisplayHandler::GetInstance();
     handler->PopViewport();
     TRect stored;
     renderer->GetViewport(&stored);

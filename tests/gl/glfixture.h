@@ -45,7 +45,7 @@ protected:
         qmSetTimerSource(&FakeTimer);
         TRenderer::ShutDown();
         renderer = TRenderer::GetInstance();
-        handler = renderer->GetDisplayHandler();
+        handler = TGLDisplayHandler::GetInstance();
         handler->SetDisplay(kWidth, kHeight);
         renderer->SetClippingRectangle(TURect(0, 0, kWidth, kHeight));
         renderer->SetOption("fps", "0");

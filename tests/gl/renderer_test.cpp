@@ -138,7 +138,7 @@ TEST_F(GLTest, BackEndLogsTheFrameRateOnlyWithTheEnvironmentVariable) {
     setenv("TINDERLOFT_SHOWFPS", "", 1);
     TRenderer::ShutDown();
     renderer = TRenderer::GetInstance();
-    handler = renderer->GetDisplayHandler();
+    handler = TGLDisplayHandler::GetInstance();
     handler->SetDisplay(kWidth, kHeight);
     renderer->SetOption("fps", "0");
     gFakeNow = 3000;

@@ -1,6 +1,6 @@
 // The 2-D particle renderer: its shared buffers, the quads it writes and what reaches the screen.
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "animation/animatedtexture.h"
 #include "particles/particlerenderer2d.h"
 #include "particletest.h"

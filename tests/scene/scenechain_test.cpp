@@ -4,6 +4,7 @@
 
 #include "actors/girl.h"
 #include "audio/gameclock.h"
+#include "binding/zrluastring.h"
 #include "scene/game.h"
 #include "world/tgamestate.h"
 

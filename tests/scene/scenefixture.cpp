@@ -35,12 +35,10 @@ bool QuestScenes(str const& name, str& scriptFile, str& folder) {
 
 void SceneTest::SetUp() {
     GLTest::SetUp();
-    char pattern[] = "/tmp/qmscene.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mRoot = pattern;
+    mHome.emplace("qmscene.");
+    ASSERT_TRUE(mHome->made());
+    mRoot = mHome->path();
     std::filesystem::current_path(mRoot);
-    setenv("HOME", mRoot.c_str(), 1);
-    setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
     std::filesystem::create_directories(mRoot + "/user/common");
     // The file layer keeps the disk path each "user:" name resolved to; an earlier test's
     // folder must not receive this test's files.
@@ -81,7 +79,7 @@ void SceneTest::TearDown() {
     TFile::mCommonDir = str();
     TPlatform::ClearConfig();
     std::filesystem::current_path("/");
-    std::filesystem::remove_all(mRoot);
+    mHome.reset();
     GLTest::TearDown();
 }
 

@@ -6,15 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "engine/gamestate.h"
 #include "graphics/assetmanager.h"
 #include "scene/scene.h"
 #include "sound/soundmanager.h"
+#include "privatehome.h"
 
 class SceneTest : public GLTest {
 protected:
@@ -39,6 +41,7 @@ protected:
     std::string Global(tScene& scene, char const* name);
     bool Logged(std::string const& text) const;
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
     TAssetManager mRegistry;
     TMemoryImages mFiles;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "oggtone.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,9 +58,9 @@ public:
 class SoundFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmsound.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mFolder.emplace("qmsound.");
+        ASSERT_TRUE(mFolder->made());
+        mRoot = mFolder->path();
         mOldCwd = std::filesystem::current_path();
         std::filesystem::current_path(mRoot);
         std::filesystem::create_directories("assets");
@@ -74,12 +76,13 @@ protected:
         TPlatform::ClearConfig();
         TFile::ShutDownFileSystem();
         std::filesystem::current_path(mOldCwd);
-        std::filesystem::remove_all(mRoot);
+        mFolder.reset();
     }
 
     // Writes a file under "assets" and rescans the resources.
     void WriteAsset(std::string const& name, std::string const& bytes);
 
+    std::optional<TempFolder> mFolder;
     std::string mRoot;
     std::filesystem::path mOldCwd;
     TAssetManager* mAssets = nullptr;

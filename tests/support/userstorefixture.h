@@ -8,21 +8,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform.h"
 #include "files/encryptionkey.h"
 #include "files/file.h"
 #include "files/prefs.h"
+#include "privatehome.h"
 
 class UserStoreTest : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/user_store.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        mHome.emplace("user_store.");
+        ASSERT_TRUE(mHome->made());
+        mRoot = mHome->path();
         std::filesystem::create_directories(mRoot + "/user");
         TFile::ShutDownFileSystem();
         TFile::mUserDir = (mRoot + "/user").c_str();
@@ -33,11 +33,12 @@ protected:
         TFile::ShutDownFileSystem();
         TFile::mUserDir = str();
         TPlatform::ClearConfig();
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
     }
     // A fresh store read back from the file, as the next run of the game would see it.
     std::unique_ptr<TPrefs> Reopen() { return std::make_unique<TPrefs>(true); }
     std::string PrefsPath() const { return mRoot + "/user/prefs.dat"; }
 
+    std::optional<PrivateHome> mHome;
     std::string mRoot;
 };

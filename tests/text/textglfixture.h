@@ -31,7 +31,7 @@ protected:
         TDisplayHost::Set(sContext);
         TRenderer::ShutDown();
         renderer = TRenderer::GetInstance();
-        handler = renderer->GetDisplayHandler();
+        handler = TGLDisplayHandler::GetInstance();
         handler->SetDisplay(kWidth, kHeight);
         renderer->SetClippingRectangle(TURect(0, 0, kWidth, kHeight));
         renderer->SetOption("fps", "0");

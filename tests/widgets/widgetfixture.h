@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../gl/glfixture.h"
-#include "../textures/imagefiles.h"
+#include "../graphics/imagefiles.h"
 #include "graphics/assetmanager.h"
 #include "lua/luacompat.h"
 #include "lua/luaobject.h"

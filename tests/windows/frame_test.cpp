@@ -158,7 +158,7 @@ TEST_F(FrameTest, TopModalOnlyDrawsJustTheTop) {
 
 namespace {
 
-class TTargetRenderer : public TRecordingRenderer {
+class TTargetRenderer : public TRecordingFrameRenderer {
 public:
     bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int mode) override {
         calls.push_back("BeginRenderTarget" + std::to_string(mode));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/framerenderer.h"
+#include "recordingframerenderer.h"
 #include "windows/modalwindow.h"
 #include "windows/screen.h"
 #include "foundation/timer.h"
@@ -18,30 +18,6 @@
 #include "windows/windowmanagerhost.h"
 #include "windows/windowmessage.h"
 #include "windows/windowscriptlink.h"
-
-class TRecordingRenderer : public TFrameRenderer {
-public:
-    bool BeginDraw(bool) override { calls.push_back("BeginDraw"); return beginSucceeds; }
-    void EndDraw(bool) override { calls.push_back("EndDraw"); ++frames; }
-    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int) override { return false; }
-    void EndRenderTarget() override {}
-    void PushViewport(TRect const& r) override { viewports.push_back(r); }
-    void PopViewport() override { viewports.pop_back(); }
-    void GetViewport(TRect* r) override { *r = viewports.empty() ? display : viewports.back(); }
-    void PushClippingRectangle(TURect const& r) override { clips.push_back(r); }
-    void PopClippingRectangle() override { if (clips.size() > 1) clips.pop_back(); }
-    TURect GetClippingRectangle() override { return clips.empty() ? TURect() : clips.back(); }
-    void FillRect(TURect const& r, TColor const&) override { fills.push_back(r); }
-    void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
-
-    TRect display{0, 0, 800, 600};
-    bool beginSucceeds = true;
-    int frames = 0;
-    std::vector<std::string> calls;
-    std::vector<TRect> viewports;
-    std::vector<TURect> clips{TURect(0, 0, 800, 600)};
-    std::vector<TURect> fills;
-};
 
 class TTestHost : public TWindowManagerHost {
 public:
@@ -86,7 +62,7 @@ protected:
     static TWindow* AddChild(TWindow* parent, TRect r, TWindow* child = nullptr);
     void Send(int32_t type, int32_t x = 0, int32_t y = 0, int32_t code = 0, int32_t modifiers = 0);
 
-    TRecordingRenderer renderer;
+    TRecordingFrameRenderer renderer;
     TTestHost host;
     TRecordingScript script;
     std::unique_ptr<TWindowManager> manager;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/gamestate.h"
@@ -11,6 +12,7 @@
 #include "foundation/quillmark.h"
 #include "windows/windowmanager.h"
 #include "winscript/windowscript.h"
+#include "privatehome.h"
 
 namespace {
 
@@ -27,25 +29,18 @@ void GameMain(TPlatform* platform, char const*) {
 class EnginePlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/qmwinscriptXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mRoot = pattern;
+        mHome.emplace("qmwinscript");
+        ASSERT_TRUE(mHome->made());
         mOldCwd = std::filesystem::current_path();
-        mOldHome = getenv("HOME") ? getenv("HOME") : "";
-        setenv("HOME", mRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
-        std::filesystem::current_path(mRoot);
+        std::filesystem::current_path(mHome->path());
         TPlatform::ClearConfig();
     }
     void TearDown() override {
         TPlatform::ClearConfig();
         std::filesystem::current_path(mOldCwd);
-        setenv("HOME", mOldHome.c_str(), 1);
-        unsetenv("XDG_DATA_HOME");
-        std::filesystem::remove_all(mRoot);
+        mHome.reset();
     }
-    std::string mRoot;
-    std::string mOldHome;
+    std::optional<PrivateHome> mHome;
     std::filesystem::path mOldCwd;
 };
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "widgets/button.h"
-#include "graphics/framerenderer.h"
+#include "recordingframerenderer.h"
 #include "lua/message.h"
 #include "windows/modalwindow.h"
 #include "windows/screen.h"
@@ -21,25 +21,6 @@
 #include "windows/windowmanagerhost.h"
 #include "winscript/windowscript.h"
 #include "taskhost.h"
-
-class TNullRenderer : public TFrameRenderer {
-public:
-    bool BeginDraw(bool) override { return false; }
-    void EndDraw(bool) override {}
-    bool BeginRenderTarget(std::shared_ptr<TTexture> const&, int) override { return false; }
-    void EndRenderTarget() override {}
-    void PushViewport(TRect const&) override {}
-    void PopViewport() override {}
-    void GetViewport(TRect* r) override { *r = TRect(0, 0, 800, 600); }
-    void PushClippingRectangle(TURect const& r) override { clips.push_back(r); }
-    void PopClippingRectangle() override {}
-    TURect GetClippingRectangle() override { return TURect(0, 0, 800, 600); }
-    void FillRect(TURect const& r, TColor const& c) override { fills.push_back(r); colours.push_back(c); }
-    void CopyToTarget(std::shared_ptr<TTexture> const&) override {}
-    std::vector<TURect> clips;
-    std::vector<TURect> fills;
-    std::vector<TColor> colours;
-};
 
 // Sounds that count their playbacks by name.
 class TCountingMedia : public TWindowMedia {
@@ -80,7 +61,7 @@ protected:
     double Number(char const* name);
     TWindow* Find(char const* name);
 
-    TNullRenderer renderer;
+    TRecordingFrameRenderer renderer{false};
     TTaskHost host;
     TCountingMedia media;
     std::unique_ptr<TWindowManager> manager;

@@ -60,6 +60,9 @@ TGLDisplayHandler* TGLDisplayHandler::GetInstance() {
 
 TGLDisplayHandler* TGLDisplayHandler::CreateInstance() { return new TGLDisplayHandler(); }
 
+TDisplayHandler* TDisplayHandler::GetInstance() { return TGLDisplayHandler::GetInstance(); }
+TDisplayHandler* TDisplayHandler::CreateInstance() { return TGLDisplayHandler::CreateInstance(); }
+
 TGLDisplayHandler::TGLDisplayHandler() { mTheHandler = this; }
 
 TGLDisplayHandler::~TGLDisplayHandler() {

@@ -1,7 +1,9 @@
-// TGLDisplayHandler: the OpenGL back end of the renderer. It turns the renderer's calls into
-// OpenGL 1.x fixed-function calls: display set-up, viewports and clipping, projections, blend and
-// cull modes, texture state, vertex sets and filled rectangles, frames, render targets (drawn in
-// the back buffer and copied into their texture), frame capture and the drawn cursor.
+// TGLDisplayHandler: the OpenGL back end of the renderer, behind TDisplayHandler. It turns the
+// renderer's calls into OpenGL 1.x fixed-function calls: display set-up, viewports and clipping,
+// projections, blend and cull modes, texture state, vertex sets and filled rectangles, frames,
+// render targets (drawn in the back buffer and copied into their texture), frame capture and the
+// drawn cursor. The platform layer, the texture surfaces and the tests reach the rest of its
+// calls through GetInstance.
 // Engine coordinates have y downwards from the top-left; every GL rectangle converts with the
 // display height. This header includes no GL header.
 #pragma once
@@ -10,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/displayhandler.h"
 #include "graphics/frameratering.h"
 #include "graphics/renderer.h"
 #include "foundation/str.h"
@@ -35,29 +38,29 @@ struct TLight {
     TVec3 position, direction;
 };
 
-class TGLDisplayHandler {
+class TGLDisplayHandler final : public TDisplayHandler {
 public:
     static TGLDisplayHandler* GetInstance();
     static TGLDisplayHandler* CreateInstance();
-    ~TGLDisplayHandler();
+    ~TGLDisplayHandler() override;
     TGLDisplayHandler(TGLDisplayHandler const&) = delete;
     TGLDisplayHandler& operator=(TGLDisplayHandler const&) = delete;
 
     // Display set-up; called each time the platform makes or changes the display.
     void SetDisplay(unsigned width, unsigned height, bool fullscreen = false, bool = false,
-                    bool = false, bool = false);
-    void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
+                    bool = false, bool = false) override;
+    void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const override;
     bool IsFullscreen() const;
     void RebuildDisplay() {}
 
-    void PushViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void PushViewport(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     void SetViewport(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    void PopViewport();
-    void GetViewport(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
-    void SetClipRectangle(TURect const& rect);
+    void PopViewport() override;
+    void GetViewport(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const override;
+    void SetClipRectangle(TURect const& rect) override;
 
-    bool Begin2d();
-    void End2d();
+    bool Begin2d() override;
+    void End2d() override;
     bool Begin3d();
     void End3d();
 
@@ -67,19 +70,19 @@ public:
     void SetPerspectiveProjection(float nearZ, float farZ, float fov, float aspect);
     void ApplyOrthogonalProjection();
 
-    void SetBlendMode(TRenderer::EBlendMode mode) { mBlendMode = mode; }
-    TRenderer::EBlendMode GetBlendMode() const { return mBlendMode; }
+    void SetBlendMode(TRenderer::EBlendMode mode) override { mBlendMode = mode; }
+    TRenderer::EBlendMode GetBlendMode() const override { return mBlendMode; }
     void ApplyBlendMode();
-    void SetCullMode(TRenderer::ECullMode mode);
+    void SetCullMode(TRenderer::ECullMode mode) override;
 
-    void SetTexture(std::shared_ptr<TTexture> texture);
+    void SetTexture(std::shared_ptr<TTexture> texture) override;
     // The surface bound by the next textured draw; the texture copies set it for one draw.
     void SetCurrentTextureData(TGLTextureData* data) { mCurrentTextureData = data; }
     TGLTextureData* GetCurrentTextureData() const { return mCurrentTextureData; }
     void ApplyFilteringMode(bool linearMag, bool mipmapped);
     void ApplyTextureMapMode();
-    void SetFilter(int32_t filter) { mFilter = filter; }
-    int32_t GetFilter() const { return mFilter; }
+    void SetFilter(int32_t filter) override { mFilter = filter; }
+    int32_t GetFilter() const override { return mFilter; }
     void SetWrap(int32_t wrapU, int32_t wrapV) { mWrapU = wrapU; mWrapV = wrapV; }
 
     void SetMaterial(TMaterial const* material);
@@ -89,33 +92,34 @@ public:
     // Like DrawVertices, but a triangle fan (or a set of rectangles) of transformed vertices in
     // 2-D joins the pending run of such draws when it shares the run's texture and state, to be
     // drawn with it in one call; other draws draw the run first.
-    void DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set);
+    void DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set) override;
     // Draws the pending run, if any. Everything that changes GL state, draws otherwise or reads
     // pixels calls it first.
-    void FlushBatch();
+    void FlushBatch() override;
     // The handler's FlushBatch, when there is a handler.
     static void FlushPending();
     void DrawIndexedVertices(TRenderer::EDrawType type, TVertexSet const& set,
-                             uint16_t const* indices, int32_t count);
+                             uint16_t const* indices, int32_t count) override;
     void FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom, TColor const& colour,
-                  std::shared_ptr<TTexture> target);
+                  std::shared_ptr<TTexture> target) override;
 
-    TTextureData* NewTextureData();
-    bool GetTextureSquareFlag() const { return mSquareOnly; }
+    TTextureData* NewTextureData() override;
+    bool GetTextureSquareFlag() const override { return mSquareOnly; }
     bool IsSquareOnly() const { return mSquareOnly; }
     bool RenderTargetIsScreen() const { return !mRenderTarget; }
     std::shared_ptr<TTexture> const& GetRenderTarget() const { return mRenderTarget; }
-    bool InAlphaTarget() const;
+    bool InAlphaTarget() const override;
 
-    void SetOption(str const& key, str const& value);
-    str GetOption(str const& key) const;
+    void SetOption(str const& key, str const& value) override;
+    str GetOption(str const& key) const override;
 
     // Frames, render targets, capture and cursor.
-    bool BeginDraw(bool copyFront);
-    void EndDraw(bool present);
-    void PostEndDraw(bool present);
-    bool BeginRenderTarget(std::shared_ptr<TTexture> texture, TRenderer::ERenderTargetMode mode);
-    void EndRenderTarget();
+    bool BeginDraw(bool copyFront) override;
+    void EndDraw(bool present) override;
+    void PostEndDraw(bool present) override;
+    bool BeginRenderTarget(std::shared_ptr<TTexture> texture,
+                           TRenderer::ERenderTargetMode mode) override;
+    void EndRenderTarget() override;
     void SetCursor(std::shared_ptr<TTexture> texture, TPoint hotSpot, bool hardware);
     void DrawCursor() const;
     TPoint GetMouse() const;
@@ -128,7 +132,7 @@ public:
     void ReleaseScratchSurface();
 
     // Reads back-buffer pixels of an engine rectangle (y downwards), row by row from the top.
-    void ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const;
+    void ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const override;
 
     // Whether 3-D drawing is going on in the depth-buffered surface of Begin3d.
     bool In3dSurface() const { return m3dSurfaceBound; }

@@ -5,6 +5,7 @@
 
 #include "foundation/debug.h"
 #include "gl/gldisplayhandler.h"
+#include "linux/sdlwindow.h"
 
 TOffscreenGLContext::~TOffscreenGLContext() { Destroy(); }
 
@@ -18,15 +19,7 @@ bool TOffscreenGLContext::Create(unsigned width, unsigned height) {
         mOwnsVideo = true;
     }
     SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // Colour only: a depth buffer takes the software rasteriser off its fast 2-D path; 3-D
-    // drawing brings its own (the GL back end's Begin3d).
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    TSdlWindow::RequestGlAttributes();
     mWindow = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                int(width), int(height), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!mWindow) {

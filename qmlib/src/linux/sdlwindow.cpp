@@ -1,6 +1,10 @@
 // The SDL2 window and its OpenGL context.
 #include "linux/sdlwindow.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,8 +26,8 @@ void TSdlWindow::DestroyContext() {
     mContext = nullptr;
 }
 
-bool TSdlWindow::Create(unsigned width, unsigned height, char const* title) {
-    if (mWindow) return true;
+void TSdlWindow::RequestGlAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -32,7 +36,11 @@ bool TSdlWindow::Create(unsigned width, unsigned height, char const* title) {
     // Colour only: a depth buffer takes the software rasteriser off its fast 2-D path; 3-D
     // drawing brings its own (the GL back end's Begin3d).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
+bool TSdlWindow::Create(unsigned width, unsigned height, char const* title) {
+    if (mWindow) return true;
+    RequestGlAttributes();
     mWindow = SDL_CreateWindow(title ? title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                static_cast<int>(width), static_cast<int>(height),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -162,6 +170,30 @@ void TSdlWindow::SetArrowCursor() {
 }
 
 bool TSdlWindow::HasMouse() const { return mWindow && SDL_GetMouseFocus() == mWindow; }
+
+bool TSdlWindow::HasInputFocus() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS); }
+
+void TSdlWindow::TakeInputFocus() {
+    if (mWindow) SDL_SetWindowInputFocus(mWindow);
+}
+
+bool TSdlWindow::HasWindowManager() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!mWindow || !SDL_GetWindowWMInfo(mWindow, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &items, &after, &data);
+    bool const named = status == Success && type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return named;
+}
 
 void qmContextError(char const* text, char const* file, int line) {
     fprintf(stderr, "aglGetError %s in file %s at line %d\n", text ? text : "", file, line);

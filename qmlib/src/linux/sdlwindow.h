@@ -17,6 +17,9 @@ public:
     // profile) and makes a hidden window with a drawing area of width x height. False with
     // SDL's error text in SDL_GetError when it cannot be made.
     bool Create(unsigned width, unsigned height, char const* title);
+    // Asks SDL for the frame buffer every GL window here draws into: 8-bit RGBA, double
+    // buffered, no depth buffer, compatibility profile. Takes effect for the next window made.
+    static void RequestGlAttributes();
     // Destroys the context and the window.
     void Destroy();
     bool IsOpen() const { return mWindow != nullptr; }
@@ -65,6 +68,14 @@ public:
     void SetArrowCursor();
     // Whether the mouse is over the window.
     bool HasMouse() const;
+
+    // Whether the window has the keyboard.
+    bool HasInputFocus() const;
+    // Gives the window the keyboard.
+    void TakeInputFocus();
+    // Whether a window manager runs on the window's display (the X root window names one);
+    // true where that cannot be told (other video drivers).
+    bool HasWindowManager() const;
 
 private:
     void DestroyContext();

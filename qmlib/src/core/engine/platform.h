@@ -2,6 +2,7 @@
 // manager, assets, string table, sound, tasks) and runs the start-up and teardown, so it stands
 // above them; the configuration and the services subsystems ask for are in its base
 // TPlatformBase (foundation/platformbase.h). The platform layer implements it.
+// Implemented in qmlib/src/linux/platformentry.cpp and qmlib/src/linux/platformdisplay.cpp.
 #pragma once
 
 #include <memory>

@@ -7,6 +7,8 @@
 struct TEvent {
     enum EType : int32_t {
         kIdle = 1,
+        // Never made by the platform; the window manager drops it before anything else.
+        kIgnored = 2,
         kCloseRequest = 3,
         kQuit = 4,
         kMouseDown = 5,
@@ -14,14 +16,23 @@ struct TEvent {
         kMouseUp = 7,
         kMouseMove = 8,
         kMouseLeave = 9,
+        // The pointer rests over a window; routed like the other mouse events.
+        kMouseHover = 10,
         kKeyDown = 11,
         kKeyUp = 12,
         kChar = 13,
         kUnicodeChar = 14,
         kRedraw = 15,
+        // Drops the render target of the window manager's cached layer pass.
+        kReleaseScreenTarget = 17,
         kActivate = 18,
         kFullscreenToggle = 19,
     };
+    // True for the types that carry a pointer position routed to the window under it.
+    static constexpr bool IsMouseType(int32_t type) {
+        return type == kMouseDown || type == kOtherMouse || type == kMouseUp || type == kMouseMove ||
+               type == kMouseHover;
+    }
     // Codes of type 6.
     enum EOtherMouseCode : int32_t {
         kRightUp = 0,

@@ -1,6 +1,7 @@
 // TEventHost: what the event translation and the event poll need from the rest of the platform.
 // The platform data implements it on the real window system; tests implement only what they
 // watch. Every operation has a harmless default.
+// Implemented for the window system by TPlatformData in qmlib/src/linux/platformdata.cpp.
 #pragma once
 
 #include <cstdint>

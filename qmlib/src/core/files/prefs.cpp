@@ -7,11 +7,10 @@
 #include "files/prefs.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "foundation/debug.h"
 #include "files/file.h"
+#include "files/moveaside.h"
 #include "foundation/platformbase.h"
 #include "files/prefsdata.h"
 
@@ -21,7 +20,6 @@ using TBytes = std::vector<unsigned char>;
 constexpr char kInstallFile[] = "install.txt";
 constexpr char kDefaultInstallKey[] = "unknown";
 constexpr unsigned int kMaxKeyLength = 0xfffe;  // a key and its NUL must fit 16 bits
-constexpr int kMaxAsideNames = 100;
 
 void putU16(TBytes* out, unsigned int v) {
     out->push_back(static_cast<unsigned char>(v));
@@ -71,11 +69,6 @@ TBytes keyValueRecord(str const& key, TBytes const& value) {
     return record;
 }
 
-// The disk path of a "user:" name, or empty.
-std::filesystem::path diskPath(str const& name) {
-    str location = TFile::TranslateResource(name, false);
-    return location.empty() ? std::filesystem::path() : std::filesystem::path(location.c_str());
-}
 }  // namespace
 
 // --- value sets ---
@@ -86,10 +79,15 @@ str TPrefs::TPrefsData::TextOf(TBytes const& bytes) {
     return str(p, strnlen(p, bytes.size()));
 }
 
-bool TPrefs::TPrefsData::FileIsThere() const {
-    std::error_code error;
-    auto path = diskPath(fileName);
-    return !path.empty() && std::filesystem::exists(path, error);
+void TPrefs::TPrefsData::Reset() {
+    installs.clear();
+    installFileEmpty = false;
+    ChooseInstallKey();
+}
+
+void TPrefs::TPrefsData::SetDamagedFileAside() {
+    damaged = true;
+    if (saveAllowed && MoveDamagedFileAside(fileName, "TPrefs")) damaged = false;
 }
 
 bool TPrefs::TPrefsData::ReadWholeFile(str const& name, eFileMode mode, TBytes* out) {
@@ -203,26 +201,6 @@ void TPrefs::DeleteUser(unsigned int user) {
 
 // --- saving ---
 
-namespace {
-// Renames a damaged file to a free name beside it, so that saving never destroys it.
-bool moveAside(str const& name) {
-    std::error_code error;
-    auto path = diskPath(name);
-    if (path.empty() || !std::filesystem::exists(path, error)) return true;
-    for (int i = 0; i < kMaxAsideNames; ++i) {
-        auto aside = path;
-        aside += i == 0 ? std::string(".damaged") : ".damaged" + std::to_string(i);
-        if (std::filesystem::exists(aside, error)) continue;
-        std::filesystem::rename(path, aside, error);
-        if (error) break;
-        WriteDbg("TPrefs: the damaged %s was kept as %s", name.c_str(), aside.c_str());
-        return true;
-    }
-    WriteDbg("TPrefs: the damaged %s could not be moved aside; not saving over it", name.c_str());
-    return false;
-}
-}  // namespace
-
 void TPrefs::SavePrefs() {
     if (!mData->saveAllowed) return;
     TChunkWriter writer(mData->cipher);
@@ -238,15 +216,16 @@ void TPrefs::SavePrefs() {
     }
 
     if (mData->damaged) {
-        if (!moveAside(mData->fileName)) return;
+        if (!MoveDamagedFileAside(mData->fileName, "TPrefs")) return;
         mData->damaged = false;
     }
+    TBytes const& bytes = writer.Bytes();
+    if (!mData->generations.PrepareSave(bytes)) return;
     TFile file;
     if (!file.Open(mData->fileName, kFileWrite)) {
         WriteDbg("TPrefs: cannot open %s for writing", mData->fileName.c_str());
         return;
     }
-    TBytes const& bytes = writer.Bytes();
     if (file.Write(bytes.data(), bytes.size()) != bytes.size())
         WriteDbg("TPrefs: writing %s failed; the previous file is left as it was", mData->fileName.c_str());
     file.Close();

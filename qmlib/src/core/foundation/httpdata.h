@@ -1,7 +1,7 @@
 // THttpData: one HTTP transfer, its result kept in memory or written to a resource file. The
 // transfers run on libcurl's multi interface and advance only in turns the owner hands out
 // (YieldTo), so a transfer never blocks its caller and nothing runs behind the main thread.
-// Declared here for the online services; the platform layer defines it (linux/httpdata.cpp).
+// Declared here for the online services. Implemented in qmlib/src/linux/httpdata.cpp.
 //
 // Ownership: the owner may read a transfer until it lets it go (LetGo). A transfer let go while
 // still running goes on in later turns of any other transfer and frees itself once it has
@@ -24,8 +24,8 @@ public:
     THttpData(THttpData const&) = delete;
     THttpData& operator=(THttpData const&) = delete;
 
-    // One turn for every live transfer: moves what the network has ready, waiting a short
-    // while (SetTurnWait) for data when a transfer is still running.
+    // One turn for every live transfer: moves what the network has ready and returns at once,
+    // never waiting for data that has not arrived.
     void YieldTo();
     // Sets the stop flag and hands out one turn; the pointer must not be used afterwards.
     void LetGo();
@@ -38,8 +38,6 @@ public:
     // NUL-terminated. False when the result would pass the limit.
     bool WriteToBuffer(char const* data, unsigned long length);
 
-    // How long one turn may wait for network activity; 10 ms unless changed.
-    static void SetTurnWait(unsigned milliseconds);
     // Transfers that exist, held or let go; for tests.
     static int LiveTransfers();
 

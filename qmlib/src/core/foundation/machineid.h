@@ -1,5 +1,7 @@
 // The machine identifier and unique identifiers, both built on the hardware fingerprint: the
 // 6 bytes of the computer's network hardware address followed by two zero bytes.
+// GetHardwareFingerprint and qmSetNetworkInterfaceFolder are implemented in
+// qmlib/src/linux/hardwareid.cpp, the rest in foundation/machineid.cpp.
 #pragma once
 
 #include "foundation/str.h"

@@ -4,6 +4,8 @@
 // memory files, all usable before a platform exists, and the services of the one platform object
 // that subsystems ask for. The platform facade TPlatform (engine/platform.h), which owns every
 // subsystem, derives from it and sits above them; the platform layer implements both.
+// Implemented in foundation/platformbase.cpp, except OpenBrowser (qmlib/src/linux/browser.cpp)
+// and RegisterFiles (qmlib/src/linux/platformentry.cpp).
 #pragma once
 
 #include <cstdint>
@@ -63,7 +65,8 @@ public:
     static unsigned int Timer();
 
     // Opens an http: or https: address in the user's browser; other addresses are refused.
-    static void OpenBrowser(char const* url);
+    // False when the address was refused or no browser opener could be started.
+    static bool OpenBrowser(char const* url);
     // Four words of a unique identifier (qmGenerateGUID).
     static void GenerateGUID(long* out);
 

@@ -1,6 +1,6 @@
 // The POSIX file services under the virtual file system: access checks, private folders,
 // temporary files that replace their target on completion, and folder listings. Declared here
-// for the file layer; the platform layer defines them (linux/posixfiles.cpp).
+// for the file layer. Implemented in qmlib/src/linux/posixfiles.cpp.
 #pragma once
 
 #include <cstdio>
@@ -32,3 +32,10 @@ struct TFolderEntry {
 };
 // The entries of a folder without "." and "..", sorted by name; empty when it cannot be read.
 std::vector<TFolderEntry> qmListFolder(str const& path);
+
+// Opens (creating it private) and locks the file for this process alone with flock, without
+// waiting. The open descriptor, or -1 when another process holds the lock, or -2 when the file
+// cannot be opened or locked at all.
+int qmLockFile(str const& path);
+// Releases a lock qmLockFile took.
+void qmUnlockFile(int handle);

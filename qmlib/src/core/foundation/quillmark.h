@@ -1,6 +1,6 @@
 // The engine entry. The game's main fills the configuration map and then hands control to
 // QuillmarkExec, which builds the platform, runs the game's main loop once and tears
-// everything down again before it returns.
+// everything down again before it returns. Implemented in qmlib/src/linux/platformentry.cpp.
 #pragma once
 
 class TPlatform;

@@ -1,7 +1,7 @@
 // The renderer's view of the platform window, and its default for running without one.
 #include "graphics/displayhost.h"
 
-#include "gl/gldisplayhandler.h"
+#include "graphics/displayhandler.h"
 
 namespace {
 TDisplayHost gDefaultHost;
@@ -9,21 +9,21 @@ TDisplayHost* gHost = nullptr;
 }  // namespace
 
 bool TDisplayHost::BeginDraw(bool copyFront) {
-    return TGLDisplayHandler::GetInstance()->BeginDraw(copyFront);
+    return TDisplayHandler::GetInstance()->BeginDraw(copyFront);
 }
 
-void TDisplayHost::EndDraw(bool present) { TGLDisplayHandler::GetInstance()->EndDraw(present); }
+void TDisplayHost::EndDraw(bool present) { TDisplayHandler::GetInstance()->EndDraw(present); }
 
 void TDisplayHost::GetOutputSize(int32_t* width, int32_t* height) {
     unsigned w = 0, h = 0;
-    TGLDisplayHandler::GetInstance()->GetDisplay(&w, &h, nullptr);
+    TDisplayHandler::GetInstance()->GetDisplay(&w, &h, nullptr);
     *width = int32_t(w);
     *height = int32_t(h);
 }
 
 bool TDisplayHost::IsMouseInContent() {
     unsigned width = 0, height = 0;
-    TGLDisplayHandler::GetInstance()->GetDisplay(&width, &height, nullptr);
+    TDisplayHandler::GetInstance()->GetDisplay(&width, &height, nullptr);
     TPoint m = GetMouse();
     return TRect(0, 0, int32_t(width), int32_t(height)).Contains(m);
 }

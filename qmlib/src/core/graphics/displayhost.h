@@ -2,6 +2,8 @@
 // its GL context current, presenting a frame, the mouse position and the cursor and focus state.
 // The application window implements it and registers itself; without one the back end assumes a
 // current context, a window in the foreground and a visible cursor at (0, 0).
+// Implemented by TPlatformData in qmlib/src/linux/platformdata.cpp and, for windowless runs, by
+// TOffscreenGLContext in qmlib/src/linux/offscreenglcontext.cpp.
 #pragma once
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "foundation/debug.h"
+#include "graphics/displayhandler.h"
 #include "graphics/displayhost.h"
 #include "graphics/frameratering.h"
-#include "gl/gldisplayhandler.h"
 #include "foundation/platformbase.h"
 #include "graphics/texture.h"
 #include "graphics/vertexset.h"
@@ -50,7 +50,7 @@ void TRenderer::ShutDown() {
 TRenderer::TRenderer() : mData(new TRendererData) {
     // The back end reaches the renderer through GetInstance while it is made.
     gTheRenderer = this;
-    mHandler.reset(TGLDisplayHandler::CreateInstance());
+    mHandler.reset(TDisplayHandler::CreateInstance());
 }
 
 TRenderer::~TRenderer() = default;
@@ -205,6 +205,9 @@ void TRenderer::SetTexture(std::shared_ptr<TTexture> texture) {
 std::shared_ptr<TTexture> TRenderer::GetTexture() const { return mData->mTexture; }
 void TRenderer::SetBlendMode(EBlendMode mode) { mHandler->SetBlendMode(mode); }
 void TRenderer::SetCullMode(ECullMode mode) { mHandler->SetCullMode(mode); }
+void TRenderer::SetFilter(int32_t filter) { mHandler->SetFilter(filter); }
+int32_t TRenderer::GetFilter() const { return mHandler->GetFilter(); }
+bool TRenderer::InAlphaTarget() const { return mHandler->InAlphaTarget(); }
 
 void TRenderer::PushViewport(TRect const& r) { mHandler->PushViewport(r.left, r.top, r.right, r.bottom); }
 void TRenderer::PopViewport() { mHandler->PopViewport(); }

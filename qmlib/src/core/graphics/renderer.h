@@ -1,8 +1,8 @@
 // TRenderer: the one object everything draws through. It keeps the drawing brackets (frame,
 // render target, 2-D), refuses calls made outside them with a log line, keeps the clipping
 // stack, the current and capture textures and the frame rate, and forwards the rest to the
-// OpenGL back end it owns. The facade and its back end (gl/gldisplayhandler.h) call each other
-// by design: the back end draws what the facade brackets and reads its state.
+// drawing back end it owns, through its interface TDisplayHandler (graphics/displayhandler.h);
+// the back end reads the facade's state back through GetInstance.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 class TTexture;
 class TVertexSet;
-class TGLDisplayHandler;
+class TDisplayHandler;
 class TRendererData;
 
 // Called first by every EndDraw when set; nothing in the engine sets it.
@@ -91,6 +91,11 @@ public:
     std::shared_ptr<TTexture> GetTexture() const;
     void SetBlendMode(EBlendMode mode);
     void SetCullMode(ECullMode mode);
+    // The back end's texture filter: 0 samples texel for pixel, otherwise filtered.
+    void SetFilter(int32_t filter);
+    int32_t GetFilter() const;
+    // Whether a coverage render target (kTargetCoverage) is being drawn.
+    bool InAlphaTarget() const;
 
     void PushViewport(TRect const& rect);
     void PopViewport();
@@ -118,7 +123,7 @@ public:
     // The statistics overlay's text as it would be shown now.
     str GetOverlayText() const;
 
-    TGLDisplayHandler* GetDisplayHandler() const { return mHandler.get(); }
+    TDisplayHandler* GetDisplayHandler() const { return mHandler.get(); }
 
 private:
     TRenderer();
@@ -128,5 +133,5 @@ private:
     void ObserveDraw(EDrawType type, TVertexSet const& set) const;
 
     std::unique_ptr<TRendererData> mData;
-    std::unique_ptr<TGLDisplayHandler> mHandler;
+    std::unique_ptr<TDisplayHandler> mHandler;
 };

@@ -6,11 +6,11 @@
 
 #include "graphics/assetmanager.h"
 #include "foundation/debug.h"
-#include "gl/gldisplayhandler.h"
+#include "graphics/displayhandler.h"
 #include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 
-TTexture::TTexture() : mSurface(TGLDisplayHandler::GetInstance()->NewTextureData()) {}
+TTexture::TTexture() : mSurface(TDisplayHandler::GetInstance()->NewTextureData()) {}
 
 // A texture not made from a file is registered under its address; its entry goes with it.
 TTexture::~TTexture() {

@@ -1,6 +1,6 @@
 // TTextureData: the surface under every TTexture. It owns the image's pixels on the graphics
-// device or in main memory and knows the image's size and loading flags; the OpenGL back end
-// implements it (TGLTextureData).
+// device or in main memory and knows the image's size and loading flags.
+// Implemented by the OpenGL back end's TGLTextureData in qmlib/src/gl/gltexturedata.cpp.
 #pragma once
 
 #include <cstdint>

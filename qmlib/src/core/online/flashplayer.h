@@ -1,7 +1,8 @@
 // TFlashPlayer: what the movie host needs of a platform's movie player: a movie window laid over
 // the game window that shows an HTML page embedding the loader movie, and the page's current
 // location, from which the host tells that the movie has ended. The host keeps everything else
-// (files, page text, states) itself.
+// (files, page text, states) itself. qmCreatePlatformFlashPlayer is implemented in
+// qmlib/src/linux/noflashplayer.cpp.
 #pragma once
 
 #include <functional>

@@ -12,6 +12,7 @@
 #include "foundation/safestring.h"
 #include "foundation/str.h"
 
+class TSaveGenerations;
 class TXmlNode;
 
 class TQmHiscores {
@@ -81,11 +82,19 @@ public:
 private:
     struct TQmHiscoresData;
 
+    // The file: a damaged one is set aside and the previous generation ("hiscore.dat.1") read
+    // instead; only without a good one is what still reads of the damaged file kept.
+    void TakeFileText(char const* text);
+    bool LoadPreviousGeneration(TSaveGenerations const& generations);
+    void SetDamagedFileAside();
+
     void ReadSettingsFile();
     void ApplyServerOverride();
     void UpdateRememberedAccount(str const& userName, str const& password, bool remember);
     void BeginRequest();
     void SendRequest(int kind);
+    // Sends the payload, enciphered, as the argument `field` of a submission of that action.
+    void SendSubmission(char const* action, char const* field, str const& payload);
     // Each parses the reply text; root receives the "hiscore" element when there is one.
     bool ParseReturnForErrors(TXmlNode& document, TXmlNode** root);
     bool ParseCategoryData();

@@ -64,6 +64,15 @@ void TQmHiscores::SendRequest(int kind) {
     mData->mRequestKind = kind;
 }
 
+void TQmHiscores::SendSubmission(char const* action, char const* field, str const& payload) {
+    TQmHiscoresData& d = *mData;
+    BeginRequest();
+    d.mHttp.AddArg("game", d.mGameHandle.c_str());
+    d.mHttp.AddArg("action", action);
+    d.mHttp.AddArg(field, Encode(*d.mCipher, payload).c_str());
+    SendRequest(TQmHiscoresData::kSubmission);
+}
+
 void TQmHiscores::RequestCategoryInformation() {
     TQmHiscoresData& d = *mData;
     BeginRequest();
@@ -128,11 +137,7 @@ bool TQmHiscores::SubmitDataToServer(char const* userName, char const* password,
         }
     }
 
-    BeginRequest();
-    d.mHttp.AddArg("game", d.mGameHandle.c_str());
-    d.mHttp.AddArg("action", "submit");
-    d.mHttp.AddArg("score", Encode(*d.mCipher, payload).c_str());
-    SendRequest(TQmHiscoresData::kSubmission);
+    SendSubmission("submit", "score", payload);
     UpdateRememberedAccount(user, secret, remember && !anonymous);
     return true;
 }
@@ -152,11 +157,7 @@ bool TQmHiscores::SubmitMedalsToServer(char const* medalElements, char const* us
     str payload = InsertBeforeEnd(str(kDeclaration) + medals.AsString(), "</medals>", medalElements);
     d.mOnlineUserName = userName;
 
-    BeginRequest();
-    d.mHttp.AddArg("game", d.mGameHandle.c_str());
-    d.mHttp.AddArg("action", "medals");
-    d.mHttp.AddArg("medals", Encode(*d.mCipher, payload).c_str());
-    SendRequest(TQmHiscoresData::kSubmission);
+    SendSubmission("medals", "medals", payload);
     UpdateRememberedAccount(userName, password, remember);
     return true;
 }

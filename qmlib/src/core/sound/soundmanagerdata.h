@@ -1,7 +1,7 @@
 // TSoundManagerData: the sound manager's private state: the live streams, the volumes, the
 // delay-stopped streams and the sound thread. Its constructor opens the audio output (the
 // default device and one context for the whole run) and its destructor closes it, after the
-// streams.
+// streams. Implemented in qmlib/src/linux/openaldevice.cpp.
 #pragma once
 
 #include <map>

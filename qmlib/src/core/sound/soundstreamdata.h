@@ -1,6 +1,7 @@
 // TSoundStreamData: the output side of one playback: one audio source and two buffers filled
 // alternately from the stream's spooler, 65,536 bytes at a time, and queued on the source.
 // Every call that reaches the audio library runs with the sound lock held.
+// Implemented in qmlib/src/linux/openalstream.cpp.
 #pragma once
 
 #include "foundation/str.h"

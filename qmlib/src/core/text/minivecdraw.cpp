@@ -9,7 +9,6 @@
 
 #include "foundation/debug.h"
 #include "text/mvecfont.h"
-#include "gl/gldisplayhandler.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 
@@ -83,7 +82,7 @@ bool TQmMiniVecDraw::Start(float x, float y, std::shared_ptr<TTexture> target) {
     mRemainderX = int(4 * x) % 4;
     mRemainderY = int(4 * y) % 4;
     // An alpha target draws textured and untextured pixels through different combiners.
-    mAtlasUsable = !target && !TRenderer::GetInstance()->GetDisplayHandler()->InAlphaTarget();
+    mAtlasUsable = !target && !TRenderer::GetInstance()->InAlphaTarget();
     if (!target) TRenderer::GetInstance()->SetTexture(nullptr);
     if (target == mTarget) return true;
     Stop();
@@ -632,9 +631,8 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
     // glyphs of later texts into one draw.
     TRect viewport;
     renderer->GetViewport(&viewport);
-    TGLDisplayHandler* handler = renderer->GetDisplayHandler();
-    int32_t const filter = handler->GetFilter();
-    handler->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
+    int32_t const filter = renderer->GetFilter();
+    renderer->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
     renderer->SetTexture(mAtlas);
     for (TTransformedLitVert& corner : mAtlasQuads) {
         corner.pos.x -= float(viewport.left);
@@ -642,7 +640,7 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
     }
     renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(mAtlasQuads.data(), unsigned(mAtlasQuads.size())));
     renderer->SetTexture(nullptr);
-    handler->SetFilter(filter);
+    renderer->SetFilter(filter);
     mAtlasQuads.clear();
 }
 

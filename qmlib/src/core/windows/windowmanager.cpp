@@ -18,16 +18,11 @@ namespace {
 
 TWindowManager* sInstance = nullptr;
 
-bool IsMouseEvent(int32_t type) {
-    return type == TEvent::kMouseDown || type == TEvent::kOtherMouse || type == TEvent::kMouseUp ||
-           type == TEvent::kMouseMove || type == 10;
-}
-
-// The event's point moved into the window's own coordinates.
 void InvalidateManagerScreen() {
     if (TWindowManager* manager = TWindowManager::GetInstance()) manager->InvalidateScreen();
 }
 
+// The event's point moved into the window's own coordinates.
 TEvent InWindow(TEvent e, TWindow* window) {
     TPoint p(e.x, e.y);
     window->ScreenToClient(&p);
@@ -196,18 +191,12 @@ void TWindowManager::RemoveMouseListener(TWindow* window) {
     mListenersChanged = true;
 }
 
+// `it` is the entry a listener walk fetched before its step. When listeners were removed since,
+// that entry may be gone, so it is looked up again by the window it held.
 TWindowManager::TWindowList::iterator TWindowManager::NextListenerWindow(TWindowList::iterator it) {
+    bool changed = mListenersChanged;
     mListenersChanged = false;
-    for (auto i = mMouseListeners.begin(); i != mMouseListeners.end(); ++i) {
-        if (i == it) return it;
-    }
-    return mMouseListeners.end();
-}
-
-TWindowManager::TWindowList::iterator TWindowManager::ContinueListenerWalk(TWindowList::iterator next) {
-    if (!mListenersChanged) return next;
-    mListenersChanged = false;
-    // The entry fetched before the step may have been removed since; look it up by window.
+    if (!changed) return it;
     if (!mNextListener) return mMouseListeners.end();
     return std::find(mMouseListeners.begin(), mMouseListeners.end(), mNextListener);
 }
@@ -265,8 +254,8 @@ void TWindowManager::OnDestroyWindow(TWindow* window) {
 // --- events ---
 
 void TWindowManager::HandleEvent(TEvent* event) {
-    if (event->type == 2) return;
-    if (event->type == 17) mScreenTarget.reset();
+    if (event->type == TEvent::kIgnored) return;
+    if (event->type == TEvent::kReleaseScreenTarget) mScreenTarget.reset();
     if (event->type == TEvent::kCloseRequest && mScript) mScript->Resume();
     ClearDestroyedWindows();
     if (mModalStack.empty()) return;
@@ -306,7 +295,7 @@ void TWindowManager::HandleEvent(TEvent* event) {
             mNextListener = next == mMouseListeners.end() ? nullptr : *next;
             listener->OnMouseLeave();
             if (GetTopModalWindow() != top) break;
-            it = ContinueListenerWalk(next);
+            it = NextListenerWindow(next);
         }
         DispatchMessages();
         return;
@@ -314,7 +303,7 @@ void TWindowManager::HandleEvent(TEvent* event) {
     default:
         break;
     }
-    if (IsMouseEvent(copy.type)) {
+    if (TEvent::IsMouseType(copy.type)) {
         RouteMouseEvent(*event, copy);
         return;
     }
@@ -374,7 +363,7 @@ bool TWindowManager::RouteToListeners(TEvent copy) {
             DispatchMessages();
             return true;
         }
-        it = ContinueListenerWalk(next);
+        it = NextListenerWindow(next);
     }
     DispatchMessages();
     return delivered;

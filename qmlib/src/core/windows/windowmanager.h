@@ -82,6 +82,8 @@ public:
     // Mouse capture.
     void AddMouseListener(TWindow* window);
     void RemoveMouseListener(TWindow* window);
+    // Where a listener walk goes on after a step: it, or after removals the entry still holding
+    // the window it held (the end when none); clears the listeners-changed flag.
     TWindowList::iterator NextListenerWindow(TWindowList::iterator it);
     TWindowList const& GetMouseListeners() const { return mMouseListeners; }
     TWindow* GetMouseWindow() const { return mMouseWindow; }
@@ -119,7 +121,6 @@ public:
 
 private:
     void TakeMouseListenersAway();
-    TWindowList::iterator ContinueListenerWalk(TWindowList::iterator next);
     void RegisterScriptGlobals();
     void RouteMouseEvent(TEvent const& received, TEvent copy);
     // True when a listener took the event or the top modal window changed.

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool CarriesPoint(int32_t type) {
-    return type == TEvent::kMouseDown || type == TEvent::kOtherMouse || type == TEvent::kMouseUp ||
-           type == TEvent::kMouseMove || type == 10;
-}
-
 char KeyChar(TEvent const* e) { return static_cast<char>(e->code & 0xFF); }
 
 bool TakeIgnoredChar() {
@@ -41,7 +36,7 @@ bool TWindow::HandleEvent(TEvent const* e, bool focusSet) {
         break;
     case TEvent::kMouseUp: handled = OnMouseUp(point); break;
     case TEvent::kMouseMove: handled = OnMouseMove(point); break;
-    case 10: handled = OnMouseHover(point); break;
+    case TEvent::kMouseHover: handled = OnMouseHover(point); break;
     case TEvent::kKeyDown: handled = OnKeyDown(KeyChar(e), unsigned(e->modifiers)); break;
     case TEvent::kKeyUp: handled = OnKeyUp(KeyChar(e)); break;
     case TEvent::kChar: handled = TakeIgnoredChar() || OnChar(KeyChar(e)); break;
@@ -84,7 +79,7 @@ bool TWindow::HandleEvent(TEvent const* e, bool focusSet) {
 bool TWindow::PassEventOn(TEvent const* e, bool focusSet) {
     if (!mParent) return false;
     TEvent copy = *e;
-    bool withPoint = CarriesPoint(e->type);
+    bool withPoint = TEvent::IsMouseType(e->type);
     if (withPoint) {
         copy.x += mRect.left;
         copy.y += mRect.top;

@@ -1,0 +1,209 @@
+// The real program, started as a child process: the resource folder that TINDERLOFT_RESOURCES
+// names, and the signals that end it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/platform.h"
+#include "files/encryptionkey.h"
+#include "files/file.h"
+#include "files/prefs.h"
+#include "tempfolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Program : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mFolder.emplace("qmprogram");
+        ASSERT_TRUE(mFolder->made());
+        mRoot = mFolder->path();
+    }
+    void TearDown() override {
+        if (mChild > 0) {
+            kill(mChild, SIGKILL);
+            waitpid(mChild, nullptr, 0);
+        }
+        mFolder.reset();
+    }
+
+    // Starts the game with a private home, headless, its standard error in a file.
+    void Start(std::vector<std::string> environment) {
+        environment.push_back("HOME=" + mRoot);
+        environment.push_back("XDG_DATA_HOME=" + mRoot + "/data");
+        environment.push_back("SDL_VIDEODRIVER=offscreen");
+        environment.push_back("SDL_AUDIODRIVER=dummy");
+        environment.push_back("ALSOFT_DRIVERS=null");
+        mChild = fork();
+        ASSERT_GE(mChild, 0);
+        if (mChild == 0) {
+            FILE* log = std::fopen((mRoot + "/stderr.txt").c_str(), "w");
+            if (log) dup2(fileno(log), STDERR_FILENO);
+            std::vector<char*> env;
+            for (std::string& e : environment) env.push_back(e.data());
+            env.push_back(nullptr);
+            char program[] = QM_GAME_BINARY;
+            char* argv[] = {program, nullptr};
+            execve(program, argv, env.data());
+            std::_Exit(127);
+        }
+    }
+
+    std::string Log() const {
+        std::ifstream in(mRoot + "/stderr.txt");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    // Waits for the child to end; false when it is still running after the time.
+    bool Wait(int seconds, int* status) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(mChild, status, WNOHANG) == mChild) {
+                mChild = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    bool WaitForLog(std::string const& text, int seconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (Log().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Runs qmplayer to add a player in the same home; its exit status, its standard error in
+    // *log.
+    int AddPlayer(char const* name, std::string* log) {
+        std::string file = mRoot + "/qmplayer.txt";
+        pid_t child = fork();
+        if (child == 0) {
+            FILE* out = std::fopen(file.c_str(), "w");
+            if (out) dup2(fileno(out), STDERR_FILENO);
+            setenv("HOME", mRoot.c_str(), 1);
+            setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            char program[] = QM_PLAYER_BINARY;
+            std::string player = name;
+            char* argv[] = {program, player.data(), nullptr};
+            execv(program, argv);
+            std::_Exit(127);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        std::ifstream in(file);
+        *log = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return status;
+    }
+
+    // The player names the stored preferences hold, read as the game reads them.
+    std::set<std::string> PlayerNames() {
+        TFile::mUserDir = (mRoot + "/data/ginnet-row").c_str();
+        std::ofstream(mRoot + "/install.txt");  // empty: the store adopts the key saved last
+        TFile::mResourceMap[str("install.txt")] = (mRoot + "/install.txt").c_str();
+        TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
+        std::set<std::string> names;
+        {
+            TPrefs prefs(false);
+            for (int user = 0; user < prefs.GetNumUsers(); ++user) names.insert(prefs.GetStr("name", "", user).c_str());
+        }
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = str();
+        return names;
+    }
+
+    std::optional<TempFolder> mFolder;
+    std::string mRoot;
+    pid_t mChild = -1;
+};
+
+// A second copy of the game on the same user folder is refused before it writes anything, so
+// the players that two copies add never overwrite each other's.
+TEST_F(Program, ASecondCopyIsRefusedAndNothingIsLost) {
+    std::string log;
+    ASSERT_EQ(AddPlayer("Ann", &log), 0) << log;
+    Start({"TINDERLOFT_DEMO_FRAMES=1000000000"});
+    ASSERT_TRUE(WaitForLog("version", 60)) << Log();
+    int refused = AddPlayer("Bob", &log);
+    EXPECT_TRUE(WIFEXITED(refused)) << log;
+    EXPECT_NE(log.find("The game is already running"), std::string::npos) << log;
+    EXPECT_EQ(log.find("version"), std::string::npos) << "the second copy started\n" << log;
+    kill(mChild, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Wait(30, &status)) << Log();
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));
+    ASSERT_EQ(AddPlayer("Bob", &log), 0) << log;
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
+}
+
+// A copy of the data tree whose main loop script names itself in the log: the program runs on
+// it only when the variable wins over the data beside the executable.
+TEST_F(Program, TinderloftResourcesWinsOverTheExecutablesFolder) {
+    std::string resources = mRoot + "/chosen";
+    fs::create_directories(resources);
+    fs::copy(std::string(QM_PROJECT_DIR) + "/assets", resources + "/assets", fs::copy_options::recursive);
+    std::ofstream(resources + "/assets/scripts/mainloop.lua") << "error('the chosen data tree runs')\n";
+    Start({"TINDERLOFT_RESOURCES=" + resources, "TINDERLOFT_DEMO_FRAMES=20"});
+    int status = 0;
+    ASSERT_TRUE(Wait(60, &status)) << Log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+    EXPECT_NE(Log().find("the chosen data tree runs"), std::string::npos) << Log();
+}
+
+// A damaged settings file names itself in the log, and the game still starts.
+TEST_F(Program, DamagedSettingsFileNamesItself) {
+    std::string resources = mRoot + "/chosen";
+    fs::create_directories(resources);
+    fs::copy(std::string(QM_PROJECT_DIR) + "/assets", resources + "/assets", fs::copy_options::recursive);
+    std::string settings = resources + "/assets/settings.xml";
+    std::ifstream in(settings);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::string const& damaged : {whole.substr(0, whole.size() / 2), std::string("\x89PNG garbage"), std::string()}) {
+        std::ofstream(settings, std::ios::binary | std::ios::trunc) << damaged;
+        fs::remove(mRoot + "/stderr.txt");
+        Start({"TINDERLOFT_RESOURCES=" + resources, "TINDERLOFT_DEMO_FRAMES=20"});
+        int status = 0;
+        ASSERT_TRUE(Wait(60, &status)) << Log();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+        EXPECT_NE(Log().find("assets/settings.xml is damaged"), std::string::npos) << Log();
+    }
+}
+
+// Each signal that ends a program ends the game through its quit path: a normal exit with the
+// player's file written, not "Leave the game?" over a game that goes on.
+TEST_F(Program, EndingSignalsEndTheGameThroughItsQuitPath) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove_all(mRoot + "/data");
+        fs::remove(mRoot + "/stderr.txt");
+        Start({"TINDERLOFT_DEMO_FRAMES=1000000000"});
+        ASSERT_TRUE(WaitForLog("version", 60)) << Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the menu is up
+        kill(mChild, signal);
+        int status = 0;
+        ASSERT_TRUE(Wait(30, &status)) << strsignal(signal) << " did not end the game\n" << Log();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal) << "\n" << Log();
+        EXPECT_TRUE(fs::exists(mRoot + "/data/ginnet-row/prefs.dat")) << strsignal(signal);
+    }
+}
+
+}  // namespace

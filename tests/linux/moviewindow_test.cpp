@@ -22,14 +22,6 @@
 #include "xclose.h"
 #include "xvfbserver.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QM_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,6 +63,7 @@ struct TPlay {
     bool ended = false;
     bool hiddenWhilePlaying = true;
     bool drawingOffWhilePlaying = true;
+    bool activeThroughout = true;  // the game never took itself for inactive
     bool closeRequested = false;
     bool shownAfter = false;
     bool drawingBackAfter = false;
@@ -124,6 +117,7 @@ void PlayMain(TPlatform* platform, char const*) {
                 }
                 play.hiddenWhilePlaying &= !IsShown(platform);
                 play.drawingOffWhilePlaying &= manager->GetDrawingDisabled();
+                play.activeThroughout &= platform->IsForeground();
                 if (gScript.closeMidway && !asked && seconds() > 2) asked = CloseMovieWindow(platform);
             }
             play.location = host.GetLastLocation().c_str();
@@ -132,15 +126,12 @@ void PlayMain(TPlatform* platform, char const*) {
     play.seconds = seconds();
     play.shownAfter = IsShown(platform);
     play.drawingBackAfter = !manager->GetDrawingDisabled();
+    play.activeThroughout &= platform->IsForeground();
 }
 
 class MovieWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-#ifdef QM_UNDER_ASAN
-        GTEST_SKIP() << "the web view's processes do not run under AddressSanitizer; the movie window is "
-                        "tested in the normal build";
-#endif
         if (!Server().IsRunning()) GTEST_SKIP() << "no X server for the movie window: " << Server().Why();
         char pattern[] = "/tmp/qmmovieXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -199,6 +190,7 @@ TEST_F(MovieWindowTest, IntroAndOutroPlayToTheirEnd) {
         EXPECT_TRUE(play.drawingOffWhilePlaying);
         EXPECT_TRUE(play.shownAfter);
         EXPECT_TRUE(play.drawingBackAfter);
+        EXPECT_TRUE(play.activeThroughout) << "the movie window's focus is the game's";
     }
 }
 

@@ -2,6 +2,7 @@
 #include "frontend/customtextedit.h"
 
 #include "sound/sound.h"
+#include "sound/soundmutex.h"
 #include "ui/windowhelpers.h"
 #include "windows/modalwindow.h"
 #include "windows/windowstyle.h"
@@ -11,6 +12,7 @@ ZR_IMPLEMENT_AUTOREG(TCustomTextEdit, "TCustomTextEdit")
 
 namespace {
 constexpr int kTypingSounds = 4;
+constexpr size_t kTypingSoundsAtOnce = 3;
 char const* const kTypingSound = "audio/sfx/sfx_typing_%02d.ogg?group=1000";
 constexpr char kBackspace = 8;
 }  // namespace
@@ -72,9 +74,19 @@ void TCustomTextEdit::HideOnChange(str const& before) {
     RedrawScreen();
 }
 
+// Every character sounds; so that fast typing cannot pile its clicks up to full scale, beyond
+// a few at once the oldest stops.
 void TCustomTextEdit::PlayTypingSound() {
+    SoundManagerMutex lock;
+    std::erase_if(m_Playing, [](std::shared_ptr<TSoundInstance> const& playing) { return !playing->mStream; });
+    while (m_Playing.size() >= kTypingSoundsAtOnce) {
+        std::shared_ptr<TSoundInstance> oldest = m_Playing.front();
+        m_Playing.pop_front();
+        if (std::shared_ptr<TSound> sound = oldest->GetSound()) sound->KillInstance(oldest);
+    }
     int pick = int(m_Random.RandDouble() * kTypingSounds) + 1;
-    if (auto sound = m_Sounds.GetSound(str::getFormatted(kTypingSound, pick))) sound->Play(false);
+    if (auto sound = m_Sounds.GetSound(str::getFormatted(kTypingSound, pick)))
+        if (std::shared_ptr<TSoundInstance> instance = sound->Play(false)) m_Playing.push_back(instance);
 }
 
 void TCustomTextEdit::TestEnable(int change) {

@@ -1,8 +1,8 @@
 // TCustomTextEdit: the game's text-entry field (it takes the window type "TextEdit"). It can
 // start with a prompt that goes at the first key or click ("clearinitial"), plays a typing sound
-// for each character typed (at most three sound at once: the oldest stops), and enables another window ("enablewindow", an OK button) only while
-// its text is not empty, and hides a window ("hidewindow", a complaint about the text) as soon
-// as the text changes.
+// for each character typed (at most three sound at once: the oldest stops), enables another
+// window ("enablewindow", an OK button) only while its text is not empty, and hides a window
+// ("hidewindow", a complaint about the text) as soon as the text changes.
 #pragma once
 
 #include <deque>

@@ -4,7 +4,8 @@
 // to qmanim and qmdcombo; the sounds come from
 // qmsoundgen and qmscore.
 //
-//   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt" sources into SOURCES
+//   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt"/".svg" sources into SOURCES
+//   qmassetgen menu ASSETS             puts the hero from her rendered sheet into the menu picture
 #include <ogg/ogg.h>
 #include <png.h>
 
@@ -19,6 +20,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "assetgen/figures.h"
+#include "assetgen/scenery.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +111,37 @@ public:
     }
     Rgba At(int x, int y) const { return mPixels[size_t(y) * mW + x]; }
 
+    // Reads an 8-bit RGBA picture; false (and the canvas unchanged) for anything else.
+    bool LoadPng(fs::path const& path) {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        std::vector<Rgba> pixels;
+        bool ok = false;
+        if (!setjmp(png_jmpbuf(png))) {
+            png_init_io(png, f);
+            png_read_info(png, info);
+            int w = int(png_get_image_width(png, info)), h = int(png_get_image_height(png, info));
+            if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGBA && png_get_bit_depth(png, info) == 8) {
+                pixels.resize(size_t(w) * h);
+                for (int y = 0; y < h; ++y) png_read_row(png, reinterpret_cast<png_bytep>(&pixels[size_t(y) * w]), nullptr);
+                mW = w, mH = h, mPixels = std::move(pixels);
+                ok = true;
+            }
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return ok;
+    }
+    // A part of the canvas as a canvas of its own.
+    Canvas Cut(int x0, int y0, int w, int h) const {
+        Canvas c(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) c.mPixels[size_t(y) * w + x] = At(x0 + x, y0 + y);
+        return c;
+    }
+
     bool SavePng(fs::path const& path) const {
         fs::create_directories(path.parent_path());
         FILE* f = std::fopen(path.c_str(), "wb");
@@ -154,122 +189,41 @@ void WriteText(fs::path const& path, std::string const& text) {
     }
 }
 
-// The colours the play-through test looks for on screen live in tests/playthrough too.
-constexpr Rgba kHeroDress{224, 48, 140, 255};
-constexpr Rgba kHeroHair{70, 40, 20, 255};
-constexpr Rgba kSkin{240, 200, 160, 255};
-constexpr Rgba kKeeperRobe{30, 140, 140, 255};
 constexpr Rgba kGold{235, 190, 40, 255};
 constexpr Rgba kInk{30, 24, 20, 255};
 
-// --- characters: one frame is 64 x 128, the feet at (32, 124) ---
-
-constexpr int kFrameW = 64, kFrameH = 128;
-
-enum class Facing { S, N, E };
-
-// One figure: a dress (or robe) of the given colour, head, hair, legs in a walk phase
-// (-1, 0, 1) and the mouth open or shut.
-Canvas Figure(Rgba body, Rgba hair, Facing facing, int step, bool mouthOpen, bool beard) {
-    Canvas c(kFrameW, kFrameH);
-    Rgba legs = Shade(body, 0.45f);
-    int lx = 24 + step * 4, rx = 36 - step * 4;
-    c.Rect(lx, 98, lx + 6, 122, legs);
-    c.Rect(rx, 98, rx + 6, 122, legs);
-    c.Rect(lx - 2, 120, lx + 8, 125, kInk);
-    c.Rect(rx - 2, 120, rx + 8, 125, kInk);
-    c.Polygon({20, 50, 44, 50, 52, 104, 12, 104}, body);
-    c.Rect(18, 66, 46, 70, Shade(body, 0.7f));
-    c.Rect(8, 54, 14, 86, kSkin);
-    c.Rect(50, 54, 56, 86, kSkin);
-    c.Ellipse(32, 32, 14, 16, kSkin);
-    if (facing == Facing::N) {
-        c.Ellipse(32, 30, 15, 17, hair);
-    } else {
-        c.Ellipse(32, 22, 15, 9, hair);
-        int eye = facing == Facing::E ? 6 : 0;
-        if (facing == Facing::S) {
-            c.Rect(25, 30, 29, 34, kInk);
-            c.Rect(35, 30, 39, 34, kInk);
-        } else {
-            c.Rect(34 + eye, 30, 38 + eye, 34, kInk);
-        }
-        int mx = facing == Facing::E ? 36 : 28;
-        c.Rect(mx, 40, mx + 8, mouthOpen ? 45 : 42, Rgba{150, 40, 40, 255});
+// The characters' figures are vector drawings (tools/assetgen/figures.cpp): a sheet in SVG,
+// which make-assets renders to the PNG beside the animation, and the animation description.
+void WriteSources(fs::path const& sources, std::vector<art::SourceFile> const& files, std::string const& problems) {
+    for (art::SourceFile const& file : files) WriteText(sources / file.path, file.text);
+    if (!problems.empty()) {
+        std::fprintf(stderr, "qmassetgen: %s", problems.c_str());
+        gFailed = true;
     }
-    if (beard) c.Polygon({20, 40, 44, 40, 32, 62}, Rgba{245, 245, 240, 255});
-    return c;
 }
 
-struct AnimFrame {
-    std::string name;
-    Canvas image;
-};
-
-// Writes a sheet of equal frames side by side and its animation description; every frame's
-// registration point is the figure's feet.
-void WriteCharacter(fs::path const& assets, fs::path const& sources, std::string const& folder,
-                    std::string const& name, std::vector<AnimFrame> const& frames, std::string const& script) {
-    Canvas sheet(kFrameW * int(frames.size()), kFrameH);
-    std::string list;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        sheet.Blit(frames[i].image, int(i) * kFrameW, 0);
-        list += "  <frame name=\"" + frames[i].name + "\" x=\"" + std::to_string(i * kFrameW) + "\" y=\"0\" w=\"" +
-                std::to_string(kFrameW) + "\" h=\"" + std::to_string(kFrameH) + "\" regx=\"32\" regy=\"124\"/>\n";
-    }
-    Save(sheet, assets / folder / (name + ".png"));
-    WriteText(sources / folder / (name + ".xml"),
-              "<sequence name=\"" + name + "\" source=\"qmassetgen\">\n <img name=\"" + name + ".png\" w=\"" +
-                  std::to_string(sheet.W()) + "\" h=\"" + std::to_string(kFrameH) + "\"/>\n <framelist>\n" + list +
-                  " </framelist>\n <script>" + script + "</script>\n</sequence>\n");
+void WriteFigure(fs::path const& sources, std::string const& id) {
+    std::string problems;
+    std::vector<art::SourceFile> files = art::FigureSources("quest/actors", id, problems);
+    WriteSources(sources, files, problems);
 }
 
-// Frame numbers in animation scripts count from 1.
-std::string Loop(std::string const& fn, std::string const& frames, int ms) {
-    return "function " + fn + "()\n    delay(" + std::to_string(ms) + ");\n    while true do frames{" + frames +
-           "}; end\nend\n";
+// The rooms' animated scenery, shared by all of them.
+void DrawScenery(fs::path const& sources) {
+    for (std::string const& name : art::SceneryNames()) {
+        std::string problems;
+        std::vector<art::SourceFile> files = art::ScenerySources("quest/shared/scenery", name, problems);
+        WriteSources(sources, files, problems);
+    }
 }
 
-void DrawHero(fs::path const& assets, fs::path const& sources) {
-    std::vector<AnimFrame> frames;
-    struct Dir {
-        char const* name;
-        Facing facing;
-        bool mirror;
-    } const dirs[] = {{"S", Facing::S, false}, {"N", Facing::N, false}, {"E", Facing::E, false}, {"W", Facing::E, true}};
-    for (Dir const& d : dirs) {
-        auto add = [&](std::string const& n, int step, bool mouth) {
-            Canvas f = Figure(kHeroDress, kHeroHair, d.facing, step, mouth, false);
-            Canvas m(kFrameW, kFrameH);
-            m.Blit(f, 0, 0, d.mirror);
-            frames.push_back({n + d.name, m});
-        };
-        add("stand", 0, false);
-        add("walka", -1, false);
-        add("walkb", 1, false);
-        add("talk", 0, true);
-    }
-    std::string script;
-    for (int i = 0; i < 4; ++i) {
-        std::string dir = dirs[i].name;
-        int base = i * 4 + 1;
-        auto n = [base](int k) { return std::to_string(base + k); };
-        script += Loop("DoStand" + dir, n(0), 500);
-        script += Loop("DoWalk" + dir, n(1) + "," + n(0) + "," + n(2) + "," + n(0), 120);
-        script += Loop("DoTalk" + dir, n(3) + "," + n(0), 140);
-    }
-    script += Loop("DoStand", "1", 500) + Loop("DoWalk", "2,1,3,1", 120) + Loop("DoTalk", "4,1", 140);
-    WriteCharacter(assets, sources, "quest/actors", "hero", frames, script);
-}
+void DrawHero(fs::path const& /*assets*/, fs::path const& sources) { WriteFigure(sources, "hero"); }
 
-void DrawKeeper(fs::path const& assets, fs::path const& sources) {
-    std::vector<AnimFrame> frames = {
-        {"standS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, false, true)},
-        {"talkS", Figure(kKeeperRobe, Rgba{200, 200, 205, 255}, Facing::S, 0, true, true)},
-    };
-    std::string script = Loop("DoStandS", "1", 500) + Loop("DoTalkS", "2,1", 150) + Loop("DoStand", "1", 500) +
-                         Loop("DoTalk", "2,1", 150);
-    WriteCharacter(assets, sources, "quest/actors", "keeper", frames, script);
+void DrawKeeper(fs::path const& /*assets*/, fs::path const& sources) { WriteFigure(sources, "keeper"); }
+
+// The other characters of the story: Nell the cook, Tobin the boy at the pond, the raven.
+void DrawCast(fs::path const& sources) {
+    for (char const* id : {"nell", "tobin", "raven"}) WriteFigure(sources, id);
 }
 
 Canvas Key(int w, int h) {
@@ -521,7 +475,6 @@ void DrawFrontEnd(fs::path const& assets) {
         menu.Circle(float(x), float(y), 2 + i % 3, Rgba{255, 250, 220, 200});
     }
     menu.Polygon({0, 600, 0, 470, 200, 420, 420, 480, 620, 410, 800, 460, 800, 600}, Rgba{30, 20, 50, 255});
-    menu.Blit(Figure(kHeroDress, kHeroHair, Facing::S, 0, false, false), 620, 330);
     Save(menu, assets / "gfx/menu_bg.png");
 
     // Opaque: a popup over a room hides the room (a see-through panel lets its lines show through).
@@ -870,7 +823,7 @@ void WriteHalo(fs::path const& sources, std::string const& name, int x0, int y0,
 }
 
 void WriteHalos(fs::path const& sources) {
-    WriteHalo(sources, "quest/hall/keeper_halo", 8, 0, 56, 124, -38, 134);  // hero stops left of him
+    WriteHalo(sources, "quest/hall/keeper_halo", 8, -30, 56, 124, -38, 134);  // hero stops left of him
     WriteHalo(sources, "quest/hall/door_halo", 0, 0, 120, 250, 60, 290);     // on the rug below it
     WriteHalo(sources, "quest/hall/key_halo", -8, -8, 56, 32, -16, 12);      // beside the key
     WriteHalo(sources, "quest/garden/chest_halo", 0, 30, 110, 110, 55, 140);  // in front of it
@@ -880,6 +833,8 @@ void WriteHalos(fs::path const& sources) {
 void Images(fs::path const& assets, fs::path const& sources) {
     DrawHero(assets, sources);
     DrawKeeper(assets, sources);
+    DrawCast(sources);
+    DrawScenery(sources);
     DrawHall(assets);
     DrawGarden(assets);
     DrawCloseUp(assets);
@@ -894,15 +849,30 @@ void Images(fs::path const& assets, fs::path const& sources) {
     WriteHalos(sources);
 }
 
+// The main menu shows the hero standing on the hills, taken from her rendered sheet, so it runs
+// after the sheets are rendered (make-assets).
+int ComposeMenu(fs::path const& assets) {
+    Canvas menu(1, 1), hero(1, 1);
+    if (!menu.LoadPng(assets / "gfx/menu_bg.png") || !hero.LoadPng(assets / "quest/actors/hero.png")) {
+        std::fprintf(stderr, "qmassetgen: cannot read the menu picture or the hero's sheet\n");
+        return 1;
+    }
+    art::Cell stand = art::FigureStandingCell("hero");
+    menu.Blit(hero.Cut(stand.x, stand.y, stand.w, stand.h), 652 - stand.regX, 454 - stand.regY);
+    Save(menu, assets / "gfx/menu_bg.png");
+    return gFailed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "images" && argc == 4) {
         Images(argv[2], argv[3]);
+    } else if (mode == "menu" && argc == 3) {
+        return ComposeMenu(argv[2]);
     } else {
-        std::fprintf(stderr,
-                     "usage: qmassetgen images ASSETS SOURCES\n");
+        std::fprintf(stderr, "usage: qmassetgen images ASSETS SOURCES | menu ASSETS\n");
         return 2;
     }
     return gFailed ? 1 : 0;

@@ -19,6 +19,9 @@ local menu = {
     name = "mainmenu", x = 0, y = 0, w = 800, h = 600,
     Bitmap { name = "menubg", x = 0, y = 0, image = "gfx/menu_bg" },
     tMenuParty { name = "party", x = 0, y = 0, w = 800, h = 600, px = 0, py = 0, file = "particles/menuparty.lua" },
+    -- The party only steps its sparks; this sprite redraws the screen every 20 ms, so they move
+    -- while the mouse is still.
+    tMenuSprite { name = "sparkletimer", x = 0, y = 0, w = 0, h = 0 },
     Text { name = "gametitle", x = 0, y = 40, w = 800, h = 50, label = "windowtitle", flags = kHAlignCenter,
            font = { kBoldFont, 40, kLightColor } },
     Text { name = "welcome", x = 0, y = 100, w = 800, h = 30, label = "menu_tagline", flags = kHAlignCenter,

@@ -1,7 +1,8 @@
--- New player: a name entry (any letters, UTF-8) whose OK button shows once a letter is typed.
+-- New player: a name entry (any letters the game's font can write, UTF-8) whose OK button shows
+-- once a visible letter is typed: a name of spaces alone is no name.
 function CreatePlayerFromEntry()
     local name = GetLabel("nameentry")
-    if name == "" then return end
+    if IsBlankName(name) then return end
     if IsNameInUse(name) then
         EnableWindow("nameinuse", true)
         return
@@ -18,8 +19,9 @@ local buttons = first and 1 or 2
 local panel = {
     Title("newplayer_title", 420),
     EntryField("nameentry", 60, 76, { label = GetString("newplayer_prompt"), length = 12, clearinitial = true,
-                                      enablewindow = "ok", hidewindow = "nameinuse" }),
+                                      enablewindow = "ok", hidewindow = "nameinuse", refusedwindow = "badletter" }),
     Label("nameinuse", "newplayer_inuse", 20, 116, 380, 28, 16),
+    Label("badletter", "newplayer_badletter", 20, 116, 380, 28, 16),
     SmallButton("ok", "ok", RowX(420, buttons, 1), 150, { default = true, command = CreatePlayerFromEntry }),
 }
 if not first then table.insert(panel, CloseButton("cancel", "cancel", RowX(420, 2, 2), 150, { cancel = true })) end
@@ -27,4 +29,5 @@ MakeDialog { Panel(420, 220, "gfx/popup_bg", panel) }
 -- Nothing is typed yet: there is no name to confirm.
 EnableWindow("ok", false)
 EnableWindow("nameinuse", false)
+EnableWindow("badletter", false)
 SetFocus("nameentry")

@@ -1,6 +1,7 @@
 // The game's text-entry field.
 #include "frontend/customtextedit.h"
 
+#include "settings/playername.h"
 #include "sound/sound.h"
 #include "sound/soundmutex.h"
 #include "ui/windowhelpers.h"
@@ -14,17 +15,23 @@ namespace {
 constexpr int kTypingSounds = 4;
 constexpr size_t kTypingSoundsAtOnce = 3;
 char const* const kTypingSound = "audio/sfx/sfx_typing_%02d.ogg?group=1000";
-constexpr char kBackspace = 8;
+char const* const kRefusedSound = "audio/sfx/clicksound_ground_invalid.ogg?group=1000";
+
+// The refusals of editing keys (an arrow at the end of the text, Backspace at its start) pass
+// unremarked; only characters the player meant to type are pointed out.
+bool IsTypedCharacter(unsigned int code) { return code >= 32 && code != 127; }
 }  // namespace
 
 TCustomTextEdit::TCustomTextEdit() {
     for (int i = 1; i <= kTypingSounds; ++i) m_Sounds.AddAsset(str::getFormatted(kTypingSound, i), nullptr, false);
+    m_Sounds.AddAsset(kRefusedSound, nullptr, false);
 }
 
 void TCustomTextEdit::Init(TWindowStyle& style) {
     m_Started = !style.GetBool("clearinitial", false);
     m_EnableWindow = style.GetString("enablewindow", "");
     m_HideWindow = style.GetString("hidewindow", "");
+    m_RefusedWindow = style.GetString("refusedwindow", "");
     TTextEdit::Init(style);
 }
 
@@ -41,37 +48,67 @@ bool TCustomTextEdit::OnMouseUp(TPoint const& point) {
 
 bool TCustomTextEdit::KeyHit(eKeyType kind, char c) {
     if (!m_Started) StartTyping();
-    if (!TTextEdit::KeyHit(kind, c)) return false;
-    if (kind == kCharacter) {
-        PlayTypingSound();
-        TestEnable(+1);
-    } else if (kind == kEditKey && c == kBackspace) {
-        TestEnable(-1);
+    if (kind == kRefused) {
+        NoteRefused(static_cast<unsigned char>(c));
+        return false;
     }
+    if (!TTextEdit::KeyHit(kind, c)) return false;
+    if (kind == kCharacter) PlayTypingSound();
     return true;
 }
 
+// Refusals of characters beyond ASCII come here with their code, not through KeyHit.
+bool TCustomTextEdit::KeyHitUTF8(eKeyType kind, unsigned int code) {
+    if (kind != kRefused) return TTextEdit::KeyHitUTF8(kind, code);
+    if (!m_Started) StartTyping();
+    NoteRefused(code);
+    return false;
+}
+
 bool TCustomTextEdit::OnUTF8Char(str text) {
+    m_RefusedNow = false;
     str const before = GetText();
     bool const handled = TTextEdit::OnUTF8Char(text);
-    HideOnChange(before);
+    AfterEdit(before);
     return handled;
 }
 
 bool TCustomTextEdit::OnKeyDown(char key, unsigned int modifiers) {
+    m_RefusedNow = false;
     str const before = GetText();
     bool const handled = TTextEdit::OnKeyDown(key, modifiers);
-    HideOnChange(before);
+    AfterEdit(before);
     return handled;
 }
 
-void TCustomTextEdit::HideOnChange(str const& before) {
+void TCustomTextEdit::AfterEdit(str const& before) {
+    if (GetText() == before) return;
+    UpdateEnabled();
+    ShowWindow(m_HideWindow, false);
+    // A refused first key still takes the prompt away; the word it showed stays.
+    if (!m_RefusedNow) ShowWindow(m_RefusedWindow, false);
+}
+
+void TCustomTextEdit::NoteRefused(unsigned int code) {
+    if (!IsTypedCharacter(code)) return;
+    PlaySound(kRefusedSound);
+    if (FontsHave(code)) return;  // refused for the length: the field visibly stops growing
+    m_RefusedNow = true;
+    ShowWindow(m_HideWindow, false);
+    ShowWindow(m_RefusedWindow, true);
+}
+
+void TCustomTextEdit::ShowWindow(str const& name, bool show) {
     TModalWindow* modal = FindParentModal();
-    if (m_HideWindow.empty() || !modal || GetText() == before) return;
-    TWindow* target = modal->GetChildWindow(m_HideWindow, -1);
-    if (!target || (target->GetFlags() & kWindowEnabledFlag) == 0) return;
-    SetWindowEnable(target, false);
+    if (name.empty() || !modal) return;
+    TWindow* target = modal->GetChildWindow(name, -1);
+    if (!target || ((target->GetFlags() & kWindowEnabledFlag) != 0) == show) return;
+    SetWindowEnable(target, show);
     RedrawScreen();
+}
+
+void TCustomTextEdit::PlaySound(str const& name) {
+    if (auto sound = m_Sounds.GetSound(name)) sound->Play(false);
 }
 
 // Every character sounds; so that fast typing cannot pile its clicks up to full scale, beyond
@@ -89,11 +126,5 @@ void TCustomTextEdit::PlayTypingSound() {
         if (std::shared_ptr<TSoundInstance> instance = sound->Play(false)) m_Playing.push_back(instance);
 }
 
-void TCustomTextEdit::TestEnable(int change) {
-    TModalWindow* modal = FindParentModal();
-    if (m_EnableWindow.empty() || !modal) return;
-    TWindow* target = modal->GetChildWindow(m_EnableWindow, -1);
-    if (!target) return;
-    SetWindowEnable(target, int(GetText().length()) + change > 0);
-    RedrawScreen();
-}
+// A name of spaces alone shows nothing: the OK button waits for a visible character.
+void TCustomTextEdit::UpdateEnabled() { ShowWindow(m_EnableWindow, m_Started && !IsBlankName(GetText())); }

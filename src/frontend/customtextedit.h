@@ -1,7 +1,9 @@
 // TCustomTextEdit: the game's text-entry field (it takes the window type "TextEdit"). It can
 // start with a prompt that goes at the first key or click ("clearinitial"), plays a typing sound
-// for each character typed (at most three sound at once: the oldest stops), enables another
-// window ("enablewindow", an OK button) only while its text is not empty, and hides a window
+// for each character typed (at most three sound at once: the oldest stops) and a refusal sound
+// for a character it does not take, enables another window ("enablewindow", an OK button) only
+// while its text shows a visible character, shows a window ("refusedwindow", a word saying so)
+// when a letter is refused because the font cannot draw it, and hides that and another window
 // ("hidewindow", a complaint about the text) as soon as the text changes.
 #pragma once
 
@@ -27,6 +29,7 @@ public:
     void Init(TWindowStyle& style) override;
     bool OnMouseUp(TPoint const& point) override;
     bool KeyHit(eKeyType kind, char c) override;
+    bool KeyHitUTF8(eKeyType kind, unsigned int code) override;
     bool OnUTF8Char(str text) override;
     bool OnKeyDown(char key, unsigned int modifiers) override;
 
@@ -34,9 +37,13 @@ public:
 
 private:
     void StartTyping();
+    void PlaySound(str const& name);
     void PlayTypingSound();
-    void TestEnable(int change);
-    void HideOnChange(str const& before);
+    // Tells the player of a character not taken: a sound, and the word when the font lacks it.
+    void NoteRefused(unsigned int code);
+    void UpdateEnabled();
+    void AfterEdit(str const& before);
+    void ShowWindow(str const& name, bool show);
 
     TAssetMap m_Sounds;
     std::deque<std::shared_ptr<TSoundInstance>> m_Playing;  // the typing sounds still sounding, oldest first
@@ -44,4 +51,6 @@ private:
     bool m_Started = true;
     str m_EnableWindow;
     str m_HideWindow;
+    str m_RefusedWindow;
+    bool m_RefusedNow = false;  // the word was shown during the current key or character
 };

@@ -291,7 +291,12 @@ bool TGame::OnKeyDown(char key, unsigned int) {
     }
     ZRKEY arrow = ZRKEY::NONE;
     switch (int32_t(key)) {
-    case TEvent::kEscape: Pausify(); return true;
+    case TEvent::kEscape:
+        // The key's character follows it and would reach the pause screen at once, pressing
+        // its cancel button: it belongs to the key that opened the screen.
+        gIgnoreNextChar = true;
+        Pausify();
+        return true;
     case TEvent::kUp: arrow = ZRKEY::ARROW_UP; break;
     case TEvent::kDown: arrow = ZRKEY::ARROW_DOWN; break;
     case TEvent::kLeft: arrow = ZRKEY::ARROW_LEFT; break;

@@ -16,6 +16,7 @@
 #include "online/qmhiscores.h"
 #include "settings/awardsmanager.h"
 #include "settings/gameproduct.h"
+#include "settings/playername.h"
 #include "settings/metrics.h"
 #include "settings/soundgroups.h"
 #include "sound/soundmanager.h"
@@ -134,12 +135,20 @@ void TSettings::SetCurrentUser(int i) {
 str TSettings::GetCurrentUserName() { return GetUserName(m_pPrefs->GetInt("curuser", 0, kGlobalSlot)); }
 
 void TSettings::ChangeCurrentUserName(str name) {
+    if (::IsBlankName(name)) {
+        LOGIT("ChangeCurrentUserName: a blank name is not taken\n");
+        return;
+    }
     m_pPrefs->SetStr("name", name, m_pPrefs->GetInt("curuser", 0, kGlobalSlot), true);
 }
 
 str TSettings::GetUserName(int i) { return m_pPrefs->GetStr("name", "", i); }
 
 void TSettings::CreateNewUser(str name) {
+    if (::IsBlankName(name)) {
+        LOGIT("CreateNewUser: a blank name makes no player\n");
+        return;
+    }
     int slot = GetNumUsers();
     int from = GetCurrentUser();
     m_pPrefs->SetStr("name", name, slot, true);
@@ -160,6 +169,8 @@ void TSettings::DeleteUser(int i) {
     m_pPrefs->DeleteUser(static_cast<unsigned>(i));
     SetCurrentUser(i - 1 >= 0 ? i - 1 : GetNumUsers() - 1);
 }
+
+bool TSettings::IsBlankName(str name) { return ::IsBlankName(name); }
 
 bool TSettings::IsNameInUse(str name) {
     int count = GetNumUsers();
@@ -384,6 +395,7 @@ void TSettings::RegisterLuaGlobals(lua_State* L) {
     LPCD::RegisterFunction(L, "ChangeCurrentUserName", &tForward<&TSettings::ChangeCurrentUserName>::Call);
     LPCD::RegisterFunction(L, "DeleteUser", &tForward<&TSettings::DeleteUser>::Call);
     LPCD::RegisterFunction(L, "IsNameInUse", &tForward<&TSettings::IsNameInUse>::Call);
+    LPCD::RegisterFunction(L, "IsBlankName", &tForward<&TSettings::IsBlankName>::Call);
     LPCD::RegisterFunction(L, "QuitToMainMenu", &tForward<&TSettings::QuitToMainMenu>::Call);
     LPCD::RegisterFunction(L, "LogHighScore", &tForward<&TSettings::LogHighScore>::Call);
     LPCD::RegisterFunction(L, "NumMedalsToSubmit", &tForward<&TSettings::NumMedalsToSubmit>::Call);

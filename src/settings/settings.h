@@ -35,6 +35,8 @@ public:
     void CreateNewUser(str name);
     void DeleteUser(int i);
     bool IsNameInUse(str name);
+    // True for a name with no visible character (see settings/playername.h).
+    bool IsBlankName(str name);
 
     // Display.
     bool IsFullScreen();

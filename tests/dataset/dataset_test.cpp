@@ -20,6 +20,7 @@
 #include "graphics/imagedecoders.h"
 #include "lua/luacompat.h"
 #include "lua/luadialect.h"
+#include "lua/lualoader.h"
 #include "world/mesh.h"
 #include "tempfolder.h"
 
@@ -203,6 +204,65 @@ TEST_F(DataSetTest, EveryAnimationSheetFitsOneTexture) {
         ++sheets;
     }
     EXPECT_GE(sheets, 3);
+}
+
+// Every figure in quest/actors answers each animation name the actors build from their motion
+// and facing (DoStand, DoWalk, DoTalk with each of the eight facings, and the plain names), and
+// the idle move the scene scripts play (DoIdle), and
+// each of those runs in the animation library's stand-ins showing only frames the file has: the
+// script as stored in the file, so what the conversion does to it is in the check.
+TEST_F(DataSetTest, EveryFigureAnswersEveryNameTheActorsAskFor) {
+    UseLooseTree();
+    std::vector<std::string> figures;
+    for (std::string const& name : AssetFiles(".anm"))
+        if (name.starts_with("quest/actors/")) figures.push_back(name);
+    ASSERT_GE(figures.size(), 5u);
+    char const* const kActions[] = {"DoStand", "DoWalk", "DoTalk", "DoIdle"};
+    char const* const kFacings[] = {"", "N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+    // The stand-ins: frames{...} checks each number and stops the endless loops after a while.
+    char const* const kLibrary =
+        "shown = 0\n"
+        "function delay(ms) end\n"
+        "function pause(ms) end\n"
+        "function random(a, b) return a end\n"
+        "function frames(list)\n"
+        "    for i = 1, table.getn(list) do\n"
+        "        local n = list[i]\n"
+        "        if type(n) ~= 'number' or n < 1 or n > framecount then error('bad frame ' .. tostring(n)) end\n"
+        "        shown = shown + 1\n"
+        "        if shown > 40 then error('enough') end\n"
+        "    end\n"
+        "end\n";
+    for (std::string const& name : figures) {
+        TAnimatedTextureData data;
+        data.mFile = name.c_str();
+        ASSERT_TRUE(TAnimationFile::ReadAnm(name.c_str(), data)) << name;
+        lua_State* L = luaL_newstate();
+        luaL_openlibs(L);
+        ASSERT_EQ(luaL_dostring(L, kLibrary), 0);
+        lua_pushnumber(L, data.mFrameCount);
+        lua_setglobal(L, "framecount");
+        std::string script = data.mScript.c_str();
+        int status = qmLuaLoadBuffer(L, script.data(), script.size(), name.c_str());
+        if (status == 0) status = lua_pcall(L, 0, 0, 0);
+        ASSERT_EQ(status, 0) << name << ": " << lua_tostring(L, -1);
+        for (char const* action : kActions)
+            for (char const* facing : kFacings) {
+                std::string fn = std::string(action) + facing;
+                lua_pushnumber(L, 0);
+                lua_setglobal(L, "shown");
+                lua_getglobal(L, fn.c_str());
+                if (!lua_isfunction(L, -1)) {
+                    ADD_FAILURE() << name << " lacks " << fn;
+                    lua_pop(L, 1);
+                    continue;
+                }
+                std::string error = lua_pcall(L, 0, 0, 0) == 0 ? "" : lua_tostring(L, -1);
+                if (!error.empty()) lua_pop(L, 1);
+                EXPECT_NE(error.find("enough"), std::string::npos) << name << " " << fn << ": " << error;
+            }
+        lua_close(L);
+    }
 }
 
 // Every line a scene script has an actor say has its text in the scene strings and its voice.

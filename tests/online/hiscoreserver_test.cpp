@@ -62,11 +62,11 @@ protected:
         TPlatform::SetConfig(TQmHiscores::kServerAddressKey, mServer->url().c_str());
     }
 
-    // Polls until the request ends; the bound only keeps a broken build from hanging.
+    // Polls until the request ends.
     int Poll(TQmHiscores& service, std::string* message = nullptr, bool* accepted = nullptr) {
         char text[128] = "";
         int status = 1;
-        for (int i = 0; i < 3000 && status == 1; ++i) status = service.GetServerRequestStatus(text, sizeof text, accepted);
+        PollWhile([&] { return (status = service.GetServerRequestStatus(text, sizeof text, accepted)) == 1; });
         if (message) *message = text;
         return status;
     }

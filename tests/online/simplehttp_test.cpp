@@ -2,6 +2,7 @@
 // 127.0.0.1 that the test starts.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,11 +21,19 @@
 #include "testhttpserver.h"
 
 namespace {
-// Polls until the transfer ends; the bound only keeps a broken build from hanging.
-int PollUntilEnded(TSimpleHttp& http, int maxPolls = 3000) {
+// Polls until the transfer ends.
+int PollUntilEnded(TSimpleHttp& http) {
     int status = http.GetStatus();
-    for (int i = 0; i < maxPolls && status == TSimpleHttp::kRunning; ++i) status = http.GetStatus();
+    PollWhile([&] { return (status = http.GetStatus()) == TSimpleHttp::kRunning; });
     return status;
+}
+
+// Polls until the server has the request.
+void PollUntilRequested(TSimpleHttp& http, TestHttpServer& server) {
+    PollWhile([&] {
+        http.GetStatus();
+        return server.requests().empty();
+    });
 }
 
 class HttpEnvironment : public ::testing::Environment {
@@ -232,13 +241,37 @@ TEST(SimpleHttp, ServerThatNeverAnswersStaysRunningUntilItCloses) {
     TSimpleHttp http;
     http.Init(server->url().c_str(), true);
     http.DoRequest(0);
-    for (int i = 0; i < 200 && server->requests().empty(); ++i) http.GetStatus();
+    PollUntilRequested(http, *server);
     ASSERT_EQ(server->requests().size(), 1u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(http.GetStatus(), TSimpleHttp::kRunning);
 
     server.reset();  // closes the connection without a reply
     EXPECT_EQ(PollUntilEnded(http), TSimpleHttp::kFailed);
     EXPECT_EQ(http.GetContents(), nullptr);
+}
+
+// The server holds its reply for seconds. A thousand polls, which would take ten seconds if each
+// waited even 10 ms for data, all come back while it still holds it; the reply then arrives.
+TEST(SimpleHttp, PollsReturnWhileTheServerHoldsTheReply) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> replied{false};
+    TestHttpServer server(1, [&](TestHttpServer::Request const&) {
+        auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!release && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        replied = true;
+        return TestHttpServer::Reply{"late"};
+    });
+    TSimpleHttp http;
+    http.Init(server.url().c_str(), true);
+    http.DoRequest(0);
+    PollUntilRequested(http, server);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(http.GetStatus(), TSimpleHttp::kRunning);
+    EXPECT_FALSE(replied);
+
+    release = true;
+    ASSERT_EQ(PollUntilEnded(http), TSimpleHttp::kDone);
+    EXPECT_STREQ(http.GetContents(), "late");
 }
 
 TEST(SimpleHttp, InitLetsARunningTransferGoAndItFreesItselfLater) {
@@ -250,7 +283,7 @@ TEST(SimpleHttp, InitLetsARunningTransferGoAndItFreesItselfLater) {
     http.Init(server->url().c_str(), true);
     http.AddArg("n", 1);
     http.DoRequest(0);
-    for (int i = 0; i < 200 && server->requests().empty(); ++i) http.GetStatus();
+    PollUntilRequested(http, *server);
     EXPECT_EQ(http.GetStatus(), TSimpleHttp::kRunning);
 
     http.Init(server->url().c_str(), true);
@@ -264,7 +297,10 @@ TEST(SimpleHttp, InitLetsARunningTransferGoAndItFreesItselfLater) {
     EXPECT_EQ(THttpData::LiveTransfers(), 2);
 
     server.reset();  // closes the held connection: the first transfer ends and frees itself
-    for (int i = 0; i < 3000 && THttpData::LiveTransfers() > 1; ++i) http.GetStatus();
+    PollWhile([&] {
+        http.GetStatus();
+        return THttpData::LiveTransfers() > 1;
+    });
     EXPECT_EQ(THttpData::LiveTransfers(), 1);
     EXPECT_STREQ(http.GetContents(), "second");
 }

@@ -10,11 +10,22 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+// Calls poll() while it returns true, a millisecond apart as frames would be. A poll returns at
+// once, so the bound is a time, long enough for any loaded machine; it only keeps a broken build
+// from hanging.
+template <class Poll>
+void PollWhile(Poll poll, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    auto const end = std::chrono::steady_clock::now() + limit;
+    while (poll() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 class TestHttpServer {
 public:

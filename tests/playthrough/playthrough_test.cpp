@@ -34,6 +34,7 @@
 #include "files/prefs.h"
 #include "foundation/quillmark.h"
 #include "gfx/cursormanager.h"
+#include "linux/browser.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "online/qmhiscores.h"
@@ -231,6 +232,39 @@ void CheckFrame(Steps& steps, std::string const& name, std::function<void(TColor
     });
 }
 
+// Waits, with no input, for the next frame the game draws of its own accord (nothing here
+// invalidates the screen) and keeps its pixels in the slot.
+void UnpromptedFrame(Steps& steps, std::string const& name, std::vector<TColor32>* slot) {
+    Do(steps, name + " (capture)", [] {
+        gFrame = TTexture::Create(800, 600, true);
+        TRenderer::GetInstance()->SetCaptureTexture(gFrame);
+    });
+    Until(steps, name, [] { return TRenderer::GetInstance()->GetCaptureTexture() == nullptr; }, 1000);
+    Do(steps, name + " (read)", [slot] {
+        TColor32* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!gFrame->Lock(&pixels, &pitch)) return Check(false, "the captured frame cannot be read");
+        slot->clear();
+        for (int y = 0; y < 600; ++y) slot->insert(slot->end(), pixels + size_t(y) * pitch, pixels + size_t(y) * pitch + 800);
+        gFrame->Unlock();
+        gFrame.reset();
+    });
+}
+
+// Two frames drawn a while apart with no input in between: they differ where something moves.
+void MovesWithoutInput(Steps& steps, std::string const& what) {
+    static std::vector<TColor32> first, second;
+    UnpromptedFrame(steps, what + ": a frame comes without input", &first);
+    steps.push_back(Replay::Do(what + ": time passes", [] {}, 600));
+    UnpromptedFrame(steps, what + ": another frame comes without input", &second);
+    Do(steps, what + ": the frames differ", [what] {
+        size_t changed = 0;
+        for (size_t i = 0; i < first.size() && i < second.size(); ++i)
+            if (first[i].Red() != second[i].Red() || first[i].Green() != second[i].Green()) ++changed;
+        Check(changed > 20, what + ": nothing moved in 600 ms without input");
+    });
+}
+
 bool Near(TColor32 c, Rgb want, int tolerance) {
     return std::abs(int(c.Red()) - want.r) <= tolerance && std::abs(int(c.Green()) - want.g) <= tolerance &&
            std::abs(int(c.Blue()) - want.b) <= tolerance;
@@ -369,13 +403,27 @@ void CreatePlayerAndStart(Steps& s) {
 void StartNewGame(Steps& s) {
     Click(s, "new game", 170, 182);
     Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero"); });
+    MovesWithoutInput(s, "the hall's scenery");
 }
 
+// Escape as the platform sends it: the key, its character, the release.
+void PressEscape(Steps& s, std::string const& name, unsigned delayMs) {
+    s.push_back(Replay::Key(name, delayMs, TEvent::kEscape, 53, true));
+    s.push_back(Replay::Text(name + " (its text)", 0, TEvent::kEscape));
+    s.push_back(Replay::Key(name + " (release)", 40, TEvent::kEscape, 53, false));
+}
+
+// Escape opens the pause screen and stays there; a second Escape resumes, and so does Resume.
 void PauseAndResume(Steps& s) {
-    s.push_back(Replay::Key("press Escape", 100, TEvent::kEscape, 53, true));
-    s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
-    s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
+    PressEscape(s, "press Escape", 100);
     Until(s, "the pause screen opens", [] { return TopModalName() == "scripts/pause.lua"; });
+    s.push_back(Replay::Do("still paused a moment later", [] {
+        Check(TopModalName() == "scripts/pause.lua", "the key that opened the pause closed it");
+    }, 400));
+    PressEscape(s, "press Escape again", 100);
+    Until(s, "Escape resumes the game", [] { return TopModalName() == "gametop"; }, 3000);
+    PressEscape(s, "pause once more", 300);
+    Until(s, "the pause screen opens again", [] { return TopModalName() == "scripts/pause.lua"; });
     Click(s, "resume the game", 400, 258);
     Until(s, "the game goes on", [] { return TopModalName() == "gametop"; });
 }
@@ -846,8 +894,26 @@ void NameEntry(Steps& s) {
     s.push_back(Replay::Key("press Enter on the empty entry", 60, '\r', 36, true));
     s.push_back(Replay::Text("press Enter (its text)", 0, '\r'));
     Do(s, "Enter makes no player of the prompt", [] { Check(TSettings::GetInstance()->GetNumUsers() == 0, "a player was made"); });
+    TypeUnits(s, "type spaces only", u"   ");
+    Do(s, "a name of spaces shows no OK", [] { Check(!Shown("ok"), "OK shows for a blank name"); });
+    s.push_back(Replay::Key("press Enter on the spaces", 60, '\r', 36, true));
+    s.push_back(Replay::Text("press Enter on the spaces (its text)", 0, '\r'));
+    Do(s, "Enter makes no player of spaces", [] { Check(TSettings::GetInstance()->GetNumUsers() == 0, "a blank player was made"); });
+    TypeUnits(s, "rub the spaces out", u"\b\b\b");
+    TypeUnits(s, "type letters the font cannot write", u"\u540d\U0001F600");
+    Do(s, "they are refused with a word", [] {
+        Check(Shown("badletter"), "no word says the letters were refused");
+        Check(TextOf("nameentry").empty(), "the field reads \"" + TextOf("nameentry") + "\"");
+        Check(!Shown("ok"), "OK shows for refused letters");
+    });
+    CheckFrame(s, "the refusal's word is drawn", [](TColor32 const* p, unsigned pitch) {
+        Check(LowestInk(p, pitch, 210, 590, 306, 340) >= 0, "no ink where the word should be");
+    });
     TypeUnits(s, "type a name with a letter outside ASCII and markup", u"Zo\u00eb <b>");
-    Do(s, "OK shows once typed", [] { Check(Shown("ok"), "OK is hidden after typing"); });
+    Do(s, "OK shows once typed, and the word goes", [] {
+        Check(Shown("ok"), "OK is hidden after typing");
+        Check(!Shown("badletter"), "the refusal's word stays");
+    });
     Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
     UntilScreen(s, "the main menu opens", "scripts/mainmenu.lua");
     Do(s, "the player has the typed name", [] {
@@ -866,6 +932,7 @@ void MainMenu(Steps& s) {
     s.push_back(Replay::Move("point at the title", 200, 400, 60));
     Until(s, "the title's hint shows", [] { return TextOf("tooltip") == "Point and click your way home"; }, 3000);
     s.push_back(Replay::Move("leave the title", 200, 700, 500));
+    MovesWithoutInput(s, "the menu's sparks");
 }
 
 void ChangePlayers(Steps& s) {
@@ -1002,9 +1069,7 @@ void BrowseAwards(Steps& s) {
 }
 
 void PauseToTheMenu(Steps& s, std::string const& from) {
-    s.push_back(Replay::Key("press Escape", 300, TEvent::kEscape, 53, true));
-    s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
-    s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
+    PressEscape(s, "press Escape", 300);
     UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
     Until(s, "no label of the room shows through it", [] { return !MainScene()->GetFloatText(); }, 2000);
     Click(s, "back to the menu", 400, 358);
@@ -1138,6 +1203,14 @@ void MoreGamesAndCredits(Steps& s) {
         Check(TextOf("descrip1").find("A very short point-and-click adventure.") != std::string::npos, "no description");
         Check(TextOf("centertext1") == "More stories are on the way.", "no centre text");
     });
+    Do(s, "no browser can be started", [] { qmSetBrowserOpener("/nonexistent/xdg-open"); });
+    Click(s, "open the website", 238, 454);
+    UntilScreen(s, "the address is shown instead", "scripts/ok.lua");
+    Do(s, "the message gives the address", [] {
+        Check(TextOf("body").find("https://www.tinderloft.example/") != std::string::npos, "no address in the message");
+    });
+    Click(s, "close the message", 400, 374);
+    UntilScreen(s, "back at more games", "scripts/xsell.lua");
     Click(s, "close more games", 562, 454);
     UntilScreen(s, "back at the menu from more games", "scripts/mainmenu.lua");
     Click(s, "open the credits", 410, 234);

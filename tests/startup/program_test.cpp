@@ -11,10 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/platform.h"
+#include "files/encryptionkey.h"
+#include "files/file.h"
+#include "files/prefs.h"
 #include "tempfolder.h"
 
 namespace {
@@ -85,10 +90,71 @@ protected:
         return false;
     }
 
+    // Runs qmplayer to add a player in the same home; its exit status, its standard error in
+    // *log.
+    int AddPlayer(char const* name, std::string* log) {
+        std::string file = mRoot + "/qmplayer.txt";
+        pid_t child = fork();
+        if (child == 0) {
+            FILE* out = std::fopen(file.c_str(), "w");
+            if (out) dup2(fileno(out), STDERR_FILENO);
+            setenv("HOME", mRoot.c_str(), 1);
+            setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            char program[] = QM_PLAYER_BINARY;
+            std::string player = name;
+            char* argv[] = {program, player.data(), nullptr};
+            execv(program, argv);
+            std::_Exit(127);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        std::ifstream in(file);
+        *log = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return status;
+    }
+
+    // The player names the stored preferences hold, read as the game reads them.
+    std::set<std::string> PlayerNames() {
+        TFile::mUserDir = (mRoot + "/data/ginnet-row").c_str();
+        std::ofstream(mRoot + "/install.txt");  // empty: the store adopts the key saved last
+        TFile::mResourceMap[str("install.txt")] = (mRoot + "/install.txt").c_str();
+        TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
+        std::set<std::string> names;
+        {
+            TPrefs prefs(false);
+            for (int user = 0; user < prefs.GetNumUsers(); ++user) names.insert(prefs.GetStr("name", "", user).c_str());
+        }
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = str();
+        return names;
+    }
+
     std::optional<TempFolder> mFolder;
     std::string mRoot;
     pid_t mChild = -1;
 };
+
+// A second copy of the game on the same user folder is refused before it writes anything, so
+// the players that two copies add never overwrite each other's.
+TEST_F(Program, ASecondCopyIsRefusedAndNothingIsLost) {
+    std::string log;
+    ASSERT_EQ(AddPlayer("Ann", &log), 0) << log;
+    Start({"TINDERLOFT_DEMO_FRAMES=1000000000"});
+    ASSERT_TRUE(WaitForLog("version", 60)) << Log();
+    int refused = AddPlayer("Bob", &log);
+    EXPECT_TRUE(WIFEXITED(refused)) << log;
+    EXPECT_NE(log.find("The game is already running"), std::string::npos) << log;
+    EXPECT_EQ(log.find("version"), std::string::npos) << "the second copy started\n" << log;
+    kill(mChild, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Wait(30, &status)) << Log();
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));
+    ASSERT_EQ(AddPlayer("Bob", &log), 0) << log;
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
+}
 
 // A copy of the data tree whose main loop script names itself in the log: the program runs on
 // it only when the variable wins over the data beside the executable.

@@ -1,6 +1,7 @@
 // THttpData on libcurl's multi interface: every live transfer is an easy handle on one shared
 // multi handle, which exists while at least one transfer does. A turn performs what the sockets
-// have ready, so the transfers advance only while someone polls, as cooperative threads did.
+// have ready and never waits for more (the game polls once a frame, and a frame cannot afford a
+// wait), so the transfers advance only while someone polls, as cooperative threads did.
 #include "foundation/httpdata.h"
 
 #include <curl/curl.h>
@@ -18,9 +19,6 @@ namespace {
 constexpr char kUserAgent[] = "qmlib/Mac";
 // Larger results would overflow the 32-bit counters; the body limit never goes above it.
 constexpr unsigned long kMaxResult = 0x7fffffffUL;
-
-// How long one turn may wait for network activity.
-constexpr unsigned kTurnWait = 10;
 }  // namespace
 
 struct THttpData::TTransfer {
@@ -92,10 +90,6 @@ private:
         if (!mMulti) return;
         int running = 0;
         curl_multi_perform(mMulti, &running);
-        if (running > 0) {
-            curl_multi_poll(mMulti, nullptr, 0, static_cast<int>(kTurnWait), nullptr);
-            curl_multi_perform(mMulti, &running);
-        }
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(mMulti, &left)) {
             if (message->msg != CURLMSG_DONE) continue;

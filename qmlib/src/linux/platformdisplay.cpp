@@ -91,6 +91,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
         if (isNew) mWindow.Raise();
     }
     mWindow.Show();
+    if (isNew) mWindowManagerSeen = mWindow.HasWindowManager();
     if (!fullscreen) FitWindow(width, height, windowSize);  // the frame's thickness is known once shown
     mWindow.WarpMouseToCentre();
     mFullscreen = fullscreen;

@@ -88,9 +88,14 @@ void ChooseKeyboardMode(TPlatformData* data) {
     data->SetKeyboardMode(TEventTranslator::ModeFromFlags(gbOrblintUnicode, gbQMUnicode));
 }
 
-void Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQuillmarkMain main,
+// False when another copy of the game runs on the same user folder: then nothing more starts.
+bool Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQuillmarkMain main,
            bool flag) {
     data = new TPlatformData(argc, argv, flag);
+    if (data->mAnotherCopyRuns) {
+        data->ReportAnotherCopy();
+        return false;
+    }
     platform = new TPlatform(data);
     TRenderer::GetInstance();
     data->mMainFunction = main;
@@ -104,6 +109,7 @@ void Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQ
     platform->CreateApplicationWindow();
     platform->InitSound();
     qmTraceLifecycle("exec:main");
+    return true;
 }
 
 // Tears down whatever start-up made, in the platform's order.
@@ -127,8 +133,7 @@ void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag) {
     TPlatformData* data = nullptr;
     TPlatform* platform = nullptr;
     try {
-        Start(data, platform, argc, argv, main, flag);
-        if (main) main(platform, data->mCommandLine.c_str());
+        if (Start(data, platform, argc, argv, main, flag) && main) main(platform, data->mCommandLine.c_str());
         qmTraceLifecycle("exec:main returned");
         TearDown(data, platform);
     } catch (...) {

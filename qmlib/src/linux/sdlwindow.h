@@ -69,6 +69,14 @@ public:
     // Whether the mouse is over the window.
     bool HasMouse() const;
 
+    // Whether the window has the keyboard.
+    bool HasInputFocus() const;
+    // Gives the window the keyboard.
+    void TakeInputFocus();
+    // Whether a window manager runs on the window's display (the X root window names one);
+    // true where that cannot be told (other video drivers).
+    bool HasWindowManager() const;
+
 private:
     void DestroyContext();
     bool UsableDrawingArea(SDL_Rect* area) const;

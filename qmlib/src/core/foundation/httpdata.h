@@ -24,8 +24,8 @@ public:
     THttpData(THttpData const&) = delete;
     THttpData& operator=(THttpData const&) = delete;
 
-    // One turn for every live transfer: moves what the network has ready, waiting a short
-    // while (10 ms) for data when a transfer is still running.
+    // One turn for every live transfer: moves what the network has ready and returns at once,
+    // never waiting for data that has not arrived.
     void YieldTo();
     // Sets the stop flag and hands out one turn; the pointer must not be used afterwards.
     void LetGo();

@@ -47,6 +47,8 @@ public:
 protected:
     // The text a paste inserts; the system clipboard by default.
     virtual str GetClipboardText();
+    // Whether the entry's font, or the fallback font, can draw the character.
+    bool FontsHave(unsigned int code);
 
 private:
     friend class TTextSpider;
@@ -55,7 +57,6 @@ private:
     void UpdateDisplay();
     void PostChanged();
     void FocusNext();
-    bool FontsHave(unsigned int code);
     unsigned CharacterCount() const;
     str CleanPaste(str const& text) const;
 

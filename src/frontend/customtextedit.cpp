@@ -13,7 +13,7 @@ ZR_IMPLEMENT_AUTOREG(TCustomTextEdit, "TCustomTextEdit")
 
 namespace {
 constexpr int kTypingSounds = 4;
-constexpr size_t kTypingSoundsAtOnce = 3;
+constexpr size_t kSoundsAtOnce = 3;
 char const* const kTypingSound = "audio/sfx/sfx_typing_%02d.ogg?group=1000";
 char const* const kRefusedSound = "audio/sfx/clicksound_ground_invalid.ogg?group=1000";
 
@@ -107,23 +107,23 @@ void TCustomTextEdit::ShowWindow(str const& name, bool show) {
     RedrawScreen();
 }
 
+// Every character sounds, taken or refused; so that fast typing cannot pile the sounds up to
+// full scale, beyond a few at once the oldest stops.
 void TCustomTextEdit::PlaySound(str const& name) {
-    if (auto sound = m_Sounds.GetSound(name)) sound->Play(false);
-}
-
-// Every character sounds; so that fast typing cannot pile its clicks up to full scale, beyond
-// a few at once the oldest stops.
-void TCustomTextEdit::PlayTypingSound() {
     SoundManagerMutex lock;
     std::erase_if(m_Playing, [](std::shared_ptr<TSoundInstance> const& playing) { return !playing->mStream; });
-    while (m_Playing.size() >= kTypingSoundsAtOnce) {
+    while (m_Playing.size() >= kSoundsAtOnce) {
         std::shared_ptr<TSoundInstance> oldest = m_Playing.front();
         m_Playing.pop_front();
         if (std::shared_ptr<TSound> sound = oldest->GetSound()) sound->KillInstance(oldest);
     }
-    int pick = int(m_Random.RandDouble() * kTypingSounds) + 1;
-    if (auto sound = m_Sounds.GetSound(str::getFormatted(kTypingSound, pick)))
+    if (auto sound = m_Sounds.GetSound(name))
         if (std::shared_ptr<TSoundInstance> instance = sound->Play(false)) m_Playing.push_back(instance);
+}
+
+void TCustomTextEdit::PlayTypingSound() {
+    int pick = int(m_Random.RandDouble() * kTypingSounds) + 1;
+    PlaySound(str::getFormatted(kTypingSound, pick));
 }
 
 // A name of spaces alone shows nothing: the OK button waits for a visible character.

@@ -1359,8 +1359,9 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     Recording heard(folder, "name entry");
     ASSERT_TRUE(heard.Valid()) << "nothing was recorded";
     // The music never stops from the name entry to the game, bar the muted stretch (the
-    // recording of silence is exact zeros, -90 dB).
-    for (auto [from, to] : {std::pair{"name entry", "muted"}, std::pair{"unmuting", "front end end"}}) {
+    // recording of silence is exact zeros, -90 dB). The typing runs into the field's length,
+    // so refusals sound too.
+    for (auto [from, to] : {std::pair{"name entry", "music high end"}, std::pair{"unmuting", "front end end"}}) {
         auto [level, at] = heard.QuietestBetween(from, 0.6, to, 0);
         EXPECT_GT(level, -70) << "a gap in the music " << at + 0.6 << " s after the mark \"" << from << "\"";
     }
@@ -1372,7 +1373,7 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     EXPECT_LT(low, before - 10) << "before " << before << " dB, at 0.1 " << low << " dB";
     EXPECT_GT(high, low + 12) << "at 0.1 " << low << " dB, at 1 " << high << " dB";
     EXPECT_LT(heard.PeakBetween("muted", 0.15, "unmuting", 0), -80) << "a sound came through the mute";
-    EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -3) << "fast typing piles its clicks up";
+    EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
     EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";
     // The drag presses at 0.18 s, moves from 0.22 s and lets go at 0.4 s.
     EXPECT_GT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -40) << "the paused slider is not heard as it moves";

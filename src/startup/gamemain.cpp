@@ -11,6 +11,7 @@
 #include "binding/zrlua.h"
 #include "binding/zrluabind.h"
 #include "engine/platform.h"
+#include "foundation/debug.h"
 #include "files/encryptionkey.h"
 #include "files/stringtable.h"
 #include "frontend/customtextedit.h"
@@ -229,7 +230,11 @@ bool tMainLoop::HandleEvent(TEvent* event) {
         if (m_Hooks.deliver) m_Hooks.deliver(event);
     }
     if (event->type == TEvent::kIdle && m_DemoFramesLeft >= 0) {
-        if (m_DemoFramesLeft <= 1) return false;
+        if (m_DemoFramesLeft <= 1) {
+            // The line tells a watching tool when the last frame was shown and the exit begins.
+            WriteDbg("demo: its frames drawn, ending");
+            return false;
+        }
         --m_DemoFramesLeft;
     }
     return true;

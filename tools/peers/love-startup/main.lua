@@ -1,12 +1,13 @@
--- The peer of the engine's start-up (tools/bench-compare --only startup, which times the whole
--- process): what the game's first frame, the main menu, needs, done with LOVE's own calls. An
+-- The peer of the engine's start-up (tools/bench-compare --only startup, which times the process
+-- to its first frame and from there to its end): what the game's first frame, the main menu,
+-- needs, done with LOVE's own calls. An
 -- 800x600 window; the menu's pictures read from the data set at their sizes (the sky, the three
 -- states of the menu button, the particle sparkle, the pointer as the mouse cursor); its sounds
 -- (the menu music started as a stream, the buttons' click and roll-over effects); the title,
 -- greeting and nine button captions printed in LOVE's font at the menu's sizes (40, 22, 20 and
 -- the empty hint line's 18) over the sky, with the sparkles' particle system; one frame drawn and
--- presented, then the program ends. QM_ASSETS names the data set (default: assets/ of the
--- checkout holding this folder).
+-- presented ("first frame" is written then), then the program ends. QM_ASSETS names the data
+-- set (default: assets/ of the checkout holding this folder).
 local assets
 
 -- No error screen: a headless run would wait on it for ever.
@@ -71,6 +72,8 @@ function love.run()
     love.graphics.setFont(hint)
     love.graphics.printf("", 60, 430, 460, "center")
     love.graphics.present()
+    io.write("first frame\n")
+    io.flush()
     music:stop()
     return 0
   end

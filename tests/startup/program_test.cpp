@@ -170,6 +170,25 @@ TEST_F(Program, TinderloftResourcesWinsOverTheExecutablesFolder) {
     EXPECT_NE(Log().find("the chosen data tree runs"), std::string::npos) << Log();
 }
 
+// A damaged settings file names itself in the log, and the game still starts.
+TEST_F(Program, DamagedSettingsFileNamesItself) {
+    std::string resources = mRoot + "/chosen";
+    fs::create_directories(resources);
+    fs::copy(std::string(QM_PROJECT_DIR) + "/assets", resources + "/assets", fs::copy_options::recursive);
+    std::string settings = resources + "/assets/settings.xml";
+    std::ifstream in(settings);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::string const& damaged : {whole.substr(0, whole.size() / 2), std::string("\x89PNG garbage"), std::string()}) {
+        std::ofstream(settings, std::ios::binary | std::ios::trunc) << damaged;
+        fs::remove(mRoot + "/stderr.txt");
+        Start({"TINDERLOFT_RESOURCES=" + resources, "TINDERLOFT_DEMO_FRAMES=20"});
+        int status = 0;
+        ASSERT_TRUE(Wait(60, &status)) << Log();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+        EXPECT_NE(Log().find("assets/settings.xml is damaged"), std::string::npos) << Log();
+    }
+}
+
 // Each signal that ends a program ends the game through its quit path: a normal exit with the
 // player's file written, not "Leave the game?" over a game that goes on.
 TEST_F(Program, EndingSignalsEndTheGameThroughItsQuitPath) {

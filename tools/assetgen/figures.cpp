@@ -51,7 +51,6 @@ struct Pose {
 
 constexpr Rgb kEye{34, 24, 28};
 constexpr Rgb kMouth{110, 30, 40};
-constexpr Rgb kInkLine{42, 28, 30};
 
 Paint Flat(Rgb c) {
     Paint p{c};
@@ -199,9 +198,9 @@ void Person::Arms() {
         // The arm is drawn as one piece with the depth of its shoulder end.
         Paint sleeve{mB.sleeves};
         mPuppet.Limb(bias, shoulder, mB.armR, elbow, mB.armR * 0.85, sleeve);
-        Paint fore_{mB.longSleeves ? mB.sleeves : mB.skin};
+        Paint forearm{mB.longSleeves ? mB.sleeves : mB.skin};
         mPuppet.Limb(bias + mView.Near(shoulder) - (mView.Near(elbow) + mView.Near(hand)) / 2 + 0.01, elbow, mB.armR * 0.85,
-                     hand, mB.armR * 0.7, fore_);
+                     hand, mB.armR * 0.7, forearm);
         mPuppet.Sphere(near + 0.02 - mView.Near(hand), hand + fore * 1.5, mB.armR * 0.95, Paint{mB.skin});
     }
 }
@@ -381,12 +380,6 @@ void Person::Draw() {
 
 // --- poses ---
 
-Pose Standing(Build const& b) {
-    Pose p;
-    (void)b;
-    return p;
-}
-
 // A walk cycle at phase t (0..1): the legs swing in opposition, the knee of the swinging leg
 // bends most as it passes, the arms swing against the legs.
 Pose Walking(Build const& b, double t) {
@@ -419,12 +412,12 @@ struct Still {
 
 std::vector<Still> PersonStills() {
     std::vector<Still> stills = {
-        {"stand", [](Build const& b) { return Standing(b); }},
-        {"blink", [](Build const& b) { Pose p = Standing(b); p.eyesShut = true; return p; }},
-        {"looka", [](Build const& b) { Pose p = Standing(b); p.headYaw = Rad(38); p.headPitch = Rad(-4); return p; }},
-        {"lookb", [](Build const& b) { Pose p = Standing(b); p.headYaw = Rad(-38); p.headPitch = Rad(-4); return p; }},
-        {"shift", [](Build const& b) {
-             Pose p = Standing(b);
+        {"stand", [](Build const&) { return Pose{}; }},
+        {"blink", [](Build const&) { Pose p; p.eyesShut = true; return p; }},
+        {"looka", [](Build const&) { Pose p; p.headYaw = Rad(38); p.headPitch = Rad(-4); return p; }},
+        {"lookb", [](Build const&) { Pose p; p.headYaw = Rad(-38); p.headPitch = Rad(-4); return p; }},
+        {"shift", [](Build const&) {
+             Pose p;
              p.shift = 2.2;
              p.thigh[1] = Rad(9);
              p.knee[1] = Rad(20);
@@ -433,16 +426,16 @@ std::vector<Still> PersonStills() {
              p.hemSwing = 1.5;
              return p;
          }},
-        {"talka", [](Build const& b) {
-             Pose p = Standing(b);
+        {"talka", [](Build const&) {
+             Pose p;
              p.mouth = 2;
              p.headPitch = Rad(-3);
              p.arm[0] = Rad(18);
              p.elbow[0] = Rad(50);
              return p;
          }},
-        {"talkb", [](Build const& b) {
-             Pose p = Standing(b);
+        {"talkb", [](Build const&) {
+             Pose p;
              p.mouth = 1;
              p.headPitch = Rad(2);
              p.arm[0] = Rad(12);
@@ -806,13 +799,13 @@ std::vector<SourceFile> RavenSources(std::string const& folder, std::string& pro
     return {{folder + "/raven.svg", sheet.Svg()}, {folder + "/raven.xml", sheet.Xml(script)}};
 }
 
-struct Person_ {
+struct CastMember {
     char const* id;
     Build (*build)();
     int cellW, cellH, regX, regY, columns;
 };
 
-std::vector<SourceFile> PersonSources(std::string const& folder, Person_ const& who, std::string& problems) {
+std::vector<SourceFile> PersonSources(std::string const& folder, CastMember const& who, std::string& problems) {
     Build b = who.build();
     Sheet sheet(who.id, who.cellW, who.cellH, who.regX, who.regY, who.columns);
     std::vector<Still> stills = PersonStills();
@@ -837,7 +830,7 @@ std::vector<SourceFile> PersonSources(std::string const& folder, Person_ const& 
     return {{folder + "/" + who.id + ".svg", sheet.Svg()}, {folder + "/" + who.id + ".xml", sheet.Xml(script)}};
 }
 
-constexpr Person_ kPeople[] = {
+constexpr CastMember kPeople[] = {
     {"hero", Wren, 78, 160, 39, 152, 13},
     {"keeper", Keeper, 78, 166, 35, 158, 13},
     {"nell", Nell, 78, 160, 39, 152, 13},
@@ -848,15 +841,13 @@ constexpr Person_ kPeople[] = {
 
 // The first frame of a person's sheet is its standing frame facing south, in the first cell.
 Cell FigureStandingCell(std::string const& id) {
-    for (Person_ const& p : kPeople)
+    for (CastMember const& p : kPeople)
         if (id == p.id) return {0, 0, p.cellW, p.cellH, p.regX, p.regY};
     return {0, 0, 0, 0, 0, 0};
 }
 
-std::vector<std::string> FigureIds() { return {"hero", "keeper", "nell", "tobin", "raven"}; }
-
 std::vector<SourceFile> FigureSources(std::string const& folder, std::string const& id, std::string& problems) {
-    for (Person_ const& p : kPeople)
+    for (CastMember const& p : kPeople)
         if (id == p.id) return PersonSources(folder, p, problems);
     if (id == "raven") return RavenSources(folder, problems);
     return {};

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "graphics/assetmanager.h"
 #include "foundation/debug.h"
@@ -25,6 +26,7 @@
 #include "engine/gamestate.h"
 #include "windows/windowmanagerhost.h"
 #include "files/xmlnode.h"
+#include "files/xmlwholedocument.h"
 
 namespace {
 
@@ -56,9 +58,23 @@ TPlatformWindowManagerHost* gWindowManagerHost = nullptr;
 // Every child element of the settings file's "settings" element sets the key of its name to
 // its text, in document order. A missing or unreadable file sets nothing.
 void ApplySettingsFile() {
+    std::vector<char> text;
+    TFile file;
+    if (!file.Open(kSettingsFile, kFileRead)) {
+        WriteDbg("Settings: %s cannot be opened; the built-in settings stay", kSettingsFile);
+        return;
+    }
+    text.resize(file.Size());
+    text.resize(file.Read(text.data(), text.size()));
+    file.Close();
+    bool whole = IsWholeXmlDocument(text.data(), text.size());
     TXmlNode document;
-    if (!document.ParseFile(kSettingsFile)) return;
+    document.ParseString(text.data(), text.size());
     TXmlNode* settings = document.GetChild(kSettingsElement);
+    if (!whole || !settings)
+        WriteDbg("Settings: %s is damaged (%s); %s", kSettingsFile,
+                 whole ? "no settings element" : "not a whole XML document",
+                 settings ? "the settings read before the damage apply" : "the built-in settings stay");
     if (!settings) return;
     settings->ResetChildren();
     str name;

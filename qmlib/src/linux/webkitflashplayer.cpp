@@ -79,9 +79,12 @@ std::string ExecutableFolder() {
     return path.substr(0, path.rfind('/'));
 }
 
-// The player's folder: beside the program, else where the build put it.
+// The player's folder: beside the program, in the resource folder (the working folder, which
+// holds "assets"; an installed game keeps the player there), else where the build put it.
 std::string PlayerFolder() {
-    for (std::string folder : {ExecutableFolder() + "/flashplayer", std::string(QM_FLASH_PLAYER_DIR)}) {
+    char here[PATH_MAX];
+    std::string resources = getcwd(here, sizeof here) ? std::string(here) + "/flashplayer" : std::string();
+    for (std::string folder : {ExecutableFolder() + "/flashplayer", resources, std::string(QM_FLASH_PLAYER_DIR)}) {
         if (!folder.empty() && access((folder + "/" + kPlayerScript).c_str(), R_OK) == 0) return folder + "/";
     }
     return std::string();

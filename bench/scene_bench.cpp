@@ -9,7 +9,8 @@
 // With QM_SCENE_RECORD=<file> set, the benchmark also writes what it draws in kRecordedFrames
 // frames as a Lua table, for the peer's side of the comparison (tools/peers/love-scene):
 // images by file, their source rectangles, places, colours and blend modes in drawing order,
-// and the spoken text with its font size where the text is drawn.
+// and the spoken text with its font size where the text is drawn. With QM_FRAME_DUMP set too,
+// the first recorded frame's pixels are written for the comparison (frameglcontext.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -32,6 +33,7 @@
 #include "gfx/bestref.h"
 #include "gfx/drawscope.h"
 #include "graphics/assetmanager.h"
+#include "graphics/sprite.h"
 #include "graphics/texture.h"
 #include "graphics/texturedata.h"
 #include "graphics/vertexset.h"
@@ -168,11 +170,28 @@ double ResidentMegabytes() {
 // ---- the record for the peer ----
 
 std::string gRecord;           // the frames so far, as Lua
-bool gTextInFrame = false;     // the frame's text has been placed
+bool gTextInFrame = false;     // the current run of text has been placed
 bool gFileInFrame = false;     // an image from a file has been drawn in the frame
 std::string gAssetsFolder;     // where the images are read from
 std::string gPlaneFile;        // the background plane's image, drawn in tiles first
 TVec2 gPlaneOrigin;            // where the plane's top-left is on the screen in this frame
+std::vector<TRect> gTextBoxes; // what each run of the frame's text quads covers
+
+void ExtendTextBox(TTransformedLitVert const* v) {
+    TRect quad(int32_t(std::floor(v[0].pos.x)), int32_t(std::floor(v[0].pos.y)), int32_t(std::ceil(v[0].pos.x)),
+               int32_t(std::ceil(v[0].pos.y)));
+    for (int i = 1; i < 4; ++i) {
+        quad.left = std::min(quad.left, int32_t(std::floor(v[i].pos.x)));
+        quad.top = std::min(quad.top, int32_t(std::floor(v[i].pos.y)));
+        quad.right = std::max(quad.right, int32_t(std::ceil(v[i].pos.x)));
+        quad.bottom = std::max(quad.bottom, int32_t(std::ceil(v[i].pos.y)));
+    }
+    TRect& box = gTextBoxes.back();
+    if (box.IsEmpty())
+        box = quad;
+    else
+        box.Union(box, quad);
+}
 
 // The file of an image name as the game looks it up, extension or not; empty when none.
 std::string ImageFile(std::string const& name) {
@@ -194,8 +213,8 @@ void AppendDraw(std::string const& file, float u0, float t0, float w, float h, f
 
 // An image drawn from a file: "image path, source x, y, w, h, place x, y, angle, scale x, y,
 // colour, blend". The tiles drawn before any file are the background plane's, recorded as
-// the part of its image that they show; what comes later without a file is the text, placed
-// once where its first quad begins.
+// the part of its image that they show; what comes later without a file is the text, each run
+// of it (the bubble's shadow has its own) placed once where its first quad begins.
 void RecordQuad(TTexture const* texture, TTransformedLitVert const* v);
 
 // A fan of four corners, or quads of indexed corners as the particles give them (top left, top
@@ -225,28 +244,41 @@ void RecordQuad(TTexture const* texture, TTransformedLitVert const* v) {
         if (!gFileInFrame && surface) {
             AppendDraw(gPlaneFile, v[0].pos.x - gPlaneOrigin.x, v[0].pos.y - gPlaneOrigin.y, width, height,
                        v[0].pos.x, v[0].pos.y, 0, 1, 1, v[0].diffuse);
-        } else if (!gTextInFrame) {
+            return;
+        }
+        if (!gTextInFrame) {
             char line[100];
             std::snprintf(line, sizeof line, "{ text = true, x = %.2f, y = %.2f },\n", v[0].pos.x, v[0].pos.y);
             gRecord += line;
             gTextInFrame = true;
+            gTextBoxes.emplace_back();
         }
+        ExtendTextBox(v);
         return;
     }
     gFileInFrame = true;
+    gTextInFrame = false;
     float const sw = float(surface->mSurfaceWidth), sh = float(surface->mSurfaceHeight);
     float u0 = v[0].uv.x * sw, t0 = v[0].uv.y * sh;
     float u1 = v[2].uv.x * sw, t1 = v[2].uv.y * sh;
+    // The quad's edges from its first corner: along the image's rows and down its columns.
     float const dx = v[1].pos.x - v[0].pos.x, dy = v[1].pos.y - v[0].pos.y;
+    float const ex = v[3].pos.x - v[0].pos.x, ey = v[3].pos.y - v[0].pos.y;
     float scaleX = width / std::max(std::fabs(u1 - u0), 1e-6f), scaleY = height / std::max(std::fabs(t1 - t0), 1e-6f);
     float x = v[0].pos.x, y = v[0].pos.y;
-    if (u1 < u0) {  // mirrored: drawn from the right edge leftwards
+    float rowX = dx, rowY = dy;  // where the source's x grows on the screen
+    if (u1 < u0) {  // the texels run backwards: the source's left edge is at the second corner
         std::swap(u0, u1);
-        scaleX = -scaleX;
         x += dx;
         y += dy;
+        rowX = -dx;
+        rowY = -dy;
     }
-    AppendDraw(file, u0, t0, u1 - u0, t1 - t0, x, y, std::atan2(dy, dx), scaleX, scaleY, v[0].diffuse);
+    // The angle turns the columns straight down; a mirror (by the texels or by the corners'
+    // order) is then a negative scale along the rows.
+    float const angle = std::atan2(-ex, ey);
+    if (rowX * std::cos(angle) + rowY * std::sin(angle) < 0) scaleX = -scaleX;
+    AppendDraw(file, u0, t0, u1 - u0, t1 - t0, x, y, angle, scaleX, scaleY, v[0].diffuse);
 }
 
 void WriteRecord(char const* path) {
@@ -274,25 +306,35 @@ void DrawFrame(TRenderer* renderer, tScene* scene, std::vector<TColor32>* pixel)
     renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), pixel);
 }
 
-void BM_SceneFrame(benchmark::State& state) {
-    std::unique_ptr<TQmMiniVecDraw> raster;
-    TRenderer* renderer = PrepareTextFrameRenderer(state, raster);
-    if (!renderer) return;
+// The hall with its walkers, the hero's particle effect and the speech, after the frames that
+// fade it in and raise the bubble; false, with the benchmark skipped and the hall closed, when
+// it does not load.
+bool OpenHallScene(benchmark::State& state, TRenderer* renderer, THallFixture& hall, std::vector<TColor32>* pixel) {
     renderer->SetOption("texture_rectangle", "1");  // as the game sets it: not only square textures
-    THallFixture hall;
     bool ready = hall.Open() && hall.Run(str::getFormatted(kWalkersScript, kWalkers, kFontSize).c_str());
     tGirl* speaker = ready ? hall.mScene->GetActorByName("walker1") : nullptr;
     tGirl* hero = ready ? hall.mScene->GetActorByName("hero") : nullptr;
     if (!speaker || !hero) {
         state.SkipWithError("the hall or its actors did not load");
         hall.Close();
-        ReleaseTextFrameRenderer(raster);
-        return;
+        return false;
     }
     hero->LoadParty("particles/menuparty.lua");
     speaker->SayRaw(kSpeech, -1);
+    for (int i = 0; i < 120; ++i) DrawFrame(renderer, hall.mScene, pixel);
+    return true;
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    std::unique_ptr<TQmMiniVecDraw> raster;
+    TRenderer* renderer = PrepareTextFrameRenderer(state, raster);
+    if (!renderer) return;
+    THallFixture hall;
     std::vector<TColor32> pixel;
-    for (int i = 0; i < 120; ++i) DrawFrame(renderer, hall.mScene, &pixel);  // fade in, bubble up
+    if (!OpenHallScene(state, renderer, hall, &pixel)) {
+        ReleaseTextFrameRenderer(raster);
+        return;
+    }
 
     if (char const* path = std::getenv("QM_SCENE_RECORD")) {
         gAssetsFolder = std::string(QM_PROJECT_DIR) + "/assets";
@@ -303,9 +345,11 @@ void BM_SceneFrame(benchmark::State& state) {
         for (int i = 0; i < kRecordedFrames; ++i) {
             gRecord += "{\n";
             gTextInFrame = gFileInFrame = false;
+            gTextBoxes.clear();
             tVector2<float> const camera = hall.mScene->GetCameraPosition();
             gPlaneOrigin = TVec2(-camera.x, -camera.y);
             DrawFrame(renderer, hall.mScene, &pixel);
+            if (i == 0) DumpFrameIfAsked(renderer, gTextBoxes);  // the peer's first frame
             gRecord += "},\n";
         }
         renderer->SetDrawObserver(nullptr);
@@ -319,5 +363,102 @@ void BM_SceneFrame(benchmark::State& state) {
     ReleaseTextFrameRenderer(raster);
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the floor: the hall's area drawn as bare quads ----
+
+double gDrawnArea = 0;  // pixels covered by the triangles drawn so far, counted once per draw
+
+// The area of a triangle's part on the 800 x 600 screen, clipped edge by edge.
+double ScreenArea(TVec2 a, TVec2 b, TVec2 c) {
+    std::vector<TVec2> poly{a, b, c};
+    auto clip = [&poly](auto inside, auto cross) {
+        std::vector<TVec2> out;
+        for (size_t i = 0; i < poly.size(); ++i) {
+            TVec2 const p = poly[i], q = poly[(i + 1) % poly.size()];
+            if (inside(p)) out.push_back(p);
+            if (inside(p) != inside(q)) out.push_back(cross(p, q));
+        }
+        poly.swap(out);
+    };
+    auto at = [](TVec2 p, TVec2 q, float t) { return TVec2(p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t); };
+    for (float edge : {0.0f, 800.0f})
+        clip([edge](TVec2 p) { return edge == 0 ? p.x >= 0 : p.x <= edge; },
+             [&](TVec2 p, TVec2 q) { return at(p, q, (edge - p.x) / (q.x - p.x)); });
+    for (float edge : {0.0f, 600.0f})
+        clip([edge](TVec2 p) { return edge == 0 ? p.y >= 0 : p.y <= edge; },
+             [&](TVec2 p, TVec2 q) { return at(p, q, (edge - p.y) / (q.y - p.y)); });
+    double twice = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        TVec2 const p = poly[i], q = poly[(i + 1) % poly.size()];
+        twice += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return std::fabs(twice) / 2;
+}
+
+void MeasureDraw(TTexture const*, TVertexSet const& set, uint16_t const* indices, unsigned count) {
+    if (set.GetKind() != TVertexSet::kTransformed) return;
+    auto const* v = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    auto pos = [v](unsigned i) { return TVec2(v[i].pos.x, v[i].pos.y); };
+    if (!indices) {
+        for (unsigned i = 1; i + 1 < set.GetCount(); ++i) gDrawnArea += ScreenArea(pos(0), pos(i), pos(i + 1));
+        return;
+    }
+    for (unsigned i = 0; i + 3 <= count; i += 3)
+        gDrawnArea += ScreenArea(pos(indices[i]), pos(indices[i + 1]), pos(indices[i + 2]));
+}
+
+// What the hall's frame costs at the least on this rasteriser: the area its frame covers (every
+// image, tile, particle and glyph quad, counted over one frame), drawn as opaque 64 x 64 quads
+// that map their texels onto pixels, the cheapest quads there are, after the same clear and
+// with the same read-back at the end. BM_SceneFrame's time over this one is how far the hall's
+// frame is from its floor.
+void BM_HallFloorFrame(benchmark::State& state) {
+    std::unique_ptr<TQmMiniVecDraw> raster;
+    TRenderer* renderer = PrepareTextFrameRenderer(state, raster);
+    if (!renderer) return;
+    std::vector<TColor32> pixel;
+    {
+        THallFixture hall;
+        if (!OpenHallScene(state, renderer, hall, &pixel)) {
+            ReleaseTextFrameRenderer(raster);
+            return;
+        }
+        gDrawnArea = 0;
+        renderer->SetDrawObserver(&MeasureDraw);
+        DrawFrame(renderer, hall.mScene, &pixel);
+        renderer->SetDrawObserver(nullptr);
+        hall.Close();
+    }
+    int const tiles = int(std::lround(gDrawnArea / (64.0 * 64.0)));
+    state.counters["screens"] = gDrawnArea / (800.0 * 600.0);
+    {
+        std::shared_ptr<TTexture> texture = TTexture::Create(64, 64, true);
+        TColor32* texels = nullptr;
+        unsigned pitch = 0;
+        if (texture && texture->Lock(&texels, &pitch)) {
+            for (unsigned y = 0; y < 64; ++y)
+                for (unsigned x = 0; x < 64; ++x) texels[y * pitch + x] = TColor32(uint8_t(x * 4), uint8_t(y * 4), 96, 255);
+            texture->Unlock();
+        }
+        auto root = TSprite::Create(0);
+        // Row by row over 12 x 9 places wholly on the screen, then again over them.
+        for (int i = 0; i < tiles; ++i) {
+            int const place = i % 108;
+            auto tile = TSprite::Create(0, texture);
+            tile->mDrawSpec.mMatrix[2] = TVec3(float(place % 12 * 64 + 32), float(place / 12 * 64 + 32), 1);
+            root->AddChild(tile);
+        }
+        for (auto _ : state) {
+            renderer->BeginDraw(false);
+            renderer->Begin2d();
+            root->Draw(TDrawSpec(), -1);
+            renderer->End2d();
+            renderer->EndDraw(false);
+            renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), &pixel);
+        }
+    }
+    ReleaseTextFrameRenderer(raster);
+}
+BENCHMARK(BM_HallFloorFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

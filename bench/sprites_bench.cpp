@@ -100,6 +100,7 @@ void BM_SpriteFrame(benchmark::State& state) {
             renderer->EndDraw(false);
             renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), &pixel);
         }
+        DumpFrameIfAsked(renderer);
     }
     ReleaseFrameRenderer();
 }

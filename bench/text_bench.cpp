@@ -149,6 +149,9 @@ void BM_TextFrame(benchmark::State& state) {
             renderer->EndDraw(false);
             renderer->GetDisplayHandler()->ReadPixels(TRect(0, 0, 1, 1), &pixel);
         }
+        std::vector<TRect> bands;
+        for (int i = 0; i < 50; ++i) bands.emplace_back(0, i * 12, 800, i * 12 + 12);
+        DumpFrameIfAsked(renderer, bands);
     }
     ReleaseTextFrameRenderer(raster);
 }

@@ -25,7 +25,8 @@ static void BM_XmlParse(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlParse)->Arg(10)->Arg(1000);
 
-// A well-formed document of about 5 MB, the same one the peer comparison gives libxml2.
+// A well-formed document of about 5 MB, the same one the peer comparison gives libxml2; rated
+// by wall time, as the peer is.
 static std::string MakeLargeDocument() {
     std::string text = "<?xml version=\"1.0\"?>\n<root>\n";
     for (int i = 0; i < 60000; ++i) {
@@ -45,7 +46,7 @@ static void BM_XmlParseLarge(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
     state.counters["MB"] = double(text.size()) / 1e6;
 }
-BENCHMARK(BM_XmlParseLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlParseLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_XmlWrite(benchmark::State& state) {
     TXmlNode doc;

@@ -97,7 +97,10 @@ end
 
 return function()
     while true do
-        if GetNumUsers() == 0 then DoModal("scripts/newplayer.lua") end
+        if GetNumUsers() == 0 then
+            PlayMenuMusic()  -- the first start asks for a name before the menu opens
+            DoModal("scripts/newplayer.lua")
+        end
         MenuChoice(DoModal("scripts/mainmenu.lua"))
     end
 end

@@ -263,7 +263,7 @@ void tScene::PrepareForScripts(str const& name) {
 
 std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(str const& scriptFile) {
     if (!m_pScript->RunScript(str(kSharedScript))) {
-        LOGIT("SHARED.LUA failed\n");
+        LOGIT("%s failed\n", kSharedScript);
         ValidateLua(m_lua, str(kSharedScript));
         return nullptr;
     }
@@ -273,7 +273,7 @@ std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(str const& scriptFile) {
         return nullptr;
     }
     std::unique_ptr<zrLuaTable> spec = GlobalTable(m_lua, "scene_spec");
-    if (!spec) LOGIT("scene_spec wasn't a table\n");
+    if (!spec) LOGIT("%s: scene_spec wasn't a table\n", scriptFile.c_str());
     return spec;
 }
 

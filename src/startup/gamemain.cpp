@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "audio/gameclock.h"
+#include "audio/menumusic.h"
 #include "audio/sfxmanager.h"
 #include "binding/zrclassreg.h"
 #include "binding/zrlua.h"
 #include "binding/zrluabind.h"
 #include "engine/platform.h"
+#include "foundation/debug.h"
 #include "files/encryptionkey.h"
 #include "files/stringtable.h"
 #include "frontend/customtextedit.h"
@@ -98,6 +100,12 @@ int LuaExitPause(lua_State*) {
     return 0;
 }
 
+// The front end's music under the first start's name entry, which comes before the menu.
+int LuaPlayMenuMusic(lua_State*) {
+    TMenuMusic::Play();
+    return 0;
+}
+
 int LuaLaunchPrivacyPolicy(lua_State*) {
     TPlatform::OpenBrowser(kPrivacyPolicyURL);
     return 0;
@@ -179,6 +187,7 @@ void SetUpLua(lua_State* L) {
     zrLua lua(L);  // not owning: the window script keeps its state
     PrepareLuaEnvironment(lua);
     lua.bindfunction(&zrPushModal, "PushModal");
+    lua.bindfunction(&LuaPlayMenuMusic, "PlayMenuMusic");  // the main loop's first screen needs it
 }
 
 void RegisterMainLuaGlobals(lua_State* L) {
@@ -229,7 +238,11 @@ bool tMainLoop::HandleEvent(TEvent* event) {
         if (m_Hooks.deliver) m_Hooks.deliver(event);
     }
     if (event->type == TEvent::kIdle && m_DemoFramesLeft >= 0) {
-        if (m_DemoFramesLeft <= 1) return false;
+        if (m_DemoFramesLeft <= 1) {
+            // The line tells a watching tool when the last frame was shown and the exit begins.
+            WriteDbg("demo: its frames drawn, ending");
+            return false;
+        }
         --m_DemoFramesLeft;
     }
     return true;

@@ -1,5 +1,6 @@
-// The game's own diagnostics: LOGIT formats a message and, in this build, emits nothing (the
-// engine's WriteDbg is the log that reaches standard error). Assertions in game code log
+// The game's own diagnostics: LOGIT formats a message and writes it to standard error (through
+// the engine's WriteDbg) when it reports a failure (a failed load or parse, something missing,
+// a refused request); every other line only with the setting "logall" set to 1. Assertions in game code log
 // "ASSERT: %s\n" with the failed condition through LOGIT, call the empty zrDebugBreak hook and
 // carry on.
 #pragma once
@@ -15,7 +16,10 @@ void zrDebugBreak();
 // True when both strings are equal, case-sensitive; a null string equals only another null.
 bool StringMatch(char const* a, char const* b);
 
-// Sees every formatted LOGIT message; for tests. Null (the default) leaves LOGIT silent.
+// The setting that sends every LOGIT line to standard error, not only the failures.
+constexpr char kLogAllSetting[] = "logall";
+
+// Sees every formatted LOGIT message; for tests. Null (the default) sees none.
 using zrLogObserver = void (*)(char const* message);
 void zrSetLogObserver(zrLogObserver observer);
 

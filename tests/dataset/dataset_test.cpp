@@ -234,6 +234,7 @@ TEST_F(DataSetTest, EveryAnimationSheetFitsOneTexture) {
 
 // Every figure in quest/actors answers each animation name the actors build from their motion
 // and facing (DoStand, DoWalk, DoTalk with each of the eight facings, and the plain names), and
+// the idle move the scene scripts play (DoIdle), and
 // each of those runs in the animation library's stand-ins showing only frames the file has: the
 // script as stored in the file, so what the conversion does to it is in the check.
 TEST_F(DataSetTest, EveryFigureAnswersEveryNameTheActorsAskFor) {
@@ -242,7 +243,7 @@ TEST_F(DataSetTest, EveryFigureAnswersEveryNameTheActorsAskFor) {
     for (std::string const& name : AssetFiles(".anm"))
         if (name.starts_with("quest/actors/")) figures.push_back(name);
     ASSERT_GE(figures.size(), 5u);
-    char const* const kActions[] = {"DoStand", "DoWalk", "DoTalk"};
+    char const* const kActions[] = {"DoStand", "DoWalk", "DoTalk", "DoIdle"};
     char const* const kFacings[] = {"", "N", "NE", "E", "SE", "S", "SW", "W", "NW"};
     // The stand-ins: frames{...} checks each number and stops the endless loops after a while.
     char const* const kLibrary =

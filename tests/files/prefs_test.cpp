@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -20,6 +22,8 @@
 #include "files/file.h"
 #include "engine/platform.h"
 #include "files/prefs.h"
+#include "files/savegenerations.h"
+#include "files/userfolderlock.h"
 #include "legacyprefs.h"
 #include "privatehome.h"
 
@@ -206,7 +210,6 @@ TEST_F(PrefsTest, LoadingGoesOnAfterADamagedChunk) {
         {"tag damaged", "KVPS" + valueChunk.substr(4), true, true},
         // A lost set index: the values after it could belong to any set.
         {"index above the limit", chunk("USER", Bytes("\x01\x04", 2)), false, true},
-        {"index out of order", user(5), false, true},
         {"index of three bytes", chunk("USER", Bytes("\x01\0\0", 3)), false, true},
         // A chunk that names no tag could have been any, an install key too.
         {"unknown tag", chunk("JUNK", "xyz"), false, false},
@@ -288,6 +291,10 @@ TEST_F(PrefsTest, DamagedChunkHeaderCostsOnlyThatChunk) {
         store(prefs, "b", 1, "name", "Eve");
         prefs.SavePrefs();
     }
+    // The rescue of a damaged file, as for a file of an earlier build: no checksums, no
+    // previous generation.
+    std::filesystem::remove(prefsPath() + ".sum");
+    std::filesystem::remove(prefsPath() + ".1");
     Bytes const original = fileBytes(prefsPath());
 
     auto loaded = [&] {
@@ -357,13 +364,16 @@ TEST_F(PrefsTest, EmptyBinaryValueReadsAsEmptyText) {
     EXPECT_EQ(prefs.GetBinary("blank", nullptr, 0, -1), 0);
 }
 
-TEST_F(PrefsTest, DamagedFileIsKeptAsideBeforeSaving) {
+TEST_F(PrefsTest, DamagedFileIsKeptAsideAtOnce) {
     Bytes garbage = "this is not a preferences file at all";
     writeFile(prefsPath(), garbage);
+    { TPrefs viewer(false); }
+    EXPECT_EQ(fileBytes(prefsPath()), garbage) << "a store that never writes moves nothing";
     {
         TPrefs prefs(true);
         EXPECT_EQ(prefs.GetNumUsers(), 0);
-        EXPECT_EQ(fileBytes(prefsPath()), garbage) << "loading changes nothing";
+        EXPECT_FALSE(std::filesystem::exists(prefsPath()));
+        EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), garbage);
         prefs.SetStr("name", "Ann", 0, true);
         prefs.SetStr("name", "Ann", 1, true);
     }
@@ -374,7 +384,8 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideBeforeSaving) {
     // A second damaged file never replaces the first one kept.
     writeFile(prefsPath(), "again");
     TPrefs second(true);
-    second.SavePrefs();
+    EXPECT_EQ(second.GetNumUsers(), 1) << "the previous generation, saved before the last";
+    EXPECT_EQ(second.GetStr("name", "", 0), str("Ann"));
     EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), garbage);
     EXPECT_EQ(fileBytes(prefsPath() + ".damaged1"), "again");
 }
@@ -423,7 +434,7 @@ TEST_F(PrefsTest, KilledSavesTemporaryFileIsRemovedAtTheNextStart) {
     auto folderNames = [&] {
         std::vector<std::string> names;
         for (auto const& entry : std::filesystem::directory_iterator(mDir + "/user"))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().extension() != ".sum") names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     };
@@ -436,10 +447,13 @@ TEST_F(PrefsTest, KilledSavesTemporaryFileIsRemovedAtTheNextStart) {
         writeFile(mDir + "/user/" + other, "x");
 
     { TPrefs viewer(false); }  // a store that never writes leaves the folder alone
+    { TPrefs unlocked(true); }  // nor does one that may race another copy of the game
     EXPECT_EQ(folderNames().size(), 4u);
-    TPrefs prefs(true);
+    ASSERT_EQ(TUserFolderLock::Take((mDir + "/user").c_str()), TUserFolderLock::kTaken);
+    { TPrefs prefs(true); }
+    TUserFolderLock::Release();
     EXPECT_EQ(folderNames(), (std::vector<std::string>{"hiscore.dat.tmpAbC123", "prefs.dat.tmp12345",
-                                                       "prefs.dat.tmp1234567"}));
+                                                       "prefs.dat.tmp1234567", "running.lock"}));
 }
 
 namespace {
@@ -484,4 +498,128 @@ TEST_F(PrefsTest, LegacyFileFailingItsCheckIsKeptAside) {
     }
     EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), file);
     EXPECT_EQ(fileBytes(prefsPath()).substr(0, 4), "IKEY");
+}
+
+// The layout lets a set index skip ahead or come back: the values land where it says, and the
+// file is not taken for damaged.
+TEST_F(PrefsTest, EveryIndexTheLayoutAllowsIsRead) {
+    Bytes file = chunk("IKEY", text("unknown")) + chunk("IKEY", text("unknown")) + user(0) +
+                 chunk("KVPR", record("name", text("Ann"))) + user(2) + chunk("KVPR", record("name", text("Cid"))) +
+                 user(1) + chunk("KVPR", record("name", text("Bob")));
+    writeFile(prefsPath(), file);
+    testing::internal::CaptureStderr();
+    TPrefs prefs(true);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(prefs.GetNumUsers(), 2);
+    EXPECT_EQ(prefs.GetStr("name", "", -1), str("Ann"));
+    EXPECT_EQ(prefs.GetStr("name", "", 0), str("Bob"));
+    EXPECT_EQ(prefs.GetStr("name", "", 1), str("Cid"));
+    EXPECT_FALSE(std::filesystem::exists(prefsPath() + ".damaged"));
+}
+
+namespace {
+// The chunks of a file: where each starts, and its tag.
+std::vector<std::pair<size_t, std::string>> chunksOf(Bytes const& file) {
+    std::vector<std::pair<size_t, std::string>> chunks;
+    for (size_t at = 0; at + 8 <= file.size();) {
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= uint32_t(uint8_t(file[at + 4 + i])) << (8 * i);
+        chunks.push_back({at, file.substr(at, 4)});
+        at += 8 + length;
+    }
+    return chunks;
+}
+}  // namespace
+
+// Two saves: the second adds a player. Any one damage of the newest file, including those the
+// chunks cannot show (a changed value byte, a flipped install key, a cut on a chunk boundary),
+// is found and logged, the file is set aside at once, and the previous save is read whole.
+TEST_F(PrefsTest, DamagedFileFallsBackToThePreviousGeneration) {
+    {
+        TPrefs prefs(true);
+        prefs.SetStr("name", "Ann", 0, true);
+        prefs.SetStr("name", "Bob", 1, true);
+    }
+    Bytes const previous = fileBytes(prefsPath());
+    {
+        TPrefs prefs(true);
+        prefs.SetStr("name", "Cid", 2, true);
+    }
+    Bytes const newest = fileBytes(prefsPath());
+    ASSERT_EQ(fileBytes(prefsPath() + ".1"), previous);
+    Bytes const sums = fileBytes(prefsPath() + ".sum");
+
+    std::vector<std::pair<std::string, Bytes>> damages;
+    auto chunks = chunksOf(newest);
+    for (auto const& [at, tag] : chunks) {
+        for (size_t offset : {size_t(0), size_t(5), size_t(9)}) {  // tag, length, payload
+            Bytes flipped = newest;
+            flipped[at + offset] ^= 0x04;
+            damages.push_back({tag + " at " + std::to_string(at) + " byte " + std::to_string(offset), flipped});
+        }
+        // (the cut before the added set's chunks is the previous file itself)
+        if (at > 0 && newest.substr(0, at) != previous) damages.push_back({"cut before " + tag + " at " + std::to_string(at), newest.substr(0, at)});
+        damages.push_back({"cut inside " + tag + " at " + std::to_string(at), newest.substr(0, at + 3)});
+    }
+    damages.push_back({"last byte flipped", newest.substr(0, newest.size() - 1) + char(newest.back() ^ 1)});
+    for (auto const& [what, damaged] : damages) {
+        SCOPED_TRACE(what);
+        writeFile(prefsPath(), damaged);
+        writeFile(prefsPath() + ".1", previous);
+        writeFile(prefsPath() + ".sum", sums);
+        std::filesystem::remove(prefsPath() + ".damaged");
+        testing::internal::CaptureStderr();
+        TPrefs prefs(true);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("prefs.dat is damaged"), std::string::npos) << log;
+        EXPECT_NE(log.find("loaded the previous generation"), std::string::npos) << log;
+        EXPECT_EQ(prefs.GetNumUsers(), 2);
+        EXPECT_EQ(prefs.GetStr("name", "", 0), str("Ann"));
+        EXPECT_EQ(prefs.GetStr("name", "", 1), str("Bob"));
+        EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), damaged);
+        EXPECT_FALSE(std::filesystem::exists(prefsPath()));
+    }
+}
+
+namespace {
+[[noreturn]] void saveForever() {
+    TPrefs prefs(true);
+    for (int i = 0;; ++i) prefs.SetStr("name", std::to_string(i).c_str(), i % 3, true);
+}
+}  // namespace
+
+// Two saves in a row, each killed between listing its checksum and renaming its file, leave
+// the file of the save before them: it still reads as a saved one.
+TEST_F(PrefsTest, FileLeftByTwoKilledSavesIsStillVouchedFor) {
+    auto bytesOf = [](std::string const& text) { return TSaveGenerations::TBytes(text.begin(), text.end()); };
+    {
+        TSaveGenerations generations("user:prefs.dat");
+        ASSERT_TRUE(generations.PrepareSave(bytesOf("saved")));
+        writeFile(prefsPath(), "saved");
+    }
+    for (char const* killed : {"first killed", "second killed"}) {
+        TSaveGenerations generations("user:prefs.dat");
+        ASSERT_TRUE(generations.PrepareSave(bytesOf(killed)));
+    }
+    TSaveGenerations reader("user:prefs.dat");
+    EXPECT_TRUE(reader.Vouches(bytesOf(fileBytes(prefsPath()))));
+    EXPECT_TRUE(reader.VouchesPrevious(bytesOf(fileBytes(prefsPath() + ".1"))));
+}
+
+// A save killed at any moment leaves files that read as saved ones: never damage.
+TEST_F(PrefsTest, KilledSaveNeverReadsAsDamage) {
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) saveForever();
+        usleep(2000 + 1500 * round);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        testing::internal::CaptureStderr();
+        TPrefs prefs(true);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("damaged"), std::string::npos) << log;
+        EXPECT_FALSE(std::filesystem::exists(prefsPath() + ".damaged"));
+    }
 }

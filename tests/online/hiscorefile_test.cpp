@@ -2,6 +2,7 @@
 // ignored without being lost; the temporary files of killed saves are cleaned up.
 #include <algorithm>
 
+#include "files/userfolderlock.h"
 #include "hiscorefixture.h"
 
 TEST_F(HiscoreTest, EmptyStateIsTheDeclarationAlone) {
@@ -94,37 +95,66 @@ TEST_F(HiscoreTest, ForeignTableOfMoreThanFiveHundredRowsIsCut) {
     EXPECT_EQ(Scores(*service).front(), 20000);
 }
 
-struct DamageCase {
-    char const* what;
-    int offsetFromEnd;  // the byte changed, counted back from the end of the file
-};
-
-class HiscoreDamageTest : public HiscoreTest, public ::testing::WithParamInterface<DamageCase> {};
-
-TEST_P(HiscoreDamageTest, DamagedFileIsIgnoredAndKeptAside) {
+// A file of two saves: Ann's score and medal, then Bob's score. Every single damage of the
+// newest file (a byte changed anywhere, a cut on a block boundary or inside a block) is logged,
+// sets the file aside at once and brings back the previous save whole; without a previous save,
+// the elements the damage did not touch are kept.
+TEST_F(HiscoreTest, DamagedFileFallsBackToThePreviousSaveOrKeepsWhatReads) {
     {
         auto service = Make();
         service->LogScore(50, true, nullptr, nullptr);
+        service->KeepMedal("star", TQmHiscores::kMedalPerGame, "");
     }
-    std::string bytes = ReadBytes();
-    bytes[bytes.size() - GetParam().offsetFromEnd] ^= 0x20;
-    WriteBytes(bytes);
+    std::string const first = ReadBytes();
+    {
+        auto service = Make();
+        service->SetProperty(TQmHiscores::kPlayerName, "Bob");
+        service->LogScore(70, true, nullptr, nullptr);
+    }
+    std::string const newest = ReadBytes();
+    std::string const previousPath = FilePath() + ".1";
+    auto readFile = [](std::string const& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_EQ(readFile(previousPath), first);
+    std::string const sums = readFile(FilePath() + ".sum");
 
-    testing::internal::CaptureStderr();
-    auto service = Make();
-    std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("HiScores: Checksum did not match! Ignoring saved score data."), std::string::npos);
-    EXPECT_EQ(service->GetScoreCount(true), 0);
+    std::vector<std::pair<std::string, std::string>> damages;
+    for (size_t at = 0; at < newest.size(); at += 7) {
+        std::string flipped = newest;
+        flipped[at] ^= 0x10;
+        damages.push_back({"byte " + std::to_string(at) + " changed", flipped});
+    }
+    for (size_t length : {size_t(8), newest.size() / 2, newest.size() / 2 + 3, newest.size() - 8, newest.size() - 1})
+        damages.push_back({"cut to " + std::to_string(length), newest.substr(0, length)});
 
-    service->LogScore(60, true, nullptr, nullptr);
-    std::ifstream aside(FilePath() + ".damaged", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), bytes);
-    EXPECT_EQ(Make()->GetScoreCount(true), 1);
+    for (bool withPrevious : {true, false}) {
+        for (auto const& [what, damaged] : damages) {
+            SCOPED_TRACE(what + (withPrevious ? ", previous save there" : ", no previous save"));
+            std::filesystem::remove(FilePath() + ".damaged");
+            std::filesystem::remove(previousPath);
+            if (withPrevious) std::ofstream(previousPath, std::ios::binary) << first;
+            std::ofstream(FilePath() + ".sum", std::ios::binary) << sums;
+            WriteBytes(damaged);
+            testing::internal::CaptureStderr();
+            auto service = Make();
+            std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_NE(log.find("HiScores: Checksum did not match! Ignoring saved score data."), std::string::npos);
+            EXPECT_EQ(readFile(FilePath() + ".damaged"), damaged);
+            EXPECT_FALSE(std::filesystem::exists(FilePath()));
+            if (withPrevious) {
+                EXPECT_NE(log.find("loaded the previous generation"), std::string::npos) << log;
+                EXPECT_EQ(Scores(*service), (std::vector<int>{50}));
+                EXPECT_EQ(service->GetNumMedalsEarned(), 1);
+            } else {
+                EXPECT_NE(log.find("kept"), std::string::npos) << log;
+                // What reads is whole: a kept table holds the scores that were saved.
+                for (int score : Scores(*service)) EXPECT_TRUE(score == 50 || score == 70) << score;
+            }
+        }
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Bytes, HiscoreDamageTest,
-                         ::testing::Values(DamageCase{"first block", 20}, DamageCase{"checksum", 3}),
-                         [](auto const& info) { return std::string(info.param.what == std::string("checksum") ? "Checksum" : "FirstBlock"); });
 
 TEST_F(HiscoreTest, FileUnderAnotherKeyIsIgnored) {
     WriteBytes(SealedFile("<?xml version=\"1.0\"?>\n<score name=\"Easy\"><row score=\"5\"></row></score>",
@@ -156,8 +186,12 @@ TEST_F(HiscoreTest, KilledSavesTemporaryFilesAreRemovedAtTheNextStart) {
         return found;
     };
     { Make(false); }  // a service that never saves leaves the folder alone
-    EXPECT_EQ(names().size(), 5u);
+    { Make(); }       // nor does one that may race another copy of the game
+    EXPECT_EQ(names().size(), 6u);
+    ASSERT_EQ(TUserFolderLock::Take(str(folder.c_str())), TUserFolderLock::kTaken);
     auto service = Make();
+    TUserFolderLock::Release();
     EXPECT_EQ(service->GetScoreCount(true), 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.tmp12345", "prefs.dat.tmpAbC123"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"hiscore.dat", "hiscore.dat.sum", "hiscore.dat.tmp12345",
+                                                 "prefs.dat.tmpAbC123", "running.lock"}));
 }

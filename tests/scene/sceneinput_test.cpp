@@ -296,6 +296,13 @@ scene_spec = {
         while true do steps = steps + 1; coroutine.yield(RESUME.NOW) end
       end },
     { name = "LOOPER", command = function(self) while true do end end },
+    { name = "CATCHER", command = function(self)
+        while true do pcall(function() while true do end end) end
+      end },
+    { name = "RESUMER", command = function(self)
+        local inner = coroutine.create(function() local n = 0; while true do n = n + 1 end end)
+        while true do coroutine.resume(inner) end
+      end },
     { name = "DOOR", halo = "doorzone", on_click = function(by, door) while true do end end },
   },
 }
@@ -317,16 +324,25 @@ TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGo
     gSceneErrors.clear();
     ASSERT_TRUE(mScene->LoadSceneByName("loops"));  // LOOPER's first run loops
     mScene->Update();
-    EXPECT_EQ(ErrorsNamingTheBudget(), 1);
-    EXPECT_EQ(mScene->GetActorByName("LOOPER"), nullptr);  // a failed behaviour ends its actor
+    // A loop that catches the error and one that runs a coroutine which loops end all the same.
+    EXPECT_EQ(ErrorsNamingTheBudget(), 3);
+    for (char const* looper : {"LOOPER", "CATCHER", "RESUMER"})
+        EXPECT_EQ(mScene->GetActorByName(looper), nullptr) << looper;  // a failed behaviour ends its actor
     ASSERT_NE(mScene->GetActorByName("HERO"), nullptr);
+    // The message names the count and the line of the loop that ran.
+    std::string all;
+    for (tShownSceneError const& e : gSceneErrors) all += e.body + "\n";
+    EXPECT_NE(all.find(":10: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
+    EXPECT_NE(all.find(":12: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
+    EXPECT_NE(all.find(":16: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
+    gSceneErrors.clear();
     mScene->OnMouseDown(TPoint(150, 150));  // DOOR's click handler loops
-    EXPECT_EQ(ErrorsNamingTheBudget(), 2);
+    EXPECT_EQ(ErrorsNamingTheBudget(), 1);
     std::string before = Global(*mScene, "steps");
     mScene->Update();
     mScene->Update();
     EXPECT_NE(Global(*mScene, "steps"), before) << "the other actors stopped";
-    EXPECT_EQ(ErrorsNamingTheBudget(), 2);
+    EXPECT_EQ(ErrorsNamingTheBudget(), 1);
 }
 
 // The full budget is far beyond what the data set's scripts run between two yields, and still
@@ -336,7 +352,7 @@ TEST_F(EndlessScriptTest, TheDefaultBudgetEndsALoopToo) {
     gSceneErrors.clear();
     ASSERT_TRUE(mScene->LoadSceneByName("loops"));
     mScene->Update();
-    EXPECT_EQ(ErrorsNamingTheBudget(), 1);
+    EXPECT_EQ(ErrorsNamingTheBudget(), 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "actors/girl.h"
 #include <algorithm>
+#include <cstring>
 
 #include "animation/animatedtexture.h"
 #include "graphics/sprite.h"
@@ -115,6 +116,36 @@ TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
     BeginFrame(TColor(0, 0, 0, 1));
     mScene->Draw();
     EndFrame();
+}
+
+// Each file of a scene that fails to load names itself in a line on standard error.
+TEST_F(SceneTest, EachFileThatFailsToLoadNamesItselfOnStandardError) {
+    struct Case {
+        char const* what;
+        char const* file;    // the damaged file
+        char const* bytes;   // its new content
+        char const* scene;   // the scene then loaded
+    } const cases[] = {
+        {"damaged walk mesh", "quest/room.dcombo", "VERT\x01\0\0\0garbage", "room"},
+        {"background picture that is no picture", "quest/a.png", "not a picture", "room"},
+        {"damaged actor animation", "quest/anim.anm", "not an animation", "animated"},  // named without ".anm"
+        {"zero-length scene script", "quest/room.lua", "", "room"},
+        {"missing scene", "quest/elsewhere.lua", nullptr, "quest/nowhere/nothing.lua"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        AddRoom();
+        AddFile("quest/animated.lua", "scene_spec = { ground = 'room', actorlist = {\n"
+                                      "  { name = 'HERO', anim = 'quest/anim' } } }\n");
+        if (c.bytes) AddFile(c.file, std::string(c.bytes, strlen(c.bytes)));
+        testing::internal::CaptureStderr();
+        mScene->LoadSceneByName(c.scene);
+        mScene->Update();
+        std::string log = testing::internal::GetCapturedStderr();
+        std::string named = c.bytes ? c.file : c.scene;
+        named = named.substr(0, named.rfind(".anm"));
+        EXPECT_NE(log.find(named), std::string::npos) << log;
+    }
 }
 
 TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {

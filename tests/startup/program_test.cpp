@@ -1,5 +1,5 @@
 // The real program, started as a child process: the resource folder that TINDERLOFT_RESOURCES
-// names, and the signals that end it.
+// names, the signals that end it, and the game as `make install` puts it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,10 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/platform.h"
+#include "files/encryptionkey.h"
+#include "files/file.h"
+#include "files/prefs.h"
 #include "tempfolder.h"
 
 namespace {
@@ -37,7 +42,7 @@ protected:
     }
 
     // Starts the game with a private home, headless, its standard error in a file.
-    void Start(std::vector<std::string> environment) {
+    void Start(std::vector<std::string> environment, std::string program = QM_GAME_BINARY) {
         environment.push_back("HOME=" + mRoot);
         environment.push_back("XDG_DATA_HOME=" + mRoot + "/data");
         environment.push_back("SDL_VIDEODRIVER=offscreen");
@@ -51,9 +56,8 @@ protected:
             std::vector<char*> env;
             for (std::string& e : environment) env.push_back(e.data());
             env.push_back(nullptr);
-            char program[] = QM_GAME_BINARY;
-            char* argv[] = {program, nullptr};
-            execve(program, argv, env.data());
+            char* argv[] = {program.data(), nullptr};
+            execve(program.c_str(), argv, env.data());
             std::_Exit(127);
         }
     }
@@ -85,10 +89,71 @@ protected:
         return false;
     }
 
+    // Runs qmplayer to add a player in the same home; its exit status, its standard error in
+    // *log.
+    int AddPlayer(char const* name, std::string* log) {
+        std::string file = mRoot + "/qmplayer.txt";
+        pid_t child = fork();
+        if (child == 0) {
+            FILE* out = std::fopen(file.c_str(), "w");
+            if (out) dup2(fileno(out), STDERR_FILENO);
+            setenv("HOME", mRoot.c_str(), 1);
+            setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            char program[] = QM_PLAYER_BINARY;
+            std::string player = name;
+            char* argv[] = {program, player.data(), nullptr};
+            execv(program, argv);
+            std::_Exit(127);
+        }
+        int status = -1;
+        waitpid(child, &status, 0);
+        std::ifstream in(file);
+        *log = std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return status;
+    }
+
+    // The player names the stored preferences hold, read as the game reads them.
+    std::set<std::string> PlayerNames() {
+        TFile::mUserDir = (mRoot + "/data/ginnet-row").c_str();
+        std::ofstream(mRoot + "/install.txt");  // empty: the store adopts the key saved last
+        TFile::mResourceMap[str("install.txt")] = (mRoot + "/install.txt").c_str();
+        TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
+        std::set<std::string> names;
+        {
+            TPrefs prefs(false);
+            for (int user = 0; user < prefs.GetNumUsers(); ++user) names.insert(prefs.GetStr("name", "", user).c_str());
+        }
+        TFile::ShutDownFileSystem();
+        TFile::mUserDir = str();
+        return names;
+    }
+
     std::optional<TempFolder> mFolder;
     std::string mRoot;
     pid_t mChild = -1;
 };
+
+// A second copy of the game on the same user folder is refused before it writes anything, so
+// the players that two copies add never overwrite each other's.
+TEST_F(Program, ASecondCopyIsRefusedAndNothingIsLost) {
+    std::string log;
+    ASSERT_EQ(AddPlayer("Ann", &log), 0) << log;
+    Start({"TINDERLOFT_DEMO_FRAMES=1000000000"});
+    ASSERT_TRUE(WaitForLog("version", 60)) << Log();
+    int refused = AddPlayer("Bob", &log);
+    EXPECT_TRUE(WIFEXITED(refused)) << log;
+    EXPECT_NE(log.find("The game is already running"), std::string::npos) << log;
+    EXPECT_EQ(log.find("version"), std::string::npos) << "the second copy started\n" << log;
+    kill(mChild, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Wait(30, &status)) << Log();
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));
+    ASSERT_EQ(AddPlayer("Bob", &log), 0) << log;
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
+}
 
 // A copy of the data tree whose main loop script names itself in the log: the program runs on
 // it only when the variable wins over the data beside the executable.
@@ -102,6 +167,52 @@ TEST_F(Program, TinderloftResourcesWinsOverTheExecutablesFolder) {
     ASSERT_TRUE(Wait(60, &status)) << Log();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
     EXPECT_NE(Log().find("the chosen data tree runs"), std::string::npos) << Log();
+}
+
+// Installed under a staging folder as a package build does, the game finds its data where it
+// was installed (it runs in that folder) and starts on it; the desktop's files are in place.
+TEST_F(Program, InstalledGameStartsOnItsInstalledData) {
+    std::string stage = mRoot + "/stage";
+    std::string command = "DESTDIR='" + stage + "' '" QM_CMAKE "' --install '" QM_BUILD_DIR "' --prefix /usr > '" +
+                          mRoot + "/install.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (char const* file : {"games/tinderloft", "share/games/tinderloft/assets/tinderloft.qmp",
+                             "share/games/tinderloft/assets/settings.xml",
+                             "share/applications/example.tinderloft.GardenKey.desktop",
+                             "share/icons/hicolor/256x256/apps/tinderloft.png",
+                             "share/icons/hicolor/scalable/apps/tinderloft.svg",
+                             "share/metainfo/example.tinderloft.GardenKey.metainfo.xml"})
+        EXPECT_TRUE(fs::exists(stage + "/usr/" + file)) << file << " is not installed";
+    Start({"TINDERLOFT_DEMO_FRAMES=1000000000"}, stage + "/usr/games/tinderloft");
+    ASSERT_TRUE(WaitForLog("version", 60)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the menu is up
+    std::error_code error;
+    fs::path folder = fs::read_symlink("/proc/" + std::to_string(mChild) + "/cwd", error);
+    EXPECT_EQ(folder, fs::canonical(stage + "/usr/share/games/tinderloft")) << error.message();
+    kill(mChild, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Wait(30, &status)) << Log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+    EXPECT_EQ(Log().find("cannot be read"), std::string::npos) << Log();
+}
+
+// A damaged settings file names itself in the log, and the game still starts.
+TEST_F(Program, DamagedSettingsFileNamesItself) {
+    std::string resources = mRoot + "/chosen";
+    fs::create_directories(resources);
+    fs::copy(std::string(QM_PROJECT_DIR) + "/assets", resources + "/assets", fs::copy_options::recursive);
+    std::string settings = resources + "/assets/settings.xml";
+    std::ifstream in(settings);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::string const& damaged : {whole.substr(0, whole.size() / 2), std::string("\x89PNG garbage"), std::string()}) {
+        std::ofstream(settings, std::ios::binary | std::ios::trunc) << damaged;
+        fs::remove(mRoot + "/stderr.txt");
+        Start({"TINDERLOFT_RESOURCES=" + resources, "TINDERLOFT_DEMO_FRAMES=20"});
+        int status = 0;
+        ASSERT_TRUE(Wait(60, &status)) << Log();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+        EXPECT_NE(Log().find("assets/settings.xml is damaged"), std::string::npos) << Log();
+    }
 }
 
 // Each signal that ends a program ends the game through its quit path: a normal exit with the

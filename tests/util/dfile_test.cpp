@@ -36,7 +36,7 @@ TEST_F(DFileTest, OpenFailsOnMissingFileAndReopenClosesThePrevious) {
     TLogitCapture capture;
     EXPECT_FALSE(file.Open("::missing.bin", DFileBase::kRead));
     EXPECT_NE(capture.Stop().find("Failed to open (::missing.bin)"), std::string::npos);
-    EXPECT_EQ(capture.Stderr(), "");
+    EXPECT_EQ(capture.Stderr(), "Failed to open (::missing.bin)\n");  // a failure reaches standard error
     EXPECT_FALSE(file.IsOpen());
     ASSERT_TRUE(file.Open("::c.bin", DFileBase::kRead));
     ASSERT_TRUE(file.Open("::a-missing-one", DFileBase::kRead) == false);

@@ -85,7 +85,7 @@ TEST_F(MeshLoadTest, DamagedFilesFailWithTheirMessage) {
         EXPECT_EQ(LoadBytes(mesh, k.bytes), 1) << k.what;
         std::string log = capture.Stop();
         EXPECT_NE(log.find(k.message), std::string::npos) << k.what << ": " << log;
-        EXPECT_EQ(capture.Stderr(), "") << k.what;  // the game's log, not the engine's
+        EXPECT_NE(capture.Stderr().find(k.message), std::string::npos) << k.what;  // a failure reaches standard error
         EXPECT_TRUE(mesh.GetEdges().empty()) << k.what;
         EXPECT_TRUE(mesh.GetWalknodes().empty()) << k.what;
     }
@@ -125,7 +125,7 @@ TEST_F(MeshLoadTest, TriangleWithAVertexIndexPastTheListIsReportedNotRead) {
     TLogitCapture capture;
     EXPECT_EQ(LoadBytes(mesh, bytes), 0);
     EXPECT_NE(capture.Stop().find("ASSERT: IsBelow(vi, (uint)m_Vertlist.size())"), std::string::npos);
-    EXPECT_EQ(capture.Stderr(), "");
+    EXPECT_NE(capture.Stderr().find("ASSERT: IsBelow(vi, (uint)m_Vertlist.size())"), std::string::npos);
     EXPECT_EQ(mesh.LookupPolyLabelByIndex(0), nullptr);  // label 7 of an empty list
     EXPECT_EQ(mesh.GetVertex(40), V(0, 0));
     mesh.ClosestPointToMesh(V(5, 5));

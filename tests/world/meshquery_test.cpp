@@ -127,7 +127,7 @@ TEST_F(MeshQueryTest, AFourthNeighbourIsDropped) {
     Load(mesh, "v 0 0\nv 100 0\nv 50 100\nv 50 -100\nv 50 -50\nv 120 80\nv -20 80\n"
                "t 0 1 2\nt 0 1 3\nt 0 1 4\nt 1 2 5\nt 2 0 6\n");
     EXPECT_NE(capture.Stop().find("Too many adjacent polygons"), std::string::npos);
-    EXPECT_EQ(capture.Stderr(), "");
+    EXPECT_EQ(capture.Stderr(), "Too many adjacent polygons\n");
     auto const& p = mesh.GetPolys()[0].m_neighbours;
     EXPECT_EQ(p[0], 1u);
     EXPECT_EQ(p[1], 2u);
@@ -139,7 +139,7 @@ TEST(MeshPoly, SlotsAndSharedEdges) {
     TLogitCapture capture;
     EXPECT_EQ(a.GetPoint(3), -1);
     EXPECT_NE(capture.Stop().find("ASSERT: IsBelow(point, POINTS)"), std::string::npos);
-    EXPECT_EQ(capture.Stderr(), "");
+    EXPECT_EQ(capture.Stderr(), "ASSERT: IsBelow(point, POINTS)\n");
     for (unsigned i = 0; i < 3; ++i) {
         a.SetPoint(i, int(i));       // 0 1 2
         b.SetPoint(i, int(i) + 1);   // 1 2 3

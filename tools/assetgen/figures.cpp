@@ -51,7 +51,6 @@ struct Pose {
 
 constexpr Rgb kEye{34, 24, 28};
 constexpr Rgb kMouth{110, 30, 40};
-constexpr Rgb kInkLine{42, 28, 30};
 
 Paint Flat(Rgb c) {
     Paint p{c};
@@ -199,9 +198,9 @@ void Person::Arms() {
         // The arm is drawn as one piece with the depth of its shoulder end.
         Paint sleeve{mB.sleeves};
         mPuppet.Limb(bias, shoulder, mB.armR, elbow, mB.armR * 0.85, sleeve);
-        Paint fore_{mB.longSleeves ? mB.sleeves : mB.skin};
+        Paint forearm{mB.longSleeves ? mB.sleeves : mB.skin};
         mPuppet.Limb(bias + mView.Near(shoulder) - (mView.Near(elbow) + mView.Near(hand)) / 2 + 0.01, elbow, mB.armR * 0.85,
-                     hand, mB.armR * 0.7, fore_);
+                     hand, mB.armR * 0.7, forearm);
         mPuppet.Sphere(near + 0.02 - mView.Near(hand), hand + fore * 1.5, mB.armR * 0.95, Paint{mB.skin});
     }
 }
@@ -330,21 +329,26 @@ void Person::HairPieces(Head const& h, double depth) {
         HairPiece(h, depth, 0.3, 1.07, -180, 180, [](double) { return 60.0; }, hair);
         for (double a0 : {58.0, -122.0})
             HairPiece(h, depth, around(a0, a0 + 64, 96) + 0.2, 1.07, a0, a0 + 64, [](double) { return 96.0; }, hair);
-        HairPiece(h, depth, around(100, 260, 112) + 0.2, 1.06, 100, 260, [](double) { return 114.0; }, hair);
+        HairPiece(h, depth, around(100, 260, 112) + 0.2, 1.06, 100, 260,
+                  [](double az) { return 112 + 26 * std::max(0.0, -std::cos(Rad(az))); }, hair);
+        // The bun goes over the hair's one-piece fill when it is on the viewer's side.
         P3 bun = h.Surface(58, 180, 1.1);
-        mPuppet.Sphere(depth + mView.Near(bun - h.centre) + 0.25 - mView.Near(bun), bun, h.r * 0.5, hair);
+        double bunNear = mView.Near(bun - h.centre);
+        mPuppet.Sphere((bunNear > 0 ? depth + 16.5 : depth + bunNear + 0.25) - mView.Near(bun), bun, h.r * 0.5, hair);
         break;
     }
     case Hair::Bald: {
         // A crown of white hair round the sides and the back, the top bare.
         Paint white{{226, 226, 222}};
         for (auto [a0, a1] : {std::pair{102.0, 150.0}, std::pair{150.0, 210.0}, std::pair{210.0, 258.0}})
-            HairPiece(h, depth, around(a0, a1, 108) + 0.2, 1.07, a0, a1, [](double) { return 110.0; }, white, 76);
+            HairPiece(h, depth, around(a0, a1, 108) + 0.2, 1.07, a0, a1,
+                      [](double az) { return 110 + 18 * std::max(0.0, -std::cos(Rad(az))); }, white, 76);
         break;
     }
     case Hair::MobCap: {
         // Hair showing under a round cap with a frilled rim.
-        HairPiece(h, depth, around(50, 310, 100) + 0.2, 1.06, 50, 310, [](double) { return 100.0; }, hair);
+        HairPiece(h, depth, around(50, 310, 100) + 0.2, 1.06, 50, 310,
+                  [](double az) { return 100 + 36 * std::max(0.0, -std::cos(Rad(az))); }, hair);
         Paint cap{mB.hat};
         mPuppet.HeadRegion(depth + 17.4, h, 1.16, -180, 180, [](double) { return 62.0; }, cap);
         mPuppet.Ellipsoid(depth + 17.35 - mView.Near(h.Surface(-8, 0, 1.05)), h.Surface(-8, 0, 1.05), {h.r * 1.1, h.r * 0.5, h.r * 1.1},
@@ -353,7 +357,8 @@ void Person::HairPieces(Head const& h, double depth) {
     }
     case Hair::FlatCap: {
         HairPiece(h, depth, around(40, 320, 100) + 0.2, 1.06, 40, 320,
-                  [](double az) { return 90 + 15 * (1 - std::cos(Rad(az))) / 2; }, hair);
+                  [](double az) { return 90 + 15 * (1 - std::cos(Rad(az))) / 2 + 24 * std::max(0.0, -std::cos(Rad(az))); },
+                  hair);
         Paint cap{mB.hat};
         mPuppet.HeadRegion(depth + 17.4, h, 1.1, -180, 180, [](double) { return 64.0; }, cap);
         // The peak over the brow.
@@ -374,12 +379,6 @@ void Person::Draw() {
 }
 
 // --- poses ---
-
-Pose Standing(Build const& b) {
-    Pose p;
-    (void)b;
-    return p;
-}
 
 // A walk cycle at phase t (0..1): the legs swing in opposition, the knee of the swinging leg
 // bends most as it passes, the arms swing against the legs.
@@ -413,12 +412,12 @@ struct Still {
 
 std::vector<Still> PersonStills() {
     std::vector<Still> stills = {
-        {"stand", [](Build const& b) { return Standing(b); }},
-        {"blink", [](Build const& b) { Pose p = Standing(b); p.eyesShut = true; return p; }},
-        {"looka", [](Build const& b) { Pose p = Standing(b); p.headYaw = Rad(38); p.headPitch = Rad(-4); return p; }},
-        {"lookb", [](Build const& b) { Pose p = Standing(b); p.headYaw = Rad(-38); p.headPitch = Rad(-4); return p; }},
-        {"shift", [](Build const& b) {
-             Pose p = Standing(b);
+        {"stand", [](Build const&) { return Pose{}; }},
+        {"blink", [](Build const&) { Pose p; p.eyesShut = true; return p; }},
+        {"looka", [](Build const&) { Pose p; p.headYaw = Rad(38); p.headPitch = Rad(-4); return p; }},
+        {"lookb", [](Build const&) { Pose p; p.headYaw = Rad(-38); p.headPitch = Rad(-4); return p; }},
+        {"shift", [](Build const&) {
+             Pose p;
              p.shift = 2.2;
              p.thigh[1] = Rad(9);
              p.knee[1] = Rad(20);
@@ -427,16 +426,16 @@ std::vector<Still> PersonStills() {
              p.hemSwing = 1.5;
              return p;
          }},
-        {"talka", [](Build const& b) {
-             Pose p = Standing(b);
+        {"talka", [](Build const&) {
+             Pose p;
              p.mouth = 2;
              p.headPitch = Rad(-3);
              p.arm[0] = Rad(18);
              p.elbow[0] = Rad(50);
              return p;
          }},
-        {"talkb", [](Build const& b) {
-             Pose p = Standing(b);
+        {"talkb", [](Build const&) {
+             Pose p;
              p.mouth = 1;
              p.headPitch = Rad(2);
              p.arm[0] = Rad(12);
@@ -468,6 +467,10 @@ std::string ScriptLibrary(double walkMs) {
            "        else delay(120); frames{f[2]} end\n"
            "    end\n"
            "end\n"
+           "function FigureFidget(f)\n"
+           "    delay(700); frames{f[3], f[1], f[4]}; delay(900); frames{f[5]}; delay(120); frames{f[2]}\n"
+           "    FigureIdle(f)\n"
+           "end\n"
            "function FigureTalk(f)\n"
            "    while true do\n"
            "        delay(random(100, 150)); frames{f[2], f[3], f[2], f[1], f[3]}\n"
@@ -486,8 +489,9 @@ std::string FacingScript(Sheet const& sheet, std::string const& dir, std::string
     auto n = [&](char const* still) { return std::to_string(sheet.Number(std::string(still) + dir)); };
     std::string walk;
     for (int i = 1; i <= 8; ++i) walk += (i > 1 ? ", " : "") + n(("walk" + std::to_string(i)).c_str());
-    return "function DoStand" + suffix + "() FigureIdle{" + n("stand") + ", " + n("blink") + ", " + n("looka") + ", " +
-           n("lookb") + ", " + n("shift") + "} end\n" + "function DoTalk" + suffix + "() FigureTalk{" + n("stand") + ", " +
+    std::string idle = "{" + n("stand") + ", " + n("blink") + ", " + n("looka") + ", " + n("lookb") + ", " + n("shift") + "}";
+    return "function DoStand" + suffix + "() FigureIdle" + idle + " end\n" + "function DoIdle" + suffix + "() FigureFidget" +
+           idle + " end\n" + "function DoTalk" + suffix + "() FigureTalk{" + n("stand") + ", " +
            n("talka") + ", " + n("talkb") + ", " + n("blink") + "} end\n" + "function DoWalk" + suffix + "() FigureWalk{" +
            walk + "} end\n";
 }
@@ -673,7 +677,7 @@ void DrawRaven(BirdPose const& p, View const& v, Picture& pic) {
     P3 hc = headUp + (headLow - headUp) * p.headDown;
     Head h{hc, 5.6, p.headYaw, Rad(70) * p.headDown};
     double hd = 10 + v.Near(hc);
-    pup.Limb(hd - 0.5 - v.Near(neck), neck, 4.5, hc, 4.5, Paint{body});
+    pup.Limb(hd - 1 - (v.Near(neck) + v.Near(hc)) / 2, neck, 4.5, hc, 4.5, Paint{body});
     pup.Sphere(hd - v.Near(hc), hc, h.r, Paint{body});
     for (double az : {62.0, -62.0}) {
         double f = v.Facing(h.Direction(78, az));
@@ -765,18 +769,25 @@ std::vector<SourceFile> RavenSources(std::string const& folder, std::string& pro
                          "        elseif pick > 1 then delay(random(500, 900)); frames{f[3], f[1], f[4]}\n"
                          "        else delay(random(400, 800)); frames{f[3 + pick]} end\n"
                          "    end\n"
+                         "end\n"
+                         "function BirdPeck(f)\n"
+                         "    delay(90); frames{f[5], f[6]}; delay(160); frames{f[5], f[6], f[5], f[6], f[5]}\n"
+                         "    BirdIdle(f)\n"
                          "end\n";
     for (Facing const& f : kFacings) {
         std::string d = f.name;
         std::string walk;
         for (int i = 1; i <= 6; ++i) walk += (i > 1 ? ", " : "") + n("walk" + std::to_string(i) + d);
-        std::string stand = "function DoStand" + d + "() BirdIdle{" + n("stand" + d) + ", " + n("blink" + d) + ", " +
-                            n("looka" + d) + ", " + n("lookb" + d) + ", " + n("pecka" + d) + ", " + n("peckb" + d) + "} end\n";
+        std::string idle = "{" + n("stand" + d) + ", " + n("blink" + d) + ", " + n("looka" + d) + ", " + n("lookb" + d) + ", " +
+                           n("pecka" + d) + ", " + n("peckb" + d) + "}";
+        std::string stand = "function DoStand" + d + "() BirdIdle" + idle + " end\n" + "function DoIdle" + d + "() BirdPeck" +
+                            idle + " end\n";
         script += stand + "function DoTalk" + d + "() FigureTalk{" + n("stand" + d) + ", " + n("talka" + d) + ", " +
                   n("talkb" + d) + ", " + n("blink" + d) + "} end\n" + "function DoWalk" + d + "() FigureWalk{" + walk +
                   "} end\n";
         if (d == "S")
-            script += "function DoStand() DoStandS() end\nfunction DoTalk() DoTalkS() end\nfunction DoWalk() DoWalkS() end\n";
+            script += "function DoStand() DoStandS() end\nfunction DoTalk() DoTalkS() end\nfunction DoWalk() DoWalkS() end\n"
+                      "function DoIdle() DoIdleS() end\n";
     }
     for (char const* d : {"E", "W"}) {
         std::string fly;
@@ -788,13 +799,13 @@ std::vector<SourceFile> RavenSources(std::string const& folder, std::string& pro
     return {{folder + "/raven.svg", sheet.Svg()}, {folder + "/raven.xml", sheet.Xml(script)}};
 }
 
-struct Person_ {
+struct CastMember {
     char const* id;
     Build (*build)();
     int cellW, cellH, regX, regY, columns;
 };
 
-std::vector<SourceFile> PersonSources(std::string const& folder, Person_ const& who, std::string& problems) {
+std::vector<SourceFile> PersonSources(std::string const& folder, CastMember const& who, std::string& problems) {
     Build b = who.build();
     Sheet sheet(who.id, who.cellW, who.cellH, who.regX, who.regY, who.columns);
     std::vector<Still> stills = PersonStills();
@@ -819,7 +830,7 @@ std::vector<SourceFile> PersonSources(std::string const& folder, Person_ const& 
     return {{folder + "/" + who.id + ".svg", sheet.Svg()}, {folder + "/" + who.id + ".xml", sheet.Xml(script)}};
 }
 
-constexpr Person_ kPeople[] = {
+constexpr CastMember kPeople[] = {
     {"hero", Wren, 78, 160, 39, 152, 13},
     {"keeper", Keeper, 78, 166, 35, 158, 13},
     {"nell", Nell, 78, 160, 39, 152, 13},
@@ -830,15 +841,13 @@ constexpr Person_ kPeople[] = {
 
 // The first frame of a person's sheet is its standing frame facing south, in the first cell.
 Cell FigureStandingCell(std::string const& id) {
-    for (Person_ const& p : kPeople)
+    for (CastMember const& p : kPeople)
         if (id == p.id) return {0, 0, p.cellW, p.cellH, p.regX, p.regY};
     return {0, 0, 0, 0, 0, 0};
 }
 
-std::vector<std::string> FigureIds() { return {"hero", "keeper", "nell", "tobin", "raven"}; }
-
 std::vector<SourceFile> FigureSources(std::string const& folder, std::string const& id, std::string& problems) {
-    for (Person_ const& p : kPeople)
+    for (CastMember const& p : kPeople)
         if (id == p.id) return PersonSources(folder, p, problems);
     if (id == "raven") return RavenSources(folder, problems);
     return {};

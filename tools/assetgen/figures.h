@@ -21,11 +21,9 @@ struct Cell {
 };
 Cell FigureStandingCell(std::string const& id);
 
-// The ids: hero, keeper, nell, tobin, raven.
-std::vector<std::string> FigureIds();
-
 // The SVG sheet (folder/id.svg, rendered to folder/id.png) and the animation description
-// (folder/id.xml, converted to folder/id.anm) of one character; empty for an unknown id.
+// (folder/id.xml, converted to folder/id.anm) of one character (hero, keeper, nell, tobin,
+// raven); empty for an unknown id.
 // Problems (a drawing spilling out of its cell) go to problems.
 std::vector<SourceFile> FigureSources(std::string const& folder, std::string const& id, std::string& problems);
 

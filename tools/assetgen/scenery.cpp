@@ -487,6 +487,107 @@ Piece Dragonfly() {
     return p;
 }
 
+// --- the garden's small life ---
+
+// A bee seen from the side: striped body, a blur of wings up or down.
+void Bee(Picture& pic, V2 at, double facing, bool wingsUp) {
+    auto x = [&](double v) { return at.x + v * facing; };
+    pic.Ellipse(0, {x(-0.5), at.y - (wingsUp ? 3.5 : 1.5)}, 2.2, 3.2, Soft({240, 246, 255}, 0.7), facing * (wingsUp ? -20 : 30));
+    Paint body{{242, 190, 50}};
+    body.stroke = 0.8;
+    pic.Ellipse(1, at, 3.4, 2.4, body);
+    for (double sx : {-1.0, 0.8}) pic.Line(1.1, {{x(sx), at.y - 2}, {x(sx), at.y + 2}}, {50, 36, 24}, 0.9);
+    pic.Circle(1.2, {x(3.6), at.y - 0.4}, 1.4, Paint{{60, 44, 30}});
+}
+
+Piece Bees() {
+    constexpr int kSteps = 16;
+    Piece p{Sheet("bees", 72, 48, 36, 24, 14), ""};
+    Dice dice(17);
+    struct Path {
+        double ax, ay, px, py;
+    };
+    std::vector<Path> paths;
+    for (int k = 0; k < 3; ++k) paths.push_back({dice.Range(14, 26), dice.Range(6, 12), dice.Next(), dice.Next()});
+    for (int i = 0; i < kSteps; ++i) {
+        double t = i / double(kSteps);
+        SheetFrame f;
+        f.name = "bees" + std::to_string(i + 1);
+        for (Path const& q : paths) {
+            V2 at{q.ax * Wave(t + q.px), q.ay * Wave(2 * t + q.py)};
+            double heading = std::cos(2 * kPi * (t + q.px));
+            Bee(f.picture, at, heading >= 0 ? 1 : -1, i % 2 == 0);
+        }
+        p.sheet.Add(std::move(f));
+    }
+    p.script = Loop("DoAnim", 70, Run(1, kSteps));
+    return p;
+}
+
+// A butterfly flutters along a loop, its wings opening and closing.
+Piece Butterfly() {
+    constexpr int kSteps = 32;
+    Piece p{Sheet("butterfly", 30, 26, 15, 13, 32), ""};
+    for (int i = 0; i < kSteps; ++i) {
+        double t = i / double(kSteps);
+        SheetFrame f;
+        f.name = "flutter" + std::to_string(i + 1);
+        double open = std::abs(std::cos(t * 8 * kPi));
+        for (double side : {-1.0, 1.0}) {
+            Paint wing{{236, 150, 60}};
+            wing.stroke = 0.8;
+            f.picture.Ellipse(0, {side * 4.5 * open, -3}, 4.6 * open + 0.6, 5.2, wing, side * 20);
+            f.picture.Ellipse(0.1, {side * 3.2 * open, 3}, 3.2 * open + 0.5, 3.4, wing, -side * 20);
+            if (open > 0.4) f.picture.Circle(0.2, {side * 5 * open, -4}, 1.1, Soft({70, 40, 30}));
+        }
+        f.picture.Line(1, {{0, -5}, {0, 5}}, {60, 40, 30}, 1.5);
+        f.offsetX = 60 * Wave(t) + 10 * Wave(3 * t);
+        f.offsetY = 22 * Wave(2 * t + 0.2) - 8 * std::abs(Wave(4 * t));
+        p.sheet.Add(std::move(f));
+    }
+    p.script = Loop("DoAnim", 70, Run(1, kSteps));
+    return p;
+}
+
+// A fish jumps out of the pond in an arc now and then, with a splash where it leaves and where
+// it comes back.
+Piece FishJump() {
+    constexpr int kSteps = 14;
+    Piece p{Sheet("fish_jump", 64, 56, 32, 20, 16), ""};
+    p.sheet.Add({"none", {}, "", 0.0});
+    for (int i = 0; i < kSteps; ++i) {
+        double u = i / double(kSteps - 1);
+        SheetFrame f;
+        f.name = "jump" + std::to_string(i + 1);
+        double x = -26 + 52 * u, y = -44 * std::sin(kPi * u);
+        double angle = std::atan2(-44 * kPi * std::cos(kPi * u), 52) * 180 / kPi;
+        auto at = [&](double bx, double by) { return Turn({bx, by}, angle); };
+        if (u > 0.05 && u < 0.95) {
+            Paint body{{206, 140, 80}};
+            body.stroke = 0.9;
+            f.picture.Polygon(1, {at(-6, 0), at(-11, -3.5), at(-11, 3.5)}, body);
+            f.picture.Ellipse(1.1, {0, 0}, 7, 3, body, angle);
+            f.picture.Circle(1.2, at(4, -0.8), 0.7, Soft({30, 24, 20}));
+        }
+        // Splashes: drops and a ring where the fish leaves the water and where it comes back.
+        for (double at0 : {0.0, 1.0}) {
+            double age = std::abs(u - at0);
+            if (age > 0.16) continue;
+            double sx = (at0 == 0 ? -26 : 26) - x, k = age / 0.16;
+            f.picture.Line(0, EllipsePoints({sx, -y}, 4 + 12 * k, (4 + 12 * k) * 0.3), {226, 238, 246}, 1.4 * (1 - k) + 0.4,
+                           1 - k);
+            for (double d : {-1.0, 1.0})
+                f.picture.Circle(0.1, {sx + d * 5 * k, -y - 9 * std::sin(kPi * k)}, 1.1, Soft({236, 246, 255}, 1 - k));
+        }
+        f.offsetX = x;
+        f.offsetY = y;
+        p.sheet.Add(std::move(f));
+    }
+    p.script = "function DoAnim()\n    while true do\n        delay(random(2500, 7000)); frames{1}\n        delay(70); frames{" +
+               Run(2, kSteps + 1) + "}\n    end\nend\n";
+    return p;
+}
+
 // --- the clock ---
 
 Piece Pendulum() {
@@ -519,7 +620,8 @@ constexpr Entry kScenery[] = {{"bird_fly", BirdFly},   {"bird_perch", BirdPerch}
                               {"ripple", Ripple},       {"water_glint", WaterGlint}, {"flame", HearthFlame},
                               {"sparks", Sparks},       {"smoke", Smoke},          {"candle", Candle},
                               {"fireflies", Fireflies}, {"dragonfly", Dragonfly},  {"reeds", Reeds},
-                              {"pendulum", Pendulum}};
+                              {"pendulum", Pendulum},   {"bees", Bees},            {"butterfly", Butterfly},
+                              {"fish_jump", FishJump}};
 
 }  // namespace
 

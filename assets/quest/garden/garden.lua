@@ -150,15 +150,15 @@ local function GoHome(hero)
     hero:LoadParty("particles/glow.lua")  -- the lantern's light goes with her
     GoThrough(hero)
     if FileExists("movies/outro.swf") then
-        scene:DisplayFlash("movies/outro.swf")  -- the outro: over the hills, grandmother waving
+        scene:DisplayFlash("movies/outro.swf")  -- the way home over the hills; the steps wait for its end
     end
-    WaitSteps(10)
+    WaitSteps(1)
     local announced = not game:HasAward("award_end")
     EarnAward("award_end")
     if game:Get("hints") == 0 then EarnAward("award_nohints") end
     game:SetScore(FinalScore())
     game:Set("finished", 1)
-    sfx:PlayMusic("audio/music/ending.ogg", false)
+    sfx:PlayMusic("audio/music/ending.ogg", true)  -- on under the popup, the hiscores and the credits
     WaitSteps(announced and kAwardNoticeSteps + 10 or 60)  -- the award's notice is read first
     scene:DoPopup("gfx/award_end", scene:grabstring("ending_title") or "The End",
                   scene:grabformattedstring("ending_body", { tostring(FinalScore()) }) or "")

@@ -50,4 +50,4 @@ bool qmOpenUrl(char const* url, pid_t* child) {
     return true;
 }
 
-void TPlatformBase::OpenBrowser(char const* url) { qmOpenUrl(url, nullptr); }
+bool TPlatformBase::OpenBrowser(char const* url) { return qmOpenUrl(url, nullptr); }

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -15,6 +17,7 @@
 #include "graphics/assetmanager.h"
 #include "foundation/debug.h"
 #include "files/file.h"
+#include "files/userfolderlock.h"
 #include "text/minivecdraw.h"
 #include "graphics/renderer.h"
 #include "files/stringtable.h"
@@ -77,6 +80,9 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     mStringTable = new TStringTable;
     qmResetTimer();
     ChooseFolders();
+    TUserFolderLock::EResult lock = TUserFolderLock::Take(mUserFolder);
+    mHoldsUserFolder = lock == TUserFolderLock::kTaken;
+    mAnotherCopyRuns = lock == TUserFolderLock::kHeldElsewhere;
     mVersion = QM_BUNDLE_VERSION;
     ResetDbg(mUserFolder.c_str());
     TDisplayHost::Set(this);
@@ -104,6 +110,16 @@ TPlatformData::~TPlatformData() {
     mWindow.Destroy();
     if (mSdlStarted) SDL_Quit();
     qmRemoveQuitSignals();
+    if (mHoldsUserFolder) TUserFolderLock::Release();
+}
+
+void TPlatformData::ReportAnotherCopy() const {
+    char const* message = "The game is already running. Only one copy can run at a time.";
+    fprintf(stderr, "%s\n", message);
+    // The offscreen and dummy drivers have no screen to show a dialog on.
+    char const* driver = mSdlStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Already running", message, nullptr);
 }
 
 void TPlatformData::FindBundle(char** argv) {
@@ -179,9 +195,14 @@ void TPlatformData::GetEvent(TEvent* event) {
 TEventHost::EWaitResult TPlatformData::WaitSystemEvent(unsigned timeoutMs, TSystemEvent* event) {
     // An installed source (a replay) replaces the window system's input altogether.
     TSystemEventSource* installed = TSystemEventSource::Installed();
+    // The last event may have moved the pointer between the picture and the bands, or sent the
+    // game to the background.
+    UpdateSystemCursor();
     if (installed) return installed->Wait(timeoutMs, event);
     EWaitResult result = mSdlEvents.Wait(timeoutMs, event);
-    if (result == kGotEvent) MapMouseToGame(event);
+    if (result != kGotEvent) return result;
+    FollowPointerWithoutWindowManager(*event);
+    MapMouseToGame(event);
     return result;
 }
 
@@ -195,14 +216,29 @@ void TPlatformData::BringWindowToFront() {
 
 void TPlatformData::HideApplication() { mWindow.Minimize(); }
 
-void TPlatformData::HideSystemCursorOverContent() {
-    if (mSdlStarted && TSdlWindow::IsSystemCursorVisible() && IsMouseInContent())
-        TSdlWindow::SetSystemCursorVisible(false);
+void TPlatformData::HideSystemCursorOverContent() { UpdateSystemCursor(); }
+
+void TPlatformData::ShowSystemCursorOutsideContent() { UpdateSystemCursor(); }
+
+// SDL hides the system pointer over the whole window, the bands beside the picture included:
+// it is hidden only while the pointer is over the picture of a game in the foreground, where
+// the game draws its own (or, its cursor hidden, none).
+void TPlatformData::UpdateSystemCursor() {
+    if (!mSdlStarted) return;
+    bool const show = !(mEvents.State().foreground && IsMouseInContent());
+    if (TSdlWindow::IsSystemCursorVisible() != show) TSdlWindow::SetSystemCursorVisible(show);
 }
 
-void TPlatformData::ShowSystemCursorOutsideContent() {
-    if (mSdlStarted && !TSdlWindow::IsSystemCursorVisible() && !IsMouseInContent())
-        TSdlWindow::SetSystemCursorVisible(true);
+// Without a window manager the keys go to the SDL window shown last, wherever the pointer is;
+// the game takes them when the pointer moves over it or clicks it. Whether a window manager
+// runs is asked again each time the pointer comes in.
+void TPlatformData::FollowPointerWithoutWindowManager(TSystemEvent const& event) {
+    switch (event.kind) {
+        case TSystemEvent::kMouseEntered: mWindowManagerSeen = mWindow.HasWindowManager(); break;
+        case TSystemEvent::kMouseMoved: case TSystemEvent::kMouseDragged: case TSystemEvent::kMouseDown: break;
+        default: return;
+    }
+    if (!mWindowManagerSeen && !mWindow.HasInputFocus()) mWindow.TakeInputFocus();
 }
 
 bool TPlatformData::IsFlashPlaying() { return gbFlashPlaying; }

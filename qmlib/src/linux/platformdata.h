@@ -80,6 +80,8 @@ public:
     void BuildMouseTracker() override {}
     void HideSystemCursorOverContent() override;
     void ShowSystemCursorOutsideContent() override;
+    // Shows the system pointer wherever the game draws none of its own (see the definition).
+    void UpdateSystemCursor();
     void SetArrowCursor() override { mWindow.SetArrowCursor(); }
     bool IsFlashPlaying() override;
     void ToggleHUD() override;
@@ -114,6 +116,12 @@ public:
     int mVirtualScreen = 0;
     int mCursorMode = 0;
     str mGameFolderName;
+    bool mHoldsUserFolder = false;  // this process holds the user folder's lock
+    bool mAnotherCopyRuns = false;  // another process holds it: this one writes nothing
+
+    // Tells the player, on standard error and where a window can be shown in a dialog, that
+    // another copy of the game runs on this user folder.
+    void ReportAnotherCopy() const;
 
 private:
     void FindBundle(char** argv);
@@ -125,6 +133,7 @@ private:
     TPoint FitWindow(unsigned width, unsigned height, TPoint current);
     void DrawFirstFrame(unsigned width, unsigned height);
     void SetBuiltInCursor();
+    void SetWindowIcon();
     // Asks the GL binding for the size of the surface the frames really land on; the window's
     // own size when it cannot say. Kept for the mouse, whose events come between frames.
     void RefreshOutputSize();
@@ -133,12 +142,14 @@ private:
     TLetterbox MouseLetterbox() const;
     // A system event's mouse position from the window's coordinates into the game's.
     void MapMouseToGame(TSystemEvent* event) const;
+    void FollowPointerWithoutWindowManager(TSystemEvent const& event);
 
     TEventPoll mEvents{*this};
     TSdlEventSource mSdlEvents;
     TFrameRateLog mFrameRateLog;
     int32_t mOutputWidth = 0, mOutputHeight = 0;  // the real drawable; 0 until a frame asks
     bool mSdlStarted = false;
+    bool mWindowManagerSeen = true;  // asked when the window is made and when the pointer comes in
     bool mFrameRateChecked = false;
     bool mShowFrameRate = false;
 };

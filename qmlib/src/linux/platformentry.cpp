@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "graphics/assetmanager.h"
 #include "foundation/debug.h"
@@ -25,6 +26,7 @@
 #include "engine/gamestate.h"
 #include "windows/windowmanagerhost.h"
 #include "files/xmlnode.h"
+#include "files/xmlwholedocument.h"
 
 namespace {
 
@@ -56,9 +58,23 @@ TPlatformWindowManagerHost* gWindowManagerHost = nullptr;
 // Every child element of the settings file's "settings" element sets the key of its name to
 // its text, in document order. A missing or unreadable file sets nothing.
 void ApplySettingsFile() {
+    std::vector<char> text;
+    TFile file;
+    if (!file.Open(kSettingsFile, kFileRead)) {
+        WriteDbg("Settings: %s cannot be opened; the built-in settings stay", kSettingsFile);
+        return;
+    }
+    text.resize(file.Size());
+    text.resize(file.Read(text.data(), text.size()));
+    file.Close();
+    bool whole = IsWholeXmlDocument(text.data(), text.size());
     TXmlNode document;
-    if (!document.ParseFile(kSettingsFile)) return;
+    document.ParseString(text.data(), text.size());
     TXmlNode* settings = document.GetChild(kSettingsElement);
+    if (!whole || !settings)
+        WriteDbg("Settings: %s is damaged (%s); %s", kSettingsFile,
+                 whole ? "no settings element" : "not a whole XML document",
+                 settings ? "the settings read before the damage apply" : "the built-in settings stay");
     if (!settings) return;
     settings->ResetChildren();
     str name;
@@ -88,9 +104,14 @@ void ChooseKeyboardMode(TPlatformData* data) {
     data->SetKeyboardMode(TEventTranslator::ModeFromFlags(gbOrblintUnicode, gbQMUnicode));
 }
 
-void Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQuillmarkMain main,
+// False when another copy of the game runs on the same user folder: then nothing more starts.
+bool Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQuillmarkMain main,
            bool flag) {
     data = new TPlatformData(argc, argv, flag);
+    if (data->mAnotherCopyRuns) {
+        data->ReportAnotherCopy();
+        return false;
+    }
     platform = new TPlatform(data);
     TRenderer::GetInstance();
     data->mMainFunction = main;
@@ -104,6 +125,7 @@ void Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQ
     platform->CreateApplicationWindow();
     platform->InitSound();
     qmTraceLifecycle("exec:main");
+    return true;
 }
 
 // Tears down whatever start-up made, in the platform's order.
@@ -127,8 +149,7 @@ void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag) {
     TPlatformData* data = nullptr;
     TPlatform* platform = nullptr;
     try {
-        Start(data, platform, argc, argv, main, flag);
-        if (main) main(platform, data->mCommandLine.c_str());
+        if (Start(data, platform, argc, argv, main, flag) && main) main(platform, data->mCommandLine.c_str());
         qmTraceLifecycle("exec:main returned");
         TearDown(data, platform);
     } catch (...) {

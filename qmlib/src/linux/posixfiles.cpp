@@ -2,6 +2,7 @@
 #include "foundation/posixfiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,4 +93,20 @@ std::vector<TFolderEntry> qmListFolder(str const& path) {
     std::sort(entries.begin(), entries.end(),
               [](TFolderEntry const& a, TFolderEntry const& b) { return a.name < b.name; });
     return entries;
+}
+
+int qmLockFile(str const& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -2;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    int reason = errno;
+    close(fd);
+    return reason == EWOULDBLOCK ? -1 : -2;
+}
+
+void qmUnlockFile(int handle) {
+    if (handle >= 0)
+        close(handle);
 }

@@ -1,6 +1,10 @@
 // The SDL2 window and its OpenGL context.
 #include "linux/sdlwindow.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -47,6 +51,14 @@ uint32_t TSdlWindow::GetId() const { return mWindow ? SDL_GetWindowID(mWindow) :
 
 void TSdlWindow::SetTitle(char const* utf8Title) {
     if (mWindow) SDL_SetWindowTitle(mWindow, utf8Title ? utf8Title : "");
+}
+
+void TSdlWindow::SetIcon(unsigned char* bgra, int width, int height, int pitch) {
+    if (!mWindow) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(bgra, width, height, 32, pitch, SDL_PIXELFORMAT_BGRA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(mWindow, icon);
+    SDL_FreeSurface(icon);
 }
 
 void TSdlWindow::SetWindowed(unsigned width, unsigned height, bool placeInUsableArea) {
@@ -166,6 +178,30 @@ void TSdlWindow::SetArrowCursor() {
 }
 
 bool TSdlWindow::HasMouse() const { return mWindow && SDL_GetMouseFocus() == mWindow; }
+
+bool TSdlWindow::HasInputFocus() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS); }
+
+void TSdlWindow::TakeInputFocus() {
+    if (mWindow) SDL_SetWindowInputFocus(mWindow);
+}
+
+bool TSdlWindow::HasWindowManager() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!mWindow || !SDL_GetWindowWMInfo(mWindow, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &items, &after, &data);
+    bool const named = status == Success && type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return named;
+}
 
 void qmContextError(char const* text, char const* file, int line) {
     fprintf(stderr, "aglGetError %s in file %s at line %d\n", text ? text : "", file, line);

@@ -9,6 +9,7 @@
 #include "files/diskfile.h"
 #include "files/flatfile.h"
 #include "files/memoryfile.h"
+#include "files/userfolderlock.h"
 #include "foundation/platformbase.h"
 #include "foundation/posixfiles.h"
 
@@ -220,6 +221,8 @@ bool TFile::Exists(str name) {
 }
 
 void TFile::RemoveLeftoverTemporaries(str name) {
+    // Without the lock another copy of the game may be writing them right now.
+    if (!TUserFolderLock::IsHeld()) return;
     str location = TranslateResource(name, false);
     unsigned int slash = location.find('/', str::kFindBackwards);
     if (slash == str::npos) return;

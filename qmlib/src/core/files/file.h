@@ -42,6 +42,7 @@ public:
     static bool Exists(str name);
     // Removes the temporary files beside a resource that writes of it left when they were
     // killed before closing (the target's name, ".tmp" and six characters chosen by mkstemp).
+    // Only while this process holds the user folder's lock (TUserFolderLock).
     static void RemoveLeftoverTemporaries(str name);
     // The name that opens the file at a path the scan found: its "common:", "desktop:" or
     // "user:" name inside those folders, otherwise the path after "::".

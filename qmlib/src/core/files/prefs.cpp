@@ -7,8 +7,6 @@
 #include "files/prefs.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "foundation/debug.h"
 #include "files/file.h"
@@ -71,11 +69,6 @@ TBytes keyValueRecord(str const& key, TBytes const& value) {
     return record;
 }
 
-// The disk path of a "user:" name, or empty.
-std::filesystem::path diskPath(str const& name) {
-    str location = TFile::TranslateResource(name, false);
-    return location.empty() ? std::filesystem::path() : std::filesystem::path(location.c_str());
-}
 }  // namespace
 
 // --- value sets ---
@@ -86,10 +79,15 @@ str TPrefs::TPrefsData::TextOf(TBytes const& bytes) {
     return str(p, strnlen(p, bytes.size()));
 }
 
-bool TPrefs::TPrefsData::FileIsThere() const {
-    std::error_code error;
-    auto path = diskPath(fileName);
-    return !path.empty() && std::filesystem::exists(path, error);
+void TPrefs::TPrefsData::Reset() {
+    installs.clear();
+    installFileEmpty = false;
+    ChooseInstallKey();
+}
+
+void TPrefs::TPrefsData::SetDamagedFileAside() {
+    damaged = true;
+    if (saveAllowed && MoveDamagedFileAside(fileName, "TPrefs")) damaged = false;
 }
 
 bool TPrefs::TPrefsData::ReadWholeFile(str const& name, eFileMode mode, TBytes* out) {
@@ -221,12 +219,13 @@ void TPrefs::SavePrefs() {
         if (!MoveDamagedFileAside(mData->fileName, "TPrefs")) return;
         mData->damaged = false;
     }
+    TBytes const& bytes = writer.Bytes();
+    if (!mData->generations.PrepareSave(bytes)) return;
     TFile file;
     if (!file.Open(mData->fileName, kFileWrite)) {
         WriteDbg("TPrefs: cannot open %s for writing", mData->fileName.c_str());
         return;
     }
-    TBytes const& bytes = writer.Bytes();
     if (file.Write(bytes.data(), bytes.size()) != bytes.size())
         WriteDbg("TPrefs: writing %s failed; the previous file is left as it was", mData->fileName.c_str());
     file.Close();

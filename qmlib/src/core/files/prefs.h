@@ -33,8 +33,10 @@ public:
     // Removes the user's set; later users move down by one. Does not save.
     void DeleteUser(unsigned int user);
 
-    // Writes the whole store. A file that could not be read at load is first moved aside.
+    // Writes the whole store, keeping the file it replaces as "prefs.dat.1".
     void SavePrefs();
+    // Reads the file; a damaged one is set aside and the previous generation read instead,
+    // and only when that is missing or damaged too is what still reads of it kept.
     void LoadPrefs();
     void LoadXMLPrefs();
 
@@ -50,6 +52,8 @@ public:
     static constexpr unsigned int kMaxListIndex = 1024;
 
 private:
+    // Reads "prefs.dat.1" when it is whole; false (and an empty store) otherwise.
+    bool LoadPreviousGeneration();
     struct TPrefsData;
     std::unique_ptr<TPrefsData> mData;
 };

@@ -7,13 +7,15 @@
 #include "files/encrypt.h"
 #include "files/filedata.h"
 #include "files/prefs.h"
+#include "files/savegenerations.h"
 
 struct TPrefs::TPrefsData {
     using TBytes = std::vector<unsigned char>;
     using TValueSet = std::map<str, TBytes>;
     using TUserList = std::vector<TValueSet>;  // entry 0 the global set, u + 1 user u
 
-    TPrefsData(str key, bool allowSave) : cipher(key), keyText(key), saveAllowed(allowSave) {}
+    TPrefsData(str key, bool allowSave)
+        : cipher(key), keyText(key), generations(fileName), saveAllowed(allowSave) {}
 
     TUserList& Current() { return installs[installKey]; }
     // The set of a user of the current installation, or null when it does not exist.
@@ -24,8 +26,12 @@ struct TPrefs::TPrefsData {
     static bool ReadWholeFile(str const& name, eFileMode mode, TBytes* out);
     // Reads "install.txt" into the install key (configured key otherwise), lower-cased.
     void ChooseInstallKey();
-    // Whether the store's file exists on disk.
-    bool FileIsThere() const;
+    // Empties the store and chooses the install key afresh, before a file is read.
+    void Reset();
+    // Reads the chunk file's bytes into the store; the number of damaged or dropped parts.
+    int LoadChunks(TBytes const& file);
+    // Sets the damaged file aside now (when this store may write); else before the next save.
+    void SetDamagedFileAside();
     // The text of stored bytes, up to their NUL.
     static str TextOf(TBytes const& bytes);
 
@@ -36,8 +42,9 @@ struct TPrefs::TPrefsData {
     std::map<str, TUserList> installs;
     str keyText;
     str fileName = "user:prefs.dat";
+    TSaveGenerations generations;
     str installKey;
     bool saveAllowed;
     bool installFileEmpty = false;  // "install.txt" exists but holds nothing
-    bool damaged = false;           // the file on disk could not be read whole
+    bool damaged = false;           // the file on disk is damaged and still in its place
 };

@@ -190,7 +190,6 @@ public:
     void Lose(EKind kind) {
         NoteDamage();
         if (kind == kValueChunk) return;
-        mIndexKnown = false;
         if (kind == kUserChunk)
             mSkip = std::max(mSkip, kSkipValues);
         else
@@ -208,24 +207,15 @@ private:
         mSection = key;
         mData.installs[mSection];
         mSkip = kKeepAll;
-        mNextIndex = 0;
-        mIndexKnown = true;
     }
 
-    // The writer numbers the sets of a section 0, 1, 2 and so on; an index out of that order
-    // is damage of its own. After a lost "USER" chunk any later index is accepted.
+    // Any index is the layout's: it sets the current set and extends the list to hold it.
     void TakeUser(unsigned int index) {
         if (mSkip == kSkipSection) {
             ++mDropped;
             return;
         }
-        if (mIndexKnown ? index != mNextIndex : index < mNextIndex) {
-            Lose(kUserChunk);
-            return;
-        }
         mIndex = index;
-        mNextIndex = index + 1;
-        mIndexKnown = true;
         mSkip = kKeepAll;
         List().resize(std::max<size_t>(List().size(), index + 1));
     }
@@ -248,22 +238,22 @@ private:
     str mSection;
     ESkip mSkip = kSkipSection;  // nothing belongs anywhere before the first "IKEY"
     unsigned int mIndex = 0;
-    unsigned int mNextIndex = 0;
-    bool mIndexKnown = true;
     int mDamagedParts = 0;
     int mDropped = 0;
 };
 
 void TPrefs::LoadPrefs() {
-    mData->ChooseInstallKey();
-    if (mData->saveAllowed) TFile::RemoveLeftoverTemporaries(mData->fileName);
+    TPrefsData& d = *mData;
+    d.generations = TSaveGenerations(d.fileName);
+    d.Reset();
+    if (d.saveAllowed) TFile::RemoveLeftoverTemporaries(d.fileName);
     TBytes file;
-    if (!mData->ReadWholeFile(mData->fileName, kFileRead, &file)) {
-        if (mData->FileIsThere()) {
-            WriteDbg("TPrefs: %s exists but cannot be read; it is kept aside at the next save",
-                     mData->fileName.c_str());
-            mData->damaged = true;
+    if (!d.ReadWholeFile(d.fileName, kFileRead, &file)) {
+        if (TSaveGenerations::IsThere(d.fileName)) {
+            WriteDbg("TPrefs: %s exists but cannot be read", d.fileName.c_str());
+            d.SetDamagedFileAside();
         }
+        LoadPreviousGeneration();
         return;
     }
     if (file.size() >= 2 && file[0] == '<' && file[1] == '>') {
@@ -271,9 +261,40 @@ void TPrefs::LoadPrefs() {
         SavePrefs();
         return;
     }
+    bool vouched = d.generations.Vouches(file);
+    int damage = d.LoadChunks(file);
+    if (vouched && damage == 0) return;
+    if (vouched)
+        WriteDbg("TPrefs: %s is damaged: %d part(s) cannot be read", d.fileName.c_str(), damage);
+    else
+        WriteDbg("TPrefs: %s is damaged: it is not the file the last save wrote", d.fileName.c_str());
+    d.SetDamagedFileAside();
+    if (LoadPreviousGeneration()) return;
+    // A rescued record can hold a changed value, so this is the last resort.
+    d.Reset();
+    damage = d.LoadChunks(file);
+    WriteDbg("TPrefs: no earlier good generation of %s; kept what still reads (%d damaged part(s) "
+             "skipped)", d.fileName.c_str(), damage);
+}
 
-    TChunkReader reader(file, mData->cipher);
-    TPrefsData::TSectionLoader loader(*mData);
+bool TPrefs::LoadPreviousGeneration() {
+    TPrefsData& d = *mData;
+    str previous = d.generations.PreviousName();
+    TBytes file;
+    if (!TSaveGenerations::IsThere(previous) || !d.ReadWholeFile(previous, kFileRead, &file)) return false;
+    d.Reset();
+    if (d.generations.VouchesPrevious(file) && d.LoadChunks(file) == 0) {
+        WriteDbg("TPrefs: loaded the previous generation %s instead of %s", previous.c_str(), d.fileName.c_str());
+        return true;
+    }
+    WriteDbg("TPrefs: the previous generation %s is damaged too", previous.c_str());
+    d.Reset();
+    return false;
+}
+
+int TPrefs::TPrefsData::LoadChunks(TBytes const& file) {
+    TChunkReader reader(file, cipher);
+    TSectionLoader loader(*this);
     TChunk chunk;
     TBytes firstKey;  // the payload of the first chunk, the install key of the last save
     size_t at = 0;
@@ -281,9 +302,9 @@ void TPrefs::LoadPrefs() {
         if (reader.ReadAt(at, &chunk) && !reader.HoldsAChunk(at, chunk.size)) {
             if (at == 0 && chunk.kind == kInstallChunk) {
                 firstKey.assign(file.begin() + kChunkHeader, file.begin() + chunk.size);
-                if (mData->installFileEmpty) {
-                    mData->installKey = TPrefsData::TextOf(chunk.payload);
-                    mData->installKey.downcase();
+                if (installFileEmpty) {
+                    installKey = TextOf(chunk.payload);
+                    installKey.downcase();
                 }
             }
             loader.Take(chunk);
@@ -303,11 +324,6 @@ void TPrefs::LoadPrefs() {
         }
         at = next;
     }
-    mData->Current();
-    if (loader.DamagedParts() > 0 || loader.DroppedChunks() > 0) {
-        WriteDbg("TPrefs: %s is damaged: %d damaged part(s) skipped, %d chunk(s) after them "
-                 "dropped, the rest kept; the file is moved aside at the next save",
-                 mData->fileName.c_str(), loader.DamagedParts(), loader.DroppedChunks());
-        mData->damaged = true;
-    }
+    Current();
+    return loader.DamagedParts() + loader.DroppedChunks();
 }

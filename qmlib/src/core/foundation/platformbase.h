@@ -65,7 +65,8 @@ public:
     static unsigned int Timer();
 
     // Opens an http: or https: address in the user's browser; other addresses are refused.
-    static void OpenBrowser(char const* url);
+    // False when the address was refused or no browser opener could be started.
+    static bool OpenBrowser(char const* url);
     // Four words of a unique identifier (qmGenerateGUID).
     static void GenerateGUID(long* out);
 

@@ -32,3 +32,10 @@ struct TFolderEntry {
 };
 // The entries of a folder without "." and "..", sorted by name; empty when it cannot be read.
 std::vector<TFolderEntry> qmListFolder(str const& path);
+
+// Opens (creating it private) and locks the file for this process alone with flock, without
+// waiting. The open descriptor, or -1 when another process holds the lock, or -2 when the file
+// cannot be opened or locked at all.
+int qmLockFile(str const& path);
+// Releases a lock qmLockFile took.
+void qmUnlockFile(int handle);

@@ -4,7 +4,14 @@
 // error, instead of freezing the game. The budget counts from the moment the engine enters Lua
 // (a resume or a protected call that is not itself inside running Lua code) until control comes
 // back, across every coroutine and state that runs meanwhile; it is high enough that no sound
-// script meets it. A count hook on each thread that runs does the counting.
+// script meets it. A count hook on each thread that runs does the counting (a coroutine made
+// in Lua inherits its maker's hook, so every coroutine resumed in the call is counted). Once the
+// budget is spent the hook fires at every instruction, so a script that catches the error with
+// pcall or coroutine.resume meets it again at its next instruction and the error leaves the
+// script. What the budget cannot bound is time spent inside one call of a C function (a string
+// pattern that backtracks over a long subject, string.rep of a huge count, table.sort of a huge
+// table): the hook runs only between Lua instructions, so such a call ends when it ends, and the
+// error comes at the script's next instruction.
 #pragma once
 
 #include <cstdint>

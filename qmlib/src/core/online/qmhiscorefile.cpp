@@ -1,6 +1,7 @@
 // The hiscore file "user:hiscore.dat": the XML text of every remembered account, local score
 // table and medal list, enciphered with the service's cipher and followed by the enciphered
 // checksum of the ciphertext (four bytes, each the XOR of every fourth ciphertext byte).
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,9 +10,11 @@
 #include "files/file.h"
 #include "files/moveaside.h"
 #include "files/qmfile.h"
+#include "files/savegenerations.h"
 #include "online/qmhiscores.h"
 #include "online/qmhiscoresdata.h"
 #include "files/xmlnode.h"
+#include "files/xmlwholedocument.h"
 
 namespace {
 constexpr char kHiscoreFile[] = "user:hiscore.dat";
@@ -112,59 +115,129 @@ void TQmHiscores::SavePreferences() {
         if (!MoveDamagedFileAside(kHiscoreFile, "HiScores")) return;
         d.mFileDamaged = false;
     }
+    str text = HiscoreFileText(d.mAccounts, d.mLocalTables, d.mMedals);
+    TBytes bytes = Encipher(*d.mCipher, text.c_str(), text.length() + 1);
+    TBytes sum = Checksum(bytes.data(), bytes.size());
+    TBytes sealed = Encipher(*d.mCipher, sum.data(), static_cast<unsigned>(sum.size()));
+    bytes.insert(bytes.end(), sealed.begin(), sealed.end());
+    if (!TSaveGenerations(kHiscoreFile).PrepareSave(bytes)) return;
     TFile* file = qm_open(kHiscoreFile, kFileWrite);
     if (!file) return;
-    str text = HiscoreFileText(d.mAccounts, d.mLocalTables, d.mMedals);
-    TBytes body = Encipher(*d.mCipher, text.c_str(), text.length() + 1);
-    TBytes sum = Checksum(body.data(), body.size());
-    TBytes sealed = Encipher(*d.mCipher, sum.data(), static_cast<unsigned>(sum.size()));
-    bool whole = qm_write(file, body.data(), body.size()) == body.size() &&
-                 qm_write(file, sealed.data(), sealed.size()) == sealed.size();
+    bool whole = qm_write(file, bytes.data(), bytes.size()) == bytes.size();
     qm_close(file);
     if (!whole) WriteDbg("HiScores: %s could not be written completely", kHiscoreFile);
+}
+
+namespace {
+// The text of a hiscore file whose checksum matches, or nothing.
+bool OpenSealed(TEncrypt& cipher, TBytes const& bytes, str* text) {
+    if (bytes.size() <= kChecksumBlock) return false;
+    unsigned long bodyLength = bytes.size() - kChecksumBlock;
+    TBytes computed = Checksum(bytes.data(), bodyLength);
+    TBytes stored = Decipher(cipher, bytes.data() + bodyLength, kChecksumBlock);
+    if (stored.size() < 4 || std::memcmp(stored.data(), computed.data(), 4) != 0) return false;
+    TBytes plain = Decipher(cipher, bytes.data(), bodyLength);
+    if (plain.empty()) return false;
+    char const* p = reinterpret_cast<char const*>(plain.data());
+    *text = str(p, strnlen(p, plain.size()));
+    return true;
+}
+
+// Deciphers every whole block on its own, whatever the checksum and padding say: a damaged
+// byte garbles only its own block. NUL bytes a garbled block holds become blanks, and the
+// text ends at the last NUL, the one the writer put there.
+std::string DecipherEveryBlock(TEncrypt& cipher, TBytes const& bytes) {
+    TBytes padding = Encipher(cipher, nullptr, 0);  // one block of padding alone
+    std::string text;
+    size_t body = bytes.size() > kChecksumBlock ? bytes.size() - kChecksumBlock : 0;
+    for (size_t at = 0; at + kChecksumBlock <= body; at += kChecksumBlock) {
+        TBytes pair(bytes.begin() + at, bytes.begin() + at + kChecksumBlock);
+        pair.insert(pair.end(), padding.begin(), padding.end());
+        TBytes plain = Decipher(cipher, pair.data(), pair.size());
+        text.append(plain.begin(), plain.end());
+    }
+    size_t end = text.rfind('\0');
+    if (end != std::string::npos) text.resize(end);
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return text;
+}
+
+// The top-level elements of a file text, each on its own: the writer starts each at the start
+// of a line, its children indented.
+std::vector<std::string> TopLevelElements(std::string const& text) {
+    std::vector<std::string> elements;
+    size_t at = text.find("\n<");
+    while (at != std::string::npos) {
+        size_t next = text.find("\n<", at + 1);
+        elements.push_back(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return elements;
+}
+}  // namespace
+
+void TQmHiscores::TakeFileText(char const* text) {
+    ParseRememberedUserPreferences(text);
+    ParseSavedLocalScores(text);
+    ParseSavedMedals(text);
+}
+
+bool TQmHiscores::LoadPreviousGeneration(TSaveGenerations const& generations) {
+    str previous = generations.PreviousName();
+    TBytes bytes;
+    str text;
+    if (!TFile::Exists(previous) || !TSaveGenerations::ReadWholeFile(previous, &bytes)) return false;
+    if (!generations.VouchesPrevious(bytes) || !OpenSealed(*mData->mCipher, bytes, &text)) {
+        WriteDbg("HiScores: the previous generation %s is damaged too", previous.c_str());
+        return false;
+    }
+    WriteDbg("HiScores: loaded the previous generation %s", previous.c_str());
+    TakeFileText(text.c_str());
+    return true;
+}
+
+void TQmHiscores::SetDamagedFileAside() {
+    TQmHiscoresData& d = *mData;
+    d.mFileDamaged = true;
+    if (d.mPersistent && MoveDamagedFileAside(kHiscoreFile, "HiScores")) d.mFileDamaged = false;
 }
 
 void TQmHiscores::LoadPreferences() {
     TQmHiscoresData& d = *mData;
     if (d.mPersistent) TFile::RemoveLeftoverTemporaries(kHiscoreFile);
-    if (!TFile::Exists(kHiscoreFile)) return;
-    TFile* file = qm_open(kHiscoreFile, kFileRead);
-    if (!file) {
-        WriteDbg("HiScores: %s cannot be opened; it is kept aside at the next save", kHiscoreFile);
-        d.mFileDamaged = true;
+    TSaveGenerations generations(kHiscoreFile);
+    if (!TFile::Exists(kHiscoreFile)) {
+        LoadPreviousGeneration(generations);
         return;
     }
-    qm_seek(file, 0, kSeekEnd);
-    long size = qm_tell(file);
-    qm_seek(file, 0, kSeekStart);
-    TBytes bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    unsigned long read = bytes.empty() ? 0 : qm_read(file, bytes.data(), bytes.size());
-    qm_close(file);
-    if (bytes.size() <= kChecksumBlock) return;
-    if (read != bytes.size()) {
-        WriteDbg("HiScores: %s could not be read; it is kept aside at the next save", kHiscoreFile);
-        d.mFileDamaged = true;
+    TBytes bytes;
+    if (!TSaveGenerations::ReadWholeFile(kHiscoreFile, &bytes)) {
+        WriteDbg("HiScores: %s cannot be read", kHiscoreFile);
+        SetDamagedFileAside();
+        LoadPreviousGeneration(generations);
         return;
     }
-
-    unsigned long bodyLength = bytes.size() - kChecksumBlock;
-    TBytes computed = Checksum(bytes.data(), bodyLength);
-    TBytes stored = Decipher(*d.mCipher, bytes.data() + bodyLength, kChecksumBlock);
-    if (stored.size() < 4 || std::memcmp(stored.data(), computed.data(), 4) != 0) {
-        WriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
-        d.mFileDamaged = true;
+    bool vouched = generations.Vouches(bytes);
+    // A file this small holds nothing; only a save can tell that it was cut.
+    if (bytes.size() <= kChecksumBlock && (vouched || bytes.empty())) return;
+    str text;
+    if (vouched && OpenSealed(*d.mCipher, bytes, &text)) {
+        TakeFileText(text.c_str());
         return;
     }
-    TBytes plain = Decipher(*d.mCipher, bytes.data(), bodyLength);
-    if (plain.empty()) {
-        WriteDbg("HiScores: saved score data does not decipher. Ignoring saved score data.");
-        d.mFileDamaged = true;
-        return;
+    WriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
+    SetDamagedFileAside();
+    if (LoadPreviousGeneration(generations)) return;
+    // The last resort, as a rescued element can hold a changed value.
+    int kept = 0;
+    for (std::string const& element : TopLevelElements(DecipherEveryBlock(*d.mCipher, bytes))) {
+        std::string document = kDeclaration + element;
+        if (!IsWholeXmlDocument(document.c_str(), document.length())) continue;
+        TakeFileText(document.c_str());
+        ++kept;
     }
-    str text(reinterpret_cast<char const*>(plain.data()), strnlen(reinterpret_cast<char const*>(plain.data()), plain.size()));
-    ParseRememberedUserPreferences(text.c_str());
-    ParseSavedLocalScores(text.c_str());
-    ParseSavedMedals(text.c_str());
+    WriteDbg("HiScores: no earlier good generation of %s; kept %d element(s) that still read",
+             kHiscoreFile, kept);
 }
 
 void TQmHiscores::ParseRememberedUserPreferences(char const* xml) {

@@ -12,6 +12,7 @@
 #include "foundation/safestring.h"
 #include "foundation/str.h"
 
+class TSaveGenerations;
 class TXmlNode;
 
 class TQmHiscores {
@@ -80,6 +81,12 @@ public:
 
 private:
     struct TQmHiscoresData;
+
+    // The file: a damaged one is set aside and the previous generation ("hiscore.dat.1") read
+    // instead; only without a good one is what still reads of the damaged file kept.
+    void TakeFileText(char const* text);
+    bool LoadPreviousGeneration(TSaveGenerations const& generations);
+    void SetDamagedFileAside();
 
     void ReadSettingsFile();
     void ApplyServerOverride();

@@ -140,11 +140,14 @@ void TXSellWindow::HideChild(str const& name) {
     if (TWindow* window = GetChildWindow(name, -1)) window->SetFlags(window->GetFlags() & ~TWindow::kVisible);
 }
 
-void TXSellWindow::LaunchGameLink(int index) {
+str TXSellWindow::LaunchGameLink(int index) {
+    str link;
     if (index == 0)
-        TPlatformBase::OpenBrowser(mSiteLink.c_str());
+        link = mSiteLink;
     else if (index >= 1 && index <= kGameCount)
-        TPlatformBase::OpenBrowser(mGameLinks[index - 1].c_str());
+        link = mGameLinks[index - 1];
+    if (link.empty() || TPlatformBase::OpenBrowser(link.c_str())) return str();
+    return link;
 }
 
 intptr_t XSellWindowClassId() { return TXSellWindow::ClassId(); }

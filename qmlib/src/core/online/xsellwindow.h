@@ -25,8 +25,9 @@ public:
 
     // Fills the child windows from the file; meant to run once, after the children exist.
     void SetupXSell();
-    // 0 opens the site link, 1 to 7 that game's link; other values do nothing.
-    void LaunchGameLink(int index);
+    // 0 opens the site link, 1 to 7 that game's link; other values do nothing. Returns the
+    // address when no browser could open it (so the player can be shown it), else "".
+    str LaunchGameLink(int index);
 
     str const& GetGameLink(int index) const { return mGameLinks[index - 1]; }
     str const& GetSiteLink() const { return mSiteLink; }

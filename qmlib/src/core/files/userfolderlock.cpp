@@ -1,0 +1,33 @@
+// The lock on the user folder, held through an open descriptor until release or exit.
+#include "files/userfolderlock.h"
+
+#include "foundation/debug.h"
+#include "foundation/posixfiles.h"
+
+namespace {
+int gHandle = -1;
+str gFolder;
+}  // namespace
+
+TUserFolderLock::EResult TUserFolderLock::Take(str const& folder) {
+    if (gHandle >= 0 && folder == gFolder) return kTaken;
+    Release();
+    if (folder.empty()) return kUnavailable;
+    int handle = qmLockFile(folder + "/" + kFileName);
+    if (handle == -1) return kHeldElsewhere;
+    if (handle < 0) {
+        WriteDbg("TUserFolderLock: %s cannot be locked; running without the lock", folder.c_str());
+        return kUnavailable;
+    }
+    gHandle = handle;
+    gFolder = folder;
+    return kTaken;
+}
+
+void TUserFolderLock::Release() {
+    qmUnlockFile(gHandle);
+    gHandle = -1;
+    gFolder = str();
+}
+
+bool TUserFolderLock::IsHeld() { return gHandle >= 0; }

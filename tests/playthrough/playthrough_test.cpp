@@ -1524,7 +1524,7 @@ void HearTheFrontEnd(Steps& s) {
     UntilScreen(s, "back at the menu from the players", "scripts/mainmenu.lua");
     Mark(s, "front end end");
     Click(s, "new game", 170, 182);
-    Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero") && MainScene()->IsFadeDone(); });
+    Until(s, "the lane loads", [] { return InScene("lane") && Actor("hero") && MainScene()->IsFadeDone(); });
     s.push_back(Replay::Key("press Escape", 300, TEvent::kEscape, 53, true));
     s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
     s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));

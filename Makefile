@@ -14,7 +14,7 @@ CCACHE_LAUNCHER = $(if $(shell command -v ccache),-DCMAKE_C_COMPILER_LAUNCHER=cc
 # Optimised a little, so the instrumented suite stays quick; asserts as in the normal build.
 SANITIZE_FLAGS = -O1 -g -DNDEBUG
 
-.PHONY: all deps configure build run test test-sanitize bench bench-compare assets clean fuzz-build fuzz \
+.PHONY: all deps configure build install run test test-sanitize bench bench-compare assets clean fuzz-build fuzz \
 	fuzz-smoke
 
 all: build
@@ -27,6 +27,11 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD_DIR) --parallel $(JOBS)
+
+# Installs the game under PREFIX (default /usr/local), staged under DESTDIR when that is set.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 run: build
 	$(BUILD_DIR)/src/tinderloft

@@ -17,13 +17,20 @@ std::string ExecutableFolder() {
     return error ? std::string() : exe.parent_path().string();
 }
 
+bool HoldsPackedData(std::string const& folder) {
+    return !folder.empty() && std::filesystem::exists(folder + "/assets/tinderloft.qmp");
+}
+
 // The resource folder is the parent of the data tree "assets": the packed one beside the
-// executable when the build made it, otherwise the source tree's loose files.
-// TINDERLOFT_RESOURCES names another resource folder (tests run the game on either tree).
+// executable when the build made it, or where an installed game keeps it (the program in
+// PREFIX/games, its data in PREFIX/share/games/tinderloft), otherwise the source tree's loose
+// files. TINDERLOFT_RESOURCES names another resource folder (tests run the game on either tree).
 std::string ResourceFolder() {
     if (char const* chosen = std::getenv("TINDERLOFT_RESOURCES"); chosen && *chosen) return chosen;
     std::string beside = ExecutableFolder();
-    if (!beside.empty() && std::filesystem::exists(beside + "/assets/tinderloft.qmp")) return beside;
+    if (HoldsPackedData(beside)) return beside;
+    std::string installed = beside.empty() ? std::string() : beside + "/../share/games/tinderloft";
+    if (HoldsPackedData(installed)) return installed;
     std::string assets = QM_ASSETS_DIR;
     return assets.substr(0, assets.rfind('/'));
 }

@@ -280,9 +280,9 @@ void Effects(fs::path const& assets) {
     for (int i = 1; i <= 4; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "sfx_typing_%02d.ogg", i);
-        SaveOgg(sfx / name, Blip(0.04 + 0.01 * i, 2000 + 300 * i, 1500, 0.4f, true), 200 + i);
+        SaveOgg(sfx / name, Blip(0.04 + 0.01 * i, 2000 + 300 * i, 1500, 0.3f, true), 200 + i);
     }
-    SaveOgg(sfx / "clicksound_ground_invalid.ogg", Blip(0.12, 300, 180, 0.5f, false), 210);
+    SaveOgg(sfx / "clicksound_ground_invalid.ogg", Blip(0.12, 300, 180, 0.3f, false), 210);
     SaveOgg(sfx / "button_click.ogg", Blip(0.06, 1200, 900, 0.5f, false), 211);
     SaveOgg(sfx / "button_over.ogg", Blip(0.04, 1600, 1700, 0.25f, false), 212);
     // Taking an item: a rising sparkle.

@@ -101,7 +101,10 @@ end
 
 return function()
     while true do
-        if GetNumUsers() == 0 then DoScreenOrQuit("scripts/newplayer.lua") end
+        if GetNumUsers() == 0 then
+            PlayMenuMusic()  -- the first start asks for a name before the menu opens
+            DoScreenOrQuit("scripts/newplayer.lua")
+        end
         MenuChoice(DoScreenOrQuit("scripts/mainmenu.lua"))
     end
 end

@@ -3,6 +3,7 @@
 
 #include "settings/playername.h"
 #include "sound/sound.h"
+#include "sound/soundmutex.h"
 #include "ui/windowhelpers.h"
 #include "windows/modalwindow.h"
 #include "windows/windowstyle.h"
@@ -12,6 +13,7 @@ ZR_IMPLEMENT_AUTOREG(TCustomTextEdit, "TCustomTextEdit")
 
 namespace {
 constexpr int kTypingSounds = 4;
+constexpr size_t kSoundsAtOnce = 3;
 char const* const kTypingSound = "audio/sfx/sfx_typing_%02d.ogg?group=1000";
 char const* const kRefusedSound = "audio/sfx/clicksound_ground_invalid.ogg?group=1000";
 
@@ -105,8 +107,18 @@ void TCustomTextEdit::ShowWindow(str const& name, bool show) {
     RedrawScreen();
 }
 
+// Every character sounds, taken or refused; so that fast typing cannot pile the sounds up to
+// full scale, beyond a few at once the oldest stops.
 void TCustomTextEdit::PlaySound(str const& name) {
-    if (auto sound = m_Sounds.GetSound(name)) sound->Play(false);
+    SoundManagerMutex lock;
+    std::erase_if(m_Playing, [](std::shared_ptr<TSoundInstance> const& playing) { return !playing->mStream; });
+    while (m_Playing.size() >= kSoundsAtOnce) {
+        std::shared_ptr<TSoundInstance> oldest = m_Playing.front();
+        m_Playing.pop_front();
+        if (std::shared_ptr<TSound> sound = oldest->GetSound()) sound->KillInstance(oldest);
+    }
+    if (auto sound = m_Sounds.GetSound(name))
+        if (std::shared_ptr<TSoundInstance> instance = sound->Play(false)) m_Playing.push_back(instance);
 }
 
 void TCustomTextEdit::PlayTypingSound() {

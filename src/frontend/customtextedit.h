@@ -1,16 +1,20 @@
 // TCustomTextEdit: the game's text-entry field (it takes the window type "TextEdit"). It can
 // start with a prompt that goes at the first key or click ("clearinitial"), plays a typing sound
-// for each character typed and a refusal sound for a character it does not take, enables another
-// window ("enablewindow", an OK button) only while its text shows a visible character, shows a
-// window ("refusedwindow", a word saying so) when a letter is refused because the font cannot
-// draw it, and hides that and another window ("hidewindow", a complaint about the text) as soon
-// as the text changes.
+// for each character typed and a refusal sound for a character it does not take (at most three
+// of them sound at once: the oldest stops), enables another window ("enablewindow", an OK
+// button) only while its text shows a visible character, shows a window ("refusedwindow", a word
+// saying so) when a letter is refused because the font cannot draw it, and hides that and
+// another window ("hidewindow", a complaint about the text) as soon as the text changes.
 #pragma once
+
+#include <deque>
+#include <memory>
 
 #include "binding/zrclassreg.h"
 #include "foundation/random.h"
 #include "foundation/str.h"
 #include "media/assetmap.h"
+#include "sound/soundinstance.h"
 #include "widgets/textedit.h"
 
 QM_DECLARE_WINDOW_FACTORY(TCustomTextEdit)
@@ -42,6 +46,7 @@ private:
     void ShowWindow(str const& name, bool show);
 
     TAssetMap m_Sounds;
+    std::deque<std::shared_ptr<TSoundInstance>> m_Playing;  // its sounds still sounding, oldest first
     TRandom m_Random;
     bool m_Started = true;
     str m_EnableWindow;

@@ -1,14 +1,13 @@
 // The main menu window.
 #include "frontend/mainmenu.h"
 
+#include "audio/menumusic.h"
 #include "audio/sfxmanager.h"
 #include "files/file.h"
 #include "frontend/frontendwindows.h"
 #include "gfx/cursormanager.h"
 #include "settings/metrics.h"
 #include "settings/settings.h"
-#include "settings/soundgroups.h"
-#include "sound/sound.h"
 #include "text/textgraphic.h"
 #include "widgets/text.h"
 #include "world/tgamestate.h"
@@ -17,16 +16,18 @@ QM_IMPLEMENT_WINDOW_CLASS(TMainMenu, TWindow)
 ZR_IMPLEMENT_AUTOREG(TMainMenu, "TMainMenu")
 
 namespace {
-char const* const kMenuMusic = "audio/music/mainmenumusic";
 char const* const kCrossSellFile = "xsell/xsell.xml";
 // The front end's pointer: a game ends with whatever cursor its scene had last.
 char const* const kMenuCursor = "cursor";
 }  // namespace
 
+// The game's effects and lines stop. The music plays on when it is the menu's own, which a
+// screen of the menu left playing, so it runs on without a gap; other music stops for it.
 TMainMenu::TMainMenu() {
-    g_SFXManager.KillAll();
-    m_Music = TSound::Get(kMenuMusic, false, kMusicGroup);
-    if (m_Music) m_Music->Play(true);
+    g_SFXManager.KillSFX();
+    g_SFXManager.KillVox();
+    g_SFXManager.KillBGVox();
+    TMenuMusic::Play();
     m_Globals.Bind("SetWelcomeName", this, &TMainMenu::SetWelcomeName);
     // The first menu can come before the scene list has defined the cursors: the start-up's
     // pointer stays then, and the name is not taken for a cursor that is not there.
@@ -37,7 +38,6 @@ TMainMenu::TMainMenu() {
 TMainMenu::~TMainMenu() {
     m_Globals.Release();
     MET_EndMainMenu();
-    m_Music.reset();
 }
 
 void TMainMenu::PostChildrenInit(TWindowStyle& style) {

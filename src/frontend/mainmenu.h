@@ -1,16 +1,12 @@
 // TMainMenu: the root window of the main menu dialog. It stops the game's audio and plays the
-// menu music, greets the current player, enables only the buttons that make sense (player
+// menu music (TMenuMusic, which goes on under the screens the menu opens), greets the current player, enables only the buttons that make sense (player
 // buttons need a player, "load_game" a saved game, "moregames" the cross-sell file) and brackets
 // the menu's time for the session metrics.
 #pragma once
 
-#include <memory>
-
 #include "binding/zrclassreg.h"
 #include "frontend/frontendscript.h"
 #include "windows/window.h"
-
-class TSound;
 
 QM_DECLARE_WINDOW_FACTORY(TMainMenu)
 
@@ -28,6 +24,5 @@ public:
     void SetWindowEnable(char const* name, bool on);
 
 private:
-    std::shared_ptr<TSound> m_Music;
     tWindowGlobals m_Globals;
 };

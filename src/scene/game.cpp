@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio/gameclock.h"
+#include "audio/menumusic.h"
 #include "audio/sfxmanager.h"
 #include "engine/platform.h"
 #include "events/event.h"
@@ -78,6 +79,8 @@ void RunInGameWindow(TWindow* window, char const* code) {
 }  // namespace
 
 TGame::TGame() {
+    // The front end's music ends where the game begins, whether or not its first room has music.
+    TMenuMusic::Stop();
     if (!g_pGame) {
         g_pGame = this;
         g_FlashMinder.SetFlashWindowSwitch(this);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "audio/gameclock.h"
+#include "audio/menumusic.h"
 #include "audio/sfxmanager.h"
 #include "binding/zrclassreg.h"
 #include "binding/zrlua.h"
@@ -99,6 +100,12 @@ int LuaExitPause(lua_State*) {
     return 0;
 }
 
+// The front end's music under the first start's name entry, which comes before the menu.
+int LuaPlayMenuMusic(lua_State*) {
+    TMenuMusic::Play();
+    return 0;
+}
+
 int LuaLaunchPrivacyPolicy(lua_State*) {
     TPlatform::OpenBrowser(kPrivacyPolicyURL);
     return 0;
@@ -180,6 +187,7 @@ void SetUpLua(lua_State* L) {
     zrLua lua(L);  // not owning: the window script keeps its state
     PrepareLuaEnvironment(lua);
     lua.bindfunction(&zrPushModal, "PushModal");
+    lua.bindfunction(&LuaPlayMenuMusic, "PlayMenuMusic");  // the main loop's first screen needs it
 }
 
 void RegisterMainLuaGlobals(lua_State* L) {

@@ -22,6 +22,7 @@
 #include "files/file.h"
 #include "engine/platform.h"
 #include "files/prefs.h"
+#include "files/savegenerations.h"
 #include "files/userfolderlock.h"
 #include "legacyprefs.h"
 #include "privatehome.h"
@@ -586,6 +587,24 @@ namespace {
     for (int i = 0;; ++i) prefs.SetStr("name", std::to_string(i).c_str(), i % 3, true);
 }
 }  // namespace
+
+// Two saves in a row, each killed between listing its checksum and renaming its file, leave
+// the file of the save before them: it still reads as a saved one.
+TEST_F(PrefsTest, FileLeftByTwoKilledSavesIsStillVouchedFor) {
+    auto bytesOf = [](std::string const& text) { return TSaveGenerations::TBytes(text.begin(), text.end()); };
+    {
+        TSaveGenerations generations("user:prefs.dat");
+        ASSERT_TRUE(generations.PrepareSave(bytesOf("saved")));
+        writeFile(prefsPath(), "saved");
+    }
+    for (char const* killed : {"first killed", "second killed"}) {
+        TSaveGenerations generations("user:prefs.dat");
+        ASSERT_TRUE(generations.PrepareSave(bytesOf(killed)));
+    }
+    TSaveGenerations reader("user:prefs.dat");
+    EXPECT_TRUE(reader.Vouches(bytesOf(fileBytes(prefsPath()))));
+    EXPECT_TRUE(reader.VouchesPrevious(bytesOf(fileBytes(prefsPath() + ".1"))));
+}
 
 // A save killed at any moment leaves files that read as saved ones: never damage.
 TEST_F(PrefsTest, KilledSaveNeverReadsAsDamage) {

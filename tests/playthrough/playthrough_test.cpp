@@ -18,10 +18,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "../online/testhttpserver.h"
@@ -284,6 +286,107 @@ int LowestInk(TColor32 const* pixels, unsigned pitch, int x0, int x1, int y0, in
     return -1;
 }
 
+// --- what is heard ---
+// A run can record what reaches the speakers through the audio library's wave-file driver,
+// chosen before the game opens its sound device. Marks note when the steps happened, on the
+// clock of the child, which the recording's first sound (the music that starts with the
+// first screen) ties to the recording's own time.
+
+std::string gMarksFile;
+std::chrono::steady_clock::time_point gRunStart;
+
+void RecordTheRun(std::string const& folder) {
+    std::string conf = folder + "/alsoft.conf";
+    std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+                        << "[wave]\nfile = " << folder << "/heard.wav\n";
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    gMarksFile = folder + "/marks.txt";
+    std::ofstream(gMarksFile, std::ios::trunc);
+    gRunStart = std::chrono::steady_clock::now();
+}
+
+void Mark(Steps& s, std::string const& name) {
+    Do(s, "mark " + name, [name] {
+        double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - gRunStart).count();
+        std::ofstream(gMarksFile, std::ios::app) << name << "|" << at << "\n";
+    });
+}
+
+void Wait(Steps& s, std::string const& name, unsigned ms) { s.push_back(Replay::Do(name, [] {}, ms)); }
+
+class Recording {
+public:
+    // The recording (16-bit stereo) as one channel, and the marks, moved onto its time.
+    Recording(std::string const& folder, std::string const& firstSoundMark) {
+        std::ifstream in(folder + "/heard.wav", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t data = bytes.find("data");
+        for (size_t i = data == std::string::npos ? bytes.size() : data + 8; i + 3 < bytes.size(); i += 4) {
+            auto sample = [&](size_t at) {
+                return float(int16_t(uint16_t(uint8_t(bytes[at])) | uint16_t(uint8_t(bytes[at + 1])) << 8)) / 32768.f;
+            };
+            mMono.push_back((sample(i) + sample(i + 2)) / 2);
+        }
+        std::ifstream marks(folder + "/marks.txt");
+        for (std::string line; std::getline(marks, line);) {
+            size_t bar = line.find('|');
+            if (bar != std::string::npos) mMarks[line.substr(0, bar)] = std::stod(line.substr(bar + 1));
+        }
+        // The first 10 ms window with sound is where the first screen's music began.
+        size_t window = kRate / 100;
+        for (size_t at = 0; at + window <= mMono.size(); at += window)
+            if (Level(at, window) > -60) {
+                mShift = double(at) / kRate - Marked(firstSoundMark);
+                break;
+            }
+    }
+    double Seconds() const { return double(mMono.size()) / kRate; }
+    double Marked(std::string const& name) const {
+        auto found = mMarks.find(name);
+        return found == mMarks.end() ? -1 : found->second;
+    }
+    // The RMS level in dBFS from one mark (plus seconds) to another (plus seconds).
+    double LevelBetween(std::string const& from, double plus, std::string const& to, double toPlus) const {
+        auto [a, n] = Span(from, plus, to, toPlus);
+        return n ? Level(a, n) : -200;
+    }
+    // The quietest 100 ms of the span: its level in dBFS and its start, in seconds after the
+    // span's.
+    std::pair<double, double> QuietestBetween(std::string const& from, double plus, std::string const& to, double toPlus) const {
+        auto [a, n] = Span(from, plus, to, toPlus);
+        std::pair<double, double> quietest = {n ? 0 : -200, 0};
+        for (size_t at = a; at + kRate / 10 <= a + n; at += kRate / 20)
+            if (double level = Level(at, kRate / 10); level < quietest.first) quietest = {level, double(at - a) / kRate};
+        return quietest;
+    }
+    double PeakBetween(std::string const& from, double plus, std::string const& to, double toPlus) const {
+        auto [a, n] = Span(from, plus, to, toPlus);
+        float peak = 0;
+        for (size_t i = a; i < a + n; ++i) peak = std::max(peak, std::abs(mMono[i]));
+        return 20 * std::log10(std::max(peak, 1e-10f));
+    }
+    bool Valid() const { return !mMono.empty() && mShift > -1; }
+private:
+    static constexpr size_t kRate = 44100;
+    std::pair<size_t, size_t> Span(std::string const& from, double plus, std::string const& to, double toPlus) const {
+        if (Marked(from) < 0 || Marked(to) < 0) return {0, 0};
+        double a = Marked(from) + plus + mShift, b = Marked(to) + toPlus + mShift;
+        size_t first = size_t(std::clamp(a, 0.0, Seconds()) * kRate), last = size_t(std::clamp(b, 0.0, Seconds()) * kRate);
+        return {first, last > first ? last - first : 0};
+    }
+    double Level(size_t at, size_t n) const {
+        double sum = 0;
+        for (size_t i = at; i < at + n; ++i) sum += double(mMono[i]) * mMono[i];
+        return 10 * std::log10(std::max(sum / double(n), 1e-20));
+    }
+
+    std::vector<float> mMono;
+    std::map<std::string, double> mMarks;
+    double mShift = -2;
+};
+
+
 // --- the two runs ---
 
 void CreatePlayerAndStart(Steps& s, bool menuOpens = true) {
@@ -544,6 +647,7 @@ void OpenTheGateAndFinish(Steps& s) {
     Until(s, "the hero goes through the gateway",
           [] { return Actor("hero")->GetPosition().y < 310 && Actor("hero")->GetAlpha() < 0.01f; }, 30000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 30000);
+    Mark(s, "the ending's popup");
     Until(s, "the popup is pointed at with the arrow", [] { return gCursorManager.GetCurrentCursor() == "cursor"; });
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
@@ -556,6 +660,7 @@ void OpenTheGateAndFinish(Steps& s) {
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
     Until(s, "back at the main menu", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+    Mark(s, "the menu after the ending");
 }
 
 // A second game starts from the beginning although the player holds both awards: the story
@@ -1119,6 +1224,7 @@ void MoreGamesAndCredits(Steps& s) {
     UntilScreen(s, "back at the menu from the credits", "scripts/mainmenu.lua");
 }
 
+
 // The loose data tree, and the build's packed one (the archive beside the game).
 std::string const kLooseTree = QM_PROJECT_DIR;
 std::string const kPackedTree = std::string(QM_TOOLS_BIN_DIR) + "/../src";
@@ -1138,7 +1244,11 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
         GoBackToTheHallAndReturn(s);
         CloseAndConfirm(s);
     }, 120), "OK");
-    ASSERT_EQ(Run(kPackedTree, [](Steps& s) {
+    std::string folder = mRoot;
+    ASSERT_EQ(Run(kPackedTree, [folder](Steps& s) {
+        RecordTheRun(folder);
+        UntilScreen(s, "the menu opens", "scripts/mainmenu.lua");
+        Mark(s, "the first menu");
         ResumeInTheGarden(s);
         ReadTheLetter(s);
         FindTheGateKey(s);
@@ -1147,6 +1257,129 @@ TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
         SecondGameStartsAfresh(s);
         CloseAndConfirm(s);
     }, 120), "OK");
+    // The ending's music plays on under its popup, the hiscores and the credits.
+    Recording heard(folder, "the first menu");
+    ASSERT_TRUE(heard.Valid()) << "nothing was recorded";
+    auto [level, at] = heard.QuietestBetween("the ending's popup", 0, "the menu after the ending", -0.5);
+    EXPECT_GT(level, -70) << "a gap in the ending's music " << at << " s after its popup showed";
+}
+
+// What a player hears in the front end, recorded: the music starts with the name entry of the
+// first start and plays on under every screen the menu opens, the options' music slider is
+// heard as it moves, Mute silences everything at once (the OK click too), fast typing does not
+// pile its clicks up to full scale, and in the pause menu's options, where every sound of the
+// game is paused, the music slider's own sample sounds at its new level.
+void HearTheFrontEnd(Steps& s) {
+    UntilScreen(s, "the new player dialog opens", "scripts/newplayer.lua");
+    Mark(s, "name entry");
+    Wait(s, "listen to the name entry", 1500);
+    Type(s, "type a name", "Ann");
+    Click(s, "confirm the name", 400, 358);
+    UntilScreen(s, "the main menu opens", "scripts/mainmenu.lua");
+    Wait(s, "listen to the menu", 1500);
+    Click(s, "open the options", 170, 286);
+    UntilScreen(s, "the options open", "scripts/options.lua");
+    Mark(s, "options");
+    Wait(s, "listen to the options", 2000);
+    Mark(s, "music lowered");
+    Drag(s, "drag the music level down", SliderX(0.75f), 231, SliderX(0.1f));
+    Mark(s, "music low");
+    Wait(s, "listen to the low music", 2500);
+    Mark(s, "music low end");
+    Drag(s, "drag the music level up", SliderX(0.1f), 231, SliderX(1.0f));
+    Mark(s, "music high");
+    Wait(s, "listen to the loud music", 2500);
+    Mark(s, "music high end");
+    Click(s, "mute", 440, 404);
+    Mark(s, "muted");
+    Wait(s, "listen to the silence", 1000);
+    Click(s, "OK while muted", 562, 454);
+    UntilScreen(s, "back at the menu, muted", "scripts/mainmenu.lua");
+    Click(s, "open the options to unmute", 170, 286);
+    UntilScreen(s, "the options open again", "scripts/options.lua");
+    Mark(s, "unmuting");
+    Click(s, "unmute", 440, 404);
+    Click(s, "OK unmuted", 562, 454);
+    UntilScreen(s, "back at the menu, unmuted", "scripts/mainmenu.lua");
+    for (auto [screen, x, y, closeX, closeY] : {std::tuple{"credits", 410, 234, 700, 558}, std::tuple{"hiscores", 410, 286, 562, 454},
+                                                std::tuple{"awards", 410, 182, 562, 454}}) {
+        std::string name = screen;
+        Click(s, "open the " + name, x, y);
+        UntilScreen(s, "the " + name + " open", "scripts/" + name + ".lua");
+        Wait(s, "listen to the " + name, 1500);
+        Click(s, "close the " + name, closeX, closeY);
+        UntilScreen(s, "back at the menu from the " + name, "scripts/mainmenu.lua");
+    }
+    Click(s, "open the players", 170, 234);
+    UntilScreen(s, "the players open", "scripts/chooseplayer.lua");
+    Click(s, "add a player", 238, 454);
+    UntilScreen(s, "the new player dialog opens over the players", "scripts/newplayer.lua");
+    Mark(s, "typing");
+    for (int i = 0; i < 8; ++i) {
+        for (char c : std::string("abcdefghijklmnop")) s.push_back(Replay::Text("type fast", 5, uint16_t(c)));
+        for (int k = 0; k < 16; ++k) s.push_back(Replay::Text("rub out fast", 5, 8));
+    }
+    Mark(s, "typing end");
+    Type(s, "type the second name", "Bo");
+    Click(s, "confirm the second name", 310, 358);
+    UntilScreen(s, "back at the players", "scripts/chooseplayer.lua");
+    Click(s, "OK", 562, 454);
+    UntilScreen(s, "back at the menu from the players", "scripts/mainmenu.lua");
+    Mark(s, "front end end");
+    Click(s, "new game", 170, 182);
+    Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero") && MainScene()->IsFadeDone(); });
+    s.push_back(Replay::Key("press Escape", 300, TEvent::kEscape, 53, true));
+    s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
+    s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
+    UntilScreen(s, "the pause screen opens", "scripts/pause.lua");
+    Click(s, "the options from the pause screen", 400, 306);
+    UntilScreen(s, "the options open over the game", "scripts/options.lua");
+    Mark(s, "paused options");
+    Wait(s, "listen to the paused game", 1000);
+    Mark(s, "paused slider");
+    Drag(s, "move the music slider in the pause", SliderX(1.0f), 231, SliderX(0.5f));
+    Wait(s, "listen to the sample", 800);
+    Mark(s, "paused slider end");
+    Click(s, "mute in the pause", 440, 404);
+    Mark(s, "muted in the pause");
+    Click(s, "OK in the pause", 562, 454);
+    UntilScreen(s, "back at the pause screen", "scripts/pause.lua");
+    Click(s, "resume", 400, 258);
+    Until(s, "the game goes on", [] { return TopModalName() == "gametop"; });
+    Wait(s, "listen to the muted game", 1500);
+    Mark(s, "muted game");
+    CloseAndConfirm(s);
+}
+
+TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
+    std::string folder = mRoot;
+    ASSERT_EQ(Run(kLooseTree, [folder](Steps& s) {
+        RecordTheRun(folder);
+        HearTheFrontEnd(s);
+    }, 110), "OK");
+    Recording heard(folder, "name entry");
+    ASSERT_TRUE(heard.Valid()) << "nothing was recorded";
+    // The music never stops from the name entry to the game, bar the muted stretch (the
+    // recording of silence is exact zeros, -90 dB). The typing runs into the field's length,
+    // so refusals sound too.
+    for (auto [from, to] : {std::pair{"name entry", "music high end"}, std::pair{"unmuting", "front end end"}}) {
+        auto [level, at] = heard.QuietestBetween(from, 0.6, to, 0);
+        EXPECT_GT(level, -70) << "a gap in the music " << at + 0.6 << " s after the mark \"" << from << "\"";
+    }
+    // The slider is followed: from 0.75 down to 0.1 (-17.5 dB), then up to 1 (+20 dB); the
+    // music's own swells take a few dB either way.
+    double before = heard.LevelBetween("options", 0.2, "music lowered", 0);
+    double low = heard.LevelBetween("music low", 0.3, "music low end", 0);
+    double high = heard.LevelBetween("music high", 0.3, "music high end", 0);
+    EXPECT_LT(low, before - 10) << "before " << before << " dB, at 0.1 " << low << " dB";
+    EXPECT_GT(high, low + 12) << "at 0.1 " << low << " dB, at 1 " << high << " dB";
+    EXPECT_LT(heard.PeakBetween("muted", 0.15, "unmuting", 0), -80) << "a sound came through the mute";
+    EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
+    EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";
+    // The drag presses at 0.18 s, moves from 0.22 s and lets go at 0.4 s.
+    EXPECT_GT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -40) << "the paused slider is not heard as it moves";
+    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard";
+    EXPECT_LT(heard.PeakBetween("muted in the pause", 0.15, "muted game", 0), -80) << "a sound came through the mute";
 }
 
 // The front end in two runs on one home: the first uses every screen (players, options,

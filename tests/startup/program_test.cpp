@@ -1,5 +1,5 @@
 // The real program, started as a child process: the resource folder that TINDERLOFT_RESOURCES
-// names, and the signals that end it.
+// names, the signals that end it, and the game as `make install` puts it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -42,7 +42,7 @@ protected:
     }
 
     // Starts the game with a private home, headless, its standard error in a file.
-    void Start(std::vector<std::string> environment) {
+    void Start(std::vector<std::string> environment, std::string program = QM_GAME_BINARY) {
         environment.push_back("HOME=" + mRoot);
         environment.push_back("XDG_DATA_HOME=" + mRoot + "/data");
         environment.push_back("SDL_VIDEODRIVER=offscreen");
@@ -56,9 +56,8 @@ protected:
             std::vector<char*> env;
             for (std::string& e : environment) env.push_back(e.data());
             env.push_back(nullptr);
-            char program[] = QM_GAME_BINARY;
-            char* argv[] = {program, nullptr};
-            execve(program, argv, env.data());
+            char* argv[] = {program.data(), nullptr};
+            execve(program.c_str(), argv, env.data());
             std::_Exit(127);
         }
     }
@@ -168,6 +167,33 @@ TEST_F(Program, TinderloftResourcesWinsOverTheExecutablesFolder) {
     ASSERT_TRUE(Wait(60, &status)) << Log();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
     EXPECT_NE(Log().find("the chosen data tree runs"), std::string::npos) << Log();
+}
+
+// Installed under a staging folder as a package build does, the game finds its data where it
+// was installed (it runs in that folder) and starts on it; the desktop's files are in place.
+TEST_F(Program, InstalledGameStartsOnItsInstalledData) {
+    std::string stage = mRoot + "/stage";
+    std::string command = "DESTDIR='" + stage + "' '" QM_CMAKE "' --install '" QM_BUILD_DIR "' --prefix /usr > '" +
+                          mRoot + "/install.txt' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (char const* file : {"games/tinderloft", "share/games/tinderloft/assets/tinderloft.qmp",
+                             "share/games/tinderloft/assets/settings.xml",
+                             "share/applications/example.tinderloft.GardenKey.desktop",
+                             "share/icons/hicolor/256x256/apps/tinderloft.png",
+                             "share/icons/hicolor/scalable/apps/tinderloft.svg",
+                             "share/metainfo/example.tinderloft.GardenKey.metainfo.xml"})
+        EXPECT_TRUE(fs::exists(stage + "/usr/" + file)) << file << " is not installed";
+    Start({"TINDERLOFT_DEMO_FRAMES=1000000000"}, stage + "/usr/games/tinderloft");
+    ASSERT_TRUE(WaitForLog("version", 60)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the menu is up
+    std::error_code error;
+    fs::path folder = fs::read_symlink("/proc/" + std::to_string(mChild) + "/cwd", error);
+    EXPECT_EQ(folder, fs::canonical(stage + "/usr/share/games/tinderloft")) << error.message();
+    kill(mChild, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Wait(30, &status)) << Log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+    EXPECT_EQ(Log().find("cannot be read"), std::string::npos) << Log();
 }
 
 // A damaged settings file names itself in the log, and the game still starts.

@@ -82,7 +82,7 @@ local function OpenTheGateAndGoHome(hero, gate)
     EarnAward("award_end")
     game:SetScore(1000)
     game:Set("finished", 1)
-    sfx:PlayMusic("audio/music/ending.ogg", false)
+    sfx:PlayMusic("audio/music/ending.ogg", true)  -- on under the popup, the hiscores and the credits
     WaitSteps(announced and kAwardNoticeSteps + 10 or 60)  -- the award's notice is read first
     scene:DoPopup("gfx/award_key", scene:grabstring("ending_title") or "The End",
                   scene:grabstring("ending_body") or "")

@@ -616,6 +616,7 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
     if (key.rects) {
         glDrawArrays(GL_QUADS, 0, GLsizei(verts.size()));
+        StartRasterisingEarly(verts);
     } else {
         for (size_t first = 0; first < verts.size(); first += kBatchPieceVertices)
             glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, verts.size() - first)));
@@ -633,6 +634,20 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     mFilter = filter;
     mWrapU = wrapU;
     mWrapV = wrapV;
+}
+
+// A frame is handed to the rasteriser only at its end, so its threads wait while this thread
+// steps and draws the rest of it. The first run of rectangles in a frame that covers half the
+// screen (its background, as a rule) is handed over at once and rasterised while the rest is
+// drawn; the pixels are the same, and later draws follow it in order.
+void TGLDisplayHandler::StartRasterisingEarly(std::vector<TBatchVert> const& verts) {
+    if (mEarlyFlushDone || mRenderTarget) return;
+    double area = 0;
+    for (size_t i = 0; i + 3 < verts.size(); i += 4)
+        area += std::fabs(double(verts[i + 2].x - verts[i].x) * double(verts[i + 2].y - verts[i].y));
+    if (area * 2 < double(mDisplay.width) * double(mDisplay.height)) return;
+    mEarlyFlushDone = true;
+    glFlush();
 }
 
 // With indices the primitives come from glDrawElements, otherwise from the array in order.

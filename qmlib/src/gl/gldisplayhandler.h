@@ -202,8 +202,10 @@ private:
     bool MapsTexelsOntoPixels(TVertexSet const& set) const;
     bool ShowsOnlyOpaqueTexels(TVertexSet const& set) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
+    void StartRasterisingEarly(std::vector<TBatchVert> const& verts);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles
     bool mBatchWhite = true;           // every vertex of the pending run is opaque white
+    bool mEarlyFlushDone = false;      // this frame's background went to the rasteriser early
     std::vector<TBatchVert> mDrawing;  // the run being drawn (kept for its capacity)
     TBatchKey mBatchKey;
 

@@ -138,11 +138,21 @@ void TSoundStreamData::Pause() {
     mPaused = true;
 }
 
+// The library ramps a paused source from the gain it last played at to its gain now over its
+// first mix after the resume, so a source muted while paused would be heard for that moment.
+// A silent one starts again instead, at its gain from the first sample: what its two queued
+// buffers held is skipped, which nobody hears.
 void TSoundStreamData::Resume() {
     if (!mPaused) return;
+    mPaused = false;
+    if (GetGain() == 0.0f) {
+        alSourceStop(mSource);
+        CheckError();
+        StreamHelper();  // refills the queue and plays the stopped source again
+        return;
+    }
     alSourcePlay(mSource);
     CheckError();
-    mPaused = false;
 }
 
 void TSoundStreamData::SetVolume(float gain) {

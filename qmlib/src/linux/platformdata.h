@@ -133,6 +133,7 @@ private:
     TPoint FitWindow(unsigned width, unsigned height, TPoint current);
     void DrawFirstFrame(unsigned width, unsigned height);
     void SetBuiltInCursor();
+    void SetWindowIcon();
     // Asks the GL binding for the size of the surface the frames really land on; the window's
     // own size when it cannot say. Kept for the mouse, whose events come between frames.
     void RefreshOutputSize();

@@ -10,6 +10,7 @@
 #include "linux/platformdata.h"
 #include "graphics/renderer.h"
 #include "windows/screen.h"
+#include "graphics/imagedecoders.h"
 #include "graphics/systemcursor.h"
 #include "graphics/texture.h"
 #include "windows/windowmanager.h"
@@ -19,6 +20,9 @@ namespace {
 char const kShowFpsVariable[] = "TINDERLOFT_SHOWFPS";
 char const kHardwareCursorOption[] = "mac_use_hw_cursors";
 char const kSystemCursorName[] = "__systemcursor__.png";
+// The window's icon: the setting "windowicon", else the data set's own.
+char const kWindowIconKey[] = "windowicon";
+char const kDefaultWindowIcon[] = "assets/gfx/icon.png";
 
 void ReplaceClipping(unsigned width, unsigned height) {
     TRenderer* renderer = TRenderer::GetInstance();
@@ -75,6 +79,7 @@ void TPlatformData::SetDisplay(unsigned width, unsigned height, bool fullscreen)
         if (!mWindow.Create(width, height, mGameFolderName.c_str()))
             qmContextError(SDL_GetError(), __FILE__, __LINE__);
         mSdlEvents.SetGameWindowId(mWindow.GetId());
+        SetWindowIcon();
     }
     // SDL has no display fades: the switch happens without one. Full screen covers the desktop
     // at its own resolution; the frames are shown scaled to fit (GetOutputSize). The window
@@ -145,6 +150,19 @@ void TPlatformData::DrawFirstFrame(unsigned width, unsigned height) {
         renderer->EndDraw(true);
     }
     ShowCursor(true);
+}
+
+void TPlatformData::SetWindowIcon() {
+    str name = TPlatform::GetConfig(kWindowIconKey, str(kDefaultWindowIcon));
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0, side = 0, alpha = 0;
+    unsigned long background = 0;
+    if (!EzPngLoadImage(name.c_str(), &pixels, &width, &height, &side, &background, &alpha)) {
+        WriteDbg("No window icon: %s cannot be read", name.c_str());
+        return;
+    }
+    mWindow.SetIcon(pixels, width, height, side * 4);
+    EzPngFreeImage(pixels);
 }
 
 // The registered "__systemcursor__.png"; made straight from its pixels when the image cannot be

@@ -53,6 +53,14 @@ void TSdlWindow::SetTitle(char const* utf8Title) {
     if (mWindow) SDL_SetWindowTitle(mWindow, utf8Title ? utf8Title : "");
 }
 
+void TSdlWindow::SetIcon(unsigned char* bgra, int width, int height, int pitch) {
+    if (!mWindow) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(bgra, width, height, 32, pitch, SDL_PIXELFORMAT_BGRA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(mWindow, icon);
+    SDL_FreeSurface(icon);
+}
+
 void TSdlWindow::SetWindowed(unsigned width, unsigned height, bool placeInUsableArea) {
     if (!mWindow) return;
     int const w = static_cast<int>(width), h = static_cast<int>(height);

@@ -27,6 +27,8 @@ public:
     SDL_Window* GetSdlWindow() const { return mWindow; }
 
     void SetTitle(char const* utf8Title);
+    // The window's icon from 8-bit pixels in the byte order blue, green, red, alpha.
+    void SetIcon(unsigned char* bgra, int width, int height, int pitch);
     // Window mode: the drawing area gets the size and the window is centred on its display, or
     // within the desktop's usable area with its frame when placeInUsableArea (a window sized to
     // fit a desktop smaller than the picture).

@@ -6,7 +6,8 @@
 -- (the menu music started as a stream, the buttons' click and roll-over effects); the title,
 -- greeting and nine button captions printed in LOVE's font at the menu's sizes (40, 22, 20 and
 -- the empty hint line's 18) over the sky, with the sparkles' particle system; one frame drawn and
--- presented ("first frame" is written then), then the program ends. QM_ASSETS names the data
+-- presented ("first frame" is written then), then the program ends; with QM_PLAY=1 the menu is
+-- drawn again and again in LOVE's pace until the program is stopped. QM_ASSETS names the data
 -- set (default: assets/ of the checkout holding this folder).
 local assets
 
@@ -46,6 +47,7 @@ function love.run()
                     love.audio.newSource(readFile("audio/sfx/button_over.ogg"), "static") }
   local title, greeting, caption, hint = love.graphics.newFont(40), love.graphics.newFont(22),
                                          love.graphics.newFont(20), love.graphics.newFont(18)
+  local play = os.getenv("QM_PLAY")
   return function()
     love.event.pump()
     love.graphics.origin()
@@ -72,6 +74,14 @@ function love.run()
     love.graphics.setFont(hint)
     love.graphics.printf("", 60, 430, 460, "center")
     love.graphics.present()
+    if play then  -- the menu stays, its sparkles moving, in the pace of LOVE's own main loop
+      for event in love.event.poll() do
+        if event == "quit" then return 0 end
+      end
+      sparkles:update(love.timer.step())
+      love.timer.sleep(0.001)
+      return nil
+    end
     io.write("first frame\n")
     io.flush()
     music:stop()

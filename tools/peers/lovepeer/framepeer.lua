@@ -4,7 +4,8 @@
 -- pixel, which waits until the rasteriser has finished the frame. The frames are timed over
 -- FRAMES frames (default 100) after 10 warm-up frames. With QM_FRAME_DUMP=<file> set, the frame
 -- numbered QM_DUMP_AT (default 0) is written there, 800 x 600, top row first, 4 bytes a pixel in
--- R, G, B, A order, for the comparison with the engine's pixels.
+-- R, G, B, A order, for the comparison with the engine's pixels. With QM_PLAY=1 set, the frames
+-- are drawn in LOVE's own main loop for as long as the program runs, as a game would draw them.
 local ffi = require("ffi")
 ffi.cdef [[
 void* SDL_GL_GetProcAddress(const char* name);
@@ -62,6 +63,15 @@ end
 -- peer.report() returns.
 function M.run(name, peer)
   love.graphics.setDefaultFilter("nearest", "nearest")
+  if os.getenv("QM_PLAY") then
+    local frame = 0
+    love.load = peer.load
+    function love.draw()
+      peer.draw(frame)
+      frame = frame + 1
+    end
+    return
+  end
   local frames = tonumber(os.getenv("FRAMES") or "100")
   local dump, dumpAt = os.getenv("QM_FRAME_DUMP"), tonumber(os.getenv("QM_DUMP_AT") or "0")
   local readPixels = ffi.cast("TReadPixels", ffi.C.SDL_GL_GetProcAddress("glReadPixels"))

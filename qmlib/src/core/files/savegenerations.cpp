@@ -14,7 +14,6 @@
 
 namespace {
 constexpr char kHeader[] = "qmsums 1\n";
-constexpr size_t kGenerationsListed = 3;  // the new file, the current one and the previous one
 
 unsigned long long fnv1a(unsigned char const* p, size_t n) {
     unsigned long long hash = 0xcbf29ce484222325ull;
@@ -127,10 +126,17 @@ void TSaveGenerations::KeepCurrentAsPrevious() {
     }
 }
 
+// The list is taken from the disk, not from the last save's list: a save killed before its
+// rename leaves the file older than the newest checksum listed. The newest comes first, then
+// the vouched file under each name as it is now (the file, then the previous generation).
 bool TSaveGenerations::PrepareSave(TBytes const& bytes) {
     std::vector<TSum> sums{SumOf(bytes)};
-    for (TSum const& listed : mSums)
-        if (sums.size() < kGenerationsListed && !(listed == sums.front())) sums.push_back(listed);
+    auto listOnDisk = [&](str const& name, size_t from) {
+        TBytes file;
+        if (IsThere(name) && ReadWholeFile(name, &file) && Lists(file, from)) sums.push_back(SumOf(file));
+    };
+    listOnDisk(mName, 0);
+    listOnDisk(PreviousName(), 1);
     if (!WriteSums(sums)) {
         WriteDbg("TSaveGenerations: %s could not be written; %s is not saved", mSumName.c_str(), mName.c_str());
         return false;

@@ -1,10 +1,10 @@
 // TSaveGenerations: the last good generation of a saved file and the checksums that vouch for
 // it. Each save first records the new bytes' checksum in a side file ("name.sum", beside the
-// checksums of the two saves before), then keeps the file it replaces as "name.1", then writes
-// the file. A file is vouched for when the side file lists its checksum, so damage that still
-// reads (a changed value, a cut on a record boundary) is found; a save killed at any point
-// leaves a file and a previous generation that are both listed. Without a side file (files of
-// earlier builds) every file is vouched for.
+// checksums of the file and the previous generation now on disk), then keeps the file it
+// replaces as "name.1", then writes the file. A file is vouched for when the side file lists
+// its checksum, so damage that still reads (a changed value, a cut on a record boundary) is
+// found; a save killed at any point leaves a file and a previous generation that are both
+// listed. Without a side file (files of earlier builds) every file is vouched for.
 #pragma once
 
 #include <vector>

@@ -37,15 +37,16 @@ bool StartsWith(str const& text, char const* prefix) {
 }
 
 // The token as a string, shared with an earlier name of the same bytes when there is one:
-// documents repeat a few names many times over.
+// documents repeat a few names many times over, and the first byte tells most of them apart.
 str SharedName(TGetChar* source, TXmlTokenView const& token) {
     constexpr size_t kNamesKept = 32;
     if (token.isDecoded || token.length == 0 || token.cLength != unsigned(token.length))
         return token.ToStr();  // decoded, empty, or holding a NUL byte
     size_t const n = size_t(token.length);
-    for (str const& name : source->mNames)
-        if (strncmp(name.c_str(), token.raw, n) == 0 && name.c_str()[n] == '\0')
-            return name;
+    for (str const& name : source->mNames) {
+        char const* kept = name.c_str();
+        if (kept[0] == token.raw[0] && strncmp(kept, token.raw, n) == 0 && kept[n] == '\0') return name;
+    }
     str name = token.ToStr();
     if (source->mNames.size() < kNamesKept)
         source->mNames.push_back(name);

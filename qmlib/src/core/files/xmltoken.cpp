@@ -24,10 +24,11 @@ bool IsDelimiter(int c) {
     return c == '<' || c == '>' || c == '=';
 }
 
-// A named entity at text[at] (just after the "&"): its character, or 0.
+// A named entity at text[at] (just after the "&"): its character, or 0. The first byte rules out
+// most names without a call.
 char NamedEntity(char const* text, int* nameLength) {
     for (int i = 0; i < kEntityCount; ++i) {
-        if (strncmp(text, kCode[i], kCodeLen[i]) == 0) {
+        if (text[0] == kCode[i][0] && strncmp(text, kCode[i], kCodeLen[i]) == 0) {
             *nameLength = kCodeLen[i];
             return kCodeChar[i];
         }

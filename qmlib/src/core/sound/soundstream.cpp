@@ -44,9 +44,11 @@ void TSoundStream::ReportFinished(std::weak_ptr<TStreamNotify>& notify) {
     notify.reset();
 }
 
+// Without an output device nothing is asked of the audio library, which would only answer each
+// request with an error.
 bool TSoundStream::Init(int rate, int channels) {
     SoundManagerMutex lock;
-    if (!mManager || !mManager->IsInitialised()) return false;
+    if (!mManager || !mManager->IsInitialised() || !mManager->HasOutput()) return false;
     if (!mData->Init(mSpooler, mLoop)) return false;
     mManager->RegisterStream(this);
     return true;

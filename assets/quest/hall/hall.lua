@@ -6,7 +6,7 @@ local doorOpen = game:Get("door_open") == 1
 local keyTaken = game:Get("has_key") == 1 or doorOpen
 
 local function Enter(hero)
-    EnterRoom("audio/music/hall.ogg", "audio/ambience/hall.ogg")
+    EnterRoom("audio/music/hall.ogg", "audio/ambience/hall.ogg", "wood")
     scene:SetCameraMargin({ x = 380, y = 140 })  -- the camera keeps the hero near the middle
 end
 

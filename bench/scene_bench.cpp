@@ -261,16 +261,24 @@ void RecordQuad(TTexture const* texture, TTransformedLitVert const* v) {
     float const sw = float(surface->mSurfaceWidth), sh = float(surface->mSurfaceHeight);
     float u0 = v[0].uv.x * sw, t0 = v[0].uv.y * sh;
     float u1 = v[2].uv.x * sw, t1 = v[2].uv.y * sh;
+    // The quad's edges from its first corner: along the image's rows and down its columns.
     float const dx = v[1].pos.x - v[0].pos.x, dy = v[1].pos.y - v[0].pos.y;
+    float const ex = v[3].pos.x - v[0].pos.x, ey = v[3].pos.y - v[0].pos.y;
     float scaleX = width / std::max(std::fabs(u1 - u0), 1e-6f), scaleY = height / std::max(std::fabs(t1 - t0), 1e-6f);
     float x = v[0].pos.x, y = v[0].pos.y;
-    if (u1 < u0) {  // mirrored: drawn from the right edge leftwards
+    float rowX = dx, rowY = dy;  // where the source's x grows on the screen
+    if (u1 < u0) {  // the texels run backwards: the source's left edge is at the second corner
         std::swap(u0, u1);
-        scaleX = -scaleX;
         x += dx;
         y += dy;
+        rowX = -dx;
+        rowY = -dy;
     }
-    AppendDraw(file, u0, t0, u1 - u0, t1 - t0, x, y, std::atan2(dy, dx), scaleX, scaleY, v[0].diffuse);
+    // The angle turns the columns straight down; a mirror (by the texels or by the corners'
+    // order) is then a negative scale along the rows.
+    float const angle = std::atan2(-ex, ey);
+    if (rowX * std::cos(angle) + rowY * std::sin(angle) < 0) scaleX = -scaleX;
+    AppendDraw(file, u0, t0, u1 - u0, t1 - t0, x, y, angle, scaleX, scaleY, v[0].diffuse);
 }
 
 void WriteRecord(char const* path) {

@@ -3,6 +3,7 @@
 
 #include "online/flashhost.h"
 #include "util/mousedown.h"
+#include "util/zrlog.h"
 
 tFlashMinder g_FlashMinder;
 
@@ -14,6 +15,7 @@ void tFlashMinder::StartFlash(char const* path) { m_Pending = path ? path : ""; 
 void tFlashMinder::Update() {
     if (!m_Pending.empty() && !g_MouseDown) {
         DumpFlash();
+        LOGIT("MOVIE %s\n", m_Pending.c_str());
         m_Host = new TFlashHost(m_Pending.c_str());
         m_Host->Start(false, true, true);
         if (m_Window) m_Window->ToFlashWindow();

@@ -19,8 +19,8 @@ protected:
     void SetUp() override {
         FlashTest::SetUp();
         UseFakePlayer();
-        AddFile("movies/first.swf");
-        AddFile("movies/second.swf");
+        AddDiskFile("movies/first.swf");
+        AddDiskFile("movies/second.swf");
         minder.SetFlashWindowSwitch(&window);
         g_MouseDown = false;
     }
@@ -29,7 +29,8 @@ protected:
         g_MouseDown = false;
         FlashTest::TearDown();
     }
-    std::string PlayingBase() const { return player.pages.empty() ? "" : player.pages.back().second; }
+    // The page of the movie playing now.
+    std::string PlayingPage() const { return player.pages.empty() ? "" : player.pages.back().first; }
 
     TSwitchRecord window;
     tFlashMinder minder;
@@ -48,7 +49,7 @@ TEST_F(FlashMinderTest, RequestWaitsForTheButtonToBeUp) {
     EXPECT_TRUE(minder.IsActive());
     EXPECT_TRUE(minder.GetPending().empty());
     EXPECT_EQ(window.calls, "to ");
-    EXPECT_NE(PlayingBase().find("movies/first.swf"), std::string::npos);
+    EXPECT_NE(PlayingPage().find("movies/first.swf"), std::string::npos);
     EXPECT_TRUE(manager->GetDrawingDisabled());
 }
 
@@ -79,13 +80,13 @@ TEST_F(FlashMinderTest, LaterRequestReplacesEarlierAndRunningMovies) {
     minder.StartFlash("movies/second.swf");
     minder.Update();
     ASSERT_EQ(player.pages.size(), 1u);
-    EXPECT_NE(PlayingBase().find("movies/second.swf"), std::string::npos);
+    EXPECT_NE(PlayingPage().find("movies/second.swf"), std::string::npos);
 
     minder.StartFlash("movies/first.swf");
     minder.Update();
     EXPECT_TRUE(minder.IsActive());
     EXPECT_EQ(player.closed, 1) << "the running movie was dropped first";
-    EXPECT_NE(PlayingBase().find("movies/first.swf"), std::string::npos);
+    EXPECT_NE(PlayingPage().find("movies/first.swf"), std::string::npos);
     EXPECT_EQ(window.calls, "to from to ");
 }
 

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "linux/platformdata.h"
 #include "platformfixture.h"
@@ -334,6 +335,66 @@ TEST_F(SdlQueue, CloseButtonOfAnUnfocusedPutAwayWindowReachesTheGameAndBringsItB
     EXPECT_EQ(gUnfocused.records[2].type, TEvent::kCloseRequest);
     EXPECT_TRUE(gUnfocused.hiddenBefore);
     EXPECT_TRUE(gUnfocused.shownAfter);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::pair<int32_t, int32_t>> gActivations;  // type 18 records: their codes, in order
+int gPumped = 0;
+
+void CountPump() { ++gPumped; }
+
+SDL_Event GameWindowEvent(TPlatform* platform, uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    e.window.windowID = platform->GetData()->mWindow.GetId();
+    return e;
+}
+
+void TakeActivations(TPlatform* platform, int turns) {
+    TEvent e;
+    for (int i = 0; i < turns; ++i) {
+        platform->GetEvent(&e);
+        if (e.type == TEvent::kActivate) gActivations.push_back({e.type, e.code});
+    }
+}
+
+// A movie window stands in for the hidden game window: the game window's loss of the focus and
+// its minimising are not the player leaving, the movie window's are; when the movie window
+// closes, the focus is the game window's again.
+void MovieFocusMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(64, 48, false);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    TSdlEventSource::SetMoviePump(CountPump);
+    TSdlEventSource::SetMovieFocus(true);
+    for (uint8_t what : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}) {
+        SDL_Event e = GameWindowEvent(platform, what);
+        SDL_PushEvent(&e);
+    }
+    TakeActivations(platform, 6);
+    gActivations.push_back({0, platform->IsForeground()});
+    TSdlEventSource::SetMovieFocus(false);  // the player went to another program
+    TakeActivations(platform, 3);
+    TSdlEventSource::SetMoviePump(nullptr);
+    TSdlEventSource::HandFocusToGame();
+    TakeActivations(platform, 3);
+    gActivations.push_back({0, platform->IsForeground()});
+}
+
+using MovieFocus = PlatformFixture;
+
+TEST_F(MovieFocus, TheMovieWindowsFocusKeepsTheGameActive) {
+    gActivations.clear();
+    gPumped = 0;
+    Run({}, MovieFocusMain);
+    EXPECT_EQ(gActivations, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {18, 0}, {18, 1}, {0, 1}}))
+        << "still active while the movie window has the focus, inactive once it lost it, active "
+           "again with the game window";
+    EXPECT_GT(gPumped, 0) << "the wait drives the movie window's toolkit";
 }
 
 }  // namespace

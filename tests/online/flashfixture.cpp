@@ -4,6 +4,9 @@
 #include "events/eventtranslator.h"
 #include "files/file.h"
 
+#include <filesystem>
+#include <fstream>
+
 void FlashTest::SetUp() {
     savedTmpDir.emplace("TMPDIR");
     setenv("TMPDIR", temp.path().c_str(), 1);
@@ -18,6 +21,7 @@ void FlashTest::TearDown() {
     manager.reset();
     host.tasks.DestroyAll();
     for (auto const& file : files) TFile::AddMemoryFile(file.first.c_str(), nullptr, 0);
+    for (auto const& name : diskNames) TFile::mResourceMap.erase(str(name.c_str()));
     TFrameRenderer::Set(nullptr);
     TWindowManagerHost::Set(nullptr);
     savedTmpDir.reset();
@@ -32,4 +36,17 @@ void FlashTest::AddFile(std::string const& name, std::string const& bytes) {
 
 void FlashTest::UseFakePlayer() {
     qmSetFlashPlayerFactory([this] { return std::make_unique<TFakePlayer>(&player); });
+}
+
+std::string FlashTest::AddDiskFile(std::string const& name, std::string const& bytes) {
+    std::filesystem::path path = std::filesystem::path(disk.path()) / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    TFile::mResourceMap[str(name.c_str())] = str(path.string().c_str());
+    diskNames.push_back(name);
+    return path.string();
+}
+
+std::string FlashTest::FolderOf(str const& file) {
+    return std::filesystem::path(file.c_str()).parent_path().string();
 }

@@ -61,16 +61,23 @@ public:
     TTaskList tasks;
 };
 
-// Movie files are memory resources; temporary files go to the test's own folder.
+// Movie files are memory resources (as in an archive) or files on disk; temporary files go to
+// the test's own folder.
 class FlashTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     void AddFile(std::string const& name, std::string const& bytes = "movie");
+    // A movie file on disk under a resource name; its path.
+    std::string AddDiskFile(std::string const& name, std::string const& bytes = "movie");
     void UseFakePlayer();
+    // The folder that holds the host's temporary files (their common parent).
+    static std::string FolderOf(str const& file);
 
     TempFolder temp{"qmflash-test-"};
+    TempFolder disk{"qmflash-disk-"};
+    std::vector<std::string> diskNames;
     std::optional<SavedEnvironmentVariable> savedTmpDir;
     TRecordingFrameRenderer renderer;
     TQuietHost host;

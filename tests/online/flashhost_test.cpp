@@ -19,10 +19,6 @@ std::string ReadAll(str const& path) {
     return text.str();
 }
 
-std::string AssetsURL(std::string const& name) {
-    return "file://" + std::filesystem::current_path().string() + "/assets/" + name;
-}
-
 }  // namespace
 
 TEST_F(FlashTest, HostWithoutMovieOrPlayerStaysInactive) {
@@ -62,7 +58,7 @@ TEST_F(FlashTest, PlatformHasNoPlayerSoEveryHostIsInactive) {
 
 TEST_F(FlashTest, MovieLifecycleDrivesFlagsFilesAndPlayer) {
     UseFakePlayer();
-    AddFile("movies/clip.swf");
+    std::string path = AddDiskFile("movies/clip.swf");
     auto host = std::make_unique<TFlashHost>("movies/clip.swf");
     ASSERT_TRUE(host->IsActive());
     EXPECT_TRUE(gbFlashPlaying);
@@ -72,13 +68,19 @@ TEST_F(FlashTest, MovieLifecycleDrivesFlagsFilesAndPlayer) {
     ASSERT_TRUE(host->Start(false, false, true));
     EXPECT_TRUE(manager->GetDrawingDisabled());
     ASSERT_EQ(player.pages.size(), 1u);
-    EXPECT_EQ(player.pages[0].second, AssetsURL("movies/clip.swf"));
+    EXPECT_NE(player.pages[0].first.find("&swf=file://" + path + "&"), std::string::npos)
+        << "a movie on disk is read where it is";
 
     std::vector<str> files = {host->GetLoaderFile(), host->GetStringsFile(), host->GetEndPageFile()};
+    std::string folder = FolderOf(files[0]);
+    EXPECT_EQ(player.pages[0].second, "file://" + folder + "/clip.swf") << "the page stands beside the end page";
+    EXPECT_EQ(std::filesystem::path(folder).parent_path(), temp.path());
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the host's folder is private";
     for (str const& file : files) {
         ASSERT_FALSE(file.empty());
-        EXPECT_EQ(std::filesystem::path(file.c_str()).parent_path(), temp.path());
-        struct stat info {};
+        EXPECT_EQ(FolderOf(file), folder);
         ASSERT_EQ(stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file.c_str();
     }
@@ -105,18 +107,46 @@ TEST_F(FlashTest, MovieLifecycleDrivesFlagsFilesAndPlayer) {
     EXPECT_EQ(renderer.fills[0].right, 800);
     EXPECT_EQ(renderer.fills[0].bottom, 600);
     EXPECT_EQ(renderer.colours[0].a, 1.0f);
-    for (str const& file : files) EXPECT_FALSE(std::filesystem::exists(file.c_str()));
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the private folder goes with the host";
+    EXPECT_TRUE(std::filesystem::exists(path)) << "the movie itself stays";
+}
+
+// A movie that lives in an archive has no file of its own: the host writes it into its folder.
+TEST_F(FlashTest, ArchivedMovieIsWrittenOutForThePlayer) {
+    UseFakePlayer();
+    AddFile("movies/packed.swf", "FWS packed bytes");
+    {
+        TFlashHost host("movies/packed.swf");
+        ASSERT_TRUE(host.IsActive());
+        ASSERT_TRUE(host.Start(false, false, false));
+        std::string folder = FolderOf(host.GetLoaderFile());
+        EXPECT_EQ(player.pages[0].second, "file://" + folder + "/packed.swf");
+        EXPECT_NE(player.pages[0].first.find("&swf=file://" + folder + "/packed.swf&"), std::string::npos);
+        EXPECT_EQ(ReadAll(str((folder + "/packed.swf").c_str())), "FWS packed bytes");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+
+    // Where it cannot be written out, the host is not valid rather than waiting for good.
+    setenv("TMPDIR", (temp.path() + "/missing").c_str(), 1);
+    testing::internal::CaptureStderr();
+    TFlashHost unwritten("movies/packed.swf");
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(unwritten.IsActive());
+    EXPECT_FALSE(unwritten.Start(false, false, false));
+    EXPECT_FALSE(gbFlashPlaying);
+    EXPECT_EQ(player.opened, 1);
 }
 
 TEST_F(FlashTest, PageEmbedsLoaderWithTheMovieAndItsFiles) {
     UseFakePlayer();
-    AddFile("a b+c/clip.swf");
+    std::string path = AddDiskFile("a b+c/clip.swf");
+    std::string movie = "file://" + path.substr(0, path.size() - std::string("a b+c/clip.swf").size()) +
+                        "a%20b%2Bc/clip.swf";
     for (bool loop : {false, true}) {
         player.pages.clear();
         TFlashHost host("a b+c/clip.swf");
         ASSERT_TRUE(host.Start(loop, true, false));
         ASSERT_EQ(player.pages.size(), 1u);
-        std::string movie = AssetsURL("a%20b%2Bc/clip.swf");
         std::string expected =
             "<html><body style=\"margin: 0px\" bgcolor='#000000'><object name=\"flash\" data=\"" +
             std::string(TFlashHost::AsFileURL(host.GetLoaderFile()).c_str()) +
@@ -125,7 +155,7 @@ TEST_F(FlashTest, PageEmbedsLoaderWithTheMovieAndItsFiles) {
             TFlashHost::AsFileURL(host.GetStringsFile()).c_str() + "&swf=" + movie + "&endurl=" +
             TFlashHost::AsFileURL(host.GetEndPageFile()).c_str() + "\"></object></body></html>";
         EXPECT_EQ(player.pages[0].first, expected);
-        EXPECT_EQ(player.pages[0].second, movie);
+        EXPECT_EQ(player.pages[0].second, "file://" + FolderOf(host.GetEndPageFile()) + "/clip.swf");
     }
 }
 
@@ -134,16 +164,17 @@ TEST_F(FlashTest, SecondStartReplacesTheFirstFiles) {
     AddFile("movies/clip.swf");
     TFlashHost host("movies/clip.swf");
     ASSERT_TRUE(host.Start(false, false, false));
-    str first = host.GetLoaderFile();
+    str first = host.GetStringsFile();
     ASSERT_TRUE(host.Start(false, false, false));
-    EXPECT_FALSE(std::filesystem::exists(first.c_str()));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
-                            std::filesystem::directory_iterator()), 3);
+    EXPECT_EQ(host.GetStringsFile(), first) << "the same names in the same private folder";
+    std::string folder = FolderOf(first);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 4)
+        << "the loader, the strings, the end page and the movie written out";
 }
 
 TEST_F(FlashTest, UnwritableTempFolderEndsTheMovieAtTheFirstPoll) {
     UseFakePlayer();
-    AddFile("movies/clip.swf");
+    AddDiskFile("movies/clip.swf");
     setenv("TMPDIR", (temp.path() + "/missing").c_str(), 1);
     TFlashHost host("movies/clip.swf");
     testing::internal::CaptureStderr();

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "files/prefs.h"
 #include "foundation/quillmark.h"
 #include "gfx/cursormanager.h"
+#include "gfx/flashminder.h"
 #include "linux/browser.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
@@ -77,10 +79,15 @@ tVector2<float> gHeroAt;
 std::string gReport;
 FILE* gLog = nullptr;
 
+std::vector<std::string> gMovies;  // the movies the game started, as its log says
+
 // The game's own log goes to a file beside the report; a failure shows its end.
 void LogToFile(char const* message) {
+    if (std::strncmp(message, "MOVIE ", 6) == 0) gMovies.push_back(std::string(message + 6, std::strcspn(message + 6, "\n")));
     if (gLog) std::fputs(message, gLog);
 }
+
+bool MovieStarted(char const* name) { return std::find(gMovies.begin(), gMovies.end(), name) != gMovies.end(); }
 
 TWindowManager* Manager() {
     TPlatform* platform = TPlatform::GetInstance();
@@ -401,8 +408,11 @@ void CreatePlayerAndStart(Steps& s) {
 }
 
 void StartNewGame(Steps& s) {
+    Do(s, "no movie yet", [] { gMovies.clear(); });
     Click(s, "new game", 170, 182);
     Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero"); });
+    Until(s, "the intro plays", [] { return MovieStarted("movies/intro.swf"); });
+    Until(s, "the intro has ended", [] { return !g_FlashMinder.IsActive(); }, 30000);
     MovesWithoutInput(s, "the hall's scenery");
 }
 
@@ -646,6 +656,7 @@ void OpenTheGateAndFinish(Steps& s) {
     Until(s, "the hero goes through the gateway",
           [] { return Actor("hero")->GetPosition().y < 310 && Actor("hero")->GetAlpha() < 0.01f; }, 30000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 30000);
+    Do(s, "the outro played", [] { Check(MovieStarted("movies/outro.swf"), "no outro"); });
     Mark(s, "the ending's popup");
     Until(s, "the popup is pointed at with the arrow", [] { return gCursorManager.GetCurrentCursor() == "cursor"; });
     Click(s, "close the popup", 400, 448);

@@ -78,6 +78,8 @@ local function OpenTheGateAndGoHome(hero, gate)
     WaitSteps(30)
     SayAndWait(hero, "hero_end")
     GoThrough(hero)
+    scene:DisplayFlash("movies/outro.swf")  -- the way home over the hills; the steps wait for its end
+    WaitSteps(1)
     local announced = not game:HasAward("award_end")
     EarnAward("award_end")
     game:SetScore(1000)

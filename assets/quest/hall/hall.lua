@@ -7,6 +7,11 @@ local keyTaken = game:Get("has_key") == 1 or doorOpen
 
 local function Enter(hero)
     EnterRoom("audio/music/hall.ogg", "audio/ambience/hall.ogg", "wood")
+    -- A new game opens on the intro: Wren's arrival at Tinderloft.
+    if game:Get("intro_seen") ~= 1 then
+        game:Set("intro_seen", 1)
+        scene:DisplayFlash("movies/intro.swf")
+    end
     scene:SetCameraMargin({ x = 380, y = 140 })  -- the camera keeps the hero near the middle
 end
 

@@ -1,7 +1,18 @@
 // Reading SDL events and converting them into neutral system events.
 #include "linux/sdleventsource.h"
 
+#include <algorithm>
+
 namespace {
+
+// The focus of the two windows the application may show, and the movie window's toolkit.
+struct TFocus {
+    bool game = true;
+    bool movie = false;
+    void (*pump)() = nullptr;
+} gFocus;
+
+constexpr unsigned kPumpStepMs = 4;
 
 struct TFunctionKey {
     SDL_Keycode sym;
@@ -237,14 +248,66 @@ void TSdlEventSource::Convert(SDL_Event const& sdl, uint32_t gameWindowId, std::
     }
 }
 
-TEventHost::EWaitResult TSdlEventSource::Wait(unsigned timeoutMs, TSystemEvent* event) {
-    if (mPending.empty()) {
-        if (!SDL_WasInit(SDL_INIT_EVENTS)) return TEventHost::kWaitFailed;
-        SDL_Event sdl;
-        if (!SDL_WaitEventTimeout(&sdl, static_cast<int>(timeoutMs))) return TEventHost::kTimedOut;
-        Convert(sdl, mGameWindowId, mPending);
+void TSdlEventSource::SetMoviePump(void (*pump)()) { gFocus.pump = pump; }
+
+// The game window is hidden while a movie window stands in its place: the window system's
+// notices of that (a minimised, then restored window) are not the player's doing.
+bool TSdlEventSource::IsOwnHideOrShow(TSystemEvent const& event) {
+    if (!gFocus.pump || !event.forGameWindow) return false;
+    switch (event.kind) {
+        case TSystemEvent::kWindowCollapsed: case TSystemEvent::kWindowExpanded:
+        case TSystemEvent::kAppHidden: case TSystemEvent::kAppShown: return true;
+        default: return false;
     }
-    *event = mPending.front();
-    mPending.pop_front();
-    return TEventHost::kGotEvent;
+}
+
+void TSdlEventSource::SetMovieFocus(bool focused) { gFocus.movie = focused; }
+
+void TSdlEventSource::HandFocusToGame() {
+    gFocus.movie = false;
+    gFocus.game = true;
+}
+
+bool TSdlEventSource::TakeFocusChange(TSystemEvent* event) {
+    bool active = gFocus.game || gFocus.movie;
+    if (active == mActive) return false;
+    mActive = active;
+    *event = TSystemEvent{active ? TSystemEvent::kAppActivated : TSystemEvent::kAppDeactivated};
+    event->forGameWindow = true;
+    return true;
+}
+
+// SDL cannot wait on the movie window's toolkit as well: the wait polls both in short steps.
+TEventHost::EWaitResult TSdlEventSource::WaitPumping(unsigned timeoutMs, SDL_Event* sdl) {
+    uint32_t start = SDL_GetTicks();
+    for (;;) {
+        if (gFocus.pump) gFocus.pump();
+        if (SDL_PollEvent(sdl)) return TEventHost::kGotEvent;
+        if (!gFocus.pump) return SDL_WaitEventTimeout(sdl, static_cast<int>(timeoutMs)) ? TEventHost::kGotEvent
+                                                                                        : TEventHost::kTimedOut;
+        uint32_t waited = SDL_GetTicks() - start;
+        if (waited >= timeoutMs) return TEventHost::kTimedOut;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(kPumpStepMs, timeoutMs - waited)));
+    }
+}
+
+TEventHost::EWaitResult TSdlEventSource::Wait(unsigned timeoutMs, TSystemEvent* event) {
+    for (;;) {
+        if (mPending.empty()) {
+            if (!SDL_WasInit(SDL_INIT_EVENTS)) return TEventHost::kWaitFailed;
+            // A focus change of the movie window comes as an activation event of its own.
+            if (TakeFocusChange(event)) return TEventHost::kGotEvent;
+            SDL_Event sdl;
+            if (WaitPumping(timeoutMs, &sdl) != TEventHost::kGotEvent)
+                return TakeFocusChange(event) ? TEventHost::kGotEvent : TEventHost::kTimedOut;
+            Convert(sdl, mGameWindowId, mPending);
+        }
+        *event = mPending.front();
+        mPending.pop_front();
+        if (IsOwnHideOrShow(*event)) continue;
+        bool activation = event->kind == TSystemEvent::kAppActivated || event->kind == TSystemEvent::kAppDeactivated;
+        if (!activation) return TEventHost::kGotEvent;
+        if (event->forGameWindow) gFocus.game = event->kind == TSystemEvent::kAppActivated;
+        if (TakeFocusChange(event)) return TEventHost::kGotEvent;
+    }
 }

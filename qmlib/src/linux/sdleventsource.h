@@ -19,6 +19,15 @@ public:
 
     TEventHost::EWaitResult Wait(unsigned timeoutMs, TSystemEvent* event) override;
 
+    // While a movie window is open: the work its toolkit needs done, run every few milliseconds
+    // of a wait (null when no movie window is open).
+    static void SetMoviePump(void (*pump)());
+    // The application is active while the game window or the movie window has the focus; the
+    // activation events say when that changes, not when the focus moves between the two.
+    static void SetMovieFocus(bool focused);
+    // The movie window has closed and the game window is shown in its place with the focus.
+    static void HandFocusToGame();
+
     // The neutral records for one SDL event, appended in the order they happened. Always at
     // least one: an event that means nothing here gives kOther.
     static void Convert(SDL_Event const& sdl, uint32_t gameWindowId, std::deque<TSystemEvent>& out);
@@ -30,6 +39,12 @@ public:
     static int32_t KeyNumber(SDL_Keysym const& key);
 
 private:
+    // The activation event when whether the application is active has changed since the last.
+    bool TakeFocusChange(TSystemEvent* event);
+    static bool IsOwnHideOrShow(TSystemEvent const& event);
+    TEventHost::EWaitResult WaitPumping(unsigned timeoutMs, SDL_Event* sdl);
+
     std::deque<TSystemEvent> mPending;
+    bool mActive = true;  // as the last activation event said
     uint32_t mGameWindowId = 0;
 };

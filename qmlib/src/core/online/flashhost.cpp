@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -44,30 +45,42 @@ void ReplaceFirst(std::string& text, char const* field, std::string const& value
     if (at != std::string::npos) text.replace(at, std::strlen(field), value);
 }
 
-// The absolute path of the assets folder, with a closing "/".
-std::string AssetsFolder() {
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return std::string();
-    return (folder / "assets").string() + "/";
-}
-
-// The file's path on disk when its resource is a plain file, else where the assets folder
-// would hold it.
-std::string MoviePath(str const& file) {
+// The movie's path on disk when its resource is a plain file; empty when it lives in an archive
+// or in memory.
+std::string MoviePathOnDisk(str const& file) {
     std::string location = TFile::TranslateResource(file, true).c_str();
     std::error_code error;
-    if (!location.empty() && std::filesystem::is_regular_file(location, error))
-        return std::filesystem::absolute(location, error).string();
-    return AssetsFolder() + file.c_str();
+    if (location.empty() || !std::filesystem::is_regular_file(location, error)) return std::string();
+    return std::filesystem::absolute(location, error).string();
 }
 
-// A new private file (mode 0600, unguessable name) in the temporary folder holding the bytes;
-// its path, or empty when it could not be made.
-str WriteTempFile(char const* suffix, std::string const& bytes) {
-    char const* folder = getenv("TMPDIR");
-    std::string name = std::string(folder && *folder ? folder : "/tmp") + "/qmflashXXXXXX" + suffix;
-    int fd = mkstemps(name.data(), static_cast<int>(std::strlen(suffix)));
+bool ReadResource(str const& file, std::string& bytes) {
+    TFile in;
+    if (!in.Open(file, kFileRead)) return false;
+    bytes.resize(in.Size());
+    bool read = bytes.empty() || in.Read(bytes.data(), bytes.size()) == bytes.size();
+    in.Close();
+    return read;
+}
+
+// A new private folder (mode 0700, unguessable name) in the temporary folder; empty when it
+// cannot be made.
+std::string MakePrivateFolder() {
+    char const* base = getenv("TMPDIR");
+    std::string name = std::string(base && *base ? base : "/tmp") + "/qmflashXXXXXX";
+    if (!mkdtemp(name.data())) {
+        WriteDbg("TFlashHost: cannot make a private folder in %s: %s", base && *base ? base : "/tmp",
+                 std::strerror(errno));
+        return std::string();
+    }
+    return name;
+}
+
+// A new file (mode 0600) in the folder holding the bytes; its path, or empty when it could not
+// be made.
+str WriteTempFile(std::string const& folder, std::string const& fileName, std::string const& bytes) {
+    std::string name = (folder.empty() ? std::string("/tmp/qmflash") : folder + "/") + fileName;
+    int fd = folder.empty() ? -1 : open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         std::fprintf(stderr, "unable to open tmp file %s\n", name.c_str());
         return str();
@@ -101,8 +114,11 @@ TFlashHostData::TFlashHostData(str const& file) : mFile(file) {
         return;
     }
     mPlayer = qmCreateFlashPlayer();
-    mValid = mPlayer != nullptr;
-    if (!mValid) return;
+    mValid = mPlayer != nullptr && LocateMovie(file);
+    if (!mValid) {
+        mPlayer.reset();
+        return;
+    }
     ShowCursor(true);
     mValid = mPlayer->Open();
     if (!mValid) {
@@ -110,12 +126,42 @@ TFlashHostData::TFlashHostData(str const& file) : mFile(file) {
         return;
     }
     gbFlashPlaying = true;
-    mMovieURL = TFlashHost::AsFileURL(str(MoviePath(file).c_str()));
+    mMovieURL = TFlashHost::AsFileURL(str(mMoviePath.c_str()));
 }
 
 TFlashHostData::~TFlashHostData() {
     if (mValid) RestoreGameWindow();
     RemoveTempFiles();
+    RemoveFile(mMovieCopy);
+    RemovePrivateFolder();
+}
+
+// The web view reads the movie as a file: one in an archive is written into the private folder
+// first. Without a file of its own the page would never end, so the host is then not valid.
+bool TFlashHostData::LocateMovie(str const& file) {
+    mMoviePath = MoviePathOnDisk(file);
+    if (!mMoviePath.empty()) return true;
+    std::string bytes;
+    if (!ReadResource(file, bytes)) {
+        WriteDbg("TFlashHost: movie %s cannot be read", file.c_str());
+        return false;
+    }
+    std::string name = std::filesystem::path(file.c_str()).filename().string();
+    mMovieCopy = WriteTempFile(PrivateFolder(), name.empty() ? "movie.swf" : name, bytes);
+    mMoviePath = mMovieCopy.c_str();
+    if (mMoviePath.empty()) WriteDbg("TFlashHost: movie %s has no file the player can read", file.c_str());
+    return !mMoviePath.empty();
+}
+
+std::string const& TFlashHostData::PrivateFolder() {
+    if (mFolder.empty()) mFolder = MakePrivateFolder();
+    return mFolder;
+}
+
+void TFlashHostData::RemovePrivateFolder() {
+    if (mFolder.empty()) return;
+    if (rmdir(mFolder.c_str()) != 0) WriteDbg("TFlashHost: cannot remove %s: %s", mFolder.c_str(), std::strerror(errno));
+    mFolder.clear();
 }
 
 void TFlashHostData::RestoreGameWindow() {
@@ -137,22 +183,32 @@ bool TFlashHostData::Start(bool loop, bool passStrings, bool allowInput) {
     bool fullscreen = false;
     if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->GetDisplay(&width, &height, &fullscreen);
     SetDrawingDisabled(true);
-    mPlayer->LoadPage(BuildPage(width, height), mMovieURL);
+    mPlayer->LoadPage(BuildPage(width, height), PageAddress());
     return true;
+}
+
+// The web view lets a page go only to file addresses in its own folder, and the movie ends by
+// going to the end page: the page stands in the private folder beside it, named as the movie.
+// The movie itself is read where it is.
+str TFlashHostData::PageAddress() const {
+    if (mFolder.empty()) return mMovieURL;
+    std::string name = std::filesystem::path(mMoviePath).filename().string();
+    return TFlashHost::AsFileURL(str((mFolder + "/" + name).c_str()));
 }
 
 // A second Start replaces the files of the first, which would otherwise stay behind.
 void TFlashHostData::WriteTempFiles(str const& file) {
     RemoveTempFiles();
-    mSwfFile = WriteTempFile(".swf", qmFlashLoaderMovie(file.c_str()));
+    std::string const& folder = PrivateFolder();
+    mSwfFile = WriteTempFile(folder, "loader.swf", qmFlashLoaderMovie(file.c_str()));
     std::string strings;
     if (mPassStrings) {
         TPlatformBase* platform = TPlatformBase::GetInstance();
         TStringTable* table = platform ? platform->GetStringTable() : nullptr;
         if (table) strings = TFlashHost::BuildFlashStrings(*table).c_str();
     }
-    mStringsFile = WriteTempFile(".txt", strings);
-    mEndPageFile = WriteTempFile(".html", std::string(kBlankPage) + "\n");
+    mStringsFile = WriteTempFile(folder, "strings.txt", strings);
+    mEndPageFile = WriteTempFile(folder, "end.html", std::string(kBlankPage) + "\n");
 }
 
 void TFlashHostData::RemoveTempFiles() {
@@ -183,7 +239,8 @@ str TFlashHostData::BuildPage(unsigned width, unsigned height) const {
 // has navigated anywhere; that location never means the end.
 bool TFlashHostData::IsPlaying() {
     if (!mValid) return false;
-    std::string location = mPlayer->GetLocation().c_str();
+    mLastLocation = mPlayer->GetLocation();
+    std::string location = mLastLocation.c_str();
     if (location.find(mEndPageFile.c_str()) != std::string::npos &&
         location.find("applewebdata") == std::string::npos)
         return false;
@@ -213,6 +270,7 @@ bool TFlashHost::IsActive() const { return mData->mValid; }
 str TFlashHost::GetLoaderFile() const { return mData->mSwfFile; }
 str TFlashHost::GetStringsFile() const { return mData->mStringsFile; }
 str TFlashHost::GetEndPageFile() const { return mData->mEndPageFile; }
+str TFlashHost::GetLastLocation() const { return mData->mLastLocation; }
 
 str TFlashHost::AsFileURL(str const& path) {
     std::string url = "file://";

@@ -32,6 +32,8 @@ public:
     str GetLoaderFile() const;
     str GetStringsFile() const;
     str GetEndPageFile() const;
+    // The page's address as the last poll read it (where a finished movie went).
+    str GetLastLocation() const;
 
     // "file://" and the path, blanks written "%20" and "+" written "%2B".
     static str AsFileURL(str const& path);

@@ -1,0 +1,223 @@
+// The movie host on the real platform: the web view's window over an SDL game window on an X
+// server of the test's own, the movie player the build puts beside the game, movies from the
+// project's movie maker and one written here that shows what the strings file told it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/platform.h"
+#include "events/event.h"
+#include "files/stringtable.h"
+#include "foundation/quillmark.h"
+#include "linux/platformdata.h"
+#include "online/flashhost.h"
+#include "online/swfwriter.h"
+#include "windows/windowmanager.h"
+#include "xclose.h"
+#include "xvfbserver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// One server for the whole program: GTK keeps its display connection to the end.
+TXvfbServer& Server() {
+    static TXvfbServer server;
+    return server;
+}
+
+// A movie of three frames that adds "#musicvolume=" and the value it was given to the end
+// page's address, so the address it finishes on tells the test what it read.
+std::string VolumeProbe() {
+    swf::TSwfWriter movie(6, 800, 600, 12);
+    movie.Background(swf::TColor{40, 20, 60});
+    swf::TSwfShape square;
+    square.Begin(swf::TColor{240, 140, 60}, swf::TColor{0, 0, 0}, 40);
+    square.Rectangle(4000, 3000, 8000, 6000);
+    movie.Place(1, movie.DefineShape(square), swf::TPlacement{});
+    swf::TSwfActions tell;
+    tell.Get("_level0");
+    tell.Push("endurl");
+    tell.Get("_level0");
+    tell.Member("endurl");
+    tell.Push("#musicvolume=");
+    tell.Op(swf::kActionAdd2);
+    tell.Get("_global");
+    tell.Member("musicvolume");
+    tell.Op(swf::kActionAdd2);
+    tell.Op(swf::kActionSetMember);
+    movie.Action(tell);
+    for (int i = 0; i < 3; ++i) movie.ShowFrame();
+    return movie.Finish();
+}
+
+struct TPlay {
+    bool active = false;
+    bool ended = false;
+    bool hiddenWhilePlaying = true;
+    bool drawingOffWhilePlaying = true;
+    bool activeThroughout = true;  // the game never took itself for inactive
+    bool closeRequested = false;
+    bool shownAfter = false;
+    bool drawingBackAfter = false;
+    double seconds = 0;
+    std::string location;
+};
+
+// What the test asks of the running engine, and what it saw.
+struct TScript {
+    std::string movie;
+    bool closeMidway = false;
+    TPlay play;
+} gScript;
+
+SDL_Window* GameWindow(TPlatform* platform) { return platform->GetData()->mWindow.GetSdlWindow(); }
+
+bool IsShown(TPlatform* platform) { return (SDL_GetWindowFlags(GameWindow(platform)) & SDL_WINDOW_SHOWN) != 0; }
+
+// Presses the close button of the movie window: the mapped window other than the game's that
+// carries the game's title.
+bool CloseMovieWindow(TPlatform* platform) { return qmCloseOtherWindowsTitledAs(GameWindow(platform)); }
+
+// Plays the movie as the game's loop does: a poll of the host every turn of the event poll.
+void PlayMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(800, 600, false);
+    platform->SetWindowTitle("Movie test");
+    std::string volumes = "<Workbook><Worksheet><Table><Row><Cell><Data>LABEL</Data></Cell><Cell><Data>TEXT</Data>"
+                          "</Cell></Row><Row><Cell><Data>FLASH_musicvolume</Data></Cell><Cell><Data>42</Data></Cell>"
+                          "</Row></Table></Worksheet></Workbook>";
+    platform->GetStringTable()->MergeRows(volumes.c_str(), volumes.size());
+    TWindowManager* manager = TWindowManager::GetInstance();
+    TPlay& play = gScript.play;
+    auto start = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    {
+        TFlashHost host(gScript.movie.c_str());
+        play.active = host.IsActive();
+        if (play.active && host.Start(false, true, true)) {
+            bool asked = false;
+            TEvent event;
+            while (seconds() < 60) {
+                platform->GetEvent(&event);
+                if (event.type == TEvent::kCloseRequest) {
+                    play.closeRequested = true;
+                    host.Stop();
+                    break;
+                }
+                if (!host.IsPlaying()) {
+                    play.ended = true;
+                    break;
+                }
+                play.hiddenWhilePlaying &= !IsShown(platform);
+                play.drawingOffWhilePlaying &= manager->GetDrawingDisabled();
+                play.activeThroughout &= platform->IsForeground();
+                if (gScript.closeMidway && !asked && seconds() > 2) asked = CloseMovieWindow(platform);
+            }
+            play.location = host.GetLastLocation().c_str();
+        }
+    }
+    play.seconds = seconds();
+    play.shownAfter = IsShown(platform);
+    play.drawingBackAfter = !manager->GetDrawingDisabled();
+    play.activeThroughout &= platform->IsForeground();
+}
+
+class MovieWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!Server().IsRunning()) GTEST_SKIP() << "no X server for the movie window: " << Server().Why();
+        char pattern[] = "/tmp/qmmovieXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        mRoot = pattern;
+        fs::create_directories(mRoot + "/assets/movies");
+        for (char const* name : {"intro.swf", "outro.swf"})
+            fs::copy_file(fs::path(QM_PROJECT_DIR) / "assets/movies" / name, mRoot + "/assets/movies/" + name);
+        std::ofstream(mRoot + "/assets/movies/probe.swf", std::ios::binary) << VolumeProbe();
+        mOldCwd = fs::current_path();
+        fs::current_path(mRoot);
+        setenv("HOME", mRoot.c_str(), 1);
+        setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
+        fs::create_directories(mRoot + "/tmp");
+        setenv("TMPDIR", (mRoot + "/tmp").c_str(), 1);
+        setenv("DISPLAY", Server().Display().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        gScript = TScript{};
+    }
+    void TearDown() override {
+        if (mRoot.empty()) return;
+        fs::current_path(mOldCwd);
+        std::error_code ignored;
+        fs::remove_all(mRoot, ignored);
+    }
+    TPlay const& Play(std::string const& movie, bool closeMidway = false) {
+        gScript.movie = movie;
+        gScript.closeMidway = closeMidway;
+        std::string program = "test_linux";
+        char* argv[] = {program.data(), nullptr};
+        QuillmarkExec(1, argv, PlayMain, false);
+        return gScript.play;
+    }
+    // Nothing of the host's is left in the temporary folder (the web view keeps files of its own).
+    bool NoHostFolders() const {
+        for (auto const& entry : fs::directory_iterator(mRoot + "/tmp"))
+            if (entry.path().filename().string().rfind("qmflash", 0) == 0) return false;
+        return true;
+    }
+
+    std::string mRoot;
+    fs::path mOldCwd;
+};
+
+}  // namespace
+
+// The cut-scenes made by the project's movie maker play to their end and stop on their own;
+// the game window is away and no frame is drawn meanwhile, and both come back after.
+TEST_F(MovieWindowTest, IntroAndOutroPlayToTheirEnd) {
+    for (char const* movie : {"movies/intro.swf", "movies/outro.swf"}) {
+        SCOPED_TRACE(movie);
+        TPlay play = Play(movie);
+        ASSERT_TRUE(play.active) << "no movie window (see the log line above)";
+        EXPECT_TRUE(play.ended) << "still playing after " << play.seconds << " s at " << play.location;
+        EXPECT_GT(play.seconds, 5) << "the movies last several seconds";
+        EXPECT_TRUE(play.hiddenWhilePlaying);
+        EXPECT_TRUE(play.drawingOffWhilePlaying);
+        EXPECT_TRUE(play.shownAfter);
+        EXPECT_TRUE(play.drawingBackAfter);
+        EXPECT_TRUE(play.activeThroughout) << "the movie window's focus is the game's";
+    }
+}
+
+// The strings file reaches the played movie: the probe finishes on the end page with the music
+// volume it read appended.
+TEST_F(MovieWindowTest, MovieReadsTheVolumeFromTheStringsFile) {
+    TPlay play = Play("movies/probe.swf");
+    ASSERT_TRUE(play.active);
+    ASSERT_TRUE(play.ended) << play.location;
+    EXPECT_NE(play.location.find("/end.html#musicvolume=42"), std::string::npos) << play.location;
+    EXPECT_TRUE(NoHostFolders());
+}
+
+// The movie window's close button is the game's close request; the movie stops for it.
+TEST_F(MovieWindowTest, CloseButtonOfTheMovieWindowIsACloseRequest) {
+    TPlay play = Play("movies/intro.swf", true);
+    ASSERT_TRUE(play.active);
+    EXPECT_TRUE(play.closeRequested);
+    EXPECT_FALSE(play.ended);
+    EXPECT_LT(play.seconds, 6) << "stopped before its end";
+    EXPECT_TRUE(play.shownAfter);
+    EXPECT_TRUE(play.drawingBackAfter);
+}
+
+TEST_F(MovieWindowTest, MissingMovieGivesAnInvalidHostAtOnce) {
+    TPlay play = Play("movies/none.swf");
+    EXPECT_FALSE(play.active);
+    EXPECT_LT(play.seconds, 1);
+    EXPECT_TRUE(play.shownAfter) << "the game window never went away";
+}

@@ -199,11 +199,13 @@ function on_misuse_inv(item, hero, point)
     return 2
 end
 
--- Fades the scene in from black and starts its music and, when given, its ambience: a loop
--- among the effects, which the next scene's load stops.
-function EnterRoom(music, ambience)
+-- Fades the scene in from black and starts its music and, when given, its ambience (a loop
+-- among the effects, which the next scene's load stops) and the kind of floor its actors'
+-- footsteps sound on ("wood", "stone", "grass", "gravel").
+function EnterRoom(music, ambience, floor)
     sfx:PlayMusic(music, true)
     if ambience then sfx:PlaySFX(ambience, true) end
+    if floor then scene:SetFootsteps(floor) end
     scene:SetFadeColor({ r = 0, g = 0, b = 0, a = 1 })
     scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 0 })
     scene:SetFadeSpeed(0.05)

@@ -5,7 +5,7 @@
 local keyFound = game:Get("has_gatekey") == 1
 
 local function Enter(hero)
-    EnterRoom("audio/music/garden.ogg", "audio/ambience/garden.ogg")
+    EnterRoom("audio/music/garden.ogg", "audio/ambience/garden.ogg", "grass")
     game:SetReturnFromScene("hall")
 end
 

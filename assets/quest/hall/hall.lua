@@ -6,7 +6,7 @@ local doorOpen = game:Get("door_open") == 1
 local keyTaken = game:Get("has_key") == 1 or doorOpen
 
 local function Enter(hero)
-    EnterRoom("audio/music/hall.ogg", "audio/ambience/hall.ogg")
+    EnterRoom("audio/music/hall.ogg", "audio/ambience/hall.ogg", "wood")
     -- A new game opens on the intro: Wren's arrival at Tinderloft.
     if game:Get("intro_seen") ~= 1 then
         game:Set("intro_seen", 1)

@@ -215,11 +215,13 @@ function on_misuse_inv(item, hero, point)
     return 2
 end
 
--- Fades the scene in from black and starts its music and, when given, its ambience: a loop
--- among the effects, which the next scene's load stops.
-function EnterRoom(music, ambience)
+-- Fades the scene in from black and starts its music and, when given, its ambience (a loop
+-- among the effects, which the next scene's load stops) and the kind of floor its actors'
+-- footsteps sound on ("wood", "stone", "grass", "gravel").
+function EnterRoom(music, ambience, floor)
     sfx:PlayMusic(music, true)
     if ambience then sfx:PlaySFX(ambience, true) end
+    if floor then scene:SetFootsteps(floor) end
     scene:SetFadeColor({ r = 0, g = 0, b = 0, a = 1 })
     scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 0 })
     scene:SetFadeSpeed(0.05)
@@ -538,10 +540,14 @@ function Plane(name, image, rate, depth, x)
     }
 end
 
--- Fades in, and keeps the way back: the diary and the close-ups take it while they are open.
+-- Fades in with the room's music, ambience and footsteps (its floor), and keeps the way back:
+-- the diary and the close-ups take it while they are open.
+kRoomFloors = { lane = "gravel", hall = "wood", kitchen = "wood", garden = "grass", pond = "grass", workshop = "wood" }
+
 function EnterRoomWithReturn(music, back)
-    local ambience = "audio/ambience/" .. (string.match(music, "([%w_]+)%.ogg$") or "") .. ".ogg"
-    EnterRoom(music, FileExists(ambience) and ambience or nil)
+    local room = string.match(music, "([%w_]+)%.ogg$") or ""
+    local ambience = "audio/ambience/" .. room .. ".ogg"
+    EnterRoom(music, FileExists(ambience) and ambience or nil, kRoomFloors[room])
     if back then game:SetReturnFromScene(back) end
     game:Set("room_can_return", back and 1 or 0)
 end

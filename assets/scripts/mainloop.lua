@@ -95,12 +95,23 @@ function MenuChoice(choice)
     end
 end
 
+-- The screens the front end cannot go on without: when one cannot open, the error dialog has
+-- said why, and the game ends.
+function DoScreenOrQuit(file)
+    local result, failed = DoModal(file)
+    if failed then
+        QuitNow()
+        while true do WaitForMessage() end
+    end
+    return result
+end
+
 return function()
     while true do
         if GetNumUsers() == 0 then
             PlayMenuMusic()  -- the first start asks for a name before the menu opens
-            DoModal("scripts/newplayer.lua")
+            DoScreenOrQuit("scripts/newplayer.lua")
         end
-        MenuChoice(DoModal("scripts/mainmenu.lua"))
+        MenuChoice(DoScreenOrQuit("scripts/mainmenu.lua"))
     end
 end

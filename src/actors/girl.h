@@ -121,6 +121,7 @@ public:
     void WalkToTarget();
     void UpdateFacing();
     void MoveAndCollide();
+    void StepSounds(float moved);
     int GetPolyIndex() const { return m_polyIndex; }
     char const* GetPolyName() const;
     void SetWalkSpeed(float f) { m_walkSpeed = f > 0 ? f : 0; }
@@ -332,6 +333,8 @@ private:
     tTextSpec m_saySpec;
     MOTION m_motion = MOTION::SPECIAL;
     float m_walkSpeed = 1;
+    float m_stepDistance = 0;  // walked since the last footstep
+    bool m_leftFoot = false;
     std::shared_ptr<TSprite> m_sprParty;
     TLuaParticleSystem* m_party = nullptr;
     std::shared_ptr<TFxSprite> m_fxParty;

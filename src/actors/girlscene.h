@@ -44,6 +44,9 @@ public:
 
     // Walk mesh and click zones of the scene (null / none when missing).
     virtual tMesh* GetGroundMesh() const { return nullptr; }
+    // The kind of floor the actors walk on, which names their footsteps ("wood", "stone",
+    // "grass", "gravel": "audio/sfx/footstep_<kind>_1.ogg" and "_2"); empty for silent steps.
+    virtual str GetFootsteps() const { return str(); }
     virtual std::vector<tMesh*> const& GetZones() const;
     // The room scale at a world y (1 when the scene has none).
     virtual float ComputeRoomScale(float /*y*/) const { return 1.0f; }

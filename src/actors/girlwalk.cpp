@@ -1,11 +1,13 @@
 // tGirl's body: the per-step update, walking along the path search's waypoints, turning by
 // 45-degree notches and staying on the walk mesh.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "actors/girl.h"
 #include "actors/girlscene.h"
 #include "audio/gameclock.h"
+#include "audio/sfxmanager.h"
 #include "settings/settings.h"
 #include "util/zrlog.h"
 #include "world/mesh.h"
@@ -18,6 +20,8 @@ constexpr DIR kDir4[] = {DIR::E, DIR::N, DIR::W, DIR::S, DIR::E};
 constexpr DIR kMirror[] = {DIR::NONE, DIR::N, DIR::NW, DIR::W, DIR::SW, DIR::S, DIR::SE, DIR::E, DIR::NE};
 constexpr char const* kDirNames[] = {"NONE", "N", "NE", "E", "SE", "S", "SW", "W", "NW"};
 constexpr unsigned kTurnInterval = 100;  // ms of game time between two notches
+constexpr char const kFootstepSound[] = "audio/sfx/footstep_%s_%d.ogg";
+constexpr float kStride = 45;  // pixels walked between footsteps at the room scale 1
 
 DIR DirFromTable(float angle, float half, int count, DIR const* table) {
     float t = angle + kPi + half;
@@ -58,7 +62,9 @@ void tGirl::Update() {
     if (m_mode == MODE::STATIC) m_velocity = {};
     else WalkToTarget();
     UpdateFacing();
+    tVector2<float> const before = m_position;
     MoveAndCollide();
+    StepSounds((m_position - before).Length());
     UpdateZoneTransform();
     UpdateParty(16);
 }
@@ -193,6 +199,23 @@ void tGirl::MoveAndCollide() {
         SetDepthValue(static_cast<int>(m_position.y));
     }
     HandleArrival();
+}
+
+// A footstep at each stride of a walk on a floor that sounds, the floor's two steps taking
+// turns; the stride shrinks with the room's scale, as the figure does. Actors that pass over the
+// walk mesh (flying ones) make none.
+void tGirl::StepSounds(float moved) {
+    str const floor = m_scene ? m_scene->GetFootsteps() : str();
+    if (floor.empty() || m_motion != MOTION::WALK || TestFlag(AFLAG_IGNORE_GROUND_MESH)) {
+        m_stepDistance = 0;
+        return;
+    }
+    m_stepDistance += moved;
+    float const stride = kStride * std::max(0.2f, m_scene->ComputeRoomScale(m_position.y));
+    if (m_stepDistance < stride) return;
+    m_stepDistance -= stride;
+    m_leftFoot = !m_leftFoot;
+    g_SFXManager.PlaySFX(str::getFormatted(kFootstepSound, floor.c_str(), m_leftFoot ? 1 : 2), false);
 }
 
 tMesh* tGirl::GetWalkableGround() const {

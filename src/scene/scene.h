@@ -137,6 +137,10 @@ public:
     void SetRoomScale(float y0, float y1, float s0, float s1);
     float ComputeRoomScale(float y) const override;
 
+    // ---- footsteps: the room's floor kind (the script's "SetFootsteps"), until it unloads ----
+    void SetFootsteps(str kind) { m_footsteps = kind; }
+    str GetFootsteps() const override { return m_footsteps; }
+
     // ---- input ----
     bool OnMouseDown(TPoint const& p);
     bool OnMouseUp(TPoint const& p);
@@ -332,6 +336,7 @@ private:
     std::vector<std::shared_ptr<TAnimatedTexture>> m_atlases;
     bool m_bCloseSubScene = false;
     float m_musicVolume = 1, m_musicVolumeTarget = 1, m_musicVolumeSpeed = 1;
+    str m_footsteps;
     tVector2<float> m_clickedWorld{0, 0}, m_clickedScreen{0, 0}, m_cursorPos{0, 0};
 };
 

@@ -492,6 +492,7 @@ void tScene::Unload(bool stopSounds) {
     }
     m_bPopupPending = false;
     m_mode = MODE::NONE;
+    m_footsteps = str();
     m_planes.clear();
     m_ground->DumpLuaObj();
     for (tMesh* zone : m_zones) delete zone;

@@ -34,6 +34,7 @@ void tScene::LuaAdd(zrLua& L) {
     L.setmethod(&tScene::SetSaySpec, "SetSaySpec");
     L.setmethod(&tScene::lf_ModifySaySpec, "ModifySaySpec");
     L.setmethod(&tScene::SetRoomScale, "SetRoomScale");
+    L.setmethod(&tScene::SetFootsteps, "SetFootsteps");
     L.setmethod(&tScene::lf_Spawn, "Spawn");
     L.setmethod(&tScene::SetMode, "SetMode");
     L.setmethod(&tScene::lf_GetMode, "GetMode");

@@ -26,6 +26,7 @@ public:
     void AddActor(tGirl* actor) override { m_actors.push_back(actor); }
     std::vector<tGirl*> const& GetActors() const override { return m_actors; }
     tMesh* GetGroundMesh() const override { return m_ground; }
+    str GetFootsteps() const override { return m_footsteps; }
     std::vector<tMesh*> const& GetZones() const override { return m_zones; }
     tVector2<float> GetCameraPosition() const override { return m_camera; }
     tGirl* CheckScreenPoint(TPoint const& point) override;
@@ -51,6 +52,7 @@ public:
     std::unique_ptr<zrLuaTable> m_table;
     std::vector<tGirl*> m_actors;
     tMesh* m_ground = nullptr;
+    str m_footsteps;
     std::vector<tMesh*> m_zones;
     tVector2<float> m_camera;
     std::shared_ptr<TSprite> m_world = TSprite::Create(0);

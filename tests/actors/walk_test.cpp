@@ -1,5 +1,7 @@
 // Actor steps: walking the path search's waypoints on a walk mesh, turning by notches, staying
 // on the mesh, clicks of the click-following actor and the arrival notice.
+#include <algorithm>
+
 #include "actorfixture.h"
 #include "world/inventory.h"
 #include "world/tgamestate.h"
@@ -38,6 +40,36 @@ TEST_F(WalkTest, AWalkRoundTheGapVisitsTheCornersAndEndsFacingItsLastLeg) {
     EXPECT_EQ(girl->GetPosition(), V(250, 50));
     EXPECT_EQ(girl->GetFacing(), DIR::NE);
     EXPECT_EQ(girl->GetMotion(), MOTION::STAND);
+}
+
+// The footsteps are asked of the audio manager, which logs that the test has no such file: the
+// log tells which steps sounded.
+TEST_F(WalkTest, AWalkOnASoundingFloorStepsEveryStrideWithTheFeetInTurn) {
+    auto steps = [](char const* file) {
+        return std::count_if(gActorLog.begin(), gActorLog.end(),
+                             [file](std::string const& line) { return line.find(file) != std::string::npos; });
+    };
+    struct Case {
+        char const* floor;
+        bool flying;
+        long left, right;
+    } const cases[] = {{"wood", false, 2, 2}, {"", false, 0, 0}, {"gravel", true, 0, 0}};
+    int walker = 0;
+    for (Case const& c : cases) {
+        mScene->m_footsteps = c.floor;
+        tGirl* girl = mScene->Spawn("{name = 'G" + std::to_string(++walker) + "'}", V(20, 150));
+        ASSERT_NE(girl, nullptr);
+        if (c.flying) girl->AddFlag(AFLAG_IGNORE_GROUND_MESH);
+        girl->SetFacingImmediate(DIR::E);
+        StartRecording();
+        girl->WalkToXY(V(210, 150));  // 190 pixels: four strides of 45
+        WalkToTheEnd(girl);
+        StopRecording();
+        std::string floor = c.floor[0] ? c.floor : "wood";
+        EXPECT_EQ(steps(("footstep_" + floor + "_1.ogg").c_str()), c.left) << c.floor;
+        EXPECT_EQ(steps(("footstep_" + floor + "_2.ogg").c_str()), c.right) << c.floor;
+        EXPECT_EQ(steps("footstep_"), c.left + c.right) << c.floor;
+    }
 }
 
 TEST_F(WalkTest, AStepAdvancesOnePixelAndTheLastStepEndsOnTheWaypoint) {

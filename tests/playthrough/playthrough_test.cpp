@@ -448,10 +448,11 @@ private:
 
 // --- the two runs ---
 
-void CreatePlayerAndStart(Steps& s) {
+void CreatePlayerAndStart(Steps& s, bool menuOpens = true) {
     Until(s, "the new player dialog opens", [] { return TopModalName() == "scripts/newplayer.lua"; });
     Type(s, "type the player's name", "Ava");
     Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
+    if (!menuOpens) return;
     Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
     CheckFrame(s, "the menu shows its buttons on its sky", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 64, 164, 276, 200, kMenuButton, 30) > 3000, "no new-game button at (60, 160)");
@@ -1614,6 +1615,63 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
         ScoresWithoutAServer(s);
         QuitFromTheMenu(s);
     }, 55), "OK");
+}
+
+// A front-end screen whose script cannot open (cut, empty, garbage, another kind of file) shows
+// the error dialog instead of a black screen: past a broken menu OK ends the game, past a
+// broken sub-screen it leads back to the menu.
+TEST_F(Playthrough, AScreenThatCannotOpenShowsTheErrorAndLeavesAWayOut) {
+    std::string tree = mRoot + "/tree";
+    fs::create_directories(tree);
+    fs::copy(std::string(QM_PROJECT_DIR) + "/assets", tree + "/assets", fs::copy_options::recursive);
+    auto replace = [&](char const* script, std::string const& bytes) {
+        std::ofstream(tree + "/assets/scripts/" + script, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    std::ifstream in(tree + "/assets/scripts/mainmenu.lua");
+    std::string const menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto errorShown = [](Steps& s) {
+        Until(s, "the error dialog opens", [] { return TopModalName() == "scripts/ok.lua"; });
+        Do(s, "it names the script", [] {
+            Check(TextOf("body").find("assets/scripts/") != std::string::npos, "no script named: " + TextOf("body"));
+        });
+        Click(s, "press OK", 400, 373);
+    };
+    std::pair<char const*, std::string> const damages[] = {
+        {"cut", menu.substr(0, menu.size() / 2)},
+        {"empty", ""},
+        {"garbage", "}}} no script at all {{{"},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    };
+    for (auto const& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        fs::remove_all(mRoot + "/data");
+        replace("mainmenu.lua", bytes);
+        EXPECT_EQ(Run(tree, [&](Steps& s) {
+            CreatePlayerAndStart(s, false);
+            errorShown(s);
+        }, 40), "OK");
+    }
+    // With the error dialog's own script broken too, the built-in message says it.
+    std::ifstream okIn(tree + "/assets/scripts/ok.lua");
+    std::string const ok((std::istreambuf_iterator<char>(okIn)), std::istreambuf_iterator<char>());
+    replace("ok.lua", "");
+    EXPECT_EQ(Run(tree, [&](Steps& s) {
+        Until(s, "the built-in message opens", [] { return Child("builtinmessage") != nullptr; });
+        Do(s, "it names the script", [] {
+            Check(TextOf("body").find("assets/scripts/mainmenu.lua") != std::string::npos, "no script named: " + TextOf("body"));
+        });
+        Click(s, "press its OK", 400, 390);
+    }, 40), "OK");
+    replace("ok.lua", ok);
+    replace("mainmenu.lua", menu);
+    replace("options.lua", "}}}");
+    EXPECT_EQ(Run(tree, [&](Steps& s) {
+        Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+        Click(s, "open the options", 166, 284);
+        errorShown(s);
+        Until(s, "the main menu is back", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+        QuitFromTheMenu(s);
+    }, 40), "OK");
 }
 
 }  // namespace

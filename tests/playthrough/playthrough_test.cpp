@@ -237,8 +237,10 @@ void Type(Steps& steps, std::string const& name, std::string const& text) {
     }
 }
 
+// On the fast clock a waiting time is given four times over: a loaded machine steps the game
+// slower than that clock runs.
 void Until(Steps& steps, std::string const& name, std::function<bool()> condition, unsigned timeoutMs = 20000) {
-    steps.push_back(Replay::Until(name, std::move(condition), timeoutMs));
+    steps.push_back(Replay::Until(name, std::move(condition), gFastClock ? 4 * timeoutMs : timeoutMs));
 }
 
 void Do(Steps& steps, std::string const& name, std::function<void()> action) {

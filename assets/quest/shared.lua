@@ -6,8 +6,8 @@ kHeroAnim = "quest/actors/hero"
 -- The hero's pace: an easy walk, about 80 pixels a second at the default walk speed.
 kHeroWalkSpeed = 1.3
 
--- Speech in the bubbles: dark text on the white balloon.
-kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0 }
+-- Speech in the bubbles: dark text on the white balloon, the balloon kept on the screen.
+kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0, clamp = CLAMP.CLAMP_SCREEN }
 
 -- The HUD's colours (tools/qmassetgen.cpp draws the HUD in them): its dark ink, its light edge
 -- and its light text. The hover texts over the rooms and the bag's captions use them too.

@@ -48,15 +48,6 @@ TWindowManager* Manager() { return TWindowManager::GetInstance(); }
 
 tScene* Active() { return *ActiveScene(); }
 
-// The pointer is over the bar at the bottom (the bag, the buttons), which takes its moves from
-// the room: a room's hover label left from before would name a thing it no longer points at.
-bool PointerOverWindow(TWindow* window) {
-    TWindowManager* manager = Manager();
-    for (TWindow* w = manager ? manager->GetMouseWindow() : nullptr; w && window; w = w->GetParent())
-        if (w == window) return true;
-    return false;
-}
-
 // The Lua global "SendGameMessage": the in-game window is its closure's upvalue.
 int LuaSendGameMessage(lua_State* L) {
     auto* game = static_cast<TGame*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -151,8 +142,11 @@ void TGame::Draw() {
         main->ExternalDumpFloatText();
         gNeedMouseUpdate = true;
     }
-    if (main && main->GetFloatText() && PointerOverWindow(GetChildWindow(str("INTERCEPTSPEC"), -1)))
+    if (main && main->GetFloatText() && GetMouseWindowClaim() != this) {
+        // The pointer went onto the bar at the bottom (the bag, the buttons), which takes its
+        // moves from the room: the label would name a thing it no longer points at.
         main->ExternalDumpFloatText();
+    }
     if (main) main->Draw();
     scope.Done();
 }

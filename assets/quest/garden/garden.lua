@@ -217,7 +217,7 @@ scene_spec = {
         Effect("leaves", "particles/leaves.lua", 820, 150, 500),
         FlyingBird("bird", 90, 1.4, 1200, 150),
         Scenery("perched_bird", "quest/shared/scenery/bird_perch", 420, 228, 240),
-        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 880, 228, 240),
+        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 700, 228, 240),
         Watcher(),
     },
 }

@@ -431,7 +431,7 @@ end
 -- arrow after the diary.
 -- What the watcher of a room looks after at each step, besides the time.
 local function WatchTheRoom(steps)
-    if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 then
+    if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 and game:Get("closeup_open") == 0 then
         game:Set("canreturnfromscene", 1)  -- a close-up took the way back; it is shut now
     end
     local pair = math.fmod(steps, 5) == 0 and game:GetString("combine") or ""

@@ -749,6 +749,7 @@ void TheDiary(Steps& s) {
     Until(s, "the diary button shows", [] { return HUDShows("DiaryButton"); }, 5000);
     Click(s, "open the diary", 590, 555);
     CloseUpOpens(s, "diary");
+    Until(s, "no way back while the diary is open", [] { return !HUDShows("return"); }, 3000);
     Do(s, "the diary lists what happened, the latest last", [] {
         auto written = [](char const* name) {
             tGirl* page = CloseUp()->GetActorByName(name);

@@ -51,8 +51,15 @@ function MayReplaceSavedGame()
     return not IsSavedGamePresent() or WithMenuBackdrop(asked)
 end
 
+-- A new game opens with the intro: Wren's arrival by the lane at dusk (a movie; without one
+-- the game goes on at once).
 function StartNewGameAsked()
-    if MayReplaceSavedGame() then PlayGame(STARTMODE.NEW) end
+    if not MayReplaceSavedGame() then return end
+    PlayGameWith(function()
+        local started = SetStartMode(STARTMODE.NEW)
+        if started and FileExists("movies/intro.swf") then GlobalFlash("movies/intro.swf") end
+        return started
+    end)
 end
 
 -- The scene-choice screen returns "play" with the chosen scene in gChosenScene; the game

@@ -666,10 +666,33 @@ void TheLane(Steps& s) {
     EnterRoom(s, "hall");
 }
 
+// The HUD's goodbye button ends a conversation while its choice list is open: the keeper says
+// goodbye and the hero is free again, nothing asked.
+void EndTheTalkWithTheHUD(Steps& s) {
+    ClickActor(s, "talk to the keeper", "keeper", 70);
+    Until(s, "the keeper offers a choice", [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
+    Until(s, "the goodbye button shows", [] { return HUDShows("bye"); }, 2000);
+    CheckFrame(s, "the choice list is on its panel", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 180, 236, 620, 344, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
+        Check(CountNear(p, pitch, 180, 236, 620, 344, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
+    });
+    Click(s, "press the goodbye button", kByeX, kByeY);
+    Until(s, "the keeper says goodbye", [] { return Says("keeper", "keeper_bye"); }, 20000);
+    UntilFree(s, "the talk is over");
+    Do(s, "nothing was asked", [] { Check(gGamestate.Get("specs_wanted") == 0, "the goodbye picked a line"); });
+}
+
 void TheHallFirst(Steps& s) {
+    EndTheTalkWithTheHUD(s);
     Talk(s, "keeper", 70, {"choice_ask_gran", "choice_ask_specs"});
     Do(s, "the keeper's want is known", [] { Check(gGamestate.Get("specs_wanted") == 1 && Diarised("diary_specs"), "specs_wanted"); });
     ClickAndHear(s, "take the twine", "parcel", 20, "hero", "hero_parcel_twine");
+    TakeFromTheBag(s, "note", "note");
+    ClickTarget(s, "hold the note out to the hero herself", "hero", 60);
+    Until(s, "she says what the note is no use for", [] { return Says("hero", "hero_nouse_note") && InBag("note"); }, 10000);
+    UseOn(s, "note", "note", "keeper", 70);
+    Until(s, "the keeper answers for the note", [] { return Says("keeper", "keeper_note"); }, 20000);
+    UntilFree(s, "the note is back in the bag");
     GoThrough(s, "kitchendoor", "kitchen", 100);
 }
 
@@ -1181,6 +1204,12 @@ void ChangePlayers(Steps& s) {
     Click(s, "select the second player", 520, 196);
     Click(s, "delete the selected player", 400, 454);
     UntilScreen(s, "deleting asks first", "scripts/confirm.lua");
+    Do(s, "the question names the player once, as typed, and says the awards go too", [] {
+        Check(TextOf("body") == "Bo will be removed, with the saved game and the awards.", "the question reads \"" + TextOf("body") + "\"");
+    });
+    CheckFrame(s, "the delete question", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 200, 250, 600, 330, {50, 25, 60}, 40) > 200, "no question written");
+    });
     Click(s, "do not delete", 490, 368);
     UntilScreen(s, "back at the players after no", "scripts/chooseplayer.lua");
     Do(s, "no deletes nobody", [] { Check(TSettings::GetInstance()->GetNumUsers() == 2, "a player went"); });

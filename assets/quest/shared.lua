@@ -3,6 +3,9 @@
 
 kHeroAnim = "quest/actors/hero"
 
+-- The hero's pace: an easy walk, about 80 pixels a second at the default walk speed.
+kHeroWalkSpeed = 1.3
+
 -- Speech in the bubbles: dark text on the white balloon.
 kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0 }
 
@@ -28,7 +31,7 @@ function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end
 
 -- How long a line stays when nobody waits for it: longer for a longer text.
 function LineSteps(label)
-    return 40 + 2 * string.len(scene:grabstring(label) or "")
+    return 70 + 3 * string.len(scene:grabstring(label) or "")
 end
 
 -- Says a scene string with its voice line and waits until it has been heard, or read when
@@ -84,21 +87,29 @@ function EarnAward(name)
     scene:Spawn(AwardNotice(name))
 end
 
+-- Notices shown at once stand one below the other; each has a name of its own in the room.
+gNoticesMade, gNoticesShown = 0, 0
+
 -- The award notice: a strip fixed on the screen, its text written on it, gone after a while.
 kAwardNoticeSteps = 240
 function AwardNotice(name)
+    gNoticesMade = gNoticesMade + 1
     return {
-        name = "award_notice", image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
+        name = gNoticesMade == 1 and "award_notice" or ("award_notice" .. gNoticesMade),
+        image = "quest/hud/award_notice.png", hotspot = { x = 0, y = 0 },
         command = function(self)
-            self:SetPositionXY(220, 12)
+            local slot = gNoticesShown
+            gNoticesShown = gNoticesShown + 1
+            self:SetPositionXY(220, 12 + 70 * slot)
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.STATIC)
-            self:ModifySaySpec({ x = 286, y = 16, w = 284, h = 56, fixed = 1, font = "fonts/arialbold.mvec",
+            self:ModifySaySpec({ x = 286, y = 16 + 70 * slot, w = 284, h = 56, fixed = 1, font = "fonts/arialbold.mvec",
                                  lineheight = 18, linepadding = 2, color = kHudText, halign = HALIGN.LEFT,
                                  anchor = ANCHOR.CENTER, bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
             self:SayRaw((scene:grabstring("award_notice") or "") .. "<br>" .. (scene:grabstring(name .. "_title") or ""), -1)
             WaitSteps(kAwardNoticeSteps)
             self:Say("", 0)
+            gNoticesShown = gNoticesShown - 1
             self:Expire()
         end,
     }
@@ -128,6 +139,7 @@ function SpeakOnFirstVisit(flag, label)
     return function(hero)
         if game:Get(flag) == 1 then return end
         game:Set(flag, 1)
+        game:SaveGame()  -- a Continue comes back without the line: it was said in this game
         WaitSteps(45)
         Remark(hero, label)
     end
@@ -148,6 +160,9 @@ function HeroSpec(x, y, enter, settled)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:ModifySaySpec(kSpeechLook)
             self:FaceNow(DIR.S)
+            self:SetWalkSpeed(kHeroWalkSpeed)
+            scene:SetCameraFollowActor(self)
+            self:AddFlag(AFLAG.AFLAG_X_FLIPPABLE)
             self:SetMode(MODE.FOLLOWCLICKS)
             self:PlayAnim("DoStandS")
             if settled then settled(self) end
@@ -182,10 +197,11 @@ function ItemSpec(name, image, x, y, key, text, cursor, line)
     }
 end
 
--- An item used where it does nothing: the hero says so and puts it back in the bag.
+-- An item used where it does nothing: the hero says why, in words that fit the item, and
+-- puts it back in the bag.
 function on_use_inv(item, hero, target)
     game:ClearInvUsage()
-    Remark(hero, "hero_nouse")
+    Remark(hero, NoUseLine(item))
     return 2
 end
 
@@ -214,10 +230,350 @@ end
 -- Fades to black, then goes to the named room; the HUD's return arrow is gone meanwhile.
 function LeaveFor(hero, room)
     game:Set("canreturnfromscene", 0)
+    game:Set("room_can_return", 0)
     scene:SetFadeTarget({ r = 0, g = 0, b = 0, a = 1 })
     hero:StartProc(function(h)
         h:SetMode(MODE.CUTSCENE)
         Wait(RESUME.ON_FADE)
         scene:ChainTo(room)
     end)
+end
+
+-- ---------------------------------------------------------------------------------------------
+-- The story's helpers: things in the rooms, their looks and wrong uses, conversations, the diary,
+-- the item combinations, the score and the room's watcher.
+
+-- What the hero says when an item is used where it does nothing: the item's own line.
+function NoUseLine(item)
+    local label = "hero_nouse_" .. (item or "")
+    if scene:grabstring(label) then return label end
+    return "hero_nouse"
+end
+
+-- The hero busy (a scene plays; clicks do not move her, the diary waits) or free again.
+function Busy(hero)
+    hero:SetMode(MODE.CUTSCENE)
+    hero:Say("", 0)
+    game:Set("busy", 1)
+end
+
+function Free(hero)
+    game:Set("busy", 0)
+    hero:SetMode(MODE.FOLLOWCLICKS)
+end
+
+-- Game variables that count.
+function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
+
+-- A thing in a room: its picture (or none) at its top-left corner (x, y), its name when pointed
+-- at, what the hero says when she looks at it ("hero_<name>_look" unless `look` says otherwise, a
+-- function may choose), and what happens when an item is held out to it: `use(item, hero, self)`
+-- takes the items it wants (true when it did); any other item gets the pair's own line from
+-- `wrong` (item -> label), else the item's own line. `click(hero, self)` replaces the look
+-- when it returns true.
+function Thing(t)
+    return {
+        name = t.name, image = t.image or "", halo = t.halo or ("./" .. t.name .. "_halo"), hotspot = { x = 0, y = 0 },
+        point_at_name = t.name .. "_name",
+        command = function(self)
+            self:SetPositionXY(t.x, t.y)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(t.depth or t.y)
+            if t.setup then t.setup(self) end
+        end,
+        on_arrive = function(hero, self)
+            if t.click and t.click(hero, self) then return end
+            local look = t.look
+            if type(look) == "function" then look = look() end
+            Remark(hero, look or ("hero_" .. t.name .. "_look"))
+        end,
+        on_use_inv = function(item, hero, self)
+            game:ClearInvUsage()
+            if t.use and t.use(item, hero, self) then return 2 end
+            Remark(hero, (t.wrong and t.wrong[item]) or NoUseLine(item))
+            return 2
+        end,
+    }
+end
+
+-- A way out of the room: a door or a path that takes the hero to the named room.
+function Exit(t)
+    local spec = Thing(t)
+    spec.on_arrive = function(hero, self)
+        if t.click and t.click(hero, self) then return end
+        if t.sound then sfx:PlaySFX(t.sound, false) end
+        LeaveFor(hero, t.to)
+    end
+    return spec
+end
+
+-- A person: an animated figure at its feet (x, y) facing `facing`, who answers a click with
+-- `talk(self, hero)` (a conversation; the hero is busy meanwhile) and an item with `give`,
+-- which may leave a scene to play in `self.pending` (run in the person's own coroutine).
+function Person(t)
+    return {
+        name = t.name, anim = "quest/actors/" .. (t.figure or t.name), halo = "./" .. t.name .. "_halo",
+        hotspot = t.hotspot or { x = 32, y = 124 }, point_at_name = t.name .. "_name",
+        command = function(self)
+            self:SetPositionXY(t.x, t.y)
+            self:SetDepthMode(DEPTH.DEPTH_BY_Y)
+            self:SetMode(MODE.STATIC)
+            self:AddFlag(AFLAG.AFLAG_X_FLIPPABLE)
+            self:FaceNow(t.facing or DIR.S)
+            self:PlayAnim("DoStand" .. (t.facing_name or "S"))
+            self:ModifySaySpec(kSpeechLook)
+            if t.setup then t.setup(self) end
+            while true do
+                Wait(RESUME.ON_SIGNAL)
+                local hero = scene.hero
+                Busy(hero)
+                hero:FaceActor(self)
+                local pending = self.pending
+                self.pending = nil
+                if pending then pending(self, hero) else t.talk(self, hero) end
+                Free(hero)
+            end
+        end,
+        on_arrive = function(hero, self) self:Signal() end,
+        on_use_inv = function(item, hero, self)
+            game:ClearInvUsage()
+            if t.give and t.give(item, hero, self) then return 2 end
+            local label = (t.wrong and t.wrong[item]) or (t.name .. "_nothanks")
+            Remark(self, label)
+            return 2
+        end,
+    }
+end
+
+-- Has the person play a scene with the hero in its own coroutine (after taking an item).
+function PlayWith(person, scene)
+    person.pending = scene
+    person:Signal()
+end
+
+-- A conversation: the topics on offer are those whose `when` holds and that were not used up
+-- (`once`); the hero says the line the player picks ("hero_" .. id), then the topic runs.
+-- Goodbye (the last line, or the HUD's button) ends it.
+function Converse(actor, hero, topics, bye)
+    while true do
+        local lines, byLabel = {}, {}
+        for _, topic in ipairs(topics) do
+            if not topic.done and (not topic.when or topic.when()) then
+                table.insert(lines, "choice_" .. topic.id)
+                byLabel["choice_" .. topic.id] = topic
+            end
+        end
+        table.insert(lines, "choice_bye")
+        local pick = Choose(actor, lines)
+        if pick == "choice_bye" then
+            SayAndWait(hero, "hero_goodbye")
+            if bye then SayAndWait(actor, bye) end
+            return
+        end
+        local topic = byLabel[pick]
+        if topic.once then topic.done = true end
+        SayAndWait(hero, "hero_" .. topic.id)
+        topic.run(actor, hero)
+    end
+end
+
+-- Lines said in turn, each waited for: pairs of speaker and label.
+function Scene(...)
+    local lines = { ... }
+    for i = 1, #lines, 2 do SayAndWait(lines[i], lines[i + 1]) end
+end
+
+-- The diary: its entries are labels, kept in order in the game state ("diary"), so the diary
+-- close-up lists what the hero has learnt; a new entry makes the HUD's diary button pulse
+-- until the diary is opened.
+function Diary(entry)
+    local list = game:GetString("diary") or ""
+    for e in string.gmatch(list, "[^,]+") do
+        if e == entry then return end
+    end
+    game:SetString("diary", list == "" and entry or (list .. "," .. entry))
+    game:Set("flash_diary", 1)
+    sfx:PlaySFX("audio/sfx/page_turn.ogg", false)
+end
+
+-- Items combined in the bag: the game screen leaves the pair in "combine" ("held+clicked");
+-- the room's watcher hands it here.
+kRecipes = {
+    ["reeds+twine"] = { make = "torch", line = "hero_madetorch", award = nil },
+}
+function Combine(hero, pair)
+    local a, b = string.match(pair, "^([^+]+)%+(.+)$")
+    if not a then return end
+    local key = a < b and (a .. "+" .. b) or (b .. "+" .. a)
+    local recipe = kRecipes[key]
+    if not recipe then
+        local label = "hero_combine_" .. string.gsub(key, "%+", "_")
+        Remark(hero, scene:grabstring(label) and label or "hero_combine_no")
+        return
+    end
+    BAG_INV:RemoveInventory(a)
+    BAG_INV:RemoveInventory(b)
+    GiveItem(recipe.make, "item_" .. recipe.make, recipe.make)
+    Remark(hero, recipe.line)
+    SaveProgress(hero)
+end
+
+-- The score of a finished game: a base, the optional finds, the fish of the best catch, less
+-- the hints asked and the time taken (a point for every ten seconds), so players rank apart.
+function FinalScore()
+    local score = 1500 + 150 * game:Get("finds") + 20 * game:Get("fish_best") - 100 * game:Get("hints")
+                  - math.floor(game:Get("play_seconds") / 10)
+    return math.max(100, score)
+end
+
+-- Every room and close-up has a watcher, an actor without a picture: it counts the time
+-- played; a room's also speaks the items combined in the bag and gives back the room's return
+-- arrow after the diary.
+-- What the watcher of a room looks after at each step, besides the time.
+local function WatchTheRoom(steps)
+    if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 then
+        game:Set("canreturnfromscene", 1)  -- a close-up took the way back; it is shut now
+    end
+    local pair = math.fmod(steps, 5) == 0 and game:GetString("combine") or ""
+    if pair ~= "" and scene.hero then
+        game:SetString("combine", "")
+        Combine(scene.hero, pair)
+    end
+end
+
+-- A close-up's watcher only counts the time.
+function Watcher(closeUp)
+    return {
+        name = "watcher", hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetMode(MODE.STATIC)
+            local steps = 0
+            while true do
+                WaitSteps(1)
+                steps = steps + 1
+                if steps >= 62 then
+                    steps = 0
+                    Add("play_seconds")
+                end
+                if not closeUp then WatchTheRoom(steps) end
+            end
+        end,
+    }
+end
+
+-- A looping picture (scenery: a pendulum, a bird, ripples) placed at (x, y), behind or in front.
+function Scenery(name, anim, x, y, depth, play)
+    return {
+        name = name, anim = anim, hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetPositionXY(x, y)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(depth or y)
+            self:PlayAnim(play or "DoAnim")
+        end,
+    }
+end
+
+-- A bird that flies across the room again and again, at the height y, left to right or back,
+-- resting a while off the edge between flights.
+function FlyingBird(name, y, speed, width, pause)
+    return {
+        name = name, anim = "quest/shared/scenery/bird_fly", hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(5)
+            local east = true
+            while true do
+                self:PlayAnim(east and "DoFlyE" or "DoFlyW")
+                local x, dx = east and -40 or width + 40, east and speed or -speed
+                for step = 0, math.floor((width + 80) / speed) do
+                    self:SetPositionXY(x + dx * step, y + 12 * math.sin(step / 20))
+                    WaitSteps(1)
+                end
+                east = not east
+                WaitSteps(pause)
+            end
+        end,
+    }
+end
+
+-- A particle effect in the room at (x, y): smoke, sparks, fireflies, bees.
+function Effect(name, file, x, y, depth)
+    return {
+        name = name, hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetPositionXY(x, y)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(depth or y)
+            self:LoadPartyDepth(file, depth or y)
+        end,
+    }
+end
+
+-- An effect sprite in the room at (x, y): the effect drawn by a sprite of its own.
+function EffectSprite(name, file, x, y, depth)
+    return {
+        name = name, hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetPositionXY(x, y)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(depth or y)
+            self:LoadPartyContainer(file)
+        end,
+    }
+end
+
+-- A plane of the background that scrolls at its own rate: `rate` 1 moves with the room, 0
+-- stands still on the screen, more than 1 passes in front faster.
+function Plane(name, image, rate, depth, x)
+    return {
+        name = name, image = image, hotspot = { x = 0, y = 0 },
+        command = function(self)
+            self:SetMode(MODE.STATIC)
+            self:SetDepthValue(depth)
+            while true do
+                local camera = scene:GetCameraPosition()
+                self:SetPositionXY((x or 0) + camera.x * (1 - rate), 0)
+                WaitSteps(1)
+            end
+        end,
+    }
+end
+
+-- Fades in with the room's music, ambience and footsteps (its floor), and keeps the way back:
+-- the diary and the close-ups take it while they are open.
+kRoomFloors = { lane = "gravel", hall = "wood", kitchen = "wood", garden = "grass", pond = "grass", workshop = "wood" }
+
+function EnterRoomWithReturn(music, back)
+    local room = string.match(music, "([%w_]+)%.ogg$") or ""
+    local ambience = "audio/ambience/" .. room .. ".ogg"
+    EnterRoom(music, FileExists(ambience) and ambience or nil, kRoomFloors[room])
+    if back then game:SetReturnFromScene(back) end
+    game:Set("room_can_return", back and 1 or 0)
+end
+
+-- Opens a close-up over the room (a letter, the lock, the fishing game) and waits until it is
+-- closed; the hero is busy meanwhile.
+function CloseUp(hero, name, page)
+    Busy(hero)
+    if page then game:SetString("letter_page", page) end
+    game:Set("closeup_open", 1)
+    scene:ChainToSubScene(name)
+    while game:Get("closeup_open") == 1 do WaitSteps(1) end
+    if game:Get("room_can_return") == 1 then game:Set("canreturnfromscene", 1) end
+    Free(hero)
+end
+
+-- A close-up's way out: back to the room under it.
+function CloseTheCloseUp()
+    game:Set("closeup_open", 0)
+    scene:ReturnFromScene()
+end
+
+-- Earns an award for a find the story does not need: it counts in the score too.
+function OptionalFind(award)
+    if game:Get("found_" .. award) == 1 then return end
+    game:Set("found_" .. award, 1)
+    Add("finds")
+    if award ~= "" then EarnAward(award) end
 end

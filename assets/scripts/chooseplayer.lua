@@ -20,7 +20,9 @@ end
 function DeleteSelectedPlayer()
     if GetNumUsers() == 0 then return end
     local name = GetSelectedPlayerName()
-    if Confirm("deleteplayer_title", "#" .. Literal(GetString("deleteplayer_body", name))) then
+    -- The name goes in as typed, shown literally (no markup), once.
+    local body = string.gsub(GetString("deleteplayer_body", "@name@"), "@name@", function() return Literal(name) end)
+    if Confirm("deleteplayer_title", "#" .. body) then
         DeleteUser(GetCurrentSelectedUser())
         SetPlayerChoices()
     end

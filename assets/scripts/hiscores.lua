@@ -8,7 +8,7 @@ kHiscoreServerState = 4
 -- panel 95 pixels to the right, into the middle of the dialog.
 local left = { name = "leftpanel", x = 0, y = 92, w = 310, h = 230,
     Label("local", "hiscores_local", 0, 0, 310, 28, 20),
-    Label("topplayers", "hiscores_top", 0, 0, 310, 28, 20),
+    Label("topplayers", "hiscores_local", 0, 0, 310, 28, 20),  -- a table of this computer alone
     Label("global", "hiscores_global", 0, 0, 310, 28, 20),
     Label("noscores", "hiscores_none", 0, 112, 310, 28, 18) }
 -- A row's rank, name and score are drawn in one size, the one the window gives a name that

@@ -51,8 +51,15 @@ function MayReplaceSavedGame()
     return not IsSavedGamePresent() or WithMenuBackdrop(asked)
 end
 
+-- A new game opens with the intro: Wren's arrival by the lane at dusk (a movie; without one
+-- the game goes on at once).
 function StartNewGameAsked()
-    if MayReplaceSavedGame() then PlayGame(STARTMODE.NEW) end
+    if not MayReplaceSavedGame() then return end
+    PlayGameWith(function()
+        local started = SetStartMode(STARTMODE.NEW)
+        if started and FileExists("movies/intro.swf") then GlobalFlash("movies/intro.swf") end
+        return started
+    end)
 end
 
 -- The scene-choice screen returns "play" with the chosen scene in gChosenScene; the game
@@ -88,12 +95,23 @@ function MenuChoice(choice)
     end
 end
 
+-- The screens the front end cannot go on without: when one cannot open, the error dialog has
+-- said why, and the game ends.
+function DoScreenOrQuit(file)
+    local result, failed = DoModal(file)
+    if failed then
+        QuitNow()
+        while true do WaitForMessage() end
+    end
+    return result
+end
+
 return function()
     while true do
         if GetNumUsers() == 0 then
             PlayMenuMusic()  -- the first start asks for a name before the menu opens
-            DoModal("scripts/newplayer.lua")
+            DoScreenOrQuit("scripts/newplayer.lua")
         end
-        MenuChoice(DoModal("scripts/mainmenu.lua"))
+        MenuChoice(DoScreenOrQuit("scripts/mainmenu.lua"))
     end
 end

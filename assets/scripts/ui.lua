@@ -8,6 +8,9 @@ kLightColor = Color(255, 250, 240)
 kClickSound = "audio/sfx/button_click.ogg"
 kOverSound = "audio/sfx/button_over.ogg"
 
+-- Errors, a screen that cannot open among them, are told in the game's own message dialog.
+gErrorDialogScript = "scripts/ok.lua"
+
 gDefaultLook = { font = { kFont, 20, kInkColor }, sound = kClickSound, rolloversound = kOverSound }
 SetDefaultStyle(gDefaultLook)
 

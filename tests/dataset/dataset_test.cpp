@@ -163,22 +163,35 @@ TEST_F(DataSetTest, AnimationsAtlasAndMeshesRead) {
     }
 }
 
-// The hero walks from the start to the door round the corner of the L: both ends are on the
-// floor, connected, but not in one straight line.
-TEST_F(DataSetTest, HallFloorIsAnLFromTheStartToTheDoor) {
+// Every room's floor is one piece: from where the hero starts, every part of it can be walked
+// to, so every door, path and thing of the room can be reached. The hall's tables and the
+// kitchen's table stand in the floor as holes, walked round, not through.
+TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
     UseLooseTree();
-    tMesh mesh;
-    ASSERT_EQ(mesh.LoadCombolist("quest/hall/hall.dcombo"), 0);
-    tVector2<float> start = mesh.LookupVertByLabel("start"), door = mesh.LookupVertByLabel("door");
-    door.y += 10;  // a step inside the rug's top edge
-    int from = mesh.PolyCollide(start), to = mesh.PolyCollide(door);
-    ASSERT_GE(from, 0);
-    ASSERT_GE(to, 0);
-    std::set<int> reachable;
-    mesh.ComputeReachablePolys(from, reachable);
-    EXPECT_TRUE(reachable.count(to));
-    EXPECT_FALSE(mesh.IsValidTravel(start, door));
-    EXPECT_GE(mesh.ClosestPointToMesh({1400, 600}).y, 499.f);  // the front strip runs under the door
+    struct Room {
+        char const* mesh;
+        tVector2<float> from, to;  // a walk the furniture bends
+    } const rooms[] = {
+        {"quest/lane/lane.dcombo", {120, 460}, {1380, 420}},        {"quest/hall/hall.dcombo", {560, 370}, {1390, 370}},
+        {"quest/kitchen/kitchen.dcombo", {280, 420}, {600, 420}}, {"quest/garden/garden.dcombo", {150, 440}, {1160, 440}},
+        {"quest/pond/pond.dcombo", {80, 480}, {320, 400}},        {"quest/workshop/workshop.dcombo", {720, 440}, {360, 380}},
+    };
+    for (Room const& room : rooms) {
+        tMesh mesh;
+        ASSERT_EQ(mesh.LoadCombolist(room.mesh), 0) << room.mesh;
+        int from = mesh.PolyCollide(room.from), to = mesh.PolyCollide(room.to);
+        ASSERT_GE(from, 0) << room.mesh << ": the start is off the floor";
+        ASSERT_GE(to, 0) << room.mesh << ": the far point is off the floor";
+        std::set<int> reachable;
+        mesh.ComputeReachablePolys(from, reachable);
+        EXPECT_EQ(reachable.size(), mesh.GetPolys().size()) << room.mesh << ": a part of the floor cannot be reached";
+    }
+    tMesh hall, kitchen;
+    ASSERT_EQ(hall.LoadCombolist("quest/hall/hall.dcombo"), 0);
+    ASSERT_EQ(kitchen.LoadCombolist("quest/kitchen/kitchen.dcombo"), 0);
+    EXPECT_LT(hall.PolyCollide({700, 400}), 0) << "the hall's table is walked through";
+    EXPECT_LT(kitchen.PolyCollide({420, 410}), 0) << "the kitchen's table is walked through";
+    EXPECT_FALSE(kitchen.IsValidTravel({340, 460}, {540, 370})) << "a straight walk crosses the kitchen's table";
 }
 
 // The texture loader takes surfaces of at most 1024 pixels a side (rounded up to powers of two):
@@ -204,6 +217,19 @@ TEST_F(DataSetTest, EveryAnimationSheetFitsOneTexture) {
         ++sheets;
     }
     EXPECT_GE(sheets, 3);
+    // So is every picture an actor shows; only a room's background ("*_bg.png") is cut into
+    // tiles when it is larger.
+    for (std::string const& name : AssetFiles(".png")) {
+        if (name.rfind("quest/", 0) != 0 || name.ends_with("_bg.png")) continue;
+        std::string png = ReadDisk(kAssets + "/" + name);
+        ASSERT_GE(png.size(), 24u) << name;
+        auto be32 = [&](size_t at) {
+            return uint32_t(uint8_t(png[at])) << 24 | uint32_t(uint8_t(png[at + 1])) << 16 |
+                   uint32_t(uint8_t(png[at + 2])) << 8 | uint32_t(uint8_t(png[at + 3]));
+        };
+        EXPECT_LE(be32(16), 1024u) << name << " is too wide for one texture";
+        EXPECT_LE(be32(20), 1024u) << name << " is too high for one texture";
+    }
 }
 
 // Every figure in quest/actors answers each animation name the actors build from their motion
@@ -290,9 +316,16 @@ std::set<std::string> QuestScriptMatches(std::regex const& pattern) {
 TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
     std::string const strings = AllStringTables();
     std::set<std::string> labels = QuestScriptMatches(std::regex(R"((?:Say(?:AndWait)?|Remark)\((?:[a-z]+, *)?"([a-z_]+)\")"));
-    for (std::string const& label : QuestScriptMatches(std::regex(R"re("((?:hero|keeper)_[a-z_]+)")re")))
-        if (!label.ends_with("_name")) labels.insert(label);
-    EXPECT_GE(labels.size(), 15u);
+    for (std::string const& label : QuestScriptMatches(std::regex(R"re("((?:hero|keeper|nell|tobin|raven)_[a-z_0-9]+)")re")))
+        if (!label.ends_with("_name") && !label.ends_with("_")) labels.insert(label);  // not names or prefixes
+    // Lines built from a topic of a conversation ("hero_" and the topic) and the fallback
+    // answers ("<speaker>_nothanks", "hero_nouse_<item>"), every line of the voice list too.
+    for (std::string const& topic : QuestScriptMatches(std::regex(R"re(id = "([a-z_]+)")re"))) labels.insert("hero_" + topic);
+    std::ifstream voices(std::string(QM_PROJECT_DIR) + "/tools/voicelines.txt");
+    for (std::string line; std::getline(voices, line);)
+        if (!line.empty()) labels.insert(line.substr(0, line.find('|')));
+    std::erase_if(labels, [](std::string const& label) { return label.ends_with("_"); });  // prefixes of built labels
+    EXPECT_GE(labels.size(), 200u);
     for (std::string const& label : labels) {
         EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
         EXPECT_TRUE(fs::exists(kAssets + "/audio/vox/" + label + ".spx")) << label << " has no voice";
@@ -306,11 +339,27 @@ TEST_F(DataSetTest, EveryStringTheRoomsLookUpExists) {
     std::set<std::string> labels = QuestScriptMatches(std::regex(R"re(grabstring\("([a-z_]+)"\))re"));
     for (char const* pattern : {R"re(point_at_name = "([a-z_]+)")re", R"re("(item_[a-z_]+)")re"})
         for (std::string const& label : QuestScriptMatches(std::regex(pattern))) labels.insert(label);
+    for (std::string const& topic : QuestScriptMatches(std::regex(R"re(id = "([a-z_]+)")re"))) labels.insert("choice_" + topic);
     for (std::string const& award : QuestScriptMatches(std::regex(R"re(\{ "(award_[a-z]+)", [0-9]+ \})re")))
         labels.insert(award + "_title");
     EXPECT_GE(labels.size(), 12u);
     for (std::string const& label : labels)
         EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
+}
+
+// Every award of the list is one of this story's: the awards screen shows twelve places, each
+// with its title, text and teaser, and some script of the rooms earns it (on the way, or for a
+// find the story does not need).
+TEST_F(DataSetTest, EveryAwardBelongsToTheStoryAndIsEarnedSomewhere) {
+    std::string const strings = AllStringTables();
+    std::set<std::string> awards = QuestScriptMatches(std::regex(R"re(\{ "(award_[a-z]+)", [0-9]+ \})re"));
+    std::set<std::string> earned = QuestScriptMatches(std::regex(R"re((?:EarnAward|OptionalFind)\("(award_[a-z]+)"\))re"));
+    EXPECT_EQ(awards.size(), 12u);
+    for (std::string const& award : awards) {
+        for (char const* part : {"_title", "_body", "_teaser"})
+            EXPECT_NE(strings.find(">" + award + part + "<"), std::string::npos) << award << part << " has no text";
+        EXPECT_TRUE(earned.count(award)) << award << " is never earned";
+    }
 }
 
 TEST_F(DataSetTest, PackedTreeReadsTheSameAsTheLooseTree) {

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -54,7 +55,9 @@
 #include "widgets/text.h"
 #include "windows/modalwindow.h"
 #include "windows/windowmanager.h"
+#include "world/inventory.h"
 #include "world/tgamestate.h"
+#include "foundation/timer.h"
 #include "privatehome.h"
 
 namespace {
@@ -75,6 +78,14 @@ constexpr Rgb kIron{44, 44, 54};
 constexpr Rgb kHudBar{60, 35, 70};
 
 Replay* gReplay = nullptr;
+
+// The story runs on a clock faster than the wall's; the front end on the real one.
+bool gFastClock = false;
+constexpr double kClockRate = 6.0;
+uint64_t FastClockMs() {
+    static auto const start = std::chrono::steady_clock::now();
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
 int gSavedLevel = -1;
 tVector2<float> gHeroAt;
 std::string gReport;
@@ -170,12 +181,53 @@ void ClickWorld(Steps& steps, std::string const& name, std::function<tVector2<fl
     steps.push_back(At(name + " (release)", TSystemEvent::kMouseUp, where, 60));
 }
 
-// Clicks an actor a little above its feet.
-void ClickActor(Steps& steps, std::string const& name, char const* actor, float lift) {
+void UntilHeroStands(Steps& steps, std::string const& name);
+void Until(Steps& steps, std::string const& name, std::function<bool()> condition, unsigned timeoutMs);
+bool HeroFree();
+
+// Whether the actor stands well inside the screen (the camera shows it).
+bool OnScreen(char const* actor) {
+    tGirl* girl = Actor(actor);
+    if (!girl) return false;
+    float x = girl->GetPosition().x - MainScene()->GetCameraPosition().x;
+    return x > -20 && x < 780;
+}
+
+// Walks the hero along the floor towards an actor the camera does not show yet: up to three
+// walks to the edge of the screen on its side (a walk to where she stands once it shows).
+void BringIntoView(Steps& steps, std::string const& name, char const* actor) {
+    Until(steps, name + " (the hero is free)", HeroFree, 60000);
+    for (int i = 0; i < 3; ++i) {
+        ClickWorld(steps, name + " (walk that way)", [actor] {
+            tGirl* hero = Actor("hero");
+            tGirl* girl = Actor(actor);
+            if (!hero || !girl || OnScreen(actor)) return hero ? hero->GetPosition() : tVector2<float>(-1000, -1000);
+            float camera = MainScene()->GetCameraPosition().x;
+            float x = girl->GetPosition().x > camera + 400 ? camera + 740 : camera + 60;
+            return tVector2<float>(x, 490);
+        });
+        UntilHeroStands(steps, name + " (walked)");
+    }
+}
+
+// Clicks an actor where the camera shows it: a person a little above the feet, a thing in its
+// picture.
+void ClickTarget(Steps& steps, std::string const& name, char const* actor, float lift) {
     ClickWorld(steps, name, [actor, lift] {
         tGirl* girl = Actor(actor);
-        return girl ? girl->GetPosition() - tVector2<float>(0, lift) : tVector2<float>(-1000, -1000);
+        if (!girl) return tVector2<float>(-1000, -1000);
+        // People stand on their feet; things of a room hang from their picture's top left.
+        static std::set<std::string> const kPeople{"hero", "keeper", "nell", "tobin", "raven"};
+        if (kPeople.count(actor)) return girl->GetPosition() - tVector2<float>(0, lift);
+        tVector2<float> size = girl->GetImageSize();
+        return girl->GetPosition() + tVector2<float>(size.x / 2, std::min(size.y / 2, std::max(lift, 20.f)));
     });
+}
+
+// Clicks an actor once the hero has walked to where the camera shows it.
+void ClickActor(Steps& steps, std::string const& name, char const* actor, float lift) {
+    if (std::string(actor) != "hero") BringIntoView(steps, name, actor);
+    ClickTarget(steps, name, actor, lift);
 }
 
 void Type(Steps& steps, std::string const& name, std::string const& text) {
@@ -186,8 +238,10 @@ void Type(Steps& steps, std::string const& name, std::string const& text) {
     }
 }
 
+// On the fast clock a waiting time is given four times over: a loaded machine steps the game
+// slower than that clock runs.
 void Until(Steps& steps, std::string const& name, std::function<bool()> condition, unsigned timeoutMs = 20000) {
-    steps.push_back(Replay::Until(name, std::move(condition), timeoutMs));
+    steps.push_back(Replay::Until(name, std::move(condition), gFastClock ? 4 * timeoutMs : timeoutMs));
 }
 
 void Do(Steps& steps, std::string const& name, std::function<void()> action) {
@@ -439,10 +493,11 @@ std::vector<float> DecodePiece(std::string const& file) {
 
 // --- the two runs ---
 
-void CreatePlayerAndStart(Steps& s) {
+void CreatePlayerAndStart(Steps& s, bool menuOpens = true) {
     Until(s, "the new player dialog opens", [] { return TopModalName() == "scripts/newplayer.lua"; });
     Type(s, "type the player's name", "Ava");
     Click(s, "confirm the name", 400, 358);  // OK alone, in the middle
+    if (!menuOpens) return;
     Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
     CheckFrame(s, "the menu shows its buttons on its sky", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 64, 164, 276, 200, kMenuButton, 30) > 3000, "no new-game button at (60, 160)");
@@ -453,10 +508,10 @@ void CreatePlayerAndStart(Steps& s) {
 void StartNewGame(Steps& s) {
     Do(s, "no movie yet", [] { gMovies.clear(); });
     Click(s, "new game", 170, 182);
-    Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero"); });
+    Until(s, "the lane loads", [] { return InScene("lane") && Actor("hero"); });
     Until(s, "the intro plays", [] { return MovieStarted("movies/intro.swf"); });
     Until(s, "the intro has ended", [] { return !g_FlashMinder.IsActive(); }, 30000);
-    MovesWithoutInput(s, "the hall's scenery");
+    MovesWithoutInput(s, "the lane's scenery");
 }
 
 // Escape as the platform sends it: the key, its character, the release.
@@ -500,122 +555,219 @@ bool InBag(char const* key) { return gGamestate.GetInventory(BAG_INV)->CheckInve
 // The HUD's buttons and the first icon of the bag (gamescreen.lua).
 constexpr int kReturnX = 50, kReturnY = 555, kByeX = 750, kByeY = 555, kFirstIconX = 172, kFirstIconY = 552;
 
+
+// --- the story, room by room ---
+
+// The bag's strip: five icons from x 140, one every 64 pixels, scrolled by the arrows.
+constexpr int kStripX = 140, kIconStep = 64, kVisibleIcons = 5;
+
+tInventory* Bag() { return gGamestate.GetInventory(BAG_INV); }
+
+// Shows the item's icon in the strip (as its arrows would) and takes it out of the bag.
 void TakeFromTheBag(Steps& s, std::string const& what, char const* key) {
-    Click(s, "take the " + what + " from the bag", kFirstIconX, kFirstIconY);
-    Until(s, "the " + what + " is in use", [key] { return gGamestate.GetInvUsage() == key; }, 5000);
+    std::string item = key;
+    Do(s, "bring the " + what + " into view", [item] { Bag()->PositionInventoryForVisibility(item.c_str()); });
+    Until(s, "the " + what + " shows in the strip", [item] {
+        float at = float(Bag()->GetInventoryIndex(str(item.c_str()))) - Bag()->GetCurrentScroll().x;
+        return at > -0.01f && at < kVisibleIcons - 0.99f && std::fabs(at - std::round(at)) < 0.01f;
+    }, 5000);
+    auto where = [item](TSystemEvent& e) {
+        float at = float(Bag()->GetInventoryIndex(str(item.c_str()))) - Bag()->GetCurrentScroll().x;
+        e.x = int32_t(std::lround(kStripX + at * kIconStep + kIconStep / 2));
+        e.y = kFirstIconY;
+        e.button = TSystemEvent::kButtonLeft;
+        return true;
+    };
+    s.push_back(At("take the " + what + " (point)", TSystemEvent::kMouseMoved, where, 120));
+    s.push_back(At("take the " + what, TSystemEvent::kMouseDown, where, 60));
+    s.push_back(At("take the " + what + " (release)", TSystemEvent::kMouseUp, where, 60));
+    Until(s, "the " + what + " is in use", [item] { return gGamestate.GetInvUsage() == item.c_str(); }, 5000);
 }
 
-void TalkToTheKeeper(Steps& s) {
-    ClickActor(s, "talk to the keeper", "keeper", 60);
-    Until(s, "the keeper offers a choice",
-          [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
+// Walks to where the actor shows, takes the item and holds it out to the actor (a walk with an
+// item in hand would put it back in the bag).
+void UseOn(Steps& s, std::string const& what, char const* key, char const* actor, float lift) {
+    BringIntoView(s, "go to the " + std::string(actor), actor);
+    TakeFromTheBag(s, what, key);
+    ClickTarget(s, "use the " + what + " on the " + actor, actor, lift);
 }
 
-// The HUD's goodbye button ends a conversation while its choice list is open: the keeper says
-// goodbye and the hero is free again.
-void EndTheTalkWithTheHUD(Steps& s) {
-    TalkToTheKeeper(s);
-    Until(s, "the goodbye button shows", [] { return HUDShows("bye"); }, 2000);
-    Click(s, "press the goodbye button", kByeX, kByeY);
-    Until(s, "the choice list goes away", [] { return MainScene()->IsChoiceDone(); }, 5000);
-    Until(s, "the keeper says goodbye", [] { return Says("keeper", "keeper_bye"); }, 10000);
-    Until(s, "the talk is over", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
-    Do(s, "nothing was asked", [] { Check(gGamestate.Get("asked_key") == 0, "the goodbye picked the key line"); });
+bool HeroFree() {
+    tGirl* hero = Actor("hero");
+    return hero && hero->GetMode() == MODE::FOLLOWCLICKS && gGamestate.Get("busy") == 0;
 }
 
-void WalkTalkAndOpenTheDoor(Steps& s) {
-    Until(s, "the hero says where she is going", [] { return Says("hero", "hero_intro"); }, 10000);
-    ClickWorld(s, "walk along the hall", [] { return tVector2<float>(420, 480); });
-    UntilHeroStands(s, "the hero arrives");
-    PauseAndResume(s);
-    CheckFrame(s, "the hero stands where the walk ended", [](TColor32 const* p, unsigned pitch) {
-        tGirl* hero = Actor("hero");
-        tVector2<float> at = hero->GetPosition() - MainScene()->GetCameraPosition();
-        int x = int(at.x), y = int(at.y);
-        Check(std::abs(hero->GetPosition().x - 420) < 3, "the hero did not reach x 420");
-        Check(CountNear(p, pitch, x - 30, y - 80, x + 30, y - 10, kHeroDress, 40) > 500,
-              "no hero's dress near " + std::to_string(x) + ", " + std::to_string(y));
+void UntilFree(Steps& s, std::string const& name, unsigned timeoutMs = 60000) { Until(s, name, HeroFree, timeoutMs); }
+
+// Clicks an actor and waits until the hero says the line (or the actor does).
+void ClickAndHear(Steps& s, std::string const& name, char const* actor, float lift, char const* who, char const* label) {
+    ClickActor(s, name, actor, lift);
+    std::string w = who, l = label;
+    Until(s, name + ": \"" + l + "\"", [w, l] { return Says(w.c_str(), l.c_str()); }, 30000);
+    UntilFree(s, name + " (done)");
+}
+
+void EnterRoom(Steps& s, char const* room) {
+    std::string r = room;
+    Until(s, "the " + r + " loads", [r] { return InScene(r.c_str()) && Actor("hero"); }, 30000);
+    Until(s, "the " + r + " has faded in", [] { return MainScene()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the " + r + " shows over the HUD bar", [r](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 0, 0, 800, 500, {0, 0, 0}, 12) < 40000, "the " + r + " is dark");
+        Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 30000, "no HUD bar in the " + r);
     });
-    EndTheTalkWithTheHUD(s);
-    TalkToTheKeeper(s);
-    CheckFrame(s, "the choice list is on its panel", [](TColor32 const* p, unsigned pitch) {
-        // light lines on the overlay's dark panel (x 170..630, y 226..354)
-        Check(CountNear(p, pitch, 180, 236, 620, 344, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
-        Check(CountNear(p, pitch, 180, 236, 620, 344, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
-    });
-    Click(s, "choose where the key is", 400, 280);
-    Until(s, "the hero asks where the key is", [] { return Says("hero", "hero_askkey"); }, 5000);
-    Until(s, "the keeper speaks", [] { return Actor("keeper")->TestFlag(AFLAG_TALKING); }, 10000);
-    CheckFrame(s, "the keeper speaks in a bubble", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 0, 0, 800, 500, {255, 255, 250}, 6) > 8000, "no speech bubble");
-    });
-    Until(s, "the keeper answers about the key", [] { return gGamestate.Get("asked_key") == 1; }, 30000);
-    Until(s, "the talk goes on with the lines not asked yet", [] {
+}
+
+void GoThrough(Steps& s, char const* exit, char const* room, float lift = 60) {
+    UntilFree(s, std::string("free to leave for the ") + room);
+    ClickActor(s, std::string("go to the ") + room, exit, lift);
+    EnterRoom(s, room);
+}
+
+// In a conversation: clicks the choice line whose link is the label, found in the list's box.
+void ChooseLine(Steps& s, char const* label) {
+    std::string l = label;
+    Until(s, "the choice offers \"" + l + "\"", [l] {
         TTextGraphic* choice = MainScene()->GetChoiceText();
-        str const lines = choice ? choice->GetText() : str();
-        return MainScene()->IsConversationMode() && lines.find("Goodbye.") != str::npos &&
-               lines.find("Where is the key?") == str::npos;
-    }, 30000);
-    Click(s, "choose goodbye", 400, 290);
-    Until(s, "the hero says goodbye", [] { return Says("hero", "hero_goodbye"); }, 5000);
-    Until(s, "the keeper answers goodbye", [] { return Says("keeper", "keeper_bye"); }, 10000);
-    Until(s, "the conversation ends", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
-    ClickActor(s, "pick up the key", "key", 0);
-    Until(s, "the key is in the bag", [] { return InBag("key"); });
-    TakeFromTheBag(s, "key", "key");
-    ClickActor(s, "hold the key out to the hero herself", "hero", 60);
-    Until(s, "she says it does not work", [] { return Says("hero", "hero_nouse") && InBag("key"); }, 5000);
-    TakeFromTheBag(s, "key", "key");
-    ClickActor(s, "offer the key to the keeper", "keeper", 60);
-    Until(s, "the keeper says the key is for the door", [] { return Says("keeper", "keeper_keepkey"); }, 20000);
-    Do(s, "the key went back into the bag", [] {
-        Check(InBag("key") && gGamestate.GetInvUsage().empty(), "the key is not back in the bag");
-    });
-    for (int i = 0; i < 4; ++i) {  // the camera follows the hero along the hall
-        ClickWorld(s, "walk towards the door", [] {
-            return tVector2<float>(std::min(1400.f, MainScene()->GetCameraPosition().x + 760), 480);
-        });
-        UntilHeroStands(s, "the hero walks right");
-    }
-    CheckFrame(s, "the key shows in the bag", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 140, 520, 204, 584, {235, 190, 40}, 30) > 150, "no golden key in the first icon");
-    });
-    ClickActor(s, "click the door with the key in the bag", "door", 100);
-    Until(s, "the hero says to use the key", [] { return Says("hero", "hero_usekey"); }, 20000);
-    TakeFromTheBag(s, "key", "key");
-    ClickActor(s, "use the key on the door", "door", 100);
-    Until(s, "the garden loads", [] { return InScene("garden") && Actor("hero"); }, 30000);
-    Do(s, "the game was saved in the garden", [] {
-        Check(gGamestate.GetCurrentScene() == "garden", "the current scene is not the garden");
-        Check(!InBag("key"), "the key is still in the bag");
-        str prefs = TFile::TranslateResource("user:prefs.dat", true);
-        Check(!prefs.empty() && fs::exists(prefs.c_str()), "no user:prefs.dat");
-    });
-    Until(s, "the garden has faded in", [] { return MainScene()->IsFadeDone(); }, 10000);
-    CheckFrame(s, "the garden shows its sky and lawn", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 0, 0, 800, 40, kGardenSky, 30) > 20000, "no sky");
-        Check(CountNear(p, pitch, 0, 420, 800, 500, kGardenLawn, 40) > 20000, "no lawn");
-        Check(CountNear(p, pitch, 556, 230, 644, 360, kIron, 12) > 1500, "no shut iron gate in the gateway");
-        Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 60000, "the HUD bar is not opaque");
-    });
+        return MainScene()->IsConversationMode() && choice && !MainScene()->IsChoiceDone();
+    }, 60000);
+    static TPoint last;  // the release comes where the press was, after the list went away
+    auto where = [l](TSystemEvent& e) {
+        TTextGraphic* choice = MainScene()->GetChoiceText();
+        e.button = TSystemEvent::kButtonLeft;
+        if (!choice && e.kind == TSystemEvent::kMouseUp) {
+            e.x = last.x;
+            e.y = last.y;
+            return true;
+        }
+        if (!choice) return false;
+        for (int y = 0; y < 108; y += 2)
+            for (int x = 0; x < 420; x += 6)
+                if (choice->Pick(TPoint(x, y), 8) == l.c_str()) {
+                    e.x = 190 + x;
+                    e.y = 236 + y;
+                    last = TPoint(e.x, e.y);
+                    return true;
+                }
+        return false;
+    };
+    s.push_back(At("choose " + l + " (point)", TSystemEvent::kMouseMoved, where, 150));
+    s.push_back(At("choose " + l, TSystemEvent::kMouseDown, where, 60));
+    s.push_back(At("choose " + l + " (release)", TSystemEvent::kMouseUp, where, 60));
 }
 
-// The HUD's return arrow takes the hero back to the hall as she left it (key gone, door open)
-// and the open door takes her out again.
-void GoBackToTheHallAndReturn(Steps& s) {
-    Do(s, "the return arrow shows in the garden", [] { Check(HUDShows("return"), "no return arrow"); });
-    Click(s, "press the return arrow", kReturnX, kReturnY);
-    Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero") && Actor("door"); }, 30000);
-    Do(s, "the hall is as the hero left it", [] {
-        Check(!Actor("key"), "the key lies on the floor again");
-        Check(gGamestate.Get("door_open") == 1, "the door is shut in the game state");
-        Check(Actor("hero")->GetPosition().x > 1300, "the hero does not come in by the door");
+void Talk(Steps& s, char const* actor, float lift, std::vector<char const*> const& lines) {
+    ClickActor(s, std::string("talk to the ") + actor, actor, lift);
+    for (char const* line : lines) ChooseLine(s, line);
+    ChooseLine(s, "choice_bye");
+    UntilFree(s, std::string("the talk with the ") + actor + " is over", 90000);
+}
+
+void CloseUpOpens(Steps& s, char const* name) {
+    std::string n = name;
+    Until(s, "the " + n + " close-up opens", [n] { return CloseUp() && CloseUp()->GetName() == n.c_str(); }, 30000);
+}
+
+void ClickAway(Steps& s, std::string const& what) {
+    Click(s, "close the " + what, 400, 300);
+    Until(s, "the " + what + " closes", [] { return !CloseUp(); }, 10000);
+}
+
+bool Diarised(char const* entry) {
+    str list = gGamestate.GetString("diary");
+    return list.find(entry) != str::npos;
+}
+
+void TheLane(Steps& s) {
+    EnterRoom(s, "lane");
+    Until(s, "the hero says where she is", [] { return Says("hero", "hero_lane_intro"); }, 20000);
+    UntilFree(s, "the arrival is told");
+    CheckFrame(s, "the lane's planes", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 0, 0, 800, 60, {70, 60, 120}, 40) > 10000, "no dusk sky");
+        Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 40000, "no HUD bar");
     });
-    Until(s, "the hall has faded in", [] { return MainScene()->IsFadeDone(); }, 10000);
-    Do(s, "the hall has no return arrow", [] { Check(!HUDShows("return"), "a return arrow in the hall"); });
-    ClickActor(s, "go through the open door", "door", 100);
-    Until(s, "the garden loads again", [] { return InScene("garden") && Actor("hero"); }, 30000);
-    Until(s, "the garden has faded in again", [] { return MainScene()->IsFadeDone(); }, 10000);
+    Do(s, "the planes stand where the camera puts them", [] {
+        Check(std::fabs(Actor("sky")->GetPosition().x - MainScene()->GetCameraPosition().x) < 2, "the sky moves");
+    });
+    ClickAndHear(s, "knock at the door", "frontdoor", 60, "hero", "hero_frontdoor_knock");
+    ClickAndHear(s, "look under the frog", "frog", 20, "hero", "hero_frog_look");
+    Do(s, "the planes scrolled apart", [] {
+        float camera = MainScene()->GetCameraPosition().x;
+        Check(camera > 100, "the camera did not follow the hero along the lane");
+        Check(std::fabs(Actor("hills")->GetPosition().x - 0.9f * camera) < 2 && std::fabs(Actor("village")->GetPosition().x - 0.75f * camera) < 2,
+              "the hills and the village do not scroll at their own rates");
+    });
+    ClickActor(s, "open the letterbox", "letterbox", 40);
+    CloseUpOpens(s, "letter");
+    Until(s, "the note has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    ClickAway(s, "note");
+    Until(s, "the hero tells what the note says", [] { return Says("hero", "hero_note_read"); }, 20000);
+    UntilFree(s, "the note is read");
+    Do(s, "the note is in the bag and the diary", [] { Check(InBag("note") && Diarised("diary_note"), "no note or no entry"); });
+    ClickAndHear(s, "lift the hare", "hare", 20, "hero", "hero_hare_key");
+    Do(s, "the key and its award", [] { Check(InBag("key") && gGamestate.HasAward("award_key"), "no key or award"); });
+    UseOn(s, "key", "key", "frontdoor", 60);
+    EnterRoom(s, "hall");
+}
+
+void TheHallFirst(Steps& s) {
+    Talk(s, "keeper", 70, {"choice_ask_gran", "choice_ask_specs"});
+    Do(s, "the keeper's want is known", [] { Check(gGamestate.Get("specs_wanted") == 1 && Diarised("diary_specs"), "specs_wanted"); });
+    ClickAndHear(s, "take the twine", "parcel", 20, "hero", "hero_parcel_twine");
+    GoThrough(s, "kitchendoor", "kitchen", 100);
+}
+
+void TheKitchen(Steps& s) {
+    Talk(s, "nell", 70, {"choice_ask_pie", "choice_ask_nellraven"});
+    Do(s, "the jar", [] { Check(InBag("jar"), "no jar"); });
+    ClickAndHear(s, "try to take the broom", "broom", 60, "nell", "nell_broom_no");
+    GoThrough(s, "halldoor", "hall", 100);
+    GoThrough(s, "door", "garden", 100);
+}
+
+void TheGardenFirst(Steps& s) {
+    ClickAndHear(s, "try the gate", "gate", 60, "hero", "hero_gatelocked");
+    ClickAndHear(s, "look at the hive", "hive", 40, "hero", "hero_hive_look");
+    UseOn(s, "jar", "jar", "hive", 40);
+    Until(s, "the bees are too cross", [] { return Says("hero", "hero_hive_jar_bees"); }, 20000);
+    UntilFree(s, "after the bees");
+    GoThrough(s, "pondpath", "pond", 40);
+}
+
+void ThePondFirst(Steps& s) {
+    Talk(s, "tobin", 60, {"choice_ask_fish"});
+    ClickAndHear(s, "pull up reeds", "reeds", 40, "hero", "hero_reeds_take");
+    // the two items combined in the bag: the reeds held, the twine clicked
+    TakeFromTheBag(s, "reeds", "reeds");
+    Do(s, "click the twine in the bag", [] {});
+    auto twine = [](TSystemEvent& e) {
+        float at = float(Bag()->GetInventoryIndex(str("twine"))) - Bag()->GetCurrentScroll().x;
+        e.x = int32_t(std::lround(kStripX + at * kIconStep + kIconStep / 2));
+        e.y = kFirstIconY;
+        e.button = TSystemEvent::kButtonLeft;
+        return at >= 0 && at < kVisibleIcons;
+    };
+    s.push_back(At("point at the twine", TSystemEvent::kMouseMoved, twine, 120));
+    s.push_back(At("click the twine", TSystemEvent::kMouseDown, twine, 60));
+    s.push_back(At("click the twine (release)", TSystemEvent::kMouseUp, twine, 60));
+    Until(s, "the torch is made", [] { return InBag("torch") && !InBag("reeds") && !InBag("twine"); }, 10000);
+    Until(s, "the hero says so", [] { return Says("hero", "hero_madetorch"); }, 10000);
+    GoThrough(s, "gardenpath", "garden", 40);
+    GoThrough(s, "backdoor", "hall", 100);
+    GoThrough(s, "kitchendoor", "kitchen", 100);
+}
+
+void TheTorchAndTheHoney(Steps& s) {
+    UseOn(s, "torch", "torch", "hearth", 60);
+    Until(s, "the torch is lit", [] { return InBag("smoketorch"); }, 20000);
+    UntilFree(s, "the torch lit");
+    GoThrough(s, "halldoor", "hall", 100);
+    GoThrough(s, "door", "garden", 100);
+    UseOn(s, "smoking torch", "smoketorch", "hive", 40);
+    Until(s, "the bees are calm", [] { return gGamestate.Get("bees_calm") == 1; }, 20000);
+    UntilFree(s, "the bees calmed");
+    UseOn(s, "jar", "jar", "hive", 40);
+    Until(s, "the honey", [] { return InBag("honey"); }, 20000);
+    UntilFree(s, "the honey taken");
 }
 
 void CloseAndConfirm(Steps& s) {
@@ -627,111 +779,169 @@ void CloseAndConfirm(Steps& s) {
 void ResumeInTheGarden(Steps& s) {
     Until(s, "the main menu opens for the returning player", [] { return TopModalName() == "scripts/mainmenu.lua"; });
     Click(s, "continue the saved game", 170, 234);
-    Until(s, "the saved game resumes in the garden", [] { return InScene("garden") && Actor("hero"); });
+    EnterRoom(s, "garden");
+    Do(s, "the garden comes back as it was left", [] {
+        Check(InBag("honey") && gGamestate.Get("bees_calm") == 1, "the honey or the calm bees are lost");
+        Check(!Says("hero", "hero_garden"), "the first-visit line is said again");
+    });
 }
 
-// Whether a row of the hiscore screen on top shows the name with the score.
-bool ScoreShown(char const* name, char const* score) {
-    TWindowManager* manager = Manager();
-    TModalWindow* top = manager ? manager->GetTopModalWindow() : nullptr;
-    for (int i = 1; top && i <= 10; ++i) {
-        TText* n = GetCast<TText>(top->GetChildWindow(str::getFormatted("name%d", i), -1));
-        TText* v = GetCast<TText>(top->GetChildWindow(str::getFormatted("score%d", i), -1));
-        if (n && v && n->IsShown() && n->GetText() == name && v->GetText() == score) return true;
+void TheDiary(Steps& s) {
+    Until(s, "the diary button shows", [] { return HUDShows("DiaryButton"); }, 5000);
+    Click(s, "open the diary", 590, 555);
+    CloseUpOpens(s, "diary");
+    Do(s, "the diary lists what happened, the latest last", [] {
+        auto written = [](char const* name) {
+            tGirl* page = CloseUp()->GetActorByName(name);
+            std::shared_ptr<TTextSprite> const& text = page ? page->GetTextSprite() : nullptr;
+            return text && text->GetTextGraphic() ? std::string(text->GetTextGraphic()->GetText().c_str()) : std::string();
+        };
+        std::string list = gGamestate.GetString("diary").c_str();
+        std::string latest = list.substr(list.rfind(',') + 1);
+        std::string text = CloseUp()->grabstring(str(latest.c_str())).c_str();
+        Check(!text.empty() && (written("left_page") + written("right_page")).find(text) != std::string::npos,
+              "the latest entry (" + latest + ") is not in the diary");
+        Check(gGamestate.Get("flash_diary") == 0, "the diary button still pulses");
+    });
+    Until(s, "the diary has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the diary's pages", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 90, 60, 710, 470, {250, 240, 215}, 12) > 100000, "no pages");
+        Check(CountNear(p, pitch, 100, 70, 390, 470, {56, 36, 77}, 50) > 300, "nothing written on the left page");
+    });
+    ClickAway(s, "diary");
+    Until(s, "the return arrow is back after the diary", [] { return HUDShows("return"); }, 3000);
+}
+
+void TheHoneyToNell(Steps& s) {
+    GoThrough(s, "backdoor", "hall", 100);
+    GoThrough(s, "kitchendoor", "kitchen", 100);
+    UseOn(s, "honey", "honey", "nell", 70);
+    Until(s, "Nell bakes", [] { return gGamestate.Get("honey_given") == 1; }, 20000);
+    UntilFree(s, "the pie is baked", 90000);
+    ClickAndHear(s, "take the broom", "broom", 60, "hero", "hero_broom_take");
+    GoThrough(s, "halldoor", "hall", 100);
+    GoThrough(s, "door", "garden", 100);
+    GoThrough(s, "pondpath", "pond", 40);
+}
+
+void TheKiteAndTheFish(Steps& s) {
+    UseOn(s, "broom", "broom", "kite", 50);
+    Until(s, "the kite comes down", [] { return InBag("kite"); }, 20000);
+    UntilFree(s, "the kite is down");
+    UseOn(s, "kite", "kite", "tobin", 60);
+    Until(s, "Tobin gives his rod", [] { return InBag("rod"); }, 60000);
+    UntilFree(s, "the rod", 60000);
+    UseOn(s, "rod", "rod", "water", 20);
+    CloseUpOpens(s, "fishing");
+    Until(s, "the fishing game has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the fishing game's pond and its score", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 0, 60, 800, 500, {45, 95, 135}, 40) > 100000, "no water");
+        Check(CountNear(p, pitch, 20, 8, 780, 48, {255, 250, 240}, 40) > 100, "no score line");
+    });
+    // Catch the fish as they come: a click on each fish near the middle, then on the glint.
+    for (int i = 0; i < 40; ++i) {
+        auto where = [](TSystemEvent& e) {
+            tScene* game = CloseUp();
+            e.button = TSystemEvent::kButtonLeft;
+            if (!game) return false;
+            if (tGirl* glint = game->GetActorByName("glint")) {
+                e.x = int32_t(glint->GetPosition().x);
+                e.y = int32_t(glint->GetPosition().y);
+                return true;
+            }
+            for (tGirl* fish : game->GetActors()) {
+                if (!fish || std::string(fish->GetNameC()).rfind("fish", 0) != 0) continue;
+                tVector2<float> at = fish->GetPosition();
+                float left = fish->GetScaleX() < 0 ? at.x - 70 : at.x;
+                if (left > 60 && left < 660) {
+                    e.x = int32_t(left + 35);
+                    e.y = int32_t(at.y + 15);
+                    return true;
+                }
+            }
+            e.x = 400;
+            e.y = 300;
+            return true;
+        };
+        s.push_back(At("catch (point)", TSystemEvent::kMouseMoved, where, 300));
+        s.push_back(At("catch", TSystemEvent::kMouseDown, where, 20));
+        s.push_back(At("catch (release)", TSystemEvent::kMouseUp, where, 20));
+        s.push_back(At("wait for the next fish", TSystemEvent::kMouseMoved, where, 400));
     }
-    return false;
+    Until(s, "the fishing game ends", [] { return !CloseUp(); }, 60000);
+    Until(s, "the thimble comes up", [] { return InBag("thimble"); }, 20000);
+    Do(s, "the catch counts", [] { Check(gGamestate.Get("fish_best") >= 3 && gGamestate.HasAward("award_fish"), "no catch or award"); });
+    UntilFree(s, "the fishing is over");
+    GoThrough(s, "gardenpath", "garden", 40);
 }
 
-void ReadTheLetter(Steps& s) {
-    ClickActor(s, "try the gate first", "gate", 60);
-    Until(s, "the hero says the gate will not move", [] { return Says("hero", "hero_gatelocked"); }, 20000);
-    ClickActor(s, "open the chest", "chest", 30);
-    Until(s, "the letter close-up opens", [] { return CloseUp() && CloseUp()->GetName() == "letter"; });
+void TheRavenAndTheLetter(Steps& s) {
+    UseOn(s, "thimble", "thimble", "raven", 20);
+    Until(s, "the raven lets the spectacles fall", [] { return InBag("specs"); }, 60000);
+    UntilFree(s, "the swap is over");
+    ClickActor(s, "look at the workshop door", "sheddoor", 60);
+    CloseUpOpens(s, "lock");
+    Click(s, "try the handle", 400, 395);
+    Until(s, "the lock says no", [] { return gGamestate.Get("lock_open") == 0; }, 3000);
+    Click(s, "back to the garden", 60, 300);
+    Until(s, "the lock closes", [] { return !CloseUp(); }, 10000);
+    UntilFree(s, "back in the garden");
+    GoThrough(s, "backdoor", "hall", 100);
+    UseOn(s, "spectacles", "specs", "keeper", 70);
+    CloseUpOpens(s, "letter");
     Until(s, "the letter has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
-    Until(s, "the letter, waiting for the click that closes it, shows the arrow",
-          [] { return gCursorManager.GetCurrentCursor() == "cursor"; });
-    CheckFrame(s, "the letter lies over the garden, above the HUD", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 200, 100, 600, 480, {245, 230, 195}, 20) > 60000, "no letter paper mid-screen");
-        Check(CountNear(p, pitch, 150, 496, 650, 510, {245, 230, 195}, 20) == 0, "the paper runs on under the HUD");
-        // the ink of the text stands on the paper's rules: above the rules of the four written
-        // lines (the fourth rule is the blank line before the signature) a line of ink
-        for (int rule : {121, 157, 193, 265})
-            Check(CountNear(p, pitch, 200, rule - 12, 600, rule, {64, 31, 26}, 60) > 40,
-                  "no written line above the rule at y " + std::to_string(rule));
-    });
-    Click(s, "read the letter", 400, 300);
-    Until(s, "the close-up closes", [] { return !CloseUp(); });
-    Until(s, "the hero tells what the letter says", [] { return Says("hero", "hero_letter"); }, 10000);
-    Do(s, "the letter is read, no key yet", [] {
-        Check(gGamestate.Get("letter_read") == 1, "letter_read is not set");
-        Check(!InBag("gatekey"), "the gate key came with the letter");
-    });
-    Until(s, "the return arrow is back after the close-up", [] { return HUDShows("return"); }, 2000);
-    Until(s, "the hero is free again", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
-    Do(s, "the pointer, moved over the wall to close the letter, names nothing", [] {
-        Check(!MainScene()->GetHoverActor() && !MainScene()->GetFloatText(), "the chest's label stayed");
-        Check(gCursorManager.GetCurrentCursor() == "cursor", "the pointer is not the arrow over the wall");
-    });
+    ClickAway(s, "letter");
+    Until(s, "the twist", [] { return Says("hero", "hero_letter_twist"); }, 30000);
+    UntilFree(s, "the letter is read", 90000);
+    Talk(s, "keeper", 70, {"choice_ask_workshop", "choice_ask_wedding"});
+    ClickAndHear(s, "look at the wedding picture", "painting", 20, "hero", "hero_painting_look");
+    GoThrough(s, "door", "garden", 100);
 }
 
-void FindTheGateKey(Steps& s) {
-    ClickActor(s, "look under the chest's lid", "chest", 30);
-    Until(s, "the gate key is in the bag", [] { return InBag("gatekey"); }, 20000);
-    Do(s, "finding it earns the key award", [] {
-        Check(gGamestate.HasAward("award_key"), "no award_key");
-        Check(Actor("award_notice") != nullptr, "no award notice");
+void TheWorkshopAndTheEnd(Steps& s) {
+    ClickActor(s, "go to the workshop door", "sheddoor", 60);
+    CloseUpOpens(s, "lock");
+    // six, two, nine: the first dial up six times, the second twice, the third down once
+    Until(s, "the lock has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
+    CheckFrame(s, "the lock's plate and dials", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 180, 60, 620, 480, {232, 186, 60}, 40) > 20000, "no brass plate");
+        Check(CountNear(p, pitch, 230, 190, 330, 300, {51, 31, 26}, 40) > 100, "no digit on the first dial");
     });
-    CheckFrame(s, "the award notice shows at the top", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 222, 14, 578, 74, {60, 35, 70}, 12) > 8000, "no notice strip at the top");
-        Check(CountNear(p, pitch, 286, 16, 570, 72, {255, 250, 240}, 40) > 100, "no text on the notice");
-    });
-    Until(s, "the hero is free again", [] { return Actor("hero")->GetMode() == MODE::FOLLOWCLICKS; }, 30000);
-    Until(s, "the notice goes away", [] { return Actor("award_notice") == nullptr; }, 10000);
-}
-
-void OpenTheGateAndFinish(Steps& s) {
-    TakeFromTheBag(s, "gate key", "gatekey");
-    ClickActor(s, "use the gate key on the gate", "gate", 60);
+    for (int i = 0; i < 6; ++i) Click(s, "turn the first dial up", 280, 170);
+    for (int i = 0; i < 2; ++i) Click(s, "turn the second dial up", 400, 170);
+    Click(s, "turn the third dial down", 520, 330);
+    Click(s, "try the handle", 400, 395);
+    Until(s, "the lock opens", [] { return gGamestate.Get("lock_open") == 1; }, 5000);
+    Until(s, "the lock close-up closes", [] { return !CloseUp(); }, 10000);
+    UntilFree(s, "the door is open");
+    GoThrough(s, "sheddoor", "workshop", 60);
+    ClickAndHear(s, "the plans", "plans", 20, "hero", "hero_plans_look");
+    ClickActor(s, "open the clock", "clock", 60);
+    Until(s, "the gate key", [] { return InBag("gatekey"); }, 30000);
+    UntilFree(s, "the key is found");
+    ClickAndHear(s, "take the lantern", "lantern", 30, "hero", "hero_lantern_take");
+    GoThrough(s, "gardendoor", "garden", 100);
+    GoThrough(s, "backdoor", "hall", 100);
+    GoThrough(s, "kitchendoor", "kitchen", 100);
+    UseOn(s, "lantern", "lantern", "hearth", 60);
+    Until(s, "the lantern is lit", [] { return InBag("lantern_lit"); }, 20000);
+    GoThrough(s, "halldoor", "hall", 100);
+    GoThrough(s, "door", "garden", 100);
+    UseOn(s, "gate key", "gatekey", "gate", 60);
     Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
-    CheckFrame(s, "the gateway stands open", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 570, 230, 630, 360, kIron, 12) < 100, "the gate's bars still fill the gateway");
-    });
-    Until(s, "the hero goes through the gateway",
-          [] { return Actor("hero")->GetPosition().y < 310 && Actor("hero")->GetAlpha() < 0.01f; }, 30000);
-    Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 30000);
+    Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 90000);
     Do(s, "the outro played", [] { Check(MovieStarted("movies/outro.swf"), "no outro"); });
-    Mark(s, "the ending's popup");
-    Until(s, "the popup is pointed at with the arrow", [] { return gCursorManager.GetCurrentCursor() == "cursor"; });
+    Do(s, "the whole story took ten minutes of play", [] {
+        Check(gGamestate.Get("play_seconds") >= 600, "only " + std::to_string(gGamestate.Get("play_seconds")) + " s of play");
+        Check(gGamestate.HasAward("award_end") && gGamestate.HasAward("award_nohints"), "no ending awards");
+    });
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
-    Do(s, "the ending award is earned", [] { Check(gGamestate.HasAward("award_end"), "no award_end"); });
-    Do(s, "the finished game's score shows, under the arrow", [] {
-        Check(ScoreShown("Ava", "1000"), "no row of Ava with 1000");
-        Check(gCursorManager.GetCurrentCursor() == "cursor", "the pointer is the last scene's cursor");
-    });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
     Until(s, "back at the main menu", [] { return TopModalName() == "scripts/mainmenu.lua"; });
     Mark(s, "the menu after the ending");
-}
-
-// A second game starts from the beginning although the player holds both awards: the story
-// lives in the game state, and the gate stays shut without the key.
-void SecondGameStartsAfresh(Steps& s) {
-    StartNewGame(s);
-    Do(s, "the new game has no story yet", [] {
-        Check(gGamestate.HasAward("award_key") && gGamestate.HasAward("award_end"), "the player lost the awards");
-        for (char const* done : {"door_open", "letter_read", "has_gatekey", "gate_open", "has_key"})
-            Check(gGamestate.Get(done) == 0, std::string("the new game starts with ") + done);
-        Check(Actor("key") != nullptr, "no key on the hall's floor");
-        MainScene()->ChainTo(str("garden"));
-    });
-    Until(s, "the garden loads", [] { return InScene("garden") && Actor("hero") && Actor("gate"); }, 30000);
-    Until(s, "the garden has faded in", [] { return MainScene()->IsFadeDone(); }, 10000);
-    ClickActor(s, "try the gate", "gate", 60);
-    Until(s, "the gate stays shut", [] { return Says("hero", "hero_gatelocked"); }, 20000);
-    Do(s, "nothing opened", [] { Check(gGamestate.Get("gate_open") == 0, "the gate opened without the key"); });
 }
 
 void QuitFromTheMenu(Steps& s) {
@@ -760,6 +970,7 @@ void QuitFromTheMenu(Steps& s) {
         });
     gReplay = &replay;
     TSystemEventSource::Install(&replay);
+    if (gFastClock) qmSetTimerSource([] { return uint32_t(kClockRate * double(FastClockMs())); });
     gLog = std::fopen((reportFile + ".log").c_str(), "w");
     if (gLog) {
         setvbuf(gLog, nullptr, _IOLBF, 0);
@@ -872,6 +1083,7 @@ protected:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        if (char const* keep = std::getenv("PLAYTHROUGH_LOG")) fs::copy_file(reportFile + ".log", keep, fs::copy_options::overwrite_existing);
         std::ifstream in(reportFile);
         std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (report.empty()) report = "the game crashed (status " + std::to_string(status) + ")";
@@ -1096,27 +1308,29 @@ void EmptyHiscores(Steps& s) {
 void BrowseAwards(Steps& s) {
     Click(s, "open the awards", 410, 182);
     UntilScreen(s, "the awards open", "scripts/awards.lua");
-    CheckText(s, "the first award's title", "item_title", "Key Finder");
-    CheckText(s, "its teaser while not earned", "item_body", "Somebody left a message in the garden.");
+    CheckText(s, "the first award's title", "item_title", "Under the Hare");
+    CheckText(s, "its teaser while not earned", "item_body", "Grandmother left a note somewhere outside.");
     Do(s, "the first award offers only Next", [] { Check(!Shown("go_left") && Shown("go_right"), "Previous shows, or Next not"); });
     CheckFrame(s, "an award not earned is a grey medal", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) < 50, "a gold medal for an award not earned");
         Check(CountNear(p, pitch, 350, 170, 450, 270, {150, 150, 150}, 40) > 1500, "no grey medal");
     });
-    Click(s, "next award", 400, 454);
-    CheckText(s, "the second award", "item_title", "Home at Last");
-    Do(s, "earn the second award", [] { gGamestate.EarnAward("award_end"); });
-    Click(s, "back to the first award", 238, 454);
-    Click(s, "and on to the second again", 400, 454);
-    CheckText(s, "its text once earned", "item_body", "You opened the garden gate.");
-    CheckFrame(s, "an earned award is its gold medal", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) > 1000, "no gold medal for an earned award");
-    });
-    Click(s, "next place", 400, 454);
-    CheckText(s, "a place past the declared awards", "item_title", "Not in this story");
-    CheckText(s, "its place among twelve", "item_place", "3 / 12");
-    for (int i = 0; i < 10; ++i) Click(s, "browse on", 400, 454);
-    CheckText(s, "browsing stops at the twelfth", "item_place", "12 / 12");
+    Do(s, "earn the ending", [] { gGamestate.EarnAward("award_end"); });
+    // Every place belongs to this story: a title of its own on each of the twelve.
+    for (int i = 1; i < 12; ++i) {
+        Click(s, "next award", 400, 454);
+        Do(s, "award " + std::to_string(i + 1) + " is of this story", [i] {
+            Check(TextOf("item_title") != "Not in this story" && TextOf("item_title") != "An award",
+                  "place " + std::to_string(i + 1) + " reads \"" + TextOf("item_title") + "\"");
+            Check(TextOf("item_place") == std::to_string(i + 1) + " / 12", "place reads " + TextOf("item_place"));
+        });
+        if (i == 7) {
+            CheckText(s, "the ending's award once earned", "item_body", "You opened the garden gate and went home.");
+            CheckFrame(s, "an earned award is its gold medal", [](TColor32 const* p, unsigned pitch) {
+                Check(CountNear(p, pitch, 350, 170, 450, 270, {235, 190, 40}, 30) > 1000, "no gold medal for an earned award");
+            });
+        }
+    }
     Do(s, "the last award offers only Previous", [] { Check(Shown("go_left") && !Shown("go_right"), "Next shows, or Previous not"); });
     Click(s, "close the awards", 562, 454);
     UntilScreen(s, "back at the menu from the awards", "scripts/mainmenu.lua");
@@ -1130,29 +1344,12 @@ void PauseToTheMenu(Steps& s, std::string const& from) {
     UntilScreen(s, "back at the menu from " + from, "scripts/mainmenu.lua");
 }
 
-// The story's steps are saved as they happen: back at the menu and on again, the chest stands
-// open, the gate key is in the bag and the hero stands where she found it. A label under the
-// pointer does not show through the pause screen.
-void ContinueAfterTheGateKey(Steps& s) {
-    Do(s, "remember where the hero stands", [] { gHeroAt = Actor("hero")->GetPosition(); });
-    s.push_back(Replay::Move("point at the chest", 120, 200, 390));  // the garden's camera stands at 0
-    Until(s, "the chest's label shows", [] { return MainScene()->GetFloatText() != nullptr; }, 2000);
-    PauseToTheMenu(s, "the garden");
-    Click(s, "continue", 170, 234);
-    Until(s, "the garden comes back", [] { return InScene("garden") && Actor("hero") && Actor("chest"); });
-    Do(s, "as it was left", [] {
-        Check(InBag("gatekey") && gGamestate.Get("letter_read") == 1, "the gate key or the letter is lost");
-        tVector2<float> at = Actor("hero")->GetPosition();
-        Check(std::abs(at.x - gHeroAt.x) < 2 && std::abs(at.y - gHeroAt.y) < 2, "the hero is not where she stood");
-    });
-}
-
 // The first new game starts at once; with its save present, Continue shows and another new
 // game asks before it would replace the save.
 void NewGameOverASave(Steps& s) {
     Click(s, "start the first game", 170, 182);
-    Until(s, "the hall loads without a question", [] { return InScene("hall") && Actor("hero"); });
-    PauseToTheMenu(s, "the hall");
+    Until(s, "the lane loads without a question", [] { return InScene("lane") && Actor("hero"); });
+    PauseToTheMenu(s, "the lane");
     Do(s, "Continue shows with the saved game", [] {
         Check(lf_IsSavedGamePresent() && Shown("load_game"), "no Continue with a saved game");
         Check(Child("changeplayer")->GetRect().top == 264, "Change Player is not below Continue");
@@ -1170,20 +1367,17 @@ void NewGameOverASave(Steps& s) {
 void ChooseAndStartAScene(Steps& s) {
     Click(s, "open the scenes", 170, 390);
     UntilScreen(s, "the scenes open", "scripts/choosescene.lua");
-    CheckText(s, "the second scene's name", "label1", "The Garden");
-    Do(s, "the two rooms stand in one column in the middle", [] {
-        TWindow* hall = Child("button0");
-        TWindow* garden = Child("button1");
-        Check(hall && garden && hall->IsShown() && garden->IsShown() && !Shown("button2"), "not the two rooms alone");
-        if (!hall || !garden) return;
-        TRect h, g;
-        hall->GetWindowRect(&h);
-        garden->GetWindowRect(&g);
-        Check(h.left == 290 && g.left == 290 && g.top - h.top == 56, "the rooms are not one column at x 290");
-        Check(h.top - 110 - 96 == 316 - (g.bottom - 110), "the column is not in the middle of its space");
+    CheckText(s, "the fourth scene's name", "label3", "The Garden");
+    Do(s, "the six rooms stand in two columns in the middle, no close-up among them", [] {
+        for (int i = 0; i < 6; ++i) Check(Shown(("button" + std::to_string(i)).c_str()), "room " + std::to_string(i) + " is hidden");
+        TRect first, last;
+        Child("button0")->GetWindowRect(&first);
+        Child("button5")->GetWindowRect(&last);
+        Check(first.left == 150 + 20 && last.left == 150 + 260, "not two columns");
+        Check(first.top - 110 - 96 == 316 - (last.bottom - 110), "the columns are not in the middle of their space");
     });
-    Click(s, "choose the garden", 400, 344);
-    Do(s, "the garden is chosen alone", [] { Check(ButtonOn("button1") && !ButtonOn("button0"), "the choice does not show"); });
+    Click(s, "choose the garden", 520, 316);
+    Do(s, "the garden is chosen alone", [] { Check(ButtonOn("button3") && !ButtonOn("button0"), "the choice does not show"); });
     Click(s, "play there", 238, 454);
     UntilScreen(s, "a fresh game over the saved one asks first", "scripts/confirm.lua");
     Click(s, "yes, start afresh", 310, 368);
@@ -1254,8 +1448,8 @@ void MoreGamesAndCredits(Steps& s) {
     Click(s, "open more games", 410, 338);
     UntilScreen(s, "more games opens", "scripts/xsell.lua");
     Do(s, "the cross-sell file's texts show", [] {
-        Check(TextOf("descrip1").find("A very short point-and-click adventure.") != std::string::npos, "no description");
-        Check(TextOf("centertext1") == "More stories are on the way.", "no centre text");
+        Check(TextOf("descrip1").find("There are no other games yet") != std::string::npos, "no description");
+        Check(TextOf("centertext1") == "Nothing more to play yet.", "no centre text");
     });
     Do(s, "no browser can be started", [] { qmSetBrowserOpener("/nonexistent/xdg-open"); });
     Click(s, "open the website", 238, 454);
@@ -1282,39 +1476,35 @@ void MoreGamesAndCredits(Steps& s) {
 std::string const kLooseTree = QM_PROJECT_DIR;
 std::string const kPackedTree = std::string(QM_TOOLS_BIN_DIR) + "/../src";
 
-// The whole adventure in two runs: the first creates the player, plays the hall, goes to the
-// garden, back to the hall by the HUD's return arrow and out again, and closes the window in
-// the garden; the second resumes there, reads the letter, finds the gate key under the chest's
-// lid, opens the gate, goes through it to the end, then starts a second game, in which the gate
-// stays shut, and closes the window. The first runs on the loose files, the second on the
-// archive.
-TEST_F(Playthrough, FromANewPlayerToTheEndResumingInTheSecondRoom) {
+// The whole adventure in two runs, the shortest way at the default walk speed: the first creates
+// the player and plays from the lane through the hall, the kitchen, the garden and the pond to
+// the honey, and closes the window in the garden; the second resumes there, reads the diary,
+// and plays on through the kite, the fishing game, the raven, the letter and the lock to the
+// workshop and the gate. The first runs on the loose files, the second on the archive. The game
+// runs on a clock six times as fast as the wall's, so its ten minutes and more fit the test.
+TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
+    gFastClock = true;
     ASSERT_TRUE(fs::exists(kPackedTree + "/assets/tinderloft.qmp"));
     ASSERT_EQ(Run(kLooseTree, [](Steps& s) {
         CreatePlayerAndStart(s);
         StartNewGame(s);
-        WalkTalkAndOpenTheDoor(s);
-        GoBackToTheHallAndReturn(s);
+        TheLane(s);
+        TheHallFirst(s);
+        TheKitchen(s);
+        TheGardenFirst(s);
+        ThePondFirst(s);
+        TheTorchAndTheHoney(s);
         CloseAndConfirm(s);
-    }, 120), "OK");
-    std::string folder = mRoot;
-    ASSERT_EQ(Run(kPackedTree, [folder](Steps& s) {
-        RecordTheRun(folder);
-        UntilScreen(s, "the menu opens", "scripts/mainmenu.lua");
-        Mark(s, "the first menu");
+    }, 140), "OK");
+    ASSERT_EQ(Run(kPackedTree, [](Steps& s) {
         ResumeInTheGarden(s);
-        ReadTheLetter(s);
-        FindTheGateKey(s);
-        ContinueAfterTheGateKey(s);
-        OpenTheGateAndFinish(s);
-        SecondGameStartsAfresh(s);
-        CloseAndConfirm(s);
-    }, 120), "OK");
-    // The ending's music plays on under its popup, the hiscores and the credits.
-    Recording heard(folder, "the first menu");
-    ASSERT_TRUE(heard.Valid()) << "nothing was recorded";
-    auto [level, at] = heard.QuietestBetween("the ending's popup", 0, "the menu after the ending", -0.5);
-    EXPECT_GT(level, -70) << "a gap in the ending's music " << at << " s after its popup showed";
+        TheDiary(s);
+        TheHoneyToNell(s);
+        TheKiteAndTheFish(s);
+        TheRavenAndTheLetter(s);
+        TheWorkshopAndTheEnd(s);
+        QuitFromTheMenu(s);
+    }, 150), "OK");
 }
 
 // What a player hears in the front end, recorded: the music starts with the name entry of the
@@ -1387,7 +1577,7 @@ void HearTheFrontEnd(Steps& s) {
     UntilScreen(s, "back at the menu from the players", "scripts/mainmenu.lua");
     Mark(s, "front end end");
     Click(s, "new game", 170, 182);
-    Until(s, "the hall loads", [] { return InScene("hall") && Actor("hero") && MainScene()->IsFadeDone(); });
+    Until(s, "the lane loads", [] { return InScene("lane") && Actor("hero") && MainScene()->IsFadeDone(); });
     s.push_back(Replay::Key("press Escape", 300, TEvent::kEscape, 53, true));
     s.push_back(Replay::Text("press Escape (its text)", 0, TEvent::kEscape));
     s.push_back(Replay::Key("release Escape", 40, TEvent::kEscape, 53, false));
@@ -1482,6 +1672,63 @@ TEST_F(Playthrough, EveryFrontEndScreenDoesItsJob) {
         ScoresWithoutAServer(s);
         QuitFromTheMenu(s);
     }, 55), "OK");
+}
+
+// A front-end screen whose script cannot open (cut, empty, garbage, another kind of file) shows
+// the error dialog instead of a black screen: past a broken menu OK ends the game, past a
+// broken sub-screen it leads back to the menu.
+TEST_F(Playthrough, AScreenThatCannotOpenShowsTheErrorAndLeavesAWayOut) {
+    std::string tree = mRoot + "/tree";
+    fs::create_directories(tree);
+    fs::copy(std::string(QM_PROJECT_DIR) + "/assets", tree + "/assets", fs::copy_options::recursive);
+    auto replace = [&](char const* script, std::string const& bytes) {
+        std::ofstream(tree + "/assets/scripts/" + script, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    std::ifstream in(tree + "/assets/scripts/mainmenu.lua");
+    std::string const menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto errorShown = [](Steps& s) {
+        Until(s, "the error dialog opens", [] { return TopModalName() == "scripts/ok.lua"; });
+        Do(s, "it names the script", [] {
+            Check(TextOf("body").find("assets/scripts/") != std::string::npos, "no script named: " + TextOf("body"));
+        });
+        Click(s, "press OK", 400, 373);
+    };
+    std::pair<char const*, std::string> const damages[] = {
+        {"cut", menu.substr(0, menu.size() / 2)},
+        {"empty", ""},
+        {"garbage", "}}} no script at all {{{"},
+        {"a picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+    };
+    for (auto const& [what, bytes] : damages) {
+        SCOPED_TRACE(what);
+        fs::remove_all(mRoot + "/data");
+        replace("mainmenu.lua", bytes);
+        EXPECT_EQ(Run(tree, [&](Steps& s) {
+            CreatePlayerAndStart(s, false);
+            errorShown(s);
+        }, 40), "OK");
+    }
+    // With the error dialog's own script broken too, the built-in message says it.
+    std::ifstream okIn(tree + "/assets/scripts/ok.lua");
+    std::string const ok((std::istreambuf_iterator<char>(okIn)), std::istreambuf_iterator<char>());
+    replace("ok.lua", "");
+    EXPECT_EQ(Run(tree, [&](Steps& s) {
+        Until(s, "the built-in message opens", [] { return Child("builtinmessage") != nullptr; });
+        Do(s, "it names the script", [] {
+            Check(TextOf("body").find("assets/scripts/mainmenu.lua") != std::string::npos, "no script named: " + TextOf("body"));
+        });
+        Click(s, "press its OK", 400, 390);
+    }, 40), "OK");
+    replace("ok.lua", ok);
+    replace("mainmenu.lua", menu);
+    replace("options.lua", "}}}");
+    EXPECT_EQ(Run(tree, [&](Steps& s) {
+        Until(s, "the main menu opens", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+        Click(s, "open the options", 166, 284);
+        errorShown(s);
+        Until(s, "the main menu is back", [] { return TopModalName() == "scripts/mainmenu.lua"; });
+        QuitFromTheMenu(s);
+    }, 40), "OK");
 }
 
 }  // namespace

@@ -145,3 +145,32 @@ TEST_F(WinScriptTest, DisplayDialogReadsItsScriptAndShowsTheTable) {
     EXPECT_EQ(Global("answer"), "yes");
     EXPECT_EQ(Global("empty"), "nil");
 }
+
+// A screen or dialog whose script cannot open (a syntax error, a script that makes no window)
+// leaves no empty modal behind: the screen's caller gets nil and the error after the message,
+// and a dialog shows the built-in message in its place; both name the script in the log.
+TEST_F(WinScriptTest, AScriptThatCannotOpenShowsTheBuiltInMessageAndGoesOn) {
+    AddFile("assets/scripts/cut.lua", "MakeDialog { Button {");
+    AddFile("assets/scripts/empty.lua", "");
+    for (char const* file : {"scripts/cut.lua", "scripts/empty.lua"}) {
+        SCOPED_TRACE(file);
+        size_t depth = manager->GetModalStack().size();
+        testing::internal::CaptureStderr();
+        RunDriver(std::string("return function() result, failure = DoModal( '") + file +
+                  "' ) answer = DisplayDialog( { '" + file + "', body = 'b' } ) done = true end");
+        EXPECT_EQ(manager->GetModalStack().size(), depth + 1) << "the message stands alone";
+        Click(400, 390);  // the message's OK
+        Idle();
+        Idle();
+        EXPECT_EQ(Global("result"), "nil");
+        EXPECT_NE(Global("failure").find(file), std::string::npos) << Global("failure");
+        Click(400, 390);  // the message's OK
+        Idle();
+        Idle();
+        EXPECT_EQ(Global("done"), "true");
+        EXPECT_EQ(manager->GetModalStack().size(), depth);
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(std::string("The screen ") + file + " could not open"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("The dialog ") + file + " could not open"), std::string::npos) << log;
+    }
+}

@@ -1,56 +1,110 @@
--- The garden: the chest holds grandmother's letter and, under its lid, the gate key; the gate
--- in the wall opens with that key and the hero goes through it, home. Everything the player
--- did here lives in the game state ("letter_read", "has_gatekey", "gate_open"), so the room
--- comes back as it was left and a new game starts it afresh.
-local keyFound = game:Get("has_gatekey") == 1
+-- Grandmother's garden: the gate in the wall leads home and wants its key; bees guard the hive;
+-- the raven in the apple tree swaps one shiny thing for another; the workshop in the shed has a
+-- dial lock; the path at the right goes down to the pond.
+local from = game:GetLastScene()
+local calm = game:Get("bees_calm") == 1
 
 local function Enter(hero)
-    EnterRoom("audio/music/garden.ogg", "audio/ambience/garden.ogg", "grass")
-    game:SetReturnFromScene("hall")
+    EnterRoomWithReturn("audio/music/garden.ogg", "hall")
+    scene:SetCameraMargin({ x = 360, y = 140 })
 end
 
--- The letter close-up lies over the garden, which stands still until it closes. Its load takes
--- away the garden's way back to the hall, so the garden gives it back.
-local function ReadTheLetter(hero)
-    hero:SetMode(MODE.CUTSCENE)
-    scene:ChainToSubScene("letter")
-    while game:Get("letter_read") == 0 do WaitSteps(1) end
-    game:SetReturnFromScene("hall")
-    SaveProgress(hero)
-    SayAndWait(hero, "hero_letter")
-    hero:SetMode(MODE.FOLLOWCLICKS)
-end
-
--- As the letter says: the gate key lies under the chest's lid.
-local function FindTheGateKey(hero, chest)
-    hero:SetMode(MODE.CUTSCENE)
-    chest:LoadImage("./chest_open.png")
-    GiveItem("gatekey", "item_gatekey", "gatekey")
-    EarnAward("award_key")
-    SaveProgress(hero)
-    SayAndWait(hero, "hero_gotgatekey")
-    hero:SetMode(MODE.FOLLOWCLICKS)
-end
-
-local function Chest()
-    return {
-        name = "chest", image = keyFound and "./chest_open.png" or "./chest.png", halo = "./chest_halo",
-        hotspot = { x = 55, y = 110 }, point_at_name = "chest_name",
-        command = function(self)
-            self:SetPositionXY(200, 420)
-            self:SetMode(MODE.STATIC)
-            self:SetDepthValue(420)
+local function Hive()
+    return Thing({ name = "hive", image = "./hive.png", x = 270, y = 300, depth = 400,
+        look = function()
+            if game:Get("has_honey") == 1 or game:Get("honey_given") == 1 then return "hero_hive_done" end
+            return game:Get("bees_calm") == 1 and "hero_hive_calm" or "hero_hive_look"
         end,
-        on_arrive = function(hero, self)
-            if game:Get("letter_read") == 0 then
-                hero:StartProc(ReadTheLetter)
-            elseif game:Get("has_gatekey") == 0 then
-                hero:StartProc(function(h) FindTheGateKey(h, self) end)
+        wrong = { jar = "hero_hive_jar_bees", torch = "hero_hive_torch", lantern = "hero_hive_lantern", reeds = "hero_hive_reeds",
+                  broom = "hero_hive_broom", twine = "hero_hive_twine" },
+        use = function(item, hero, self)
+            if item == "smoketorch" and game:Get("bees_calm") == 0 then
+                game:Set("bees_calm", 1)
+                scene.bees:DumpParty()
+                scene.bees:LoadPartyDepth("particles/smoke.lua", 401)
+                SaveProgress(hero)
+                Remark(hero, "hero_hive_smoked")
+                return true
+            end
+            if item == "jar" and game:Get("bees_calm") == 1 then
+                BAG_INV:RemoveInventory("jar")
+                GiveItem("honey", "item_honey", "honey")
+                game:Set("has_honey", 1)
+                SaveProgress(hero)
+                Remark(hero, "hero_hive_honey")
+                return true
+            end
+            return false
+        end })
+end
+
+-- The raven takes a shiny thing and lets fall what it held: the keeper's spectacles.
+local function Swap(raven, hero)
+    local item = raven.offered
+    BAG_INV:RemoveInventory(item)
+    sfx:PlaySFX("audio/sfx/raven_caw.ogg", false)
+    Scene(raven, "raven_shiny", raven, "raven_shiny2", hero, "hero_raven_swap")
+    GiveItem("specs", "item_specs", "specs")
+    game:Set("specs_swapped", 1)
+    EarnAward("award_raven")
+    Diary("diary_specs_found")
+    SaveProgress(hero)
+    SayAndWait(hero, "hero_raven_specs")
+end
+
+local function Raven()
+    return Person({ name = "raven", x = 860, y = 226, talk = function(raven, hero)
+            sfx:PlaySFX("audio/sfx/raven_caw.ogg", false)
+            if game:Get("specs_swapped") == 1 then
+                SayAndWait(raven, "raven_after")
             else
-                Remark(hero, "hero_chestempty")
+                Scene(raven, "raven_krrah", hero, "hero_raven_talk")
             end
         end,
-    }
+        wrong = { note = "raven_note", honey = "raven_honey", jar = "raven_jar", broom = "raven_broom",
+                  rod = "raven_rod", kite = "raven_kite", specs = "raven_specs" },
+        give = function(item, hero, self)
+            if (item == "thimble" or item == "coin" or item == "gatekey") and game:Get("specs_swapped") == 0 then
+                if item == "gatekey" then
+                    Remark(hero, "hero_raven_gatekey")
+                    return true
+                end
+                self.offered = item
+                PlayWith(self, Swap)
+                return true
+            end
+            return false
+        end })
+end
+
+local function ShedDoor()
+    local open = game:Get("lock_open") == 1
+    return Thing({ name = "sheddoor", image = open and "./sheddoor_open.png" or "./sheddoor.png", x = 1008, y = 250, depth = 384,
+        wrong = { key = "hero_shed_key", gatekey = "hero_shed_gatekey", broom = "hero_shed_broom" },
+        click = function(hero, self)
+            if game:Get("lock_open") == 1 then
+                LeaveFor(hero, "workshop")
+                return true
+            end
+            hero:StartProc(function(h)
+                if game:Get("lock_seen") == 0 then
+                    game:Set("lock_seen", 1)
+                    Diary("diary_lock")
+                    Busy(h)
+                    SayAndWait(h, "hero_shed_lock")
+                end
+                CloseUp(h, "lock")
+                if game:Get("lock_open") == 1 then
+                    Busy(h)
+                    self:LoadImage("./sheddoor_open.png")
+                    sfx:PlaySFX("audio/sfx/lock_open.ogg", false)
+                    SaveProgress(h)
+                    SayAndWait(h, "hero_shed_open")
+                    Free(h)
+                end
+            end)
+            return true
+        end })
 end
 
 -- The hero walks up to the open gate and on through the gateway, smaller and fainter as she
@@ -69,58 +123,101 @@ local function GoThrough(hero)
     hero:SetAlpha(0)
 end
 
-local function OpenTheGateAndGoHome(hero, gate)
-    hero:SetMode(MODE.CUTSCENE)
-    game:Set("canreturnfromscene", 0)  -- no way back to the hall from the ending
+-- The gate opens on the dusk: home is over the hills, and the hero goes only with a light.
+local function OpenTheGate(hero, gate)
+    Busy(hero)
     gate:LoadImage("./gate_open.png")
     sfx:PlaySFX("audio/sfx/gate_open.ogg", false)
     game:Set("gate_open", 1)
+    SaveProgress(hero)
     WaitSteps(30)
     SayAndWait(hero, "hero_end")
+    if not BAG_INV:CheckInventory("lantern_lit") then
+        SayAndWait(hero, "hero_gate_dark")
+        Diary("diary_lantern")
+        Free(hero)
+        return false
+    end
+    return true
+end
+
+local function GoHome(hero)
+    Busy(hero)
+    game:Set("canreturnfromscene", 0)  -- no way back from the ending
+    game:Set("room_can_return", 0)
+    Scene(hero, "hero_gate_light", hero, "hero_end2", hero, "hero_end3")
+    hero:SetPartyOffset({ x = 14, y = -60 })
+    hero:LoadParty("particles/glow.lua")  -- the lantern's light goes with her
     GoThrough(hero)
-    scene:DisplayFlash("movies/outro.swf")  -- the way home over the hills; the steps wait for its end
+    if FileExists("movies/outro.swf") then
+        scene:DisplayFlash("movies/outro.swf")  -- the way home over the hills; the steps wait for its end
+    end
     WaitSteps(1)
     local announced = not game:HasAward("award_end")
     EarnAward("award_end")
-    game:SetScore(1000)
+    if game:Get("hints") == 0 then EarnAward("award_nohints") end
+    game:SetScore(FinalScore())
     game:Set("finished", 1)
     sfx:PlayMusic("audio/music/ending.ogg", true)  -- on under the popup, the hiscores and the credits
     WaitSteps(announced and kAwardNoticeSteps + 10 or 60)  -- the award's notice is read first
-    scene:DoPopup("gfx/award_key", scene:grabstring("ending_title") or "The End",
-                  scene:grabstring("ending_body") or "")
+    scene:DoPopup("gfx/award_end", scene:grabstring("ending_title") or "The End",
+                  scene:grabformattedstring("ending_body", { tostring(FinalScore()) }) or "")
     WaitSteps(2)
     scene:GameOver()
 end
 
 local function Gate()
-    return {
-        name = "gate", image = game:Get("gate_open") == 1 and "./gate_open.png" or "./gate.png",
-        halo = "./gate_halo", hotspot = { x = 52, y = 160 }, point_at_name = "gate_name",
-        command = function(self)
-            self:SetPositionXY(600, 372)
-            self:SetMode(MODE.STATIC)
-            self:SetDepthValue(372)
-        end,
-        on_arrive = function(hero, self)
-            if BAG_INV:CheckInventory("gatekey") then
-                Remark(hero, "hero_gateusekey")
-            elseif game:Get("letter_read") == 1 then
-                Remark(hero, "hero_gatekeyhint")
+    return Thing({ name = "gate", image = game:Get("gate_open") == 1 and "./gate_open.png" or "./gate.png",
+                   x = 548, y = 212, depth = 372,
+        click = function(hero, self)
+            if game:Get("gate_open") == 0 then return false end
+            if BAG_INV:CheckInventory("lantern_lit") then
+                hero:StartProc(GoHome)
             else
-                Remark(hero, "hero_gatelocked")
+                Remark(hero, "hero_gate_dark")
             end
+            return true
         end,
-        on_use_inv = function(item, hero, self)
-            if item ~= "gatekey" then return 3 end
+        look = function()
+            if BAG_INV:CheckInventory("gatekey") then return "hero_gateusekey" end
+            return game:Get("gran_letter_read") == 1 and "hero_gatekeyhint" or "hero_gatelocked"
+        end,
+        wrong = { key = "hero_gate_key", broom = "hero_gate_broom", specs = "hero_gate_specs" },
+        use = function(item, hero, self)
+            if item == "lantern_lit" and game:Get("gate_open") == 1 then
+                hero:StartProc(GoHome)
+                return true
+            end
+            if item ~= "gatekey" then return false end
             BAG_INV:RemoveInventory("gatekey")
-            hero:StartProc(function(h) OpenTheGateAndGoHome(h, self) end)
-            return 2
-        end,
-    }
+            hero:StartProc(function(h)
+                if OpenTheGate(h, self) then GoHome(h) end
+            end)
+            return true
+        end })
 end
+
+local heroAt = { pond = { 1120, 450 }, workshop = { 1050, 410 } }
+local start = heroAt[from] or { 150, 440 }
 
 scene_spec = {
     bg_image = "./garden_bg.png",
     ground = "./garden",
-    actorlist = { HeroSpec(400, 480, Enter, SpeakOnFirstVisit("told_garden", "hero_garden")), Chest(), Gate() },
+    actorlist = {
+        HeroSpec(start[1], start[2], Enter, SpeakOnFirstVisit("told_garden", "hero_garden")),
+        Exit({ name = "backdoor", image = "./backdoor.png", x = 30, y = 148, depth = 380, to = "hall",
+               sound = "audio/sfx/door_open.ogg" }),
+        Gate(),
+        Hive(),
+        Effect("bees", calm and "particles/smoke.lua" or "particles/bees.lua", 310, 330, 401),
+        Thing({ name = "tree", x = 740, y = 170, depth = 150, wrong = { broom = "hero_tree_broom", rod = "hero_tree_rod" } }),
+        Raven(),
+        ShedDoor(),
+        Exit({ name = "pondpath", image = "./pondpath.png", x = 1130, y = 400, depth = 400, to = "pond" }),
+        Effect("leaves", "particles/leaves.lua", 820, 150, 500),
+        FlyingBird("bird", 90, 1.4, 1200, 150),
+        Scenery("perched_bird", "quest/shared/scenery/bird_perch", 420, 228, 240),
+        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 880, 228, 240),
+        Watcher(),
+    },
 }

@@ -1,120 +1,144 @@
--- The hall: wider than the screen, an L-shaped floor. The keeper talks; the old key lies by
--- the window; the garden door opens only with the key and chains to the garden. The room is
--- built from the game state: back from the garden, the key is gone, the door stands open and
--- the hero comes in through it.
-local doorOpen = game:Get("door_open") == 1
-local keyTaken = game:Get("has_key") == 1 or doorOpen
+-- The entrance hall: the keeper keeps grandmother's letter but cannot read it without his
+-- spectacles; the wedding picture holds the numbers of the workshop's lock; a parcel's twine
+-- ties a bundle of reeds. Doors lead out to the lane, to the kitchen and to the garden.
+local from = game:GetLastScene()
 
 local function Enter(hero)
-    EnterRoom("audio/music/hall.ogg", "audio/ambience/hall.ogg", "wood")
-    -- A new game opens on the intro: Wren's arrival at Tinderloft.
-    if game:Get("intro_seen") ~= 1 then
-        game:Set("intro_seen", 1)
-        scene:DisplayFlash("movies/intro.swf")
-    end
-    scene:SetCameraMargin({ x = 380, y = 140 })  -- the camera keeps the hero near the middle
+    EnterRoomWithReturn("audio/music/hall.ogg", nil)
+    scene:SetCameraMargin({ x = 380, y = 140 })
 end
 
--- What the hero says for each line of the choice, and what the keeper answers to it.
-local kHeroLines = { choice_key = "hero_askkey", choice_door = "hero_askdoor", choice_bye = "hero_goodbye" }
-local kKeeperAnswers = { choice_key = "keeper_key", choice_door = "keeper_door", choice_bye = "keeper_bye" }
+local function FirstVisit(hero)
+    if game:Get("told_hall") == 1 then return end
+    game:Set("told_hall", 1)
+    game:SaveGame()
+    WaitSteps(45)
+    Remark(hero, "hero_hall_intro")
+end
 
--- The keeper's talk: what he says depends on how far the hero has got. The hero says the line
--- the player picks, the keeper answers, and the lines not asked yet come back until goodbye.
+-- The keeper reads grandmother's letter at last: the close-up shows it, then he tells the rest.
+local function ReadTheLetter(keeper, hero)
+    Scene(keeper, "keeper_specs_thanks", keeper, "keeper_reads", keeper, "keeper_reads2")
+    CloseUp(hero, "letter", "gran")
+    Busy(hero)
+    game:Set("gran_letter_read", 1)
+    Diary("diary_letter")
+    Scene(hero, "hero_letter_twist", keeper, "keeper_letter_more", keeper, "keeper_letter_after", hero, "hero_letter_after",
+          hero, "hero_letter_hurry")
+    SaveProgress(hero)
+end
+
+-- A hint for where the story stands; asking costs points.
+local function Hint()
+    if game:Get("has_twine") == 0 and game:Get("has_torch") == 0 then return "keeper_hint_twine" end
+    if game:Get("has_jar") == 0 then return "keeper_hint_nell" end
+    if game:Get("honey_given") == 0 then return "keeper_hint_smoke" end
+    if game:Get("has_rod") == 0 and game:Get("thimble_found") == 0 then return "keeper_hint_kite" end
+    if game:Get("thimble_found") == 0 then return "keeper_hint_fish" end
+    if game:Get("specs_given") == 0 then return "keeper_hint_raven" end
+    if game:Get("lock_open") == 0 then return "keeper_hint_picture" end
+    if not BAG_INV:CheckInventory("gatekey") and game:Get("gate_open") == 0 then return "keeper_hint_clock" end
+    return "keeper_hint_lantern"
+end
+
 local function Talk(keeper, hero)
-    if game:Get("door_open") == 1 then
-        SayAndWait(keeper, "keeper_back")
-        return
+    if game:Get("met_keeper") == 0 then
+        game:Set("met_keeper", 1)
+        Scene(keeper, "keeper_hello", hero, "hero_keeper_hello", keeper, "keeper_hello2")
+        Diary("diary_keeper")
+    else
+        SayAndWait(keeper, "keeper_again")
     end
-    -- He greets the hero once; after that he only asks what she wants.
-    SayAndWait(keeper, game:Get("met_keeper") == 1 and "keeper_again" or "keeper_hello")
-    game:Set("met_keeper", 1)
-    local open = { game:Get("has_key") == 1 and "choice_door" or "choice_key" }
-    while true do
-        local lines = { unpack(open) }
-        table.insert(lines, "choice_bye")
-        local choice = Choose(keeper, lines)
-        SayAndWait(hero, kHeroLines[choice])
-        SayAndWait(keeper, kKeeperAnswers[choice])
-        if choice == "choice_bye" then return end
-        if choice == "choice_key" then game:Set("asked_key", 1) end
-        for i, label in ipairs(open) do
-            if label == choice then table.remove(open, i) break end
-        end
-    end
+    Converse(keeper, hero, {
+        { id = "ask_gran", once = true, run = function()
+            Scene(keeper, "keeper_gran", keeper, "keeper_gran2")
+            game:Set("specs_wanted", 1)
+            Diary("diary_specs")
+        end },
+        { id = "ask_specs", once = true, when = function() return game:Get("specs_wanted") == 1 and game:Get("specs_given") == 0 end,
+          run = function() Scene(keeper, "keeper_specs_where", keeper, "keeper_specs_wings") end },
+        { id = "ask_readit", once = true, when = function() return game:Get("specs_wanted") == 1 and game:Get("specs_given") == 0 end,
+          run = function() SayAndWait(keeper, "keeper_readit") end },
+        { id = "ask_workshop", once = true, when = function() return game:Get("lock_seen") == 1 and game:Get("lock_open") == 0 end,
+          run = function()
+              SayAndWait(keeper, "keeper_workshop")
+              game:Set("asked_workshop", 1)
+          end },
+        { id = "ask_wedding", once = true,
+          when = function() return game:Get("asked_workshop") == 1 and game:Get("lock_open") == 0 end,
+          run = function()
+              Scene(keeper, "keeper_wedding", keeper, "keeper_wedding2")
+              Diary("diary_wedding")
+          end },
+        { id = "ask_hint", run = function()
+            Add("hints")
+            SayAndWait(keeper, Hint())
+        end },
+    }, "keeper_bye")
 end
 
 local function Keeper()
-    return {
-        name = "keeper", anim = "quest/actors/keeper", halo = "./keeper_halo", hotspot = { x = 32, y = 124 },
-        point_at_name = "keeper_name",
-        command = function(self)
-            self:SetPositionXY(760, 460)
-            self:SetDepthMode(DEPTH.DEPTH_BY_Y)
-            self:SetMode(MODE.STATIC)
-            self:PlayAnim("DoStandS")
-            self:ModifySaySpec(kSpeechLook)
-            while true do
-                Wait(RESUME.ON_SIGNAL)
-                local hero = scene.hero
-                hero:SetMode(MODE.CUTSCENE)
-                hero:Say("", 0)  -- a remark of hers gives way to the talk
-                Talk(self, hero)
-                hero:SetMode(MODE.FOLLOWCLICKS)
-            end
-        end,
-        on_arrive = function(hero, self) self:Signal() end,
-        -- Offered an item, he tells what it is for and the hero keeps it.
-        on_use_inv = function(item, hero, self)
-            game:ClearInvUsage()
-            Remark(self, item == "gatekey" and "keeper_gatekey" or "keeper_keepkey")
-            return 2
-        end,
-    }
+    return Person({ name = "keeper", x = 900, y = 470, talk = Talk,
+        wrong = { broom = "keeper_broom", honey = "keeper_honey", note = "keeper_note", kite = "keeper_kite",
+                  rod = "keeper_rod", coin = "keeper_coin", lantern_lit = "keeper_lantern", thimble = "keeper_thimble", gatekey = "keeper_gatekey" },
+        give = function(item, hero, self)
+            if item ~= "specs" then return false end
+            BAG_INV:RemoveInventory("specs")
+            game:Set("specs_given", 1)
+            EarnAward("award_specs")
+            PlayWith(self, ReadTheLetter)
+            return true
+        end })
 end
 
-local function Door()
-    return {
-        name = "door", image = doorOpen and "./door_open.png" or "./door_closed.png", halo = "./door_halo",
-        hotspot = { x = 60, y = 250 }, point_at_name = "door_name",
-        command = function(self)
-            self:SetPositionXY(1400, 336)
-            self:SetMode(MODE.STATIC)
-            self:SetDepthValue(300)
-        end,
-        on_arrive = function(hero, self)
-            if game:Get("door_open") == 1 then
-                LeaveFor(hero, "garden")
-            elseif BAG_INV:CheckInventory("key") then
-                Remark(hero, "hero_usekey")
+local function Parcel()
+    return Thing({ name = "parcel", image = game:Get("has_twine") == 1 and "./parcel_bare.png" or "./parcel.png",
+                   x = 700, y = 284, depth = 334,
+        click = function(hero, self)
+            if game:Get("has_twine") == 1 then
+                Remark(hero, "hero_parcel_bare")
             else
-                Remark(hero, "hero_locked")
+                game:Set("has_twine", 1)
+                self:LoadImage("./parcel_bare.png")
+                GiveItem("twine", "item_twine", "twine")
+                SaveProgress(hero)
+                Remark(hero, "hero_parcel_twine")
             end
-        end,
-        on_use_inv = function(item, hero, self)
-            if item ~= "key" or game:Get("door_open") == 1 then return 3 end
-            BAG_INV:RemoveInventory("key")
-            self:LoadImage("./door_open.png")
-            sfx:PlaySFX("audio/sfx/door_open.ogg", false)
-            game:Set("door_open", 1)
-            LeaveFor(hero, "garden")
-            return 2
-        end,
-    }
+            return true
+        end })
 end
 
-local actors = {
-    doorOpen and HeroSpec(1400, 400, Enter)
-        or HeroSpec(200, 470, Enter, SpeakOnFirstVisit("told_intro", "hero_intro")),
-    Keeper(),
-    Door(),
-}
-if not keyTaken then
-    table.insert(actors, ItemSpec("key", "./key.png", 600, 480, "key", "item_key", "key", "hero_gotkey"))
+local function Painting()
+    return Thing({ name = "painting", image = "./painting.png", x = 1150, y = 60, depth = 100,
+        click = function(hero, self)
+            Remark(hero, "hero_painting_look")
+            game:Set("painting_seen", 1)
+            Diary("diary_date")
+            return true
+        end,
+        wrong = { specs = "hero_painting_specs" } })
 end
+
+local heroAt = { lane = { 130, 380 }, kitchen = { 560, 380 }, garden = { 1390, 380 } }
+local start = heroAt[from] or { 200, 460 }
 
 scene_spec = {
     bg_image = "./hall_bg.png",
     ground = "./hall",
-    actorlist = actors,
+    actorlist = {
+        HeroSpec(start[1], start[2], Enter, FirstVisit),
+        Keeper(),
+        Exit({ name = "frontdoor", image = "./frontdoor.png", x = 70, y = 110, depth = 300, to = "lane",
+               sound = "audio/sfx/door_open.ogg" }),
+        Exit({ name = "kitchendoor", image = "./kitchendoor.png", x = 500, y = 110, depth = 300, to = "kitchen",
+               sound = "audio/sfx/door_open.ogg" }),
+        Exit({ name = "door", image = "./door_closed.png", x = 1330, y = 110, depth = 300, to = "garden",
+               sound = "audio/sfx/door_open.ogg" }),
+        Thing({ name = "clock", image = "./clock.png", x = 330, y = 96, depth = 96,
+                wrong = { key = "hero_clock_key", gatekey = "hero_clock_gatekey" } }),
+        Scenery("pendulum", "quest/hall/pendulum", 370, 170, 97),
+        Parcel(),
+        Painting(),
+        Watcher(),
+    },
 }

@@ -1,5 +1,7 @@
--- The close-up: grandmother's letter over the garden, its text on the paper's rules. A click
--- closes it; the game state remembers it was read ("letter_read").
+-- The close-up of a letter or a note over the room: the page named by the game string
+-- "letter_page" (its text is the scene string "<page>_text"), written on the paper's rules.
+-- A click closes it.
+local page = game:GetString("letter_page") or "note"
 
 -- Text written on the paper in the box, in an ink colour: no bubble, no outline, left-aligned.
 local function Ink(box, lineheight, linepadding, color)
@@ -15,12 +17,12 @@ local function Letter()
             self:SetPositionXY(0, 0)
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_ALWAYS_ACCEPT_CLICKS + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.DIALOG)
-            -- one line every 36 pixels from y 96, as the paper is ruled (tools/qmassetgen.cpp)
+            sfx:PlaySFX("audio/sfx/page_turn.ogg", false)
+            -- one line every 36 pixels from y 96, as the paper is ruled (tools/assetgen/closeups.cpp)
             self:ModifySaySpec(Ink({ x = 200, y = 96, w = 400, h = 372 }, 24, 12, { r = 0.25, g = 0.12, b = 0.1, a = 1 }))
-            self:SayRaw(scene:grabstring("letter_text") or "", -1)
+            self:SayRaw(scene:grabstring(page .. "_text") or "", -1)
             Wait(RESUME.ON_CLICK)
-            game:Set("letter_read", 1)
-            scene:ReturnFromScene()
+            CloseTheCloseUp()
         end,
     }
 end
@@ -41,5 +43,5 @@ end
 
 scene_spec = {
     ground = "./letter",
-    actorlist = { Letter(), Hint() },
+    actorlist = { Letter(), Hint(), Watcher(true) },
 }

@@ -147,7 +147,8 @@ bool OpenSealed(TEncrypt& cipher, TBytes const& bytes, str* text) {
 // byte garbles only its own block. NUL bytes a garbled block holds become blanks, and the
 // text ends at the last NUL, the one the writer put there.
 std::string DecipherEveryBlock(TEncrypt& cipher, TBytes const& bytes) {
-    TBytes padding = Encipher(cipher, nullptr, 0);  // one block of padding alone
+    unsigned char none = 0;
+    TBytes padding = Encipher(cipher, &none, 0);  // one block of padding alone
     std::string text;
     size_t body = bytes.size() > kChecksumBlock ? bytes.size() - kChecksumBlock : 0;
     for (size_t at = 0; at + kChecksumBlock <= body; at += kChecksumBlock) {

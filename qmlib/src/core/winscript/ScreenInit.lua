@@ -182,10 +182,68 @@ function WaitForCloseMessage( id )
 	end
 end
 
-function DoModal( fileToRead )
+-- Runs a screen's script into the modal window just pushed with its id. True when the script
+-- ran and made a window; otherwise false and the error text.
+function FillScreen( fileToRead, id )
+	local ran, err = pcall( ReadFile, fileToRead )
+	if ran and CountModalChildren( id ) == 0 then
+		ran, err = false, "assets/" .. fileToRead .. ": the script made no window"
+	end
+	return ran, err
+end
+
+-- Opens a screen: its modal window's id, or nil and the error text when its script fails. The
+-- failed screen's window goes and the error dialog says why, so the caller can go on.
+function OpenScreen( fileToRead )
 	local id = PushModal( fileToRead )
-	ReadFile( fileToRead )
+	local opened, err = FillScreen( fileToRead, id )
+	if not opened then
+		PopModal( id )
+		ShowScreenError( fileToRead, err )
+		return nil, err
+	end
 	DoFitToChildren()
+	return id
+end
+
+-- The script of the dialog that reports errors (a game sets its own); without one, or when it
+-- fails too, the built-in message below.
+gErrorDialogScript = gErrorDialogScript or ""
+
+function ShowScreenError( fileToRead, err )
+	-- Control bytes of a file that is no script stay out of the log and the dialog.
+	err = string.gsub( tostring( err ), "%c", "?" )
+	LogFailure( "The screen " .. fileToRead .. " could not open: " .. err )
+	-- The error text is shown as it stands: a '<' or a backslash in it starts no markup.
+	local text = string.gsub( err, "[\\<]", "\\%0" )
+	local t = { gErrorDialogScript, title = "#This screen could not open", body = "#" .. text }
+	if gErrorDialogScript == "" then ShowBuiltInMessage( t ) else DisplayDialog( t ) end
+end
+
+function ShowBuiltInMessage( t )
+	local id = PushModal( "builtinmessage" )
+	BuiltInMessage( t )
+	DoFitToChildren()
+	WaitForCloseMessage( id )
+	gReturnValue = nil
+end
+
+-- A message with one button, made of plain windows only, for when no dialog script can open.
+-- Its texts are white in the default style's typeface, as nothing is drawn behind them.
+function BuiltInMessage( t )
+	local typeface = ( GetTag( {}, "font" ) or {} )[ 1 ]
+	local function Look( size ) return { typeface, size, FColor( 1, 1, 1 ) } end
+	MakeDialog {
+		Window { name = "builtinmessage", x = 150, y = 180, w = 500, h = 240,
+			Text { name = "title", x = 10, y = 10, w = 480, h = 40, label = t.title or "#", flags = kHAlignCenter, font = Look( 24 ) },
+			Text { name = "body", x = 10, y = 60, w = 480, h = 120, label = t.body or "#", flags = kHAlignCenter, font = Look( 18 ) },
+			Button { name = "ok", x = 190, y = 190, w = 120, h = 40, close = true, default = true, cancel = true,
+				Text { x = 0, y = 0, w = 120, h = 40, label = "#OK", flags = kHAlignCenter + kVAlignCenter, font = Look( 24 ) } } } }
+end
+
+function DoModal( fileToRead )
+	local id, err = OpenScreen( fileToRead )
+	if not id then return nil, err end
 	WaitForCloseMessage( id )
 	local result = gReturnValue
 	gReturnValue = nil
@@ -193,10 +251,9 @@ function DoModal( fileToRead )
 end
 
 function DoMainWindow( fileToRead )
-	PushModal( fileToRead )
+	local id = OpenScreen( fileToRead )
+	if not id then return end
 	local depth = GetWindowDepth()
-	ReadFile( fileToRead )
-	DoFitToChildren()
 	while true do
 		local message = WaitForMessage()
 		if message then
@@ -314,7 +371,13 @@ function DisplayDialog( t )
 	end
 	local id = PushModal( script )
 	gDialogTable = t
-	ReadFile( script )
+	local opened, err = FillScreen( script, id )
+	if not opened then
+		LogFailure( "The dialog " .. script .. " could not open: " .. string.gsub( tostring( err ), "%c", "?" ) )
+		ClearModalChildren()
+		BuiltInMessage( t )
+		DoFitToChildren()
+	end
 	WaitForCloseMessage( id )
 	local result = gReturnValue
 	gReturnValue = nil

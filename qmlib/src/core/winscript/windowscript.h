@@ -95,6 +95,8 @@ private:
     str PushModal(str name);
     void ClearModalChildren();
     int GetWindowDepth();
+    // The number of windows in the modal window of that name or id; 0 when there is none.
+    int CountModalChildren(str nameOrId);
     void DoPopModal(str nameOrId);
     int HandleGetMessage(lua_State* L);
     int CreateCustomWindow(lua_State* L);

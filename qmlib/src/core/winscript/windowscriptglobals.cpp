@@ -7,6 +7,7 @@
 #include "lua/luabind.h"
 #include "lua/message.h"
 #include "windows/modalwindow.h"
+#include "foundation/debug.h"
 #include "foundation/platformbase.h"
 #include "windows/screen.h"
 #include "files/stringtable.h"
@@ -27,6 +28,8 @@ TModalWindow* TopModal() {
 str GetConfig(str key, str defaultValue) { return TPlatformBase::GetConfig(key, defaultValue); }
 bool IsEnabled(str key) { return TPlatformBase::IsEnabled(key); }
 unsigned int GetTimer() { return TPlatformBase::Timer(); }
+// A failure the script reports, as a line of the log.
+void LogFailure(str text) { WriteDbg("%s", text.c_str()); }
 
 bool StringToClipboard(str text) {
     TPlatformBase* platform = TPlatformBase::GetInstance();
@@ -83,6 +86,8 @@ void TWindowScript::RegisterGlobals() {
     RegisterMember(L, "PushModal", this, &TWindowScript::PushModal);
     RegisterMember(L, "ClearModalChildren", this, &TWindowScript::ClearModalChildren);
     RegisterMember(L, "GetWindowDepth", this, &TWindowScript::GetWindowDepth);
+    RegisterMember(L, "CountModalChildren", this, &TWindowScript::CountModalChildren);
+    RegisterFunction(L, "LogFailure", &LogFailure);
     RegisterMember(L, "DoPopModal", this, &TWindowScript::DoPopModal);
     RegisterMember(L, "HandleGetMessage", this, &TWindowScript::HandleGetMessage);
     RegisterMember(L, "GenericCreate", this, &TWindowScript::CreateCustomWindow);
@@ -300,6 +305,15 @@ void TWindowScript::ClearModalChildren() {
     top->DestroyAllChildren();
     top->SetWindowSize(0, 0);
     top->SetWindowPos(0, 0);
+}
+
+int TWindowScript::CountModalChildren(str nameOrId) {
+    TWindowManager* manager = Manager();
+    if (!manager) return 0;
+    for (TModalWindow* modal : manager->GetModalStack())
+        if (modal->GetName() == nameOrId || modal->GetIdString() == nameOrId)
+            return static_cast<int>(modal->GetChildren().size());
+    return 0;
 }
 
 int TWindowScript::GetWindowDepth() {

@@ -1,0 +1,131 @@
+-- The pond below the garden: Tobin fishes from the jetty while his kite hangs in the willow;
+-- dry reeds grow at the water's edge; something glints far out among the lilies.
+local function Enter(hero)
+    EnterRoomWithReturn("audio/music/pond.ogg", "garden")
+end
+
+local function GiveKite(tobin, hero)
+    Scene(tobin, "tobin_kite_thanks", tobin, "tobin_rod", tobin, "tobin_rod2")
+    GiveItem("rod", "item_rod", "rod")
+    game:Set("has_rod", 1)
+    EarnAward("award_kite")
+    Diary("diary_rod")
+    SaveProgress(hero)
+    SayAndWait(hero, "hero_rod_thanks")
+end
+
+local function Talk(tobin, hero)
+    if game:Get("met_tobin") == 0 then
+        game:Set("met_tobin", 1)
+        Scene(tobin, "tobin_hello", hero, "hero_tobin_hello", tobin, "tobin_hello2")
+        Diary("diary_kite")
+    else
+        SayAndWait(tobin, game:Get("has_rod") == 1 and "tobin_again_kite" or "tobin_again")
+    end
+    Converse(tobin, hero, {
+        { id = "ask_fish", once = true, run = function()
+            Scene(tobin, "tobin_fish", tobin, "tobin_fish_glint")
+            Diary("diary_glint")
+        end },
+        { id = "ask_tobinraven", once = true, when = function() return game:Get("specs_wanted") == 1 end,
+          run = function() Scene(tobin, "tobin_raven", tobin, "tobin_raven2") end },
+        { id = "ask_fair", once = true, run = function() SayAndWait(tobin, "tobin_fair") end },
+    }, "tobin_bye")
+end
+
+local function Tobin()
+    return Person({ name = "tobin", x = 440, y = 470, facing = DIR.W, facing_name = "W", talk = Talk,
+        wrong = { broom = "tobin_broom", honey = "tobin_honey", jar = "tobin_jar", specs = "tobin_specs",
+                  coin = "tobin_coin", thimble = "tobin_thimble", note = "tobin_note", smoketorch = "tobin_torch" },
+        give = function(item, hero, self)
+            if item ~= "kite" then return false end
+            BAG_INV:RemoveInventory("kite")
+            PlayWith(self, GiveKite)
+            return true
+        end })
+end
+
+local function Kite()
+    return Thing({ name = "kite", image = game:Get("kite_down") == 1 and "" or "./kite.png", x = 600, y = 120, depth = 200,
+        look = "hero_kite_look",
+        wrong = { rod = "hero_kite_rod", twine = "hero_kite_twine", torch = "hero_kite_torch", smoketorch = "hero_kite_torch" },
+        click = function() return game:Get("kite_down") == 1 end,
+        use = function(item, hero, self)
+            if item ~= "broom" or game:Get("kite_down") == 1 then return false end
+            game:Set("kite_down", 1)
+            game:Set("broom_used", 1)
+            self:LoadImage("")
+            GiveItem("kite", "item_kite", "kite")
+            SaveProgress(hero)
+            Remark(hero, "hero_kite_down")
+            return true
+        end })
+end
+
+local function Reeds()
+    return Thing({ name = "reeds", image = game:Get("has_reeds") == 1 and "./reeds_cut.png" or "./reeds.png",
+                   x = 60, y = 360, depth = 460,
+        click = function(hero, self)
+            if game:Get("has_reeds") == 1 then
+                Remark(hero, "hero_reeds_cut")
+            else
+                game:Set("has_reeds", 1)
+                self:LoadImage("./reeds_cut.png")
+                GiveItem("reeds", "item_reeds", "reeds")
+                SaveProgress(hero)
+                Remark(hero, "hero_reeds_take")
+            end
+            return true
+        end })
+end
+
+-- The water: the rod in hand, the fishing game opens; it ends with what was caught.
+local function Water()
+    return Thing({ name = "water", image = "./water.png", x = 60, y = 310, depth = 310,
+        look = function() return game:Get("thimble_found") == 1 and "hero_water_done" or "hero_water_look" end,
+        wrong = { jar = "hero_water_jar", broom = "hero_water_broom", kite = "hero_water_kite", smoketorch = "hero_water_torch" },
+        use = function(item, hero, self)
+            if item ~= "rod" then return false end
+            hero:StartProc(function(h)
+                local before = game:Get("thimble_found")
+                CloseUp(h, "fishing")
+                Busy(h)
+                local caught = game:Get("fish_last")
+                if caught > game:Get("fish_best") then game:Set("fish_best", caught) end
+                if caught >= 8 then OptionalFind("award_angler") end
+                if before == 0 and game:Get("thimble_found") == 1 then
+                    GiveItem("thimble", "item_thimble", "thimble")
+                    EarnAward("award_fish")
+                    Diary("diary_thimble")
+                    SaveProgress(h)
+                    SayAndWait(h, "hero_fish_thimble")
+                else
+                    SayAndWait(h, caught > 0 and "hero_fish_some" or "hero_fish_none")
+                end
+                Free(h)
+            end)
+            return true
+        end })
+end
+
+scene_spec = {
+    bg_image = "./pond_bg.png",
+    ground = "./pond",
+    actorlist = {
+        HeroSpec(80, 480, Enter, SpeakOnFirstVisit("told_pond", "hero_pond_intro")),
+        Tobin(),
+        Kite(),
+        Reeds(),
+        Water(),
+        Thing({ name = "willow", x = 540, y = 80, depth = 150, wrong = { broom = "hero_willow_broom" } }),
+        Exit({ name = "gardenpath", image = "./gardenpath.png", x = 0, y = 440, depth = 440, to = "garden" }),
+        Effect("fireflies", "particles/fireflies.lua", 0, 0, 600),
+        Scenery("ripple1", "quest/shared/scenery/ripple", 150, 350, 305),
+        Scenery("ripple2", "quest/shared/scenery/ripple", 420, 385, 305),
+        Scenery("glint", "quest/shared/scenery/water_glint", 240, 330, 305),
+        Scenery("dragonfly", "quest/shared/scenery/dragonfly", 480, 300, 320),
+        Scenery("swaying_reeds", "quest/shared/scenery/reeds", 200, 440, 441),
+        Scenery("leaf", "quest/shared/scenery/leaf_fall", 600, 160, 460),
+        Watcher(),
+    },
+}

@@ -1,0 +1,76 @@
+-- Grandmother's workshop in the garden shed: her wall clock keeps the gate key; her plans on
+-- the wall tell what she was making; a lantern glows on the bench.
+local function Enter(hero)
+    EnterRoomWithReturn("audio/music/workshop.ogg", "garden")
+end
+
+local function Clock()
+    return Thing({ name = "clock", image = game:Get("clock_open") == 1 and "./clock_open.png" or "./clock.png",
+                   x = 520, y = 60, depth = 290,
+        wrong = { key = "hero_wclock_key", broom = "hero_wclock_broom", specs = "hero_wclock_specs" },
+        click = function(hero, self)
+            if game:Get("clock_open") == 1 then
+                Remark(hero, "hero_wclock_empty")
+                return true
+            end
+            hero:StartProc(function(h)
+                Busy(h)
+                sfx:PlaySFX("audio/sfx/clock_tick.ogg", false)
+                SayAndWait(h, "hero_wclock_open")
+                SayAndWait(h, "hero_wclock_open2")
+                game:Set("clock_open", 1)
+                self:LoadImage("./clock_open.png")
+                GiveItem("gatekey", "item_gatekey", "gatekey")
+                Diary("diary_gatekey")
+                SaveProgress(h)
+                SayAndWait(h, "hero_gotgatekey")
+                Free(h)
+            end)
+            return true
+        end })
+end
+
+-- Grandmother's lantern, cold: the hills will want a light.
+local function Lantern()
+    local here = game:Get("has_lantern") == 0
+    return Thing({ name = "lantern", image = here and "./lantern.png" or "", x = 230, y = 232, depth = 330,
+                   wrong = { smoketorch = "hero_lantern_torch" },
+        click = function(hero, self)
+            if game:Get("has_lantern") == 1 then return true end
+            game:Set("has_lantern", 1)
+            self:LoadImage("")
+            GiveItem("lantern", "item_lantern", "lantern")
+            SaveProgress(hero)
+            Remark(hero, "hero_lantern_take")
+            return true
+        end })
+end
+
+scene_spec = {
+    bg_image = "./workshop_bg.png",
+    ground = "./workshop",
+    actorlist = {
+        HeroSpec(720, 440, Enter, function(hero)
+            if game:Get("told_workshop") == 1 then return end
+            game:Set("told_workshop", 1)
+            game:SaveGame()
+            Busy(hero)
+            WaitSteps(40)
+            Scene(hero, "hero_workshop_intro", hero, "hero_workshop_intro2")
+            Free(hero)
+        end),
+        Exit({ name = "gardendoor", image = "./gardendoor.png", x = 692, y = 102, depth = 300, to = "garden",
+               sound = "audio/sfx/door_open.ogg" }),
+        Clock(),
+        Thing({ name = "plans", image = "./plans.png", x = 360, y = 200, depth = 200,
+                click = function(hero)
+                    Remark(hero, "hero_plans_look")
+                    Diary("diary_plans")
+                    return true
+                end }),
+        Lantern(),
+        Scenery("candle", "quest/shared/scenery/candle", 100, 270, 301),
+        Thing({ name = "bench", x = 40, y = 300, depth = 320, wrong = { broom = "hero_bench_broom" } }),
+        Watcher(),
+    },
+}

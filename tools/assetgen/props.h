@@ -1,0 +1,52 @@
+// What the story's pictures share: the palette, furniture and props drawn in more than one
+// room, and the writers of walk meshes, click zones and looping prop animations.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assetgen/canvas.h"
+
+namespace assetgen {
+
+inline constexpr Rgba kOutline{46, 30, 26, 255};
+inline constexpr Rgba kWood{140, 88, 48, 255};
+inline constexpr Rgba kDarkWood{92, 58, 34, 255};
+inline constexpr Rgba kBrass{232, 186, 60, 255};
+inline constexpr Rgba kPaper{245, 232, 200, 255};
+inline constexpr Rgba kLeaf{70, 140, 60, 255};
+inline constexpr Rgba kDarkLeaf{44, 100, 46, 255};
+inline constexpr Rgba kStoneGrey{158, 150, 136, 255};
+inline constexpr Rgba kWater{70, 130, 170, 255};
+inline constexpr Rgba kIronBar{44, 44, 54, 255};
+
+// A panelled wooden door in its frame, w x h, shut or standing open on a view of what lies
+// behind it (a colour band).
+Canvas Door(int w, int h, bool open, Rgba wood, Rgba beyond);
+// A window of small panes with a sill, drawn into the picture.
+void PanedWindow(Canvas& c, int x, int y, int w, int h, Rgba skyTop, Rgba skyBottom);
+// A leafy tree: trunk from its foot, a crown of overlapping discs.
+void LeafyTree(Canvas& c, int x, int foot, int r, Rgba leaf);
+// Floorboards from y0 to y1 with a grain, and a skirting at the top.
+void Floorboards(Canvas& c, int x0, int y0, int x1, int y1, Rgba wood);
+// Grass with blades, from y0 to y1.
+void Grass(Canvas& c, int x0, int y0, int x1, int y1, Rgba top, Rgba bottom);
+
+// A walk mesh made of square cells over a rectangle, with rectangular holes left out (furniture),
+// and labelled points; written as qmdcombo's text.
+struct Hole {
+    int x0, y0, x1, y1;
+};
+struct NamedPoint {
+    std::string label;
+    int x, y;
+};
+void WriteFloor(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int cell,
+                std::vector<Hole> const& holes, std::vector<NamedPoint> const& points);
+// A click zone in the pixels of an actor's picture and the point the hero walks to first.
+void WriteZone(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int walkX, int walkY);
+// Frames of one size side by side and a description that loops them ("DoStand" and "DoAnim").
+void WriteLoop(fs::path const& assets, fs::path const& sources, std::string const& path,
+               std::vector<Canvas> const& frames, int regX, int regY, int ms);
+
+}  // namespace assetgen

@@ -1,0 +1,327 @@
+// Out of doors and the workshop: grandmother's garden with its wall and gate, the pond, and her
+// workshop in the garden shed, with their props, walk meshes and click zones.
+#include "assetgen/rooms.h"
+
+namespace assetgen {
+
+namespace {
+
+// The garden's layout, shared by its pictures, its walk mesh and its click zones: a stone wall
+// across the back with a gateway in it, the lawn in front.
+constexpr int kWallTop = 236, kWallFoot = 372;
+constexpr int kGatewayLeft = 548, kGatewayRight = 652;
+constexpr int kGateW = kGatewayRight - kGatewayLeft, kGateH = 160;
+constexpr Rgba kStone{158, 146, 128, 255};
+constexpr Rgba kMortar{118, 108, 94, 255};
+constexpr Rgba kIron = kIronBar;
+
+// Rows of stones with staggered joints.
+void StoneWall(Canvas& c, int x0, int y0, int x1, int y1) {
+    c.Rect(x0, y0, x1, y1, kMortar);
+    int row = 0;
+    for (int y = y0 + 2; y < y1; y += 18, ++row) {
+        int offset = (row % 2) * 20;
+        for (int x = x0 - 40 + offset; x < x1; x += 40) {
+            int l = std::max(x + 2, x0), r = std::min(x + 38, x1);
+            if (r <= l) continue;
+            Rgba shade = Shade(kStone, 0.92f + 0.04f * float((x / 40 + row) % 3));
+            c.Rect(l, y, r, std::min(y + 16, y1), shade);
+        }
+    }
+}
+
+// A square stone pillar with a flat cap, its foot at y.
+void Pillar(Canvas& c, int x0, int x1, int top, int foot) {
+    StoneWall(c, x0, top, x1, foot);
+    c.Rect(x0 - 6, top - 14, x1 + 6, top, Shade(kStone, 0.8f));
+    c.Rect(x0 - 6, top - 14, x1 + 6, top - 10, Shade(kStone, 1.08f));
+}
+
+// The gate that fills the gateway: two wrought-iron leaves with spear-tipped bars, rails and a
+// lock plate; open, the leaves stand folded back against the pillars.
+Canvas Gate(bool open) {
+    Canvas gate(kGateW, kGateH);
+    int const half = kGateW / 2;
+    auto leaf = [&](int x0, int x1, bool lock) {
+        for (int x = x0 + 2; x < x1 - 2; x += 9) {
+            gate.Rect(x, 16, x + 4, kGateH, kIron);
+            gate.Polygon({float(x - 2), 17, float(x + 6), 17, float(x + 2), 4}, kIron);
+        }
+        gate.Rect(x0, 26, x1, 32, kIron);
+        gate.Rect(x0, 92, x1, 98, kIron);
+        gate.Rect(x0, kGateH - 14, x1, kGateH - 8, kIron);
+        gate.Rect(x0, 16, x0 + 4, kGateH, kIron);
+        gate.Rect(x1 - 4, 16, x1, kGateH, kIron);
+        if (lock) {
+            gate.Rect(x1 - 12, 84, x1 + 8, 108, Rgba{110, 100, 90, 255});
+            gate.Rect(x1 - 4, 92, x1, 102, kOutline);
+        }
+    };
+    if (!open) {
+        leaf(0, half, true);
+        leaf(half, kGateW, false);
+        return gate;
+    }
+    // folded back: each leaf seen edge-on, a narrow slanted band of bars by its pillar
+    for (int side = 0; side < 2; ++side) {
+        float x = side == 0 ? 0.f : float(kGateW - 16);
+        for (int i = 0; i < 4; ++i) {
+            float bx = x + (side == 0 ? float(i * 4) : float(12 - i * 4));
+            gate.Polygon({bx, float(18 + i * 3), bx + 3, float(18 + i * 3), bx + 3, float(kGateH - 2 - i * 3), bx,
+                          float(kGateH - 2 - i * 3)},
+                         kIron);
+        }
+        gate.Polygon({x, 28, x + 16, 34, x + 16, 40, x, 34}, kIron);
+        gate.Polygon({x, float(kGateH - 16), x + 16, float(kGateH - 20), x + 16, float(kGateH - 14), x,
+                      float(kGateH - 10)},
+                     kIron);
+    }
+    return gate;
+}
+
+// Wooden planks, upright, with a grain.
+void Planks(Canvas& c, int x0, int y0, int x1, int y1, Rgba wood) {
+    c.Rect(x0, y0, x1, y1, wood);
+    for (int x = x0; x < x1; x += 36) {
+        c.Rect(x, y0, x + 2, y1, Shade(wood, 0.65f));
+        for (int k = 0; k < 3; ++k) {
+            int y = y0 + int(Hash(x, k) % uint32_t(std::max(1, y1 - y0 - 30)));
+            c.Rect(x + 10 + k * 6, y, x + 12 + k * 6, y + 24, Shade(wood, 0.85f));
+        }
+    }
+}
+
+}  // namespace
+
+void DrawGarden(fs::path const& assets, fs::path const& sources) {
+    constexpr int W = 1200;
+    Canvas c(W, 600);
+    c.VGradient(0, 0, W, 330, Rgba{120, 180, 240, 255}, Rgba{200, 230, 250, 255});
+    c.Circle(980, 80, 40, Rgba{255, 235, 120, 255});
+    // the country beyond the wall: hills and, far off, the cottage of Wren's home
+    c.Ellipse(250, 300, 330, 90, Rgba{140, 190, 120, 255});
+    c.Ellipse(700, 290, 300, 80, Rgba{125, 180, 110, 255});
+    c.Ellipse(1100, 300, 260, 80, Rgba{135, 186, 116, 255});
+    c.Rect(0, 330, W, kWallFoot, Rgba{125, 180, 110, 255});
+    c.Rect(586, 206, 614, 226, Rgba{235, 225, 200, 255});
+    c.Polygon({582, 207, 600, 193, 618, 207}, Rgba{170, 60, 50, 255});
+    c.Rect(597, 214, 603, 226, Rgba{90, 60, 40, 255});
+    c.Polygon({592, 372, 608, 372, 603, 226, 597, 226}, Rgba{215, 195, 150, 255});  // the lane beyond
+    Grass(c, 0, kWallFoot - 2, W, 600, Rgba{80, 170, 70, 255}, Rgba{40, 120, 40, 255});
+    StoneWall(c, 170, kWallTop, kGatewayLeft - 28, kWallFoot);
+    StoneWall(c, kGatewayRight + 28, kWallTop, 930, kWallFoot);
+    c.Rect(170, kWallTop - 8, kGatewayLeft - 28, kWallTop, Shade(kStone, 0.8f));
+    c.Rect(kGatewayRight + 28, kWallTop - 8, 930, kWallTop, Shade(kStone, 0.8f));
+    Pillar(c, kGatewayLeft - 28, kGatewayLeft, kWallTop - 30, kWallFoot);
+    Pillar(c, kGatewayRight, kGatewayRight + 28, kWallTop - 30, kWallFoot);
+    for (int x : {kGatewayLeft - 2, kGatewayRight - 3}) {
+        c.Rect(x, kWallFoot - 120, x + 5, kWallFoot - 112, kIron);
+        c.Rect(x, kWallFoot - 40, x + 5, kWallFoot - 32, kIron);
+    }
+    // the back of the house at the left, brick, with its door frame (the door is an actor)
+    c.Rect(0, 60, 172, 380, Rgba{170, 90, 70, 255});
+    for (int y = 64; y < 380; y += 12)
+        for (int x = (y / 12 % 2) * 12; x < 172; x += 24) c.Rect(x, y, x + 22, y + 10, Rgba{186, 104, 80, 255});
+    c.Rect(24, 140, 156, 380, kOutline);
+    // the apple tree, the raven's perch, with a nest in the fork
+    LeafyTree(c, 820, 392, 70, Rgba{70, 150, 60, 255});
+    for (int i = 0; i < 9; ++i) Blob(c, float(760 + Hash(i, 1) % 120), float(180 + Hash(i, 2) % 90), 6, 6, Rgba{220, 40, 40, 255}, kOutline, 1);
+    Blob(c, 860, 230, 24, 9, Rgba{130, 100, 60, 255}, kOutline);
+    // the workshop shed at the right: planks, a roof, a window; its door is an actor
+    Planks(c, 940, 160, 1180, 384, Rgba{150, 110, 70, 255});
+    c.Frame(940, 160, 1180, 384, 3, kOutline);
+    c.Polygon({920, 166, 1060, 90, 1200, 166}, kOutline);
+    c.Polygon({928, 162, 1060, 96, 1192, 162}, Rgba{90, 100, 110, 255});
+    PanedWindow(c, 1110, 200, 50, 50, Rgba{255, 230, 160, 255}, Rgba{230, 190, 120, 255});
+    c.Rect(1006, 246, 1094, 384, kOutline);
+    // flower beds along the wall and a gap in the hedge at the right: the path to the pond
+    for (int i = 0; i < 80; ++i) {
+        int x = 180 + i * 13 + (i % 3) * 4;
+        if ((x > 250 && x < 360) || (x > 500 && x < 700) || x > 930) continue;
+        c.Circle(float(x), float(kWallFoot + 3 + (i % 2) * 3), 5, i % 2 ? Rgba{240, 120, 160, 255} : Rgba{250, 220, 90, 255});
+    }
+    c.Polygon({1130, 600, 1200, 600, 1200, 420, 1170, 420}, Rgba{200, 180, 140, 255});
+    c.Polygon({330, 600, 470, 600, 640, kWallFoot, 560, kWallFoot}, Rgba{200, 180, 140, 255});
+    Save(c, assets / "quest/garden/garden_bg.png");
+
+    Save(Gate(false), assets / "quest/garden/gate.png");
+    Save(Gate(true), assets / "quest/garden/gate_open.png");
+    Save(Door(120, 232, false, Rgba{120, 70, 30, 255}, Rgba{150, 110, 70, 255}), assets / "quest/garden/backdoor.png");
+    Save(Door(80, 134, false, Rgba{110, 120, 90, 255}, Rgba{60, 50, 40, 255}), assets / "quest/garden/sheddoor.png");
+    Save(Door(80, 134, true, Rgba{110, 120, 90, 255}, Rgba{230, 200, 140, 255}), assets / "quest/garden/sheddoor_open.png");
+    // the shed door's lock: a brass plate with three dials
+    Canvas lock(34, 44);
+    Box(lock, 0, 0, 34, 44, kBrass, kOutline, 2);
+    for (int i = 0; i < 3; ++i) Blob(lock, 17, float(9 + i * 13), 4, 4, Rgba{60, 50, 40, 255}, kOutline, 1);
+    Save(lock, assets / "quest/garden/dials.png");
+    // the hive: a straw skep on a stand
+    Canvas hive(80, 100);
+    Box(hive, 8, 74, 72, 82, kWood, kOutline, 2);
+    Box(hive, 14, 82, 22, 100, kWood, kOutline, 2);
+    Box(hive, 58, 82, 66, 100, kWood, kOutline, 2);
+    hive.Ellipse(40, 44, 36, 36, kOutline);
+    hive.Ellipse(40, 44, 33, 33, Rgba{214, 170, 80, 255});
+    hive.Rect(4, 60, 76, 76, kClear);
+    for (int y = 16; y < 74; y += 9) hive.Rect(8, y, 72, y + 2, Rgba{170, 130, 50, 255});
+    Blob(hive, 40, 66, 6, 4, Rgba{40, 30, 20, 255}, kOutline, 1);
+    Save(Inked(hive, kOutline, 1), assets / "quest/garden/hive.png");
+    // the way to the pond: stepping stones through the hedge
+    Canvas path(70, 90);
+    for (int i = 0; i < 4; ++i) Blob(path, float(20 + i * 12), float(80 - i * 20), 12, 6, kStoneGrey, kOutline, 1.5f);
+    Save(path, assets / "quest/garden/pondpath.png");
+
+    WriteFloor(sources, "quest/garden/garden", 40, 390, 1180, 500, 20, {}, {{"start", 150, 440}, {"gate", 600, 400}});
+    WriteZone(sources, "quest/garden/gate_halo", 0, 0, kGateW, kGateH, kGateW / 2, kGateH + 30);
+    WriteZone(sources, "quest/garden/backdoor_halo", 0, 0, 120, 232, 70, 262);
+    WriteZone(sources, "quest/garden/sheddoor_halo", 0, 0, 80, 134, 40, 156);
+    WriteZone(sources, "quest/garden/dials_halo", -4, -4, 38, 48, -26, 112);
+    WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 40, 120);
+    WriteZone(sources, "quest/garden/pondpath_halo", 0, 0, 70, 90, 30, 70);
+    WriteZone(sources, "quest/garden/raven_halo", 4, 76, 60, 126, 32, 300);
+    WriteZone(sources, "quest/garden/tree_halo", 0, 0, 180, 200, 40, 210);
+}
+
+void DrawPond(fs::path const& assets, fs::path const& sources) {
+    Canvas c(800, 600);
+    c.VGradient(0, 0, 800, 320, Rgba{110, 170, 230, 255}, Rgba{230, 220, 200, 255});
+    for (int i = 0; i < 8; ++i) LeafyTree(c, 30 + i * 100, 320, 24 + int(Hash(i, 1) % 12), Rgba{90, 150, 90, 255});
+    Grass(c, 0, 300, 800, 600, Rgba{90, 160, 70, 255}, Rgba{50, 120, 50, 255});
+    // the pond: a wide oval of water with a lighter rim and lily pads
+    c.Ellipse(260, 372, 330, 82, Rgba{60, 90, 60, 255});
+    c.Ellipse(260, 372, 322, 76, kWater);
+    c.Ellipse(240, 360, 260, 50, Shade(kWater, 1.12f));
+    for (int i = 0; i < 7; ++i) {
+        float x = float(60 + Hash(i, 3) % 420), y = float(340 + Hash(i, 4) % 50);
+        Blob(c, x, y, 12, 5, Rgba{70, 150, 70, 255}, kOutline, 1);
+        c.Polygon({x, y, x + 12, y - 3, x + 12, y + 2}, Shade(kWater, 1.12f));
+    }
+    // the jetty out into the water, planks on posts
+    for (int x : {262, 372}) Box(c, x, 390, x + 8, 450, kDarkWood, kOutline, 2);
+    Box(c, 256, 384, 384, 446, kWood, kOutline, 2);
+    for (int x = 272; x < 384; x += 16) c.Rect(x, 386, x + 2, 444, Shade(kWood, 0.7f));
+    // the willow on the right
+    c.Polygon({600, 460, 612, 160, 640, 160, 660, 460}, kOutline);
+    c.Polygon({604, 458, 615, 164, 637, 164, 655, 458}, Rgba{120, 90, 60, 255});
+    c.Ellipse(630, 170, 130, 90, kOutline);
+    c.Ellipse(630, 170, 126, 86, Rgba{110, 160, 80, 255});
+    for (int i = 0; i < 22; ++i) {
+        float x = float(510 + i * 11);
+        Line(c, x, 150, x + float(Hash(i, 5) % 10) - 5, float(250 + Hash(i, 6) % 120), 3, Rgba{90, 140, 70, 255});
+    }
+    c.Polygon({0, 600, 80, 600, 60, 450, 0, 440}, Rgba{200, 180, 140, 255});  // the path back to the garden
+    Save(c, assets / "quest/pond/pond_bg.png");
+
+    Canvas kite(80, 100);
+    kite.Polygon({40, 0, 78, 40, 40, 70, 2, 40}, kOutline);
+    kite.Polygon({40, 5, 73, 40, 40, 65, 7, 40}, Rgba{230, 70, 60, 255});
+    kite.Polygon({40, 5, 73, 40, 40, 40}, Rgba{250, 200, 60, 255});
+    kite.Polygon({7, 40, 40, 65, 40, 40}, Rgba{250, 200, 60, 255});
+    for (int i = 0; i < 4; ++i) {
+        Line(kite, float(40 + i * 3), float(70 + i * 7), float(43 + i * 3), float(76 + i * 7), 2, kOutline);
+        Blob(kite, float(44 + i * 3), float(77 + i * 7), 4, 2, Rgba{60, 120, 200, 255}, kOutline, 1);
+    }
+    Save(kite, assets / "quest/pond/kite.png");
+    Canvas reeds(90, 100);
+    for (int i = 0; i < 14; ++i) {
+        float x = float(8 + i * 6), top = float(10 + Hash(i, 8) % 30);
+        Line(reeds, x, 98, x + float(Hash(i, 9) % 9) - 4, top, 3, Rgba{150, 140, 70, 255});
+        if (i % 3 == 0) Blob(reeds, x, top + 8, 3, 8, Rgba{120, 80, 40, 255}, kOutline, 1);
+    }
+    Save(reeds, assets / "quest/pond/reeds.png");
+    Canvas cut(90, 100);  // the clump once the dry reeds are cut: short stubble
+    for (int i = 0; i < 14; ++i) Line(cut, float(8 + i * 6), 98, float(8 + i * 6), 84, 3, Rgba{150, 140, 70, 255});
+    Save(cut, assets / "quest/pond/reeds_cut.png");
+    Canvas water(400, 120);  // the pond's click zone; drawn faintly so the glint shows where to fish
+    water.Circle(240, 50, 5, Rgba{255, 255, 230, 160});
+    water.Circle(240, 50, 2, Rgba{255, 255, 255, 255});
+    Save(water, assets / "quest/pond/water.png");
+    Canvas path(60, 80);
+    Save(path, assets / "quest/pond/gardenpath.png");
+
+    // the bank along the front and the jetty out over the water
+    WriteFloor(sources, "quest/pond/pond", 40, 390, 760, 500, 10, {{40, 390, 260, 450}, {380, 390, 760, 450}},
+               {{"start", 80, 480}, {"jetty", 320, 410}});
+    WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 330);
+    WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 60, 110);
+    WriteZone(sources, "quest/pond/water_halo", 0, 0, 400, 120, 300, 110);
+    WriteZone(sources, "quest/pond/tobin_halo", 8, 16, 56, 124, 80, 124);
+    WriteZone(sources, "quest/pond/gardenpath_halo", 0, 0, 60, 80, 40, 60);
+    WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 20, 330);
+}
+
+void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
+    Canvas c(800, 600);
+    Planks(c, 0, 0, 800, 340, Rgba{170, 130, 90, 255});
+    Box(c, 0, 0, 800, 24, kDarkWood, kOutline, 2);
+    Floorboards(c, 0, 330, 800, 600, Rgba{130, 96, 64, 255});
+    PanedWindow(c, 60, 70, 150, 110, Rgba{150, 200, 240, 255}, Rgba{200, 230, 200, 255});
+    // the pegboard of tools and the work bench below it
+    Box(c, 250, 60, 470, 190, Rgba{200, 170, 120, 255}, kOutline, 3);
+    for (int i = 0; i < 5; ++i) {
+        int x = 275 + i * 42;
+        Line(c, float(x), 80, float(x), 150, 4, Rgba{110, 110, 120, 255});
+        Blob(c, float(x), 156, 8, 5, i % 2 ? Rgba{200, 60, 50, 255} : kBrass, kOutline, 1);
+    }
+    Box(c, 40, 300, 330, 322, kWood, kOutline, 3);
+    for (int x : {50, 300}) Box(c, x, 322, x + 18, 410, kDarkWood, kOutline, 2);
+    Box(c, 60, 270, 130, 300, Rgba{190, 80, 70, 255}, kOutline, 2);  // a box of seed packets
+    for (int i = 0; i < 4; ++i) Box(c, 150 + i * 40, 260, 180 + i * 40, 300, Rgba{230, 220, 170, 255}, kOutline, 2);
+    // drawers of seeds and a half-made lantern kite hanging from the beam
+    Box(c, 470, 210, 520, 330, Rgba{150, 110, 70, 255}, kOutline, 2);
+    for (int y = 220; y < 320; y += 26) Box(c, 476, y, 514, y + 20, Rgba{170, 130, 90, 255}, kOutline, 1);
+    Line(c, 150, 24, 150, 60, 2, kOutline);
+    c.Polygon({150, 60, 190, 100, 150, 140, 110, 100}, Rgba{250, 230, 170, 200});
+    c.Rect(690, 100, 790, 340, kOutline);  // the door's frame; the door is an actor
+    Save(c, assets / "quest/workshop/workshop_bg.png");
+
+    Save(Door(96, 236, false, Rgba{110, 120, 90, 255}, Rgba{90, 170, 90, 255}), assets / "quest/workshop/gardendoor.png");
+    // grandmother's wall clock: its case shut, or open with the key hanging inside
+    auto clock = [](bool open) {
+        Canvas k(110, 230);
+        Box(k, 0, 0, 110, 230, kDarkWood, kOutline, 3);
+        k.Polygon({0, 0, 55, -20, 110, 0}, kOutline);
+        Blob(k, 55, 50, 38, 38, kPaper, kOutline, 3);
+        for (int h = 0; h < 12; ++h) {
+            float a = float(h) * 3.14159f / 6;
+            k.Circle(55 + 30 * std::sin(a), 50 - 30 * std::cos(a), 2, kOutline);
+        }
+        Line(k, 55, 50, 40, 34, 3, kOutline);
+        Line(k, 55, 50, 72, 50, 2, kOutline);
+        Box(k, 14, 100, 96, 220, open ? Rgba{50, 34, 22, 255} : Rgba{90, 60, 36, 255}, kOutline, 2);
+        if (open) {
+            Line(k, 55, 106, 55, 190, 2, kBrass);
+            Blob(k, 55, 196, 12, 12, kBrass, kOutline, 1.5f);
+            k.Polygon({14, 100, 2, 110, 2, 226, 14, 220}, Rgba{110, 80, 50, 255});
+        } else {
+            k.Rect(20, 106, 90, 214, Rgba{180, 200, 210, 90});
+            Line(k, 55, 106, 55, 190, 2, kBrass);
+            Blob(k, 55, 196, 12, 12, kBrass, kOutline, 1.5f);
+            Blob(k, 88, 160, 3, 3, kBrass, kOutline, 1);
+        }
+        return k;
+    };
+    Save(clock(false), assets / "quest/workshop/clock.png");
+    Save(clock(true), assets / "quest/workshop/clock_open.png");
+    Canvas plans(110, 86);
+    Box(plans, 0, 0, 110, 86, kPaper, Rgba{190, 160, 110, 255}, 3);
+    plans.Polygon({55, 10, 85, 40, 55, 70, 25, 40}, Rgba{200, 90, 80, 120});
+    for (int y = 18; y < 80; y += 10) plans.Rect(8, y, 20, y + 2, Rgba{120, 110, 150, 255});
+    Blob(plans, 55, 4, 4, 4, Rgba{200, 40, 40, 255}, kOutline, 1);
+    Save(plans, assets / "quest/workshop/plans.png");
+    Canvas lantern(44, 70);
+    Line(lantern, 22, 0, 22, 12, 2, kOutline);
+    Box(lantern, 6, 12, 38, 20, kBrass, kOutline, 2);
+    Box(lantern, 8, 20, 36, 60, Rgba{190, 200, 210, 255}, kOutline, 2);  // cold: no flame yet
+    Line(lantern, 22, 40, 22, 48, 2, kOutline);
+    Box(lantern, 4, 60, 40, 68, kBrass, kOutline, 2);
+    Save(lantern, assets / "quest/workshop/lantern.png");
+
+    WriteFloor(sources, "quest/workshop/workshop", 40, 370, 760, 500, 20, {{40, 370, 340, 420}}, {{"start", 720, 440}});
+    WriteZone(sources, "quest/workshop/gardendoor_halo", 0, 0, 96, 236, 30, 262);
+    WriteZone(sources, "quest/workshop/clock_halo", 0, 0, 110, 230, 55, 300);
+    WriteZone(sources, "quest/workshop/plans_halo", 0, 0, 110, 86, 55, 290);
+    WriteZone(sources, "quest/workshop/lantern_halo", 0, 0, 44, 70, 20, 300);
+    WriteZone(sources, "quest/workshop/bench_halo", 0, 0, 290, 60, 200, 120);
+}
+
+}  // namespace assetgen

@@ -1520,6 +1520,7 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
         TheLane(s);
         TheHallFirst(s);
         TheKitchen(s);
+        PauseAndResume(s);
         TheGardenFirst(s);
         ThePondFirst(s);
         TheTorchAndTheHoney(s);

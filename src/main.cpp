@@ -47,5 +47,5 @@ int main(int argc, char** argv) {
     ChooseResourceFolder();
     TinderloftInit();
     QuillmarkExec(argc, argv, Main, false);
-    return 0;
+    return QuillmarkExitStatus();
 }

@@ -24,5 +24,5 @@ int main(int argc, char** argv) {
     if (argc > 1) gName = argv[1];
     TinderloftInit();
     QuillmarkExec(1, argv, AddPlayer, false);
-    return 0;
+    return QuillmarkExitStatus();
 }

@@ -206,12 +206,12 @@ function on_use_inv(item, hero, target)
 end
 
 -- A click on the floor with an item held puts it back; held out to the hero herself (the click
--- on her figure, 64 x 124 above her feet), she says it does not work.
+-- on her figure, 64 x 140 above her feet), she says why it does not work there.
 function on_misuse_inv(item, hero, point)
     game:ClearInvUsage()
     local camera, at = scene:GetCameraPosition(), hero:GetPosition()
     local x, y = point.x + camera.x, point.y + camera.y
-    if math.abs(x - at.x) < 32 and y < at.y and y > at.y - 124 then Remark(hero, "hero_nouse") end
+    if math.abs(x - at.x) < 32 and y < at.y and y > at.y - 140 then Remark(hero, NoUseLine(item)) end
     return 2
 end
 

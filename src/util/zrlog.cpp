@@ -14,11 +14,13 @@ zrLogObserver gLogObserver = nullptr;
 
 // Words that mark a line reporting a failure: a load, a parse, a missing file, asset or value,
 // a refused request.
-char const* const kFailureWords[] = {"fail", "error", "couldn't", "could not", "cannot", "can't",
-                                     "missing", "not found", "no such", "unable", "invalid", "damaged",
-                                     "refused", "wasn't", "didn't", "bad ", "assert", "unknown",
-                                     "not loaded", "not a ", "corrupt", "ran out", "too many", "too large",
-                                     "out of range", "no "};
+char const* const kFailureWords[] = {
+    "fail", "error", "couldn't", "could not", "cannot", "can't", "missing", "not found", "no such",
+    "unable", "invalid", "damaged", "corrupt", "refused", "wasn't", "didn't", "was not", "not a ",
+    "not loaded", "not registered", "not resumed", "not taken", "bad ", "assert", "unknown",
+    "ran out", "too many", "too large", "out of range", "without", "neither", "needs ", "wants ",
+    "skips ", "drops ", "keeps the default", "taken as", "non-adjacent", "[null]", "unimplemented",
+    "warning", "bug to fix", "no "};
 
 bool ReportsFailure(char const* message) {
     std::string lower(message);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform.h"
 #include "events/event.h"
@@ -19,8 +21,8 @@
 #include "online/flashhost.h"
 #include "online/swfwriter.h"
 #include "windows/windowmanager.h"
-#include "xclose.h"
 #include "xvfbserver.h"
+#include "xwindows.h"
 
 namespace {
 
@@ -69,12 +71,39 @@ struct TPlay {
     bool drawingBackAfter = false;
     double seconds = 0;
     std::string location;
+    TXArea gameArea;   // the game window's drawing area before the movie
+    TXArea movieArea;  // where the movie window was last seen
+    bool movieSeen = false;
+    std::vector<bool> pointsLit;  // the screen's points the movie was ever seen at
 };
+
+// Points near the screen's corners and its centre, which a movie of the screen's aspect that
+// fills the screen covers.
+std::vector<std::pair<int, int>> ScreenPoints(TXArea const& screen) {
+    int const right = screen.width - 8, bottom = screen.height - 8;
+    return {{8, 8}, {right, 8}, {8, bottom}, {right, bottom}, {screen.width / 2, screen.height / 2}};
+}
+
+bool IsLit(uint32_t rgb) { return ((rgb >> 16) & 0xff) > 16 || ((rgb >> 8) & 0xff) > 16 || (rgb & 0xff) > 16; }
+
+// Where the movie window is and which of the screen's points show the movie.
+void LookAtScreen(SDL_Window* game, TPlay& play) {
+    play.movieSeen |= qmFindOtherWindowTitledAs(game, &play.movieArea);
+    TXArea screen;
+    if (!qmScreenSize(&screen)) return;
+    auto points = ScreenPoints(screen);
+    play.pointsLit.resize(points.size(), false);
+    for (size_t i = 0; i < points.size(); ++i) {
+        uint32_t rgb = 0;
+        if (qmScreenPixel(points[i].first, points[i].second, &rgb) && IsLit(rgb)) play.pointsLit[i] = true;
+    }
+}
 
 // What the test asks of the running engine, and what it saw.
 struct TScript {
     std::string movie;
     bool closeMidway = false;
+    bool fullscreen = false;
     TPlay play;
 } gScript;
 
@@ -88,7 +117,7 @@ bool CloseMovieWindow(TPlatform* platform) { return qmCloseOtherWindowsTitledAs(
 
 // Plays the movie as the game's loop does: a poll of the host every turn of the event poll.
 void PlayMain(TPlatform* platform, char const*) {
-    platform->SetDisplay(800, 600, false);
+    platform->SetDisplay(800, 600, gScript.fullscreen);
     platform->SetWindowTitle("Movie test");
     std::string volumes = "<Workbook><Worksheet><Table><Row><Cell><Data>LABEL</Data></Cell><Cell><Data>TEXT</Data>"
                           "</Cell></Row><Row><Cell><Data>FLASH_musicvolume</Data></Cell><Cell><Data>42</Data></Cell>"
@@ -101,8 +130,11 @@ void PlayMain(TPlatform* platform, char const*) {
     {
         TFlashHost host(gScript.movie.c_str());
         play.active = host.IsActive();
+        SDL_GetWindowPosition(GameWindow(platform), &play.gameArea.x, &play.gameArea.y);
+        SDL_GetWindowSize(GameWindow(platform), &play.gameArea.width, &play.gameArea.height);
         if (play.active && host.Start(false, true, true)) {
             bool asked = false;
+            double looked = 0;
             TEvent event;
             while (seconds() < 60) {
                 platform->GetEvent(&event);
@@ -119,6 +151,10 @@ void PlayMain(TPlatform* platform, char const*) {
                 play.drawingOffWhilePlaying &= manager->GetDrawingDisabled();
                 play.activeThroughout &= platform->IsForeground();
                 if (gScript.closeMidway && !asked && seconds() > 2) asked = CloseMovieWindow(platform);
+                if (seconds() > looked + 0.25) {
+                    looked = seconds();
+                    LookAtScreen(GameWindow(platform), play);
+                }
             }
             play.location = host.GetLastLocation().c_str();
         }
@@ -156,9 +192,10 @@ protected:
         std::error_code ignored;
         fs::remove_all(mRoot, ignored);
     }
-    TPlay const& Play(std::string const& movie, bool closeMidway = false) {
+    TPlay const& Play(std::string const& movie, bool closeMidway = false, bool fullscreen = false) {
         gScript.movie = movie;
         gScript.closeMidway = closeMidway;
+        gScript.fullscreen = fullscreen;
         std::string program = "test_linux";
         char* argv[] = {program.data(), nullptr};
         QuillmarkExec(1, argv, PlayMain, false);
@@ -177,8 +214,9 @@ protected:
 
 }  // namespace
 
-// The cut-scenes made by the project's movie maker play to their end and stop on their own;
-// the game window is away and no frame is drawn meanwhile, and both come back after.
+// The cut-scenes made by the project's movie maker play to their end and stop on their own,
+// exactly over the game window; the game window is away and no frame is drawn meanwhile, and
+// both come back after.
 TEST_F(MovieWindowTest, IntroAndOutroPlayToTheirEnd) {
     for (char const* movie : {"movies/intro.swf", "movies/outro.swf"}) {
         SCOPED_TRACE(movie);
@@ -191,7 +229,31 @@ TEST_F(MovieWindowTest, IntroAndOutroPlayToTheirEnd) {
         EXPECT_TRUE(play.shownAfter);
         EXPECT_TRUE(play.drawingBackAfter);
         EXPECT_TRUE(play.activeThroughout) << "the movie window's focus is the game's";
+        ASSERT_TRUE(play.movieSeen);
+        EXPECT_EQ(play.movieArea.x, play.gameArea.x) << "the movie window lies exactly over the game window";
+        EXPECT_EQ(play.movieArea.y, play.gameArea.y);
+        EXPECT_EQ(play.movieArea.width, play.gameArea.width);
+        EXPECT_EQ(play.movieArea.height, play.gameArea.height);
     }
+}
+
+// In full screen the movie window covers the whole screen, and the movie, of the screen's
+// aspect, is scaled to fill it: it shows at the screen's corners as at its centre.
+TEST_F(MovieWindowTest, FullScreenMovieFillsTheScreen) {
+    TPlay play = Play("movies/intro.swf", false, true);
+    ASSERT_TRUE(play.active);
+    EXPECT_TRUE(play.ended) << play.location;
+    ASSERT_TRUE(play.movieSeen);
+    TXArea screen;
+    ASSERT_TRUE(qmScreenSize(&screen));
+    EXPECT_EQ(play.movieArea.x, 0);
+    EXPECT_EQ(play.movieArea.y, 0);
+    EXPECT_EQ(play.movieArea.width, screen.width);
+    EXPECT_EQ(play.movieArea.height, screen.height);
+    auto points = ScreenPoints(screen);
+    ASSERT_EQ(play.pointsLit.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_TRUE(play.pointsLit[i]) << "no movie seen at " << points[i].first << "," << points[i].second;
 }
 
 // The strings file reaches the played movie: the probe finishes on the end page with the music

@@ -7,6 +7,7 @@
 // private home, so the second resumes the game the first saved.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <vorbis/vorbisfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,6 +184,7 @@ void ClickWorld(Steps& steps, std::string const& name, std::function<tVector2<fl
 void UntilHeroStands(Steps& steps, std::string const& name);
 void Until(Steps& steps, std::string const& name, std::function<bool()> condition, unsigned timeoutMs);
 bool HeroFree();
+std::string TextOf(char const* name);
 
 // Whether the actor stands well inside the screen (the camera shows it).
 bool OnScreen(char const* actor) {
@@ -374,6 +376,11 @@ void Mark(Steps& s, std::string const& name) {
     });
 }
 
+// Notes a value the game has at that step (beside the marks, under the name).
+void Note(Steps& s, std::string const& name, std::function<double()> value) {
+    Do(s, "note " + name, [name, value] { std::ofstream(gMarksFile, std::ios::app) << name << "|" << value() << "\n"; });
+}
+
 void Wait(Steps& s, std::string const& name, unsigned ms) { s.push_back(Replay::Do(name, [] {}, ms)); }
 
 class Recording {
@@ -398,6 +405,7 @@ public:
         size_t window = kRate / 100;
         for (size_t at = 0; at + window <= mMono.size(); at += window)
             if (Level(at, window) > -60) {
+                mOnset = at;
                 mShift = double(at) / kRate - Marked(firstSoundMark);
                 break;
             }
@@ -420,6 +428,20 @@ public:
         for (size_t at = a; at + kRate / 10 <= a + n; at += kRate / 20)
             if (double level = Level(at, kRate / 10); level < quietest.first) quietest = {level, double(at - a) / kRate};
         return quietest;
+    }
+    // How much louder than the piece itself the span is, in dB: the piece (one channel, at the
+    // recording's rate) started with the first sound and loops; its swells cancel out.
+    double GainOverPieceBetween(std::vector<float> const& piece, std::string const& from, double plus,
+                                std::string const& to, double toPlus) const {
+        auto [a, n] = Span(from, plus, to, toPlus);
+        if (!n || piece.empty() || a < mOnset) return -200;
+        double heard = 0, played = 0;
+        for (size_t i = a; i < a + n; ++i) {
+            float p = piece[(i - mOnset) % piece.size()];
+            heard += double(mMono[i]) * mMono[i];
+            played += double(p) * p;
+        }
+        return 10 * std::log10(std::max(heard, 1e-20) / std::max(played, 1e-20));
     }
     double PeakBetween(std::string const& from, double plus, std::string const& to, double toPlus) const {
         auto [a, n] = Span(from, plus, to, toPlus);
@@ -444,8 +466,30 @@ private:
 
     std::vector<float> mMono;
     std::map<std::string, double> mMarks;
+    size_t mOnset = 0;
     double mShift = -2;
 };
+
+// A piece of the data set decoded to one channel.
+std::vector<float> DecodePiece(std::string const& file) {
+    std::vector<float> mono;
+    OggVorbis_File ogg;
+    if (ov_fopen(file.c_str(), &ogg) != 0) return mono;
+    int channels = ov_info(&ogg, -1)->channels, section = 0;
+    std::vector<char> bytes(65536);
+    for (long got; (got = ov_read(&ogg, bytes.data(), int(bytes.size()), 0, 2, 1, &section)) > 0;)
+        for (long i = 0; i + 2 * channels <= got; i += 2 * channels) {
+            float sum = 0;
+            for (int c = 0; c < channels; ++c) {
+                int16_t v;
+                std::memcpy(&v, bytes.data() + i + 2 * c, 2);
+                sum += float(v) / 32768.f;
+            }
+            mono.push_back(sum / float(channels));
+        }
+    ov_clear(&ogg);
+    return mono;
+}
 
 
 // --- the two runs ---
@@ -514,6 +558,9 @@ constexpr int kReturnX = 50, kReturnY = 555, kByeX = 750, kByeY = 555, kFirstIco
 
 
 // --- the story, room by room ---
+
+// The seconds of play spent on finds the story does not need.
+int gDetourFrom = 0, gDetour = 0;
 
 // The bag's strip: five icons from x 140, one every 64 pixels, scrolled by the arrows.
 constexpr int kStripX = 140, kIconStep = 64, kVisibleIcons = 5;
@@ -667,10 +714,33 @@ void TheLane(Steps& s) {
     EnterRoom(s, "hall");
 }
 
+// The HUD's goodbye button ends a conversation while its choice list is open: the keeper says
+// goodbye and the hero is free again, nothing asked.
+void EndTheTalkWithTheHUD(Steps& s) {
+    ClickActor(s, "talk to the keeper", "keeper", 70);
+    Until(s, "the keeper offers a choice", [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
+    Until(s, "the goodbye button shows", [] { return HUDShows("bye"); }, 2000);
+    CheckFrame(s, "the choice list is on its panel", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 180, 236, 620, 344, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
+        Check(CountNear(p, pitch, 180, 236, 620, 344, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
+    });
+    Click(s, "press the goodbye button", kByeX, kByeY);
+    Until(s, "the keeper says goodbye", [] { return Says("keeper", "keeper_bye"); }, 20000);
+    UntilFree(s, "the talk is over");
+    Do(s, "nothing was asked", [] { Check(gGamestate.Get("specs_wanted") == 0, "the goodbye picked a line"); });
+}
+
 void TheHallFirst(Steps& s) {
+    EndTheTalkWithTheHUD(s);
     Talk(s, "keeper", 70, {"choice_ask_gran", "choice_ask_specs"});
     Do(s, "the keeper's want is known", [] { Check(gGamestate.Get("specs_wanted") == 1 && Diarised("diary_specs"), "specs_wanted"); });
     ClickAndHear(s, "take the twine", "parcel", 20, "hero", "hero_parcel_twine");
+    TakeFromTheBag(s, "note", "note");
+    ClickTarget(s, "hold the note out to the hero herself", "hero", 60);
+    Until(s, "she says what the note is no use for", [] { return Says("hero", "hero_nouse_note") && InBag("note"); }, 10000);
+    UseOn(s, "note", "note", "keeper", 70);
+    Until(s, "the keeper answers for the note", [] { return Says("keeper", "keeper_note"); }, 20000);
+    UntilFree(s, "the note is back in the bag");
     GoThrough(s, "kitchendoor", "kitchen", 100);
 }
 
@@ -885,18 +955,38 @@ void TheWorkshopAndTheEnd(Steps& s) {
     GoThrough(s, "kitchendoor", "kitchen", 100);
     UseOn(s, "lantern", "lantern", "hearth", 60);
     Until(s, "the lantern is lit", [] { return InBag("lantern_lit"); }, 20000);
+    // The finds the story does not need, on the way: Nell's broom back, the well's coin. Their
+    // time is not counted in the story's ten minutes.
+    Do(s, "the detour begins", [] { gDetourFrom = gGamestate.Get("play_seconds"); });
+    UseOn(s, "broom", "broom", "nell", 70);
+    Until(s, "Nell has her broom back", [] { return gGamestate.HasAward("award_tidy"); }, 20000);
+    UntilFree(s, "the broom is back");
     GoThrough(s, "halldoor", "hall", 100);
+    GoThrough(s, "frontdoor", "lane", 100);
+    UseOn(s, "rod", "rod", "well", 60);
+    Until(s, "the coin from the well", [] { return InBag("coin") && gGamestate.HasAward("award_well"); }, 30000);
+    UntilFree(s, "the coin is found");
+    GoThrough(s, "frontdoor", "hall", 60);
+    Do(s, "the detour ends", [] { gDetour = gGamestate.Get("play_seconds") - gDetourFrom; });
     GoThrough(s, "door", "garden", 100);
     UseOn(s, "gate key", "gatekey", "gate", 60);
     Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 90000);
     Do(s, "the outro played", [] { Check(MovieStarted("movies/outro.swf"), "no outro"); });
     Do(s, "the whole story took ten minutes of play", [] {
-        Check(gGamestate.Get("play_seconds") >= 600, "only " + std::to_string(gGamestate.Get("play_seconds")) + " s of play");
-        Check(gGamestate.HasAward("award_end") && gGamestate.HasAward("award_nohints"), "no ending awards");
+        int story = gGamestate.Get("play_seconds") - gDetour;
+        Check(story >= 600, "only " + std::to_string(story) + " s of play");
+        for (char const* award : {"award_key", "award_honey", "award_kite", "award_fish", "award_raven", "award_specs",
+                                  "award_lock", "award_end", "award_angler", "award_well", "award_tidy", "award_nohints"})
+            Check(gGamestate.HasAward(award), std::string("no ") + award);
     });
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
+    Do(s, "the score counts the finds, less the time", [] {
+        std::string score = TextOf("score1");
+        Check(TextOf("name1") == "Ava" && std::atoi(score.c_str()) > 1500 && std::atoi(score.c_str()) < 2500,
+              "the row reads " + TextOf("name1") + " " + score);
+    });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
@@ -1184,6 +1274,12 @@ void ChangePlayers(Steps& s) {
     Click(s, "select the second player", 520, 196);
     Click(s, "delete the selected player", 400, 454);
     UntilScreen(s, "deleting asks first", "scripts/confirm.lua");
+    Do(s, "the question names the player once, as typed, and says the awards go too", [] {
+        Check(TextOf("body") == "Bo will be removed, with the saved game and the awards.", "the question reads \"" + TextOf("body") + "\"");
+    });
+    CheckFrame(s, "the delete question", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 200, 250, 600, 330, {50, 25, 60}, 40) > 200, "no question written");
+    });
     Click(s, "do not delete", 490, 368);
     UntilScreen(s, "back at the players after no", "scripts/chooseplayer.lua");
     Do(s, "no deletes nobody", [] { Check(TSettings::GetInstance()->GetNumUsers() == 2, "a player went"); });
@@ -1451,6 +1547,7 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
         TheLane(s);
         TheHallFirst(s);
         TheKitchen(s);
+        PauseAndResume(s);
         TheGardenFirst(s);
         ThePondFirst(s);
         TheTorchAndTheHoney(s);
@@ -1472,6 +1569,11 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
 // heard as it moves, Mute silences everything at once (the OK click too), fast typing does not
 // pile its clicks up to full scale, and in the pause menu's options, where every sound of the
 // game is paused, the music slider's own sample sounds at its new level.
+double MusicSlider() {
+    TSlider* slider = GetCast<TSlider>(Child("musiclevelslider"));
+    return slider ? slider->GetValue() : -1;
+}
+
 void HearTheFrontEnd(Steps& s) {
     UntilScreen(s, "the new player dialog opens", "scripts/newplayer.lua");
     Mark(s, "name entry");
@@ -1487,10 +1589,12 @@ void HearTheFrontEnd(Steps& s) {
     Mark(s, "music lowered");
     Drag(s, "drag the music level down", SliderX(0.75f), 231, SliderX(0.1f));
     Mark(s, "music low");
+    Note(s, "low level", [] { return MusicSlider(); });
     Wait(s, "listen to the low music", 2500);
     Mark(s, "music low end");
     Drag(s, "drag the music level up", SliderX(0.1f), 231, SliderX(1.0f));
     Mark(s, "music high");
+    Note(s, "high level", [] { return MusicSlider(); });
     Wait(s, "listen to the loud music", 2500);
     Mark(s, "music high end");
     Click(s, "mute", 440, 404);
@@ -1569,13 +1673,18 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
         auto [level, at] = heard.QuietestBetween(from, 0.6, to, 0);
         EXPECT_GT(level, -70) << "a gap in the music " << at + 0.6 << " s after the mark \"" << from << "\"";
     }
-    // The slider is followed: from 0.75 down to 0.1 (-17.5 dB), then up to 1 (+20 dB); the
-    // music's own swells take a few dB either way.
-    double before = heard.LevelBetween("options", 0.2, "music lowered", 0);
-    double low = heard.LevelBetween("music low", 0.3, "music low end", 0);
-    double high = heard.LevelBetween("music high", 0.3, "music high end", 0);
-    EXPECT_LT(low, before - 10) << "before " << before << " dB, at 0.1 " << low << " dB";
-    EXPECT_GT(high, low + 12) << "at 0.1 " << low << " dB, at 1 " << high << " dB";
+    // The level follows the slider: from 0.75 down to about 0.1, then up to 1, measured against
+    // the menu's piece over the same stretch of it.
+    std::vector<float> piece = DecodePiece(std::string(QM_PROJECT_DIR) + "/assets/audio/music/mainmenumusic.ogg");
+    ASSERT_FALSE(piece.empty());
+    double before = heard.GainOverPieceBetween(piece, "options", 0.2, "music lowered", 0);
+    double low = heard.GainOverPieceBetween(piece, "music low", 0.3, "music low end", 0);
+    double high = heard.GainOverPieceBetween(piece, "music high", 0.3, "music high end", 0);
+    double lowLevel = heard.Marked("low level"), highLevel = heard.Marked("high level");
+    ASSERT_TRUE(lowLevel > 0 && lowLevel < 0.3 && highLevel > 0.9) << lowLevel << ", " << highLevel;
+    EXPECT_NEAR(before, 20 * std::log10(0.75), 1.5) << "at 0.75";
+    EXPECT_NEAR(low, 20 * std::log10(lowLevel), 1.5) << "at " << lowLevel;
+    EXPECT_NEAR(high, 20 * std::log10(highLevel), 1.5) << "at " << highLevel;
     EXPECT_LT(heard.PeakBetween("muted", 0.15, "unmuting", 0), -80) << "a sound came through the mute";
     EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
     EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";

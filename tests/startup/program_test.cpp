@@ -144,7 +144,7 @@ TEST_F(Program, ASecondCopyIsRefusedAndNothingIsLost) {
     Start({"TINDERLOFT_DEMO_FRAMES=1000000000"});
     ASSERT_TRUE(WaitForLog("version", 60)) << Log();
     int refused = AddPlayer("Bob", &log);
-    EXPECT_TRUE(WIFEXITED(refused)) << log;
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << log;
     EXPECT_NE(log.find("The game is already running"), std::string::npos) << log;
     EXPECT_EQ(log.find("version"), std::string::npos) << "the second copy started\n" << log;
     kill(mChild, SIGTERM);

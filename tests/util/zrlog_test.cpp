@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/platformbase.h"
 #include "util/zrlog.h"
 #include "util/zrprintf.h"
 
@@ -94,4 +95,26 @@ TEST_F(ZrLogTest, StringMatchIsExactAndCaseSensitive) {
     EXPECT_FALSE(StringMatch("abc", "ABC"));
     EXPECT_FALSE(StringMatch("abc", nullptr));
     EXPECT_TRUE(StringMatch(nullptr, nullptr));
+}
+
+// A line that reports a failure reaches standard error; the others only with the setting.
+TEST_F(ZrLogTest, FailuresReachStandardErrorAndEveryLineWithTheSetting) {
+    char const* const failures[] = {"Failed to load quest/a.png\n", "Couldn't open quest/x.lua\n",
+                                    "File [quest/room.dcombo] was corrupt\n", "No actor defined in quest/bare.lua\n",
+                                    "tGirl[HERO]::Spawn without a scene\n", "ASSERT: 1 == 2\n"};
+    char const* const chatter[] = {"tGamestate::SaveGame(S0, U1)\n", "SetHUDEnable(1)\n", "MOVIE intro\n"};
+    for (bool everyLine : {false, true}) {
+        TPlatformBase::SetConfig(kLogAllSetting, everyLine ? "1" : "");
+        for (char const* line : failures) {
+            testing::internal::CaptureStderr();
+            LOGIT("%s", line);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
+        }
+        for (char const* line : chatter) {
+            testing::internal::CaptureStderr();
+            LOGIT("%s", line);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), everyLine ? line : "");
+        }
+    }
+    TPlatformBase::SetConfig(kLogAllSetting, "");
 }

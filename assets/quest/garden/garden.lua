@@ -216,6 +216,7 @@ scene_spec = {
         Exit({ name = "pondpath", image = "./pondpath.png", x = 1130, y = 400, depth = 400, to = "pond" }),
         Effect("leaves", "particles/leaves.lua", 820, 150, 500),
         FlyingBird("bird", 90, 1.4, 1200, 150),
+        Scenery("butterfly", "quest/shared/scenery/butterfly", 480, 360, 380),
         Scenery("perched_bird", "quest/shared/scenery/bird_perch", 420, 228, 240),
         Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 700, 228, 240),
         Watcher(),

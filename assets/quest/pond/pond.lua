@@ -124,6 +124,7 @@ scene_spec = {
         Scenery("ripple2", "quest/shared/scenery/ripple", 420, 385, 305),
         Scenery("glint", "quest/shared/scenery/water_glint", 240, 330, 305),
         Scenery("dragonfly", "quest/shared/scenery/dragonfly", 480, 300, 320),
+        Scenery("fish_jump", "quest/shared/scenery/fish_jump", 330, 360, 306),
         Scenery("swaying_reeds", "quest/shared/scenery/reeds", 200, 440, 441),
         Scenery("leaf", "quest/shared/scenery/leaf_fall", 600, 160, 460),
         Watcher(),

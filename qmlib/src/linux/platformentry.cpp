@@ -145,11 +145,20 @@ void TearDown(TPlatformData*& data, TPlatform*& platform) {
 
 }  // namespace
 
+namespace {
+int gExitStatus = 0;
+}
+
+int QuillmarkExitStatus() { return gExitStatus; }
+
 void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag) {
     TPlatformData* data = nullptr;
     TPlatform* platform = nullptr;
+    gExitStatus = 0;
     try {
-        if (Start(data, platform, argc, argv, main, flag) && main) main(platform, data->mCommandLine.c_str());
+        bool started = Start(data, platform, argc, argv, main, flag);
+        if (!started) gExitStatus = 1;
+        if (started && main) main(platform, data->mCommandLine.c_str());
         qmTraceLifecycle("exec:main returned");
         TearDown(data, platform);
     } catch (...) {

@@ -125,6 +125,7 @@ public:
 private:
     bool Create(std::string const& folder);
     void PlaceOver(SDL_Window* game);
+    void SetGeometry(SDL_Rect const& area);
 
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
     static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer);
@@ -246,19 +247,28 @@ gboolean TMovieWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer) {
     return FALSE;
 }
 
+void TMovieWindow::SetGeometry(SDL_Rect const& area) {
+    gtk_window_set_default_size(GTK_WINDOW(mWindow), area.w, area.h);
+    gtk_window_resize(GTK_WINDOW(mWindow), area.w, area.h);
+    gtk_window_move(GTK_WINDOW(mWindow), area.x, area.y);
+}
+
+// In full screen the window is given the whole screen itself as well as asking for full screen:
+// without a window manager (or with one that ignores the request) it would otherwise keep its
+// default size in the screen's corner.
 void TMovieWindow::PlaceOver(SDL_Window* game) {
     mFullscreen = (SDL_GetWindowFlags(game) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_Rect area = {0, 0, 800, 600};
     if (mFullscreen) {
+        int display = SDL_GetWindowDisplayIndex(game);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &area) == 0) SetGeometry(area);
         gtk_window_fullscreen(GTK_WINDOW(mWindow));
         return;
     }
     gtk_window_unfullscreen(GTK_WINDOW(mWindow));
-    int x = 0, y = 0, width = 800, height = 600;
-    SDL_GetWindowPosition(game, &x, &y);
-    SDL_GetWindowSize(game, &width, &height);
-    gtk_window_set_default_size(GTK_WINDOW(mWindow), width, height);
-    gtk_window_resize(GTK_WINDOW(mWindow), width, height);
-    gtk_window_move(GTK_WINDOW(mWindow), x, y);
+    SDL_GetWindowPosition(game, &area.x, &area.y);
+    SDL_GetWindowSize(game, &area.w, &area.h);
+    SetGeometry(area);
 }
 
 void TMovieWindow::Show(SDL_Window* game) {

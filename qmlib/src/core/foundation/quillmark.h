@@ -10,3 +10,7 @@ using TQuillmarkMain = void (*)(TPlatform* platform, char const* commandLine);
 
 // The flag is handed to the platform data, which ignores it.
 void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag);
+
+// The process's exit status after QuillmarkExec: 0, or 1 when the game did not start because
+// another copy runs on the same user folder.
+int QuillmarkExitStatus();

@@ -1544,6 +1544,7 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
         TheLane(s);
         TheHallFirst(s);
         TheKitchen(s);
+        PauseAndResume(s);
         TheGardenFirst(s);
         ThePondFirst(s);
         TheTorchAndTheHoney(s);

@@ -184,6 +184,7 @@ void ClickWorld(Steps& steps, std::string const& name, std::function<tVector2<fl
 void UntilHeroStands(Steps& steps, std::string const& name);
 void Until(Steps& steps, std::string const& name, std::function<bool()> condition, unsigned timeoutMs);
 bool HeroFree();
+std::string TextOf(char const* name);
 
 // Whether the actor stands well inside the screen (the camera shows it).
 bool OnScreen(char const* actor) {
@@ -557,6 +558,9 @@ constexpr int kReturnX = 50, kReturnY = 555, kByeX = 750, kByeY = 555, kFirstIco
 
 
 // --- the story, room by room ---
+
+// The seconds of play spent on finds the story does not need.
+int gDetourFrom = 0, gDetour = 0;
 
 // The bag's strip: five icons from x 140, one every 64 pixels, scrolled by the arrows.
 constexpr int kStripX = 140, kIconStep = 64, kVisibleIcons = 5;
@@ -948,18 +952,38 @@ void TheWorkshopAndTheEnd(Steps& s) {
     GoThrough(s, "kitchendoor", "kitchen", 100);
     UseOn(s, "lantern", "lantern", "hearth", 60);
     Until(s, "the lantern is lit", [] { return InBag("lantern_lit"); }, 20000);
+    // The finds the story does not need, on the way: Nell's broom back, the well's coin. Their
+    // time is not counted in the story's ten minutes.
+    Do(s, "the detour begins", [] { gDetourFrom = gGamestate.Get("play_seconds"); });
+    UseOn(s, "broom", "broom", "nell", 70);
+    Until(s, "Nell has her broom back", [] { return gGamestate.HasAward("award_tidy"); }, 20000);
+    UntilFree(s, "the broom is back");
     GoThrough(s, "halldoor", "hall", 100);
+    GoThrough(s, "frontdoor", "lane", 100);
+    UseOn(s, "rod", "rod", "well", 60);
+    Until(s, "the coin from the well", [] { return InBag("coin") && gGamestate.HasAward("award_well"); }, 30000);
+    UntilFree(s, "the coin is found");
+    GoThrough(s, "frontdoor", "hall", 60);
+    Do(s, "the detour ends", [] { gDetour = gGamestate.Get("play_seconds") - gDetourFrom; });
     GoThrough(s, "door", "garden", 100);
     UseOn(s, "gate key", "gatekey", "gate", 60);
     Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 90000);
     Do(s, "the outro played", [] { Check(MovieStarted("movies/outro.swf"), "no outro"); });
     Do(s, "the whole story took ten minutes of play", [] {
-        Check(gGamestate.Get("play_seconds") >= 600, "only " + std::to_string(gGamestate.Get("play_seconds")) + " s of play");
-        Check(gGamestate.HasAward("award_end") && gGamestate.HasAward("award_nohints"), "no ending awards");
+        int story = gGamestate.Get("play_seconds") - gDetour;
+        Check(story >= 600, "only " + std::to_string(story) + " s of play");
+        for (char const* award : {"award_key", "award_honey", "award_kite", "award_fish", "award_raven", "award_specs",
+                                  "award_lock", "award_end", "award_angler", "award_well", "award_tidy", "award_nohints"})
+            Check(gGamestate.HasAward(award), std::string("no ") + award);
     });
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
+    Do(s, "the score counts the finds, less the time", [] {
+        std::string score = TextOf("score1");
+        Check(TextOf("name1") == "Ava" && std::atoi(score.c_str()) > 1500 && std::atoi(score.c_str()) < 2500,
+              "the row reads " + TextOf("name1") + " " + score);
+    });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });
     Click(s, "leave the credits", 700, 558);
@@ -1520,6 +1544,7 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
         TheLane(s);
         TheHallFirst(s);
         TheKitchen(s);
+        PauseAndResume(s);
         TheGardenFirst(s);
         ThePondFirst(s);
         TheTorchAndTheHoney(s);

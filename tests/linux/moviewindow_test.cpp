@@ -107,6 +107,8 @@ struct TScript {
     TPlay play;
 } gScript;
 
+bool gMoviePlayed = false;  // a movie window was opened in this program
+
 SDL_Window* GameWindow(TPlatform* platform) { return platform->GetData()->mWindow.GetSdlWindow(); }
 
 bool IsShown(TPlatform* platform) { return (SDL_GetWindowFlags(GameWindow(platform)) & SDL_WINDOW_SHOWN) != 0; }
@@ -130,6 +132,7 @@ void PlayMain(TPlatform* platform, char const*) {
     {
         TFlashHost host(gScript.movie.c_str());
         play.active = host.IsActive();
+        gMoviePlayed |= play.active;
         SDL_GetWindowPosition(GameWindow(platform), &play.gameArea.x, &play.gameArea.y);
         SDL_GetWindowSize(GameWindow(platform), &play.gameArea.width, &play.gameArea.height);
         if (play.active && host.Start(false, true, true)) {
@@ -163,6 +166,15 @@ void PlayMain(TPlatform* platform, char const*) {
     play.shownAfter = IsShown(platform);
     play.drawingBackAfter = !manager->GetDrawingDisabled();
     play.activeThroughout &= platform->IsForeground();
+}
+
+// Whether the web view's library is in this process.
+bool IsWebKitLoaded() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libwebkit2gtk") != std::string::npos) return true;
+    return false;
 }
 
 class MovieWindowTest : public ::testing::Test {
@@ -254,6 +266,20 @@ TEST_F(MovieWindowTest, FullScreenMovieFillsTheScreen) {
     ASSERT_EQ(play.pointsLit.size(), points.size());
     for (size_t i = 0; i < points.size(); ++i)
         EXPECT_TRUE(play.pointsLit[i]) << "no movie seen at " << points[i].first << "," << points[i].second;
+}
+
+// The web view is loaded when the first movie plays, not before (in a test program that has
+// played one already, run whole, only the after can be seen).
+TEST_F(MovieWindowTest, WebViewIsLoadedOnlyWhenAMoviePlays) {
+    if (!gMoviePlayed) {
+        EXPECT_FALSE(IsWebKitLoaded()) << "the program links the web view";
+        TPlay none = Play("movies/none.swf");
+        EXPECT_FALSE(none.active);
+        EXPECT_FALSE(IsWebKitLoaded()) << "a missing movie loads no web view";
+    }
+    TPlay play = Play("movies/probe.swf");
+    ASSERT_TRUE(play.active);
+    EXPECT_TRUE(IsWebKitLoaded());
 }
 
 // The strings file reaches the played movie: the probe finishes on the end page with the music

@@ -1,21 +1,19 @@
-// The platform's movie player on GTK and WebKitGTK: one window of its own, with a web view, laid
-// exactly over the game window (over the whole screen in full screen). The web page the host
-// builds embeds the loader movie; the open-source movie player from npm, added to the view as a
-// user script, takes the page's object over. The window and its view are made once and kept for
-// the run; while a movie window is open the event poll drives GTK's main context, so the game
-// keeps its one main thread.
+// The platform's movie player: the movie window of the movie view module (GTK and WebKitGTK,
+// qmlib/src/linux/movieview), loaded with dlopen when the first movie plays, so that a run that
+// plays none never loads the web view. The module stands beside the program (in the build) or
+// in the library folder of an installed game; where it, an X display or the movie player's files
+// are missing, one log line says why and every movie takes its "no movie" path.
 #include <SDL.h>
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <climits>
-#include <fstream>
-#include <sstream>
+#include <initializer_list>
 #include <string>
 
 #include "engine/platform.h"
 #include "foundation/debug.h"
+#include "linux/movieviewmodule.h"
 #include "linux/platformdata.h"
 #include "linux/sdleventsource.h"
 #include "online/flashplayer.h"
@@ -23,53 +21,17 @@
 #ifndef QM_FLASH_PLAYER_DIR
 #define QM_FLASH_PLAYER_DIR ""
 #endif
+#ifndef QM_MOVIE_VIEW_DIR
+#define QM_MOVIE_VIEW_DIR ""
+#endif
+#ifndef QM_MOVIE_VIEW_INSTALLED
+#define QM_MOVIE_VIEW_INSTALLED "../lib/games/tinderloft"
+#endif
 
 namespace {
 
 char const kPlayerScript[] = "ruffle.js";
-char const kBlankPage[] = "<html><body style=\"margin: 0px\" bgcolor='#000000'></body></html>";
-
-// The player's settings: its own menu, splash and overlays off, the movie plays at once and may
-// go to the end page. File addresses answer with status 0, which the player refuses to read,
-// so they are handed on as plain successful answers (the wasm code with its type).
-char const kPlayerConfig[] = R"js(
-window.RufflePlayer = window.RufflePlayer || {};
-window.RufflePlayer.config = {
-  publicPath: "$folder", autoplay: "on", splashScreen: false, contextMenu: "off",
-  unmuteOverlay: "hidden", letterbox: "on", allowScriptAccess: true, openUrlMode: "allow",
-  allowNetworking: "all", warnOnUnsupportedContent: false, logLevel: "error"
-};
-(function () {
-  var fetchFile = window.fetch;
-  window.fetch = function (request) {
-    return fetchFile.apply(this, arguments).then(function (answer) {
-      if (answer.status !== 0) return answer;
-      var url = answer.url || String((request && request.url) || request);
-      return answer.arrayBuffer().then(function (bytes) {
-        var headers = { "Content-Length": String(bytes.byteLength) };
-        if (/\.wasm$/.test(url)) headers["Content-Type"] = "application/wasm";
-        var plain = new Response(bytes, { status: 200, headers: headers });
-        Object.defineProperty(plain, "url", { value: url });
-        return plain;
-      });
-    });
-  };
-})();
-)js";
-
-// The movie fills the window; the player keeps the movie's aspect with black bars.
-char const kPageStyle[] =
-    "object, embed, ruffle-object, ruffle-embed { position: fixed !important; left: 0 !important;"
-    " top: 0 !important; width: 100vw !important; height: 100vh !important; }"
-    " body { background: #000000; overflow: hidden; }";
-
-std::string ReadText(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::string();
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+char const kModuleName[] = "qmmovieview.so";
 
 std::string ExecutableFolder() {
     char buffer[PATH_MAX];
@@ -79,20 +41,28 @@ std::string ExecutableFolder() {
     return path.substr(0, path.rfind('/'));
 }
 
+// The first of the folders holding the file, with a trailing '/'; empty when none does.
+std::string FirstFolderWith(std::initializer_list<std::string> folders, char const* file) {
+    for (std::string const& folder : folders) {
+        if (!folder.empty() && access((folder + "/" + file).c_str(), R_OK) == 0) return folder + "/";
+    }
+    return std::string();
+}
+
 // The player's folder: beside the program, in the resource folder (the working folder, which
 // holds "assets"; an installed game keeps the player there), else where the build put it.
 std::string PlayerFolder() {
     char here[PATH_MAX];
     std::string resources = getcwd(here, sizeof here) ? std::string(here) + "/flashplayer" : std::string();
-    for (std::string folder : {ExecutableFolder() + "/flashplayer", resources, std::string(QM_FLASH_PLAYER_DIR)}) {
-        if (!folder.empty() && access((folder + "/" + kPlayerScript).c_str(), R_OK) == 0) return folder + "/";
-    }
-    return std::string();
+    return FirstFolderWith({ExecutableFolder() + "/flashplayer", resources, std::string(QM_FLASH_PLAYER_DIR)},
+                           kPlayerScript);
 }
 
-void ReplaceAll(std::string& text, std::string const& field, std::string const& value) {
-    for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
-        text.replace(at, field.size(), value);
+// The module's folder: beside the program (the build's), in an installed game's library folder,
+// else where the build put it (for the test programs).
+std::string ModuleFolder() {
+    return FirstFolderWith(
+        {ExecutableFolder(), ExecutableFolder() + "/" QM_MOVIE_VIEW_INSTALLED, std::string(QM_MOVIE_VIEW_DIR)}, kModuleName);
 }
 
 TSdlWindow* GameWindow() {
@@ -100,52 +70,40 @@ TSdlWindow* GameWindow() {
     return platform && platform->GetData() ? &platform->GetData()->mWindow : nullptr;
 }
 
-bool IsGameForeground() {
-    TPlatform* platform = TPlatform::GetInstance();
-    return !platform || platform->IsForeground();
-}
-
-// Runs what GTK has to do now, without waiting.
-void PumpGtk() {
-    for (int i = 0; i < 200 && g_main_context_iteration(nullptr, FALSE); ++i) {}
-}
-
-// The shared movie window and its web view.
-class TMovieWindow {
-public:
-    // The window, made at the first call; null with the reason once when none can be made.
-    static TMovieWindow* Get();
-
-    void Show(SDL_Window* game);
-    void Hide(SDL_Window* game);
-    void LoadPage(std::string const& html, std::string const& baseURL);
-    std::string Location();
-    void Refresh();
-
-private:
-    bool Create(std::string const& folder);
-    void PlaceOver(SDL_Window* game);
-    void SetGeometry(SDL_Rect const& area);
-
-    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
-    static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer);
-    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
-    static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer);
-    static void OnLocation(GObject* view, GAsyncResult* result, gpointer generation);
-
-    GtkWidget* mWindow = nullptr;
-    WebKitWebView* mView = nullptr;
-    std::string mLocation;
-    unsigned mGeneration = 0;  // the page's: answers for an earlier page are dropped
-    bool mAsking = false;
-    bool mFullscreen = false;
+TMovieViewHost const kHost = {
+    [](char const* line) { WriteDbg("%s", line); },
+    [](void (*pump)()) { TSdlEventSource::SetMoviePump(pump); },
+    [](bool focused) { TSdlEventSource::SetMovieFocus(focused); },
+    [] { TSdlEventSource::HandFocusToGame(); },
+    [] {
+        TPlatform* platform = TPlatform::GetInstance();
+        return !platform || platform->IsForeground();
+    },
 };
 
-TMovieWindow* gMovieWindow = nullptr;
+// Loads the module and opens its window; null with the reason on the log.
+TMovieViewApi const* OpenModule(std::string const& playerFolder) {
+    std::string folder = ModuleFolder();
+    if (folder.empty()) {
+        WriteDbg("TFlashHost: movies are skipped: the movie view module (%s) is missing beside the game", kModuleName);
+        return nullptr;
+    }
+    void* module = dlopen((folder + kModuleName).c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto open = module ? reinterpret_cast<TMovieViewOpen>(dlsym(module, QM_MOVIE_VIEW_ENTRY)) : nullptr;
+    if (!open) {
+        char const* why = dlerror();
+        WriteDbg("TFlashHost: movies are skipped: the movie view module %s%s cannot be loaded (%s)", folder.c_str(),
+                 kModuleName, why ? why : "no entry point");
+        return nullptr;
+    }
+    return open(&kHost, playerFolder.c_str());
+}
 
-TMovieWindow* TMovieWindow::Get() {
+// The module's window, opened at the first call; null with the reason once when none can be.
+TMovieViewApi const* MovieView() {
     static bool tried = false;
-    if (tried) return gMovieWindow;
+    static TMovieViewApi const* view = nullptr;
+    if (tried) return view;
     tried = true;
     char const* driver = SDL_GetCurrentVideoDriver();
     std::string folder = PlayerFolder();
@@ -156,197 +114,14 @@ TMovieWindow* TMovieWindow::Get() {
         WriteDbg("TFlashHost: movies are skipped: the movie player's files (%s) are missing beside the game; "
                  "tools/install-deps installs them", kPlayerScript);
     } else {
-        // GTK must leave the process's locale alone: the engine reads and writes numbers in "C".
-        gtk_disable_setlocale();
-        gdk_set_allowed_backends("x11");
-        if (!gtk_init_check(nullptr, nullptr)) {
-            WriteDbg("TFlashHost: movies are skipped: GTK cannot open the display");
-        } else {
-            gMovieWindow = new TMovieWindow;
-            if (!gMovieWindow->Create(folder)) {
-                delete gMovieWindow;
-                gMovieWindow = nullptr;
-            }
-        }
+        view = OpenModule(folder);
     }
-    return gMovieWindow;
-}
-
-bool TMovieWindow::Create(std::string const& folder) {
-    std::string player = ReadText(folder + kPlayerScript);
-    if (player.empty()) {
-        WriteDbg("TFlashHost: movies are skipped: %s%s cannot be read", folder.c_str(), kPlayerScript);
-        return false;
-    }
-    std::string config = kPlayerConfig;
-    ReplaceAll(config, "$folder", "file://" + folder);
-
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
-    webkit_user_content_manager_add_script(
-        content, webkit_user_script_new(config.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-    webkit_user_content_manager_add_script(
-        content, webkit_user_script_new(player.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
-    webkit_user_content_manager_add_style_sheet(
-        content, webkit_user_style_sheet_new(kPageStyle, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                             WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
-    // The player's texts need a language the browser knows; without one it stops at start.
-    gchar const* languages[] = {"en-US", nullptr};
-    webkit_web_context_set_preferred_languages(webkit_web_context_get_default(), languages);
-
-    // Ephemeral: the view keeps no cookies, caches or storage in the player's folders.
-    mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "is-ephemeral", TRUE,
-                                         nullptr));
-    g_object_unref(content);
-    WebKitSettings* settings = webkit_web_view_get_settings(mView);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
-    webkit_settings_set_enable_javascript(settings, TRUE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-    GdkRGBA black = {0, 0, 0, 1};
-    webkit_web_view_set_background_color(mView, &black);
-
-    mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_gravity(GTK_WINDOW(mWindow), GDK_GRAVITY_STATIC);
-    // Black until the page has drawn, as the page itself is.
-    GtkCssProvider* blackWindow = gtk_css_provider_new();
-    gtk_css_provider_load_from_data(blackWindow, "window { background-color: #000000; }", -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(mWindow), GTK_STYLE_PROVIDER(blackWindow),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    g_object_unref(blackWindow);
-    gtk_container_add(GTK_CONTAINER(mWindow), GTK_WIDGET(mView));
-    g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), nullptr);
-    g_signal_connect(mWindow, "focus-in-event", G_CALLBACK(OnFocus), nullptr);
-    g_signal_connect(mWindow, "focus-out-event", G_CALLBACK(OnFocus), nullptr);
-    g_signal_connect(mView, "button-press-event", G_CALLBACK(OnButton), nullptr);
-    g_signal_connect(mView, "button-release-event", G_CALLBACK(OnButton), nullptr);
-    g_signal_connect(mView, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
-    return true;
-}
-
-// The close button asks the game to close, which stops the movie first; the window stays.
-gboolean TMovieWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer) {
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    return TRUE;
-}
-
-// Right clicks and Control clicks never reach the page, so no menu opens.
-gboolean TMovieWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer) {
-    return event->button == 3 || (event->button == 1 && (event->state & GDK_CONTROL_MASK));
-}
-
-gboolean TMovieWindow::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
-    return TRUE;
-}
-
-gboolean TMovieWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer) {
-    TSdlEventSource::SetMovieFocus(event->in != 0);
-    return FALSE;
-}
-
-void TMovieWindow::SetGeometry(SDL_Rect const& area) {
-    gtk_window_set_default_size(GTK_WINDOW(mWindow), area.w, area.h);
-    gtk_window_resize(GTK_WINDOW(mWindow), area.w, area.h);
-    gtk_window_move(GTK_WINDOW(mWindow), area.x, area.y);
-}
-
-// In full screen the window is given the whole screen itself as well as asking for full screen:
-// without a window manager (or with one that ignores the request) it would otherwise keep its
-// default size in the screen's corner.
-void TMovieWindow::PlaceOver(SDL_Window* game) {
-    mFullscreen = (SDL_GetWindowFlags(game) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_Rect area = {0, 0, 800, 600};
-    if (mFullscreen) {
-        int display = SDL_GetWindowDisplayIndex(game);
-        if (display >= 0 && SDL_GetDisplayBounds(display, &area) == 0) SetGeometry(area);
-        gtk_window_fullscreen(GTK_WINDOW(mWindow));
-        return;
-    }
-    gtk_window_unfullscreen(GTK_WINDOW(mWindow));
-    SDL_GetWindowPosition(game, &area.x, &area.y);
-    SDL_GetWindowSize(game, &area.w, &area.h);
-    SetGeometry(area);
-}
-
-void TMovieWindow::Show(SDL_Window* game) {
-    char const* title = SDL_GetWindowTitle(game);
-    gtk_window_set_title(GTK_WINDOW(mWindow), title ? title : "");
-    PlaceOver(game);
-    gtk_widget_show_all(mWindow);
-    gtk_window_present(GTK_WINDOW(mWindow));
-    TSdlEventSource::SetMoviePump(PumpGtk);
-    TSdlEventSource::SetMovieFocus(true);
-    SDL_HideWindow(game);
-    PumpGtk();
-}
-
-// A move of the movie window carries over to the game window.
-void TMovieWindow::Hide(SDL_Window* game) {
-    if (!mFullscreen) {
-        int x = 0, y = 0;
-        gtk_window_get_position(GTK_WINDOW(mWindow), &x, &y);
-        SDL_SetWindowPosition(game, x, y);
-    }
-    gtk_widget_hide(mWindow);
-    LoadPage(kBlankPage, std::string());
-    PumpGtk();
-    TSdlEventSource::SetMoviePump(nullptr);
-    SDL_ShowWindow(game);
-    SDL_RaiseWindow(game);
-    TSdlEventSource::HandFocusToGame();
-}
-
-void TMovieWindow::LoadPage(std::string const& html, std::string const& baseURL) {
-    ++mGeneration;
-    mLocation.clear();
-    mAsking = false;
-    webkit_web_view_load_html(mView, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
-}
-
-void TMovieWindow::OnLocation(GObject* view, GAsyncResult* result, gpointer generation) {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    bool current = gMovieWindow && GPOINTER_TO_UINT(generation) == gMovieWindow->mGeneration;
-    if (current) gMovieWindow->mAsking = false;
-    if (!value) {
-        g_clear_error(&error);
-        return;
-    }
-    if (current) {
-        gchar* text = jsc_value_to_string(value);
-        gMovieWindow->mLocation = text ? text : "";
-        g_free(text);
-    }
-    g_object_unref(value);
-}
-
-// The answer comes on a later turn of GTK's loop: the last one known is returned.
-std::string TMovieWindow::Location() {
-    if (!mAsking) {
-        mAsking = true;
-        webkit_web_view_evaluate_javascript(mView, "location.href", -1, nullptr, nullptr, nullptr, OnLocation,
-                                            GUINT_TO_POINTER(mGeneration));
-    }
-    PumpGtk();
-    return mLocation;
-}
-
-// The window stays on screen when the game is in the background: with the game window hidden
-// it is the only way back to the game.
-void TMovieWindow::Refresh() {
-    if (IsGameForeground()) {
-        gtk_widget_queue_draw(GTK_WIDGET(mView));
-        if (!gtk_widget_get_visible(mWindow)) gtk_widget_show_all(mWindow);
-    }
-    PumpGtk();
+    return view;
 }
 
 class TWebFlashPlayer : public TFlashPlayer {
 public:
-    explicit TWebFlashPlayer(TMovieWindow& window) : mWindow(window) {}
+    explicit TWebFlashPlayer(TMovieViewApi const& view) : mView(view) {}
     ~TWebFlashPlayer() override { Close(); }
 
     bool Open() override {
@@ -356,29 +131,29 @@ public:
             return false;
         }
         mGame = game;
-        mWindow.Show(game->GetSdlWindow());
+        mView.show(game->GetSdlWindow());
         return true;
     }
-    void LoadPage(str const& html, str const& baseURL) override { mWindow.LoadPage(html.c_str(), baseURL.c_str()); }
-    str GetLocation() override { return str(mWindow.Location().c_str()); }
-    void Refresh() override { mWindow.Refresh(); }
+    void LoadPage(str const& html, str const& baseURL) override { mView.loadPage(html.c_str(), baseURL.c_str()); }
+    str GetLocation() override { return str(mView.location()); }
+    void Refresh() override { mView.refresh(); }
     // WebKit may have made a GL context of its own current; the game's is made current again.
     void Close() override {
         if (!mGame) return;
-        mWindow.Hide(mGame->GetSdlWindow());
+        mView.hide(mGame->GetSdlWindow());
         if (mGame->HasContext()) mGame->MakeCurrent();
         mGame = nullptr;
     }
 
 private:
-    TMovieWindow& mWindow;
+    TMovieViewApi const& mView;
     TSdlWindow* mGame = nullptr;
 };
 
 }  // namespace
 
 std::unique_ptr<TFlashPlayer> qmCreatePlatformFlashPlayer() {
-    TMovieWindow* window = TMovieWindow::Get();
-    if (!window) return nullptr;
-    return std::make_unique<TWebFlashPlayer>(*window);
+    TMovieViewApi const* view = MovieView();
+    if (!view) return nullptr;
+    return std::make_unique<TWebFlashPlayer>(*view);
 }

@@ -1,0 +1,326 @@
+// The movie view module: the platform's movie window on GTK and WebKitGTK, loaded by the
+// platform layer (qmlib/src/linux/webkitflashplayer.cpp) when the first movie plays. One window
+// of its own, with a web view, laid exactly over the game window (over the whole screen in full
+// screen). The web page the host builds embeds the loader movie; the open-source movie player
+// from npm, added to the view as a user script, takes the page's object over. The window and its
+// view are made once and kept for the run; while a movie window is open the event poll drives
+// GTK's main context, so the game keeps its one main thread.
+#include <SDL.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "linux/movieviewmodule.h"
+
+namespace {
+
+TMovieViewHost gHost;
+
+void Log(char const* format, ...) {
+    char line[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    gHost.log(line);
+}
+
+char const kPlayerScript[] = "ruffle.js";
+char const kBlankPage[] = "<html><body style=\"margin: 0px\" bgcolor='#000000'></body></html>";
+
+// The player's settings: its own menu, splash and overlays off, the movie plays at once and may
+// go to the end page. File addresses answer with status 0, which the player refuses to read,
+// so they are handed on as plain successful answers (the wasm code with its type).
+char const kPlayerConfig[] = R"js(
+window.RufflePlayer = window.RufflePlayer || {};
+window.RufflePlayer.config = {
+  publicPath: "$folder", autoplay: "on", splashScreen: false, contextMenu: "off",
+  unmuteOverlay: "hidden", letterbox: "on", allowScriptAccess: true, openUrlMode: "allow",
+  allowNetworking: "all", warnOnUnsupportedContent: false, logLevel: "error"
+};
+(function () {
+  var fetchFile = window.fetch;
+  window.fetch = function (request) {
+    return fetchFile.apply(this, arguments).then(function (answer) {
+      if (answer.status !== 0) return answer;
+      var url = answer.url || String((request && request.url) || request);
+      return answer.arrayBuffer().then(function (bytes) {
+        var headers = { "Content-Length": String(bytes.byteLength) };
+        if (/\.wasm$/.test(url)) headers["Content-Type"] = "application/wasm";
+        var plain = new Response(bytes, { status: 200, headers: headers });
+        Object.defineProperty(plain, "url", { value: url });
+        return plain;
+      });
+    });
+  };
+})();
+)js";
+
+// The movie fills the window; the player keeps the movie's aspect with black bars.
+char const kPageStyle[] =
+    "object, embed, ruffle-object, ruffle-embed { position: fixed !important; left: 0 !important;"
+    " top: 0 !important; width: 100vw !important; height: 100vh !important; }"
+    " body { background: #000000; overflow: hidden; }";
+
+std::string ReadText(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::string();
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void ReplaceAll(std::string& text, std::string const& field, std::string const& value) {
+    for (size_t at = text.find(field); at != std::string::npos; at = text.find(field, at + value.size()))
+        text.replace(at, field.size(), value);
+}
+
+// Runs what GTK has to do now, without waiting.
+void PumpGtk() {
+    for (int i = 0; i < 200 && g_main_context_iteration(nullptr, FALSE); ++i) {}
+}
+
+// The shared movie window and its web view.
+class TMovieWindow {
+public:
+    // The window, made at the first call; null with the reason once when none can be made.
+    static TMovieWindow* Get(std::string const& folder);
+
+    void Show(SDL_Window* game);
+    void Hide(SDL_Window* game);
+    void LoadPage(std::string const& html, std::string const& baseURL);
+    char const* Location();
+    void Refresh();
+
+private:
+    bool Create(std::string const& folder);
+    void PlaceOver(SDL_Window* game);
+    void SetGeometry(SDL_Rect const& area);
+
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
+    static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer);
+    static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
+    static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer);
+    static void OnLocation(GObject* view, GAsyncResult* result, gpointer generation);
+
+    GtkWidget* mWindow = nullptr;
+    WebKitWebView* mView = nullptr;
+    std::string mLocation;
+    unsigned mGeneration = 0;  // the page's: answers for an earlier page are dropped
+    bool mAsking = false;
+    bool mFullscreen = false;
+};
+
+TMovieWindow* gMovieWindow = nullptr;
+
+TMovieWindow* TMovieWindow::Get(std::string const& folder) {
+    static bool tried = false;
+    if (tried) return gMovieWindow;
+    tried = true;
+    // GTK must leave the process's locale alone: the engine reads and writes numbers in "C".
+    gtk_disable_setlocale();
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        Log("TFlashHost: movies are skipped: GTK cannot open the display");
+        return nullptr;
+    }
+    gMovieWindow = new TMovieWindow;
+    if (!gMovieWindow->Create(folder)) {
+        delete gMovieWindow;
+        gMovieWindow = nullptr;
+    }
+    return gMovieWindow;
+}
+
+bool TMovieWindow::Create(std::string const& folder) {
+    std::string player = ReadText(folder + kPlayerScript);
+    if (player.empty()) {
+        Log("TFlashHost: movies are skipped: %s%s cannot be read", folder.c_str(), kPlayerScript);
+        return false;
+    }
+    std::string config = kPlayerConfig;
+    ReplaceAll(config, "$folder", "file://" + folder);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_add_script(
+        content, webkit_user_script_new(config.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(
+        content, webkit_user_script_new(player.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
+    webkit_user_content_manager_add_style_sheet(
+        content, webkit_user_style_sheet_new(kPageStyle, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
+    // The player's texts need a language the browser knows; without one it stops at start.
+    gchar const* languages[] = {"en-US", nullptr};
+    webkit_web_context_set_preferred_languages(webkit_web_context_get_default(), languages);
+
+    // Ephemeral: the view keeps no cookies, caches or storage in the player's folders.
+    mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "is-ephemeral", TRUE,
+                                         nullptr));
+    g_object_unref(content);
+    WebKitSettings* settings = webkit_web_view_get_settings(mView);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+    GdkRGBA black = {0, 0, 0, 1};
+    webkit_web_view_set_background_color(mView, &black);
+
+    mWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_gravity(GTK_WINDOW(mWindow), GDK_GRAVITY_STATIC);
+    // Black until the page has drawn, as the page itself is.
+    GtkCssProvider* blackWindow = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(blackWindow, "window { background-color: #000000; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(mWindow), GTK_STYLE_PROVIDER(blackWindow),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(blackWindow);
+    gtk_container_add(GTK_CONTAINER(mWindow), GTK_WIDGET(mView));
+    g_signal_connect(mWindow, "delete-event", G_CALLBACK(OnDelete), nullptr);
+    g_signal_connect(mWindow, "focus-in-event", G_CALLBACK(OnFocus), nullptr);
+    g_signal_connect(mWindow, "focus-out-event", G_CALLBACK(OnFocus), nullptr);
+    g_signal_connect(mView, "button-press-event", G_CALLBACK(OnButton), nullptr);
+    g_signal_connect(mView, "button-release-event", G_CALLBACK(OnButton), nullptr);
+    g_signal_connect(mView, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+    return true;
+}
+
+// The close button asks the game to close, which stops the movie first; the window stays.
+gboolean TMovieWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer) {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return TRUE;
+}
+
+// Right clicks and Control clicks never reach the page, so no menu opens.
+gboolean TMovieWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer) {
+    return event->button == 3 || (event->button == 1 && (event->state & GDK_CONTROL_MASK));
+}
+
+gboolean TMovieWindow::OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer) {
+    return TRUE;
+}
+
+gboolean TMovieWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer) {
+    gHost.setFocus(event->in != 0);
+    return FALSE;
+}
+
+void TMovieWindow::SetGeometry(SDL_Rect const& area) {
+    gtk_window_set_default_size(GTK_WINDOW(mWindow), area.w, area.h);
+    gtk_window_resize(GTK_WINDOW(mWindow), area.w, area.h);
+    gtk_window_move(GTK_WINDOW(mWindow), area.x, area.y);
+}
+
+// In full screen the window is given the whole screen itself as well as asking for full screen:
+// without a window manager (or with one that ignores the request) it would otherwise keep its
+// default size in the screen's corner.
+void TMovieWindow::PlaceOver(SDL_Window* game) {
+    mFullscreen = (SDL_GetWindowFlags(game) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_Rect area = {0, 0, 800, 600};
+    if (mFullscreen) {
+        int display = SDL_GetWindowDisplayIndex(game);
+        if (display >= 0 && SDL_GetDisplayBounds(display, &area) == 0) SetGeometry(area);
+        gtk_window_fullscreen(GTK_WINDOW(mWindow));
+        return;
+    }
+    gtk_window_unfullscreen(GTK_WINDOW(mWindow));
+    SDL_GetWindowPosition(game, &area.x, &area.y);
+    SDL_GetWindowSize(game, &area.w, &area.h);
+    SetGeometry(area);
+}
+
+void TMovieWindow::Show(SDL_Window* game) {
+    char const* title = SDL_GetWindowTitle(game);
+    gtk_window_set_title(GTK_WINDOW(mWindow), title ? title : "");
+    PlaceOver(game);
+    gtk_widget_show_all(mWindow);
+    gtk_window_present(GTK_WINDOW(mWindow));
+    gHost.setPump(PumpGtk);
+    gHost.setFocus(true);
+    SDL_HideWindow(game);
+    PumpGtk();
+}
+
+// A move of the movie window carries over to the game window.
+void TMovieWindow::Hide(SDL_Window* game) {
+    if (!mFullscreen) {
+        int x = 0, y = 0;
+        gtk_window_get_position(GTK_WINDOW(mWindow), &x, &y);
+        SDL_SetWindowPosition(game, x, y);
+    }
+    gtk_widget_hide(mWindow);
+    LoadPage(kBlankPage, std::string());
+    PumpGtk();
+    gHost.setPump(nullptr);
+    SDL_ShowWindow(game);
+    SDL_RaiseWindow(game);
+    gHost.handFocusToGame();
+}
+
+void TMovieWindow::LoadPage(std::string const& html, std::string const& baseURL) {
+    ++mGeneration;
+    mLocation.clear();
+    mAsking = false;
+    webkit_web_view_load_html(mView, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
+}
+
+void TMovieWindow::OnLocation(GObject* view, GAsyncResult* result, gpointer generation) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    bool current = gMovieWindow && GPOINTER_TO_UINT(generation) == gMovieWindow->mGeneration;
+    if (current) gMovieWindow->mAsking = false;
+    if (!value) {
+        g_clear_error(&error);
+        return;
+    }
+    if (current) {
+        gchar* text = jsc_value_to_string(value);
+        gMovieWindow->mLocation = text ? text : "";
+        g_free(text);
+    }
+    g_object_unref(value);
+}
+
+// The answer comes on a later turn of GTK's loop: the last one known is returned.
+char const* TMovieWindow::Location() {
+    if (!mAsking) {
+        mAsking = true;
+        webkit_web_view_evaluate_javascript(mView, "location.href", -1, nullptr, nullptr, nullptr, OnLocation,
+                                            GUINT_TO_POINTER(mGeneration));
+    }
+    PumpGtk();
+    return mLocation.c_str();
+}
+
+// The window stays on screen when the game is in the background: with the game window hidden
+// it is the only way back to the game.
+void TMovieWindow::Refresh() {
+    if (gHost.isForeground()) {
+        gtk_widget_queue_draw(GTK_WIDGET(mView));
+        if (!gtk_widget_get_visible(mWindow)) gtk_widget_show_all(mWindow);
+    }
+    PumpGtk();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) TMovieViewApi const* qmOpenMovieView(TMovieViewHost const* host,
+                                                                                       char const* playerFolder) {
+    gHost = *host;
+    if (!TMovieWindow::Get(playerFolder)) return nullptr;
+    static TMovieViewApi const api = {
+        [](SDL_Window* game) { gMovieWindow->Show(game); },
+        [](SDL_Window* game) { gMovieWindow->Hide(game); },
+        [](char const* html, char const* baseURL) { gMovieWindow->LoadPage(html, baseURL); },
+        [] { return gMovieWindow->Location(); },
+        [] { gMovieWindow->Refresh(); },
+    };
+    return &api;
+}

@@ -13,6 +13,11 @@ local function Clock()
                 Remark(hero, "hero_wclock_empty")
                 return true
             end
+            -- Only grandmother's letter tells where the gate key hangs.
+            if game:Get("gran_letter_read") ~= 1 then
+                Remark(hero, "hero_wclock_shut")
+                return true
+            end
             hero:StartProc(function(h)
                 Busy(h)
                 sfx:PlaySFX("audio/sfx/clock_tick.ogg", false)

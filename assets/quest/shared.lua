@@ -6,8 +6,8 @@ kHeroAnim = "quest/actors/hero"
 -- The hero's pace: an easy walk, about 80 pixels a second at the default walk speed.
 kHeroWalkSpeed = 1.3
 
--- Speech in the bubbles: dark text on the white balloon.
-kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0 }
+-- Speech in the bubbles: dark text on the white balloon, the balloon kept on the screen.
+kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0, clamp = CLAMP.CLAMP_SCREEN }
 
 -- The HUD's colours (tools/qmassetgen.cpp draws the HUD in them): its dark ink, its light edge
 -- and its light text. The hover texts over the rooms and the bag's captions use them too.
@@ -16,8 +16,8 @@ kHudEdge = { r = 0.78, g = 0.59, b = 0.82, a = 1 }
 kHudText = { r = 1, g = 0.98, b = 0.94, a = 1 }
 
 -- The scene's own text layout: the choice lines, written on the panel of the conversation
--- overlay (x 170..630, y 226..354), and the hover texts, light on the HUD's ink.
-kChoiceLook = { x = 190, y = 236, w = 420, h = 108, flags = 5, lineheight = 22, linepadding = 8,
+-- overlay (x 170..630, y 226..354), five lines at most, and the hover texts, light on the HUD's ink.
+kChoiceLook = { x = 190, y = 228, w = 420, h = 124, flags = 5, lineheight = 20, linepadding = 3,
                 color = kHudText, outline_size = 0 }
 
 SetToolTipFillColor(kHudInk)
@@ -431,7 +431,7 @@ end
 -- arrow after the diary.
 -- What the watcher of a room looks after at each step, besides the time.
 local function WatchTheRoom(steps)
-    if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 then
+    if game:Get("room_can_return") == 1 and game:Get("canreturnfromscene") == 0 and game:Get("closeup_open") == 0 then
         game:Set("canreturnfromscene", 1)  -- a close-up took the way back; it is shut now
     end
     local pair = math.fmod(steps, 5) == 0 and game:GetString("combine") or ""

@@ -277,6 +277,7 @@ private:
     void SafeDumpSprite(std::shared_ptr<TSprite>& sprite);
     void MoveSpritesToHolder(std::shared_ptr<TSprite> const& from, std::shared_ptr<TSprite> const& to);
     void RenderTextPasses(std::shared_ptr<TTexture> const& texture, bool quad, int tw, int th);
+    float BubbleOverhang(int boxWidth) const;
 
     bool m_bExpired = false;
     bool m_bClicked = false;

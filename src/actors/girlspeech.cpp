@@ -186,10 +186,29 @@ void tGirl::UpdateTextBubble() {
     } else {
         spec.mMatrix[2][1] -= bubble.m_mouth.y;
     }
+    m_textPos = m_mouthPos + o;
+    if (m_saySpec.m_clamp & CLAMP_SCREEN) {
+        float dx = BubbleOverhang(bubble.m_box[2] - bubble.m_box[0]);
+        spec.mMatrix[2][0] += dx;
+        m_textPos.x += dx;
+    }
     m_sprBubble->mDrawSpec = spec;
     m_sprBubble->SetLayer(kBubbleLayer);
     m_sprBubble->SetVisible(true);
-    m_textPos = m_mouthPos + o;
+}
+
+// How far a bubble round a text box of this width at m_textPos must move sideways to stay on
+// the screen, the balloon's rim round the box included. Its tail then points beside the mouth
+// rather than the words running off the edge.
+float tGirl::BubbleOverhang(int boxWidth) const {
+    constexpr float kRim = 28.0f;
+    TRect bounds = m_scene ? m_scene->GetScreenRect() : TRect(0, 0, 800, 600);
+    float left = m_textPos.x - kRim;
+    float right = m_textPos.x + float(boxWidth) + kRim;
+    if (right - left > float(bounds.right - bounds.left)) return 0.0f;
+    if (left < float(bounds.left)) return float(bounds.left) - left;
+    if (right > float(bounds.right)) return float(bounds.right) - right;
+    return 0.0f;
 }
 
 void tGirl::DrawTextA() {

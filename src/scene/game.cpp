@@ -142,6 +142,11 @@ void TGame::Draw() {
         main->ExternalDumpFloatText();
         gNeedMouseUpdate = true;
     }
+    if (main && main->GetFloatText() && GetMouseWindowClaim() != this) {
+        // The pointer went onto the bar at the bottom (the bag, the buttons), which takes its
+        // moves from the room: the label would name a thing it no longer points at.
+        main->ExternalDumpFloatText();
+    }
     if (main) main->Draw();
     scope.Done();
 }

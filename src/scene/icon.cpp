@@ -22,7 +22,7 @@ ZR_IMPLEMENT_AUTOREG(tIcon, "tIcon")
 namespace {
 constexpr char kDefaultFont[] = "fonts/arial.mvec";
 constexpr int kDefaultLineHeight = 20;
-constexpr unsigned kCaptionBoxWidth = 100;
+constexpr unsigned kCaptionBoxWidth = 220;
 constexpr unsigned kCaptionBoxHeight = 30;
 constexpr char kRolloverSound[] = "audio/sfx/inv_rollover";
 constexpr int kAnimationPeriodMs = 20;

@@ -197,6 +197,26 @@ TEST_F(ActorTest, ABubbleHighUpIsMirroredVertically) {
     EXPECT_EQ(girl->GetTextPos().y, -20.0f + 168 - 119);
 }
 
+TEST_F(ActorTest, ABubbleKeptOnTheScreenMovesInWithItsText) {
+    struct Case {
+        float x;
+        float textX;  // bubble 0's box (80, 47)-(275, 119) with the balloon's rim of 28 on the screen
+    } const cases[] = {{760, 800 - 28 - 195}, {20, 28}, {400, 400 - 90}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.x);
+        mScene = std::make_unique<tStubScene>();
+        tGirl* girl = mScene->Spawn("{name = 'G'}", V(c.x, 300));
+        ASSERT_EQ(mScene->Run("scene.G:ModifySaySpec({bubble = BUBBLE.BUBBLE_SHOW, clamp = CLAMP.CLAMP_SCREEN})"), "");
+        girl->SayRaw("Hi", 0);
+        ASSERT_NE(girl->GetBubbleSprite(), nullptr);
+        girl->GetBubbleSprite()->SetTexture(std::make_shared<TSizedTexture>(300, 200));
+        girl->UpdateTextBubble();
+        EXPECT_EQ(girl->GetTextPos(), V(c.textX, 180 - 121));
+        EXPECT_EQ(girl->GetBubbleSprite()->mDrawSpec.mMatrix[2][0] + 170, c.x + (c.textX - (c.x - 90)))
+            << "the balloon moves with the text";
+    }
+}
+
 TEST_F(ActorTest, TheChoiceActorsLinesBecomeTheScenesChoiceList) {
     tGirl* chooser = mScene->Spawn("{name = 'CHOICE'}");
     tGirl* other = mScene->Spawn("{name = 'OTHER'}");

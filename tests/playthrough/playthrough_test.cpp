@@ -644,11 +644,12 @@ void ChooseLine(Steps& s, char const* label) {
             return true;
         }
         if (!choice) return false;
-        for (int y = 0; y < 108; y += 2)
-            for (int x = 0; x < 420; x += 6)
-                if (choice->Pick(TPoint(x, y), 8) == l.c_str()) {
-                    e.x = 190 + x;
-                    e.y = 236 + y;
+        tTextSpec const& box = MainScene()->GetSaySpec();  // the list's box, as the scene lays it out
+        for (int y = 0; y < box.Height(); y += 2)
+            for (int x = 0; x < box.Width(); x += 6)
+                if (choice->Pick(TPoint(x, y), box.m_linePadding) == l.c_str()) {
+                    e.x = box.m_box[0] + x;
+                    e.y = box.m_box[1] + y;
                     last = TPoint(e.x, e.y);
                     return true;
                 }
@@ -765,6 +766,7 @@ void ThePondFirst(Steps& s) {
     ClickAndHear(s, "pull up reeds", "reeds", 40, "hero", "hero_reeds_take");
     // the two items combined in the bag: the reeds held, the twine clicked
     TakeFromTheBag(s, "reeds", "reeds");
+    Until(s, "the reeds' label went when the pointer went to the bag", [] { return !MainScene()->GetFloatText(); }, 2000);
     Do(s, "click the twine in the bag", [] {});
     auto twine = [](TSystemEvent& e) {
         float at = float(Bag()->GetInventoryIndex(str("twine"))) - Bag()->GetCurrentScroll().x;
@@ -817,6 +819,7 @@ void TheDiary(Steps& s) {
     Until(s, "the diary button shows", [] { return HUDShows("DiaryButton"); }, 5000);
     Click(s, "open the diary", 590, 555);
     CloseUpOpens(s, "diary");
+    Until(s, "no way back while the diary is open", [] { return !HUDShows("return"); }, 3000);
     Do(s, "the diary lists what happened, the latest last", [] {
         auto written = [](char const* name) {
             tGirl* page = CloseUp()->GetActorByName(name);

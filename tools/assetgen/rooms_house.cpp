@@ -8,8 +8,9 @@ namespace {
 
 constexpr Rgba kDuskTop{70, 60, 120, 255}, kDuskLow{250, 170, 120, 255};
 
-// A house front: plastered wall, a tiled roof with a chimney, windows lit from inside.
-void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit) {
+// A house front: plastered wall, a tiled roof with a chimney, windows lit from inside; no
+// window where the door goes (doorX0..doorX1).
+void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit, int doorX0, int doorX1) {
     Box(c, x0, eaves, x1, foot, Rgba{226, 204, 168, 255}, kOutline, 3);
     c.Polygon({float(x0 - 30), float(eaves + 4), float(x0 + 60), float(eaves - 110), float(x1 - 60),
                float(eaves - 110), float(x1 + 30), float(eaves + 4)},
@@ -17,11 +18,17 @@ void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit) {
     c.Polygon({float(x0 - 24), float(eaves), float(x0 + 63), float(eaves - 105), float(x1 - 63), float(eaves - 105),
                float(x1 + 24), float(eaves)},
               Rgba{170, 70, 56, 255});
-    for (int y = eaves - 95; y < eaves; y += 14) c.Rect(x0 - 10, y, x1 + 10, y + 2, Rgba{140, 54, 44, 255});
+    // The rows of tiles end at the roof's slopes, which climb 105 pixels over 87.
+    for (int y = eaves - 95; y < eaves; y += 14) {
+        int in = (eaves - y) * 87 / 105;
+        c.Rect(x0 - 20 + in, y, x1 + 20 - in, y + 2, Rgba{140, 54, 44, 255});
+    }
     Box(c, x1 - 120, eaves - 160, x1 - 80, eaves - 80, Rgba{150, 80, 60, 255}, kOutline, 3);
     Rgba glass = lit ? Rgba{255, 214, 120, 255} : Rgba{120, 150, 190, 255};
-    for (int x = x0 + 50; x + 80 < x1 - 50; x += 200)
-        PanedWindow(c, x, eaves + 40, 80, 70, glass, Shade(glass, 0.85f));
+    for (int x = x0 + 50; x + 80 < x1 - 50; x += 200) {
+        if (x < doorX1 + 30 && x + 80 > doorX0 - 30) x = doorX1 + 30;
+        if (x + 80 < x1 - 30) PanedWindow(c, x, eaves + 40, 80, 70, glass, Shade(glass, 0.85f));
+    }
 }
 
 }  // namespace
@@ -73,7 +80,7 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     }
     Box(lane, 0, 318, 1000, 328, Rgba{170, 130, 90, 255}, kOutline, 2);
     Box(lane, 0, 344, 1000, 354, Rgba{170, 130, 90, 255}, kOutline, 2);
-    HouseFront(lane, 1080, 1600, 150, 400, true);
+    HouseFront(lane, 1080, 1600, 150, 400, true, 1330, 1430);
     lane.Rect(1330, 236, 1430, 404, kOutline);  // the door's frame; the door is an actor
     Box(lane, 1310, 396, 1450, 412, kStoneGrey, kOutline, 2);  // the doorstep
     Save(lane, assets / "quest/lane/lane_bg.png");
@@ -207,14 +214,15 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     Save(clock, assets / "quest/hall/clock.png");
     std::vector<Canvas> swings;
     for (int i = 0; i < 8; ++i) {
-        Canvas p(60, 130);
-        float a = 0.28f * std::sin(float(i) * 3.14159f / 4);
-        float bx = 30 + 100 * std::sin(a), by = 8 + 100 * std::cos(a);
-        Line(p, 30, 8, bx, by, 2.5f, kBrass);
+        // The bob swings within the case's dark inside (60 pixels wide) and its own frame.
+        Canvas p(64, 130);
+        float a = 0.19f * std::sin(float(i) * 3.14159f / 4);
+        float bx = 32 + 100 * std::sin(a), by = 8 + 100 * std::cos(a);
+        Line(p, 32, 8, bx, by, 2.5f, kBrass);
         Blob(p, bx, by, 10, 10, kBrass, kOutline, 1.5f);
         swings.push_back(p);
     }
-    WriteLoop(assets, sources, "quest/hall/pendulum", swings, 30, 0, 150);
+    WriteLoop(assets, sources, "quest/hall/pendulum", swings, 32, 0, 150);
     Canvas parcel(70, 50);
     Box(parcel, 2, 8, 68, 48, Rgba{196, 160, 110, 255}, kOutline, 2);
     parcel.Rect(32, 8, 38, 48, Rgba{240, 230, 200, 255});

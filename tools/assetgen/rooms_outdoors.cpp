@@ -121,7 +121,7 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     // the back of the house at the left, brick, with its door frame (the door is an actor)
     c.Rect(0, 60, 172, 380, Rgba{170, 90, 70, 255});
     for (int y = 64; y < 380; y += 12)
-        for (int x = (y / 12 % 2) * 12; x < 172; x += 24) c.Rect(x, y, x + 22, y + 10, Rgba{186, 104, 80, 255});
+        for (int x = (y / 12 % 2) * 12; x < 172; x += 24) c.Rect(x, y, std::min(x + 22, 172), y + 10, Rgba{186, 104, 80, 255});
     c.Rect(24, 140, 156, 380, kOutline);
     // the apple tree, the raven's perch, with a nest in the fork
     LeafyTree(c, 820, 392, 70, Rgba{70, 150, 60, 255});

@@ -218,7 +218,7 @@ scene_spec = {
         FlyingBird("bird", 90, 1.4, 1200, 150),
         Scenery("butterfly", "quest/shared/scenery/butterfly", 480, 360, 380),
         Scenery("perched_bird", "quest/shared/scenery/bird_perch", 420, 228, 240),
-        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 880, 228, 240),
+        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 700, 228, 240),
         Watcher(),
     },
 }

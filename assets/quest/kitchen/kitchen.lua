@@ -132,7 +132,7 @@ scene_spec = {
         Hearth(),
         Scenery("flames", "quest/shared/scenery/flame", 160, 318, 338),
         EffectSprite("sparks", "particles/sparks.lua", 160, 300, 341),
-        Effect("hearth_smoke", "particles/smoke.lua", 160, 200, 339),
+        Effect("hearth_smoke", "particles/smoke.lua", 160, 300, 339),
         Broom(),
         Thing({ name = "pie", image = game:Get("honey_given") == 1 and "./pie_baked.png" or "./pie_empty.png",
                 x = 380, y = 330, depth = 380,

@@ -351,14 +351,25 @@ function PlayWith(person, scene)
     person:Signal()
 end
 
+-- Whether a topic was asked in this game: the game state keeps "asked_<topic>" (the id without
+-- its "ask_"), so a question stays asked from one conversation to the next and after a Continue.
+function Asked(id)
+    return game:Get("asked_" .. string.gsub(id, "^ask_", "")) == 1
+end
+
+local function MarkAsked(id)
+    game:Set("asked_" .. string.gsub(id, "^ask_", ""), 1)
+end
+
 -- A conversation: the topics on offer are those whose `when` holds and that were not used up
--- (`once`); the hero says the line the player picks ("hero_" .. id), then the topic runs.
--- Goodbye (the last line, or the HUD's button) ends it.
+-- (`once`: asked once, never offered again; a follow-up's `when` may ask for it); the hero says
+-- the line the player picks ("hero_" .. id), then the topic runs. Goodbye (the last line, or the
+-- HUD's button) ends it.
 function Converse(actor, hero, topics, bye)
     while true do
         local lines, byLabel = {}, {}
         for _, topic in ipairs(topics) do
-            if not topic.done and (not topic.when or topic.when()) then
+            if not (topic.once and Asked(topic.id)) and (not topic.when or topic.when()) then
                 table.insert(lines, "choice_" .. topic.id)
                 byLabel["choice_" .. topic.id] = topic
             end
@@ -371,9 +382,29 @@ function Converse(actor, hero, topics, bye)
             return
         end
         local topic = byLabel[pick]
-        if topic.once then topic.done = true end
+        MarkAsked(topic.id)
         SayAndWait(hero, "hero_" .. topic.id)
         topic.run(actor, hero)
+    end
+end
+
+-- A person's talk (Person's `talk`): the first time in a game (the game variable "met_<name>"),
+-- the greeting `hello`, labels said in turn (those that begin with "hero_" by the hero, the
+-- others by the person), and its `diary` entry; afterwards the line `again` (a label, or a
+-- function that chooses one); then the conversation on the `topics`, ended by the person's `bye`.
+function Conversation(t)
+    return function(actor, hero)
+        local met = "met_" .. t.name
+        if game:Get(met) == 0 then
+            game:Set(met, 1)
+            for _, label in ipairs(t.hello) do SayAndWait(string.find(label, "^hero_") and hero or actor, label) end
+            if t.diary then Diary(t.diary) end
+        else
+            local again = t.again
+            if type(again) == "function" then again = again() end
+            SayAndWait(actor, again)
+        end
+        Converse(actor, hero, t.topics, t.bye)
     end
 end
 

@@ -16,8 +16,9 @@ kHudEdge = { r = 0.78, g = 0.59, b = 0.82, a = 1 }
 kHudText = { r = 1, g = 0.98, b = 0.94, a = 1 }
 
 -- The scene's own text layout: the choice lines, written on the panel of the conversation
--- overlay (x 170..630, y 226..354), five lines at most, and the hover texts, light on the HUD's ink.
-kChoiceLook = { x = 190, y = 228, w = 420, h = 124, flags = 5, lineheight = 20, linepadding = 3,
+-- overlay (x 170..630, y 14..142: at the top, clear of the speakers' heads and their bubbles'
+-- room), five lines at most, and the hover texts, light on the HUD's ink.
+kChoiceLook = { x = 190, y = 16, w = 420, h = 124, flags = 5, lineheight = 20, linepadding = 3,
                 color = kHudText, outline_size = 0 }
 
 SetToolTipFillColor(kHudInk)

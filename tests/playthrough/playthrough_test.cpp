@@ -668,8 +668,24 @@ void ChooseLine(Steps& s, char const* label) {
     s.push_back(At("choose " + l + " (release)", TSystemEvent::kMouseUp, where, 60));
 }
 
+// While the choice list is open, its panel leaves the heads of both speakers in view: each
+// figure's head reaches this far above its feet.
+void PanelLeavesTheHeadsInView(Steps& s, char const* actor) {
+    static std::map<std::string, float> const kHeadAbove = {{"hero", 140}, {"keeper", 150}, {"nell", 136}, {"tobin", 108}};
+    Until(s, std::string("the ") + actor + " offers a choice", ChoiceOpen, 60000);
+    Do(s, std::string("the panel leaves the hero's and the ") + actor + "'s heads in view", [actor] {
+        int panelBottom = MainScene()->GetSaySpec().m_box[3] + 4;  // the panel's edge round the lines
+        float camera = MainScene()->GetCameraPosition().y;
+        for (char const* who : {"hero", actor}) {
+            float head = Actor(who)->GetPosition().y - kHeadAbove.at(who) - camera;
+            Check(head > panelBottom, std::string("the panel covers the head of the ") + who);
+        }
+    });
+}
+
 void Talk(Steps& s, char const* actor, float lift, std::vector<char const*> const& lines) {
     ClickActor(s, std::string("talk to the ") + actor, actor, lift);
+    PanelLeavesTheHeadsInView(s, actor);
     for (char const* line : lines) ChooseLine(s, line);
     ChooseLine(s, "choice_bye");
     UntilFree(s, std::string("the talk with the ") + actor + " is over", 90000);
@@ -743,8 +759,8 @@ void EndTheTalkWithTheHUD(Steps& s) {
     Until(s, "the keeper offers a choice", [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
     Until(s, "the goodbye button shows", [] { return HUDShows("bye"); }, 2000);
     CheckFrame(s, "the choice list is on its panel", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 180, 236, 620, 344, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
-        Check(CountNear(p, pitch, 180, 236, 620, 344, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
+        Check(CountNear(p, pitch, 180, 24, 620, 132, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
+        Check(CountNear(p, pitch, 180, 24, 620, 132, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
     });
     Click(s, "press the goodbye button", kByeX, kByeY);
     Until(s, "the keeper says goodbye", [] { return Says("keeper", "keeper_bye"); }, 20000);

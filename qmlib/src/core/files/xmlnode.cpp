@@ -36,21 +36,26 @@ bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
 
-// The token as a string, shared with an earlier name of the same bytes when there is one:
-// documents repeat a few names many times over.
-str SharedName(TGetChar* source, TXmlTokenView const& token) {
+// The token as a string: an earlier name of the same bytes when there is one, whose text the
+// next nodes share (documents repeat a few names many times over), or else *made. The names
+// kept never move: their array has its full size from the start.
+str const& SharedName(TGetChar* source, TXmlTokenView const& token, str* made) {
     constexpr size_t kNamesKept = 32;
-    if (token.isDecoded || token.length == 0 || token.cLength != unsigned(token.length))
-        return token.ToStr();  // decoded, empty, or holding a NUL byte
+    if (token.isDecoded || token.length == 0 || token.cLength != unsigned(token.length)) {
+        *made = token.ToStr();  // decoded, empty, or holding a NUL byte
+        return *made;
+    }
     unsigned int const n = token.cLength;
     for (TGetChar::TSharedName const& kept : source->mNames) {
         if (kept.length == n && kept.text[0] == token.raw[0] && memcmp(kept.text, token.raw, n) == 0)
             return kept.name;
     }
-    str name = token.ToStr();
+    *made = token.ToStr();
+    if (source->mNames.empty())
+        source->mNames.reserve(kNamesKept);
     if (source->mNames.size() < kNamesKept)
-        source->mNames.push_back({name, name.c_str(), n});
-    return name;
+        source->mNames.push_back({*made, made->c_str(), n});
+    return *made;
 }
 
 // Declarations, document types and comments, which have no contents and no end tag.
@@ -307,14 +312,17 @@ TXmlNode* TXmlNode::ParseTagInMemory(TGetChar* source, bool plain, bool* closed)
         return ParseStartTagInMemory(source, name, plain);
     *closed = true;
     // A plain TXmlNode does nothing with end tags: no need to name them.
-    if (!plain)
-        OnEndTag(SharedName(source, name).substr(1));
+    if (!plain) {
+        str made;
+        OnEndTag(SharedName(source, name, &made).substr(1));
+    }
     SkipRestOfTag(source);
     return nullptr;
 }
 
 TXmlNode* TXmlNode::ParseStartTagInMemory(TGetChar* source, TXmlTokenView const& name, bool plain) {
-    str nameText = SharedName(source, name);
+    str made;
+    str const& nameText = SharedName(source, name, &made);
     TXmlNode* node = OnOpenTag(nameText);
     // The default OnOpenTag makes a plain child; a subclass's may make anything.
     bool nodePlain = node && (plain || typeid(*node) == typeid(TXmlNode));
@@ -335,10 +343,11 @@ TXmlNode* TXmlNode::ParseStartTagInMemory(TGetChar* source, TXmlTokenView const&
             TXmlTokenView& value = *token;
             if (!qmReadTokenView(source, &value))
                 return nullptr;
+            str madeName;
             if (nodePlain)
-                node->AddAttribute(SharedName(source, *pending), value.ToStr(), value.quoted);
+                node->AddAttribute(str(SharedName(source, *pending, &madeName)), value.ToStr(), value.quoted);
             else if (node)
-                node->OnAttribute(SharedName(source, *pending), value.ToStr(), value.quoted);
+                node->OnAttribute(SharedName(source, *pending, &madeName), value.ToStr(), value.quoted);
             pending->Clear();
             continue;
         }

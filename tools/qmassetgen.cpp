@@ -277,7 +277,7 @@ void DrawCursors(fs::path const& assets) {
 // colours (shared.lua).
 constexpr Rgba kHudInk{44, 26, 52, 236};
 constexpr Rgba kHudEdge{200, 150, 210, 255};
-constexpr int kChoiceLeft = 170, kChoiceTop = 226, kChoiceRight = 630, kChoiceBottom = 354;
+constexpr int kChoiceLeft = 170, kChoiceTop = 14, kChoiceRight = 630, kChoiceBottom = 142;
 
 // A rectangle with corners rounded by r.
 void RoundRect(Canvas& c, int x0, int y0, int x1, int y1, int r, Rgba colour) {
@@ -355,7 +355,8 @@ void DrawHudAtlas(fs::path const& assets, std::vector<ItemIcon> const& icons) {
         Canvas image;
     };
     // Shown over the room during a conversation: the top and the bottom of the screen darken.
-    // In the middle, the panel the choice lines are written on (shared.lua places them there).
+    // At the top, above the speakers' heads, the panel the choice lines are written on
+    // (shared.lua places them there).
     Canvas overlay(800, 600);
     overlay.VGradient(0, 0, 800, 110, Rgba{0, 0, 0, 150}, Rgba{0, 0, 0, 0});
     overlay.VGradient(0, 400, 800, 510, Rgba{0, 0, 0, 0}, Rgba{0, 0, 0, 150});

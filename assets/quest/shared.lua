@@ -16,8 +16,9 @@ kHudEdge = { r = 0.78, g = 0.59, b = 0.82, a = 1 }
 kHudText = { r = 1, g = 0.98, b = 0.94, a = 1 }
 
 -- The scene's own text layout: the choice lines, written on the panel of the conversation
--- overlay (x 170..630, y 226..354), five lines at most, and the hover texts, light on the HUD's ink.
-kChoiceLook = { x = 190, y = 228, w = 420, h = 124, flags = 5, lineheight = 20, linepadding = 3,
+-- overlay (x 170..630, y 14..142: at the top, clear of the speakers' heads and their bubbles'
+-- room), five lines at most, and the hover texts, light on the HUD's ink.
+kChoiceLook = { x = 190, y = 16, w = 420, h = 124, flags = 5, lineheight = 20, linepadding = 3,
                 color = kHudText, outline_size = 0 }
 
 SetToolTipFillColor(kHudInk)
@@ -351,14 +352,25 @@ function PlayWith(person, scene)
     person:Signal()
 end
 
+-- Whether a topic was asked in this game: the game state keeps "asked_<topic>" (the id without
+-- its "ask_"), so a question stays asked from one conversation to the next and after a Continue.
+function Asked(id)
+    return game:Get("asked_" .. string.gsub(id, "^ask_", "")) == 1
+end
+
+local function MarkAsked(id)
+    game:Set("asked_" .. string.gsub(id, "^ask_", ""), 1)
+end
+
 -- A conversation: the topics on offer are those whose `when` holds and that were not used up
--- (`once`); the hero says the line the player picks ("hero_" .. id), then the topic runs.
--- Goodbye (the last line, or the HUD's button) ends it.
+-- (`once`: asked once, never offered again; a follow-up's `when` may ask for it); the hero says
+-- the line the player picks ("hero_" .. id), then the topic runs. Goodbye (the last line, or the
+-- HUD's button) ends it.
 function Converse(actor, hero, topics, bye)
     while true do
         local lines, byLabel = {}, {}
         for _, topic in ipairs(topics) do
-            if not topic.done and (not topic.when or topic.when()) then
+            if not (topic.once and Asked(topic.id)) and (not topic.when or topic.when()) then
                 table.insert(lines, "choice_" .. topic.id)
                 byLabel["choice_" .. topic.id] = topic
             end
@@ -371,9 +383,29 @@ function Converse(actor, hero, topics, bye)
             return
         end
         local topic = byLabel[pick]
-        if topic.once then topic.done = true end
+        MarkAsked(topic.id)
         SayAndWait(hero, "hero_" .. topic.id)
         topic.run(actor, hero)
+    end
+end
+
+-- A person's talk (Person's `talk`): the first time in a game (the game variable "met_<name>"),
+-- the greeting `hello`, labels said in turn (those that begin with "hero_" by the hero, the
+-- others by the person), and its `diary` entry; afterwards the line `again` (a label, or a
+-- function that chooses one); then the conversation on the `topics`, ended by the person's `bye`.
+function Conversation(t)
+    return function(actor, hero)
+        local met = "met_" .. t.name
+        if game:Get(met) == 0 then
+            game:Set(met, 1)
+            for _, label in ipairs(t.hello) do SayAndWait(string.find(label, "^hero_") and hero or actor, label) end
+            if t.diary then Diary(t.diary) end
+        else
+            local again = t.again
+            if type(again) == "function" then again = again() end
+            SayAndWait(actor, again)
+        end
+        Converse(actor, hero, t.topics, t.bye)
     end
 end
 

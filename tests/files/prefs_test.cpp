@@ -254,6 +254,7 @@ using StoredValues = std::map<ValueSpot, std::string>;
 
 struct StoredChunk {
     size_t at;
+    size_t size;
     std::string tag;
     std::string install;
     int user;
@@ -264,9 +265,9 @@ char const* const kInstalls[] = {"a", "b"};
 char const* const kKeys[] = {"name", "level", "room"};
 }  // namespace
 
-// A file of two installations, "b" saved last; every byte of every chunk's tag and length
-// damaged in turn costs only what that chunk carried.
-TEST_F(PrefsTest, DamagedChunkHeaderCostsOnlyThatChunk) {
+// A file of two installations, "b" saved last; every byte of every chunk's tag and length, and
+// of every install key, damaged in turn costs only what that chunk carried.
+TEST_F(PrefsTest, DamagedChunkHeaderOrKeyCostsOnlyThatChunk) {
     StoredValues all;
     auto store = [&](TPrefs& prefs, char const* install, int user, char const* key, std::string value) {
         prefs.SetStr(key, value.c_str(), user, false);
@@ -329,7 +330,7 @@ TEST_F(PrefsTest, DamagedChunkHeaderCostsOnlyThatChunk) {
         if (tag == "IKEY") install = plain(at + 8, length).c_str();
         if (tag == "USER") user = uint8_t(original[at + 8]) - 1;
         if (tag == "KVPR") key = plain(at + 8, length).substr(2).c_str();
-        chunks.push_back({at, tag, install, user, key});
+        chunks.push_back({at, 8 + length, tag, install, user, key});
         at += 8 + length;
     }
     ASSERT_EQ(chunks.size(), 3u + 7u + all.size());
@@ -341,11 +342,13 @@ TEST_F(PrefsTest, DamagedChunkHeaderCostsOnlyThatChunk) {
             auto const& [inInstall, inUser, inKey] = spot;
             if (c.tag == "KVPR") return spot == ValueSpot{c.install, c.user, c.key};
             if (c.tag == "USER") return inInstall == c.install && inUser == c.user;
-            // The first chunk names the installation saved last, and that installation's own
-            // section starts with the same bytes: only another installation's key is lost.
+            // The first chunk names the installation saved last, whose own section is found
+            // again by the same bytes or as the one section whose key was lost: only another
+            // installation's key is lost.
             return c.at > 0 && c.install == "a" && inInstall == "a";
         });
-        for (size_t byte = 0; byte < 8; ++byte)
+        size_t const damagedBytes = c.tag == "IKEY" ? c.size : 8;
+        for (size_t byte = 0; byte < damagedBytes; ++byte)
             for (int flip : {0x01, 0x10, 0x80}) {
                 SCOPED_TRACE(c.tag + " at " + std::to_string(c.at) + ", byte " + std::to_string(byte) +
                              " ^ " + std::to_string(flip));

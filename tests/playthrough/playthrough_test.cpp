@@ -627,13 +627,28 @@ void GoThrough(Steps& s, char const* exit, char const* room, float lift = 60) {
     EnterRoom(s, room);
 }
 
+// Where the open choice list shows the line whose link is the label, found in the list's box.
+bool FindChoiceLine(std::string const& label, TPoint* at) {
+    TTextGraphic* choice = MainScene()->GetChoiceText();
+    if (!choice) return false;
+    tTextSpec const& box = MainScene()->GetSaySpec();  // the list's box, as the scene lays it out
+    for (int y = 0; y < box.Height(); y += 2)
+        for (int x = 0; x < box.Width(); x += 6)
+            if (choice->Pick(TPoint(x, y), box.m_linePadding) == label.c_str()) {
+                *at = TPoint(box.m_box[0] + x, box.m_box[1] + y);
+                return true;
+            }
+    return false;
+}
+
+bool ChoiceOpen() {
+    return MainScene()->IsConversationMode() && MainScene()->GetChoiceText() && !MainScene()->IsChoiceDone();
+}
+
 // In a conversation: clicks the choice line whose link is the label, found in the list's box.
 void ChooseLine(Steps& s, char const* label) {
     std::string l = label;
-    Until(s, "the choice offers \"" + l + "\"", [l] {
-        TTextGraphic* choice = MainScene()->GetChoiceText();
-        return MainScene()->IsConversationMode() && choice && !MainScene()->IsChoiceDone();
-    }, 60000);
+    Until(s, "the choice offers \"" + l + "\"", ChoiceOpen, 60000);
     static TPoint last;  // the release comes where the press was, after the list went away
     auto where = [l](TSystemEvent& e) {
         TTextGraphic* choice = MainScene()->GetChoiceText();
@@ -643,28 +658,51 @@ void ChooseLine(Steps& s, char const* label) {
             e.y = last.y;
             return true;
         }
-        if (!choice) return false;
-        tTextSpec const& box = MainScene()->GetSaySpec();  // the list's box, as the scene lays it out
-        for (int y = 0; y < box.Height(); y += 2)
-            for (int x = 0; x < box.Width(); x += 6)
-                if (choice->Pick(TPoint(x, y), box.m_linePadding) == l.c_str()) {
-                    e.x = box.m_box[0] + x;
-                    e.y = box.m_box[1] + y;
-                    last = TPoint(e.x, e.y);
-                    return true;
-                }
-        return false;
+        if (!FindChoiceLine(l, &last)) return false;
+        e.x = last.x;
+        e.y = last.y;
+        return true;
     };
     s.push_back(At("choose " + l + " (point)", TSystemEvent::kMouseMoved, where, 150));
     s.push_back(At("choose " + l, TSystemEvent::kMouseDown, where, 60));
     s.push_back(At("choose " + l + " (release)", TSystemEvent::kMouseUp, where, 60));
 }
 
+// While the choice list is open, its panel leaves the heads of both speakers in view: each
+// figure's head reaches this far above its feet.
+void PanelLeavesTheHeadsInView(Steps& s, char const* actor) {
+    static std::map<std::string, float> const kHeadAbove = {{"hero", 140}, {"keeper", 150}, {"nell", 136}, {"tobin", 108}};
+    Until(s, std::string("the ") + actor + " offers a choice", ChoiceOpen, 60000);
+    Do(s, std::string("the panel leaves the hero's and the ") + actor + "'s heads in view", [actor] {
+        int panelBottom = MainScene()->GetSaySpec().m_box[3] + 4;  // the panel's edge round the lines
+        float camera = MainScene()->GetCameraPosition().y;
+        for (char const* who : {"hero", actor}) {
+            float head = Actor(who)->GetPosition().y - kHeadAbove.at(who) - camera;
+            Check(head > panelBottom, std::string("the panel covers the head of the ") + who);
+        }
+    });
+}
+
 void Talk(Steps& s, char const* actor, float lift, std::vector<char const*> const& lines) {
     ClickActor(s, std::string("talk to the ") + actor, actor, lift);
+    PanelLeavesTheHeadsInView(s, actor);
     for (char const* line : lines) ChooseLine(s, line);
     ChooseLine(s, "choice_bye");
     UntilFree(s, std::string("the talk with the ") + actor + " is over", 90000);
+}
+
+// The choice list that offers the line `shown` offers none of `gone`: questions asked once stay
+// asked, from one conversation to the next and after a Continue.
+void OfferedWithout(Steps& s, char const* shown, std::vector<char const*> gone) {
+    std::string what = std::string("the choice offers ") + shown;
+    Until(s, what, [shown] {
+        TPoint at;
+        return ChoiceOpen() && FindChoiceLine(shown, &at);
+    }, 60000);
+    Do(s, what + " and not the lines asked before", [gone] {
+        TPoint at;
+        for (char const* line : gone) Check(!FindChoiceLine(line, &at), std::string(line) + " is offered again");
+    });
 }
 
 void CloseUpOpens(Steps& s, char const* name) {
@@ -721,8 +759,8 @@ void EndTheTalkWithTheHUD(Steps& s) {
     Until(s, "the keeper offers a choice", [] { return MainScene()->IsConversationMode() && !MainScene()->IsChoiceDone(); }, 30000);
     Until(s, "the goodbye button shows", [] { return HUDShows("bye"); }, 2000);
     CheckFrame(s, "the choice list is on its panel", [](TColor32 const* p, unsigned pitch) {
-        Check(CountNear(p, pitch, 180, 236, 620, 344, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
-        Check(CountNear(p, pitch, 180, 236, 620, 344, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
+        Check(CountNear(p, pitch, 180, 24, 620, 132, {44, 26, 52}, 30) > 20000, "no dark panel behind the choices");
+        Check(CountNear(p, pitch, 180, 24, 620, 132, {255, 250, 240}, 40) > 150, "no light choice lines on the panel");
     });
     Click(s, "press the goodbye button", kByeX, kByeY);
     Until(s, "the keeper says goodbye", [] { return Says("keeper", "keeper_bye"); }, 20000);
@@ -923,7 +961,13 @@ void TheRavenAndTheLetter(Steps& s) {
     ClickAway(s, "letter");
     Until(s, "the twist", [] { return Says("hero", "hero_letter_twist"); }, 30000);
     UntilFree(s, "the letter is read", 90000);
-    Talk(s, "keeper", 70, {"choice_ask_workshop", "choice_ask_wedding"});
+    ClickActor(s, "talk to the keeper again", "keeper", 70);
+    OfferedWithout(s, "choice_ask_workshop", {"choice_ask_gran"});
+    ChooseLine(s, "choice_ask_workshop");
+    OfferedWithout(s, "choice_ask_wedding", {"choice_ask_workshop"});
+    ChooseLine(s, "choice_ask_wedding");
+    ChooseLine(s, "choice_bye");
+    UntilFree(s, "the talk with the keeper is over", 90000);
     ClickAndHear(s, "look at the wedding picture", "painting", 20, "hero", "hero_painting_look");
     GoThrough(s, "door", "garden", 100);
 }

@@ -41,41 +41,33 @@ local function Hint()
     return "keeper_hint_lantern"
 end
 
-local function Talk(keeper, hero)
-    if game:Get("met_keeper") == 0 then
-        game:Set("met_keeper", 1)
-        Scene(keeper, "keeper_hello", hero, "hero_keeper_hello", keeper, "keeper_hello2")
-        Diary("diary_keeper")
-    else
-        SayAndWait(keeper, "keeper_again")
-    end
-    Converse(keeper, hero, {
-        { id = "ask_gran", once = true, run = function()
+local Talk = Conversation({ name = "keeper", hello = { "keeper_hello", "hero_keeper_hello", "keeper_hello2" },
+    diary = "diary_keeper", again = "keeper_again", bye = "keeper_bye",
+    topics = {
+        { id = "ask_gran", once = true, run = function(keeper)
             Scene(keeper, "keeper_gran", keeper, "keeper_gran2")
             game:Set("specs_wanted", 1)
             Diary("diary_specs")
         end },
         { id = "ask_specs", once = true, when = function() return game:Get("specs_wanted") == 1 and game:Get("specs_given") == 0 end,
-          run = function() Scene(keeper, "keeper_specs_where", keeper, "keeper_specs_wings") end },
+          run = function(keeper) Scene(keeper, "keeper_specs_where", keeper, "keeper_specs_wings") end },
         { id = "ask_readit", once = true, when = function() return game:Get("specs_wanted") == 1 and game:Get("specs_given") == 0 end,
-          run = function() SayAndWait(keeper, "keeper_readit") end },
+          run = function(keeper) SayAndWait(keeper, "keeper_readit") end },
         { id = "ask_workshop", once = true, when = function() return game:Get("lock_seen") == 1 and game:Get("lock_open") == 0 end,
-          run = function()
-              SayAndWait(keeper, "keeper_workshop")
-              game:Set("asked_workshop", 1)
-          end },
+          run = function(keeper) SayAndWait(keeper, "keeper_workshop") end },
+        -- the follow-up: once the workshop was asked about, the keeper is asked for her wedding day
         { id = "ask_wedding", once = true,
-          when = function() return game:Get("asked_workshop") == 1 and game:Get("lock_open") == 0 end,
-          run = function()
+          when = function() return Asked("ask_workshop") and game:Get("lock_open") == 0 end,
+          run = function(keeper)
               Scene(keeper, "keeper_wedding", keeper, "keeper_wedding2")
               Diary("diary_wedding")
           end },
-        { id = "ask_hint", run = function()
+        { id = "ask_hint", run = function(keeper)
             Add("hints")
             SayAndWait(keeper, Hint())
         end },
-    }, "keeper_bye")
-end
+    },
+})
 
 local function Keeper()
     return Person({ name = "keeper", x = 900, y = 470, talk = Talk,

@@ -22,15 +22,10 @@ local function Bake(nell, hero)
     SaveProgress(hero)
 end
 
-local function Talk(nell, hero)
-    if game:Get("met_nell") == 0 then
-        game:Set("met_nell", 1)
-        Scene(nell, "nell_hello", hero, "hero_nell_hello", nell, "nell_hello2")
-    else
-        SayAndWait(nell, game:Get("honey_given") == 1 and "nell_again_happy" or "nell_again")
-    end
-    Converse(nell, hero, {
-        { id = "ask_pie", once = true, when = function() return game:Get("has_jar") == 0 end, run = function()
+local Talk = Conversation({ name = "nell", hello = { "nell_hello", "hero_nell_hello", "nell_hello2" },
+    again = function() return game:Get("honey_given") == 1 and "nell_again_happy" or "nell_again" end, bye = "nell_bye",
+    topics = {
+        { id = "ask_pie", once = true, when = function() return game:Get("has_jar") == 0 end, run = function(nell, hero)
             Scene(nell, "nell_pie", nell, "nell_pie_smoke")
             GiveItem("jar", "item_jar", "jar")
             game:Set("has_jar", 1)
@@ -38,14 +33,14 @@ local function Talk(nell, hero)
             SaveProgress(hero)
             SayAndWait(nell, "nell_pie_jar")
         end },
-        { id = "ask_nellraven", once = true, when = function() return game:Get("specs_wanted") == 1 end, run = function()
+        { id = "ask_nellraven", once = true, when = function() return game:Get("specs_wanted") == 1 end, run = function(nell)
             Scene(nell, "nell_raven", nell, "nell_raven2")
             Diary("diary_raven")
         end },
-        { id = "ask_nellgran", once = true, run = function() Scene(nell, "nell_gran", nell, "nell_gran2") end },
-        { id = "ask_tobin", once = true, run = function() SayAndWait(nell, "nell_tobin") end },
-    }, "nell_bye")
-end
+        { id = "ask_nellgran", once = true, run = function(nell) Scene(nell, "nell_gran", nell, "nell_gran2") end },
+        { id = "ask_tobin", once = true, run = function(nell) SayAndWait(nell, "nell_tobin") end },
+    },
+})
 
 local function Nell()
     return Person({ name = "nell", x = 560, y = 450, facing = DIR.W, facing_name = "W", talk = Talk,

@@ -14,24 +14,19 @@ local function GiveKite(tobin, hero)
     SayAndWait(hero, "hero_rod_thanks")
 end
 
-local function Talk(tobin, hero)
-    if game:Get("met_tobin") == 0 then
-        game:Set("met_tobin", 1)
-        Scene(tobin, "tobin_hello", hero, "hero_tobin_hello", tobin, "tobin_hello2")
-        Diary("diary_kite")
-    else
-        SayAndWait(tobin, game:Get("has_rod") == 1 and "tobin_again_kite" or "tobin_again")
-    end
-    Converse(tobin, hero, {
-        { id = "ask_fish", once = true, run = function()
+local Talk = Conversation({ name = "tobin", hello = { "tobin_hello", "hero_tobin_hello", "tobin_hello2" },
+    diary = "diary_kite", again = function() return game:Get("has_rod") == 1 and "tobin_again_kite" or "tobin_again" end,
+    bye = "tobin_bye",
+    topics = {
+        { id = "ask_fish", once = true, run = function(tobin)
             Scene(tobin, "tobin_fish", tobin, "tobin_fish_glint")
             Diary("diary_glint")
         end },
         { id = "ask_tobinraven", once = true, when = function() return game:Get("specs_wanted") == 1 end,
-          run = function() Scene(tobin, "tobin_raven", tobin, "tobin_raven2") end },
-        { id = "ask_fair", once = true, run = function() SayAndWait(tobin, "tobin_fair") end },
-    }, "tobin_bye")
-end
+          run = function(tobin) Scene(tobin, "tobin_raven", tobin, "tobin_raven2") end },
+        { id = "ask_fair", once = true, run = function(tobin) SayAndWait(tobin, "tobin_fair") end },
+    },
+})
 
 local function Tobin()
     return Person({ name = "tobin", x = 440, y = 470, facing = DIR.W, facing_name = "W", talk = Talk,

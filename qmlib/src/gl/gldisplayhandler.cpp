@@ -491,19 +491,27 @@ TGLDisplayHandler::TBatchKey TGLDisplayHandler::CurrentBatchKey() const {
     return key;
 }
 
-// Whether every pixel centre of the fan falls on a texel centre, one texel a pixel, unflipped:
-// u x surface width - x and v x surface height - y the same whole number at every vertex. There
-// bilinear filtering weighs only that texel, so nearest sampling gives the same pixels for
-// far less work in a software rasteriser.
+// Whether every pixel centre of the fan falls on a texel centre, one texel a pixel, mirrored or
+// not: along each axis, u x surface width minus or plus x (and v x surface height minus or plus
+// y) the same whole number at every vertex. There bilinear filtering weighs only that texel, so
+// nearest sampling gives the same pixels for far less work in a software rasteriser.
 bool TGLDisplayHandler::MapsTexelsOntoPixels(TVertexSet const& set) const {
     float const w = float(mCurrentTextureData->mSurfaceWidth), h = float(mCurrentTextureData->mSurfaceHeight);
     auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
-    float const du = verts[0].uv.x * w - verts[0].pos.x, dv = verts[0].uv.y * h - verts[0].pos.y;
-    if (du != std::floor(du) || dv != std::floor(dv)) return false;
-    for (unsigned i = 1; i < set.GetCount(); ++i)
-        if (verts[i].uv.x * w - verts[i].pos.x != du || verts[i].uv.y * h - verts[i].pos.y != dv)
-            return false;
-    return true;
+    auto mapsAlong = [&](auto texel, auto place) {
+        for (float const direction : {1.0f, -1.0f}) {
+            float const offset = texel(verts[0]) - direction * place(verts[0]);
+            if (offset != std::floor(offset)) continue;
+            unsigned i = 1;
+            while (i < set.GetCount() && texel(verts[i]) - direction * place(verts[i]) == offset) ++i;
+            if (i == set.GetCount()) return true;
+        }
+        return false;
+    };
+    return mapsAlong([w](TTransformedLitVert const& v) { return v.uv.x * w; },
+                     [](TTransformedLitVert const& v) { return v.pos.x; }) &&
+           mapsAlong([h](TTransformedLitVert const& v) { return v.uv.y * h; },
+                     [](TTransformedLitVert const& v) { return v.pos.y; });
 }
 
 // Whether a fan that maps texels onto pixels shows only texels of the image that are opaque, in
@@ -616,11 +624,11 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
     if (key.rects) {
         glDrawArrays(GL_QUADS, 0, GLsizei(verts.size()));
-        StartRasterisingEarly(verts);
     } else {
         for (size_t first = 0; first < verts.size(); first += kBatchPieceVertices)
             glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, verts.size() - first)));
     }
+    StartRasterisingEarly(verts, key.rects);
     if (texelsAsTheyAre)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     else
@@ -637,17 +645,29 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
 }
 
 // A frame is handed to the rasteriser only at its end, so its threads wait while this thread
-// steps and draws the rest of it. The first run of rectangles in a frame that covers half the
-// screen (its background, as a rule) is handed over at once and rasterised while the rest is
-// drawn; the pixels are the same, and later draws follow it in order.
-void TGLDisplayHandler::StartRasterisingEarly(std::vector<TBatchVert> const& verts) {
+// steps and draws the rest of it. The first run in a frame that covers half the screen (its
+// background, as a rule) is handed over at once and rasterised while the rest is drawn; the
+// pixels are the same, and later draws follow it in order.
+void TGLDisplayHandler::StartRasterisingEarly(std::vector<TBatchVert> const& verts, bool rects) {
     if (mEarlyFlushDone || mRenderTarget) return;
-    double area = 0;
-    for (size_t i = 0; i + 3 < verts.size(); i += 4)
-        area += std::fabs(double(verts[i + 2].x - verts[i].x) * double(verts[i + 2].y - verts[i].y));
-    if (area * 2 < double(mDisplay.width) * double(mDisplay.height)) return;
+    if (RunArea(verts, rects) * 2 < double(mDisplay.width) * double(mDisplay.height)) return;
     mEarlyFlushDone = true;
     glFlush();
+}
+
+// The area a run covers, its overlaps counted twice: rectangles of four corners, or triangles.
+double TGLDisplayHandler::RunArea(std::vector<TBatchVert> const& verts, bool rects) {
+    double area = 0;
+    if (rects) {
+        for (size_t i = 0; i + 3 < verts.size(); i += 4)
+            area += std::fabs(double(verts[i + 2].x - verts[i].x) * double(verts[i + 2].y - verts[i].y));
+        return area;
+    }
+    for (size_t i = 0; i + 2 < verts.size(); i += 3) {
+        TBatchVert const &a = verts[i], &b = verts[i + 1], &c = verts[i + 2];
+        area += std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y)) / 2;
+    }
+    return area;
 }
 
 // With indices the primitives come from glDrawElements, otherwise from the array in order.

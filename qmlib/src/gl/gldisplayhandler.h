@@ -202,7 +202,8 @@ private:
     bool MapsTexelsOntoPixels(TVertexSet const& set) const;
     bool ShowsOnlyOpaqueTexels(TVertexSet const& set) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
-    void StartRasterisingEarly(std::vector<TBatchVert> const& verts);
+    void StartRasterisingEarly(std::vector<TBatchVert> const& verts, bool rects);
+    static double RunArea(std::vector<TBatchVert> const& verts, bool rects);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles
     bool mBatchWhite = true;           // every vertex of the pending run is opaque white
     bool mEarlyFlushDone = false;      // this frame's background went to the rasteriser early

@@ -1,10 +1,13 @@
 // TPrefs: reading the chunk file. Damage costs only the damaged chunks: after a chunk that cannot
 // be read, the reader looks for the next position where an "IKEY", "USER" or "KVPR" chunk reads
 // and goes on from there. A lost "USER" chunk would let the values after it land on the previous
-// set, so they are dropped until the next good "USER" (or "IKEY"); after a lost "IKEY", or bytes
-// that cannot be told apart, everything is dropped until the next good "IKEY".
+// set, so they are dropped until the next good "USER" (or "IKEY"); after bytes that cannot be
+// told apart, everything is dropped until the next good "IKEY". The chunks after a lost "IKEY"
+// are held apart: every save writes a section for the key its first chunk names, so when that
+// key's section is the one lost, they are its own; otherwise they are dropped.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "files/encrypt.h"
@@ -192,8 +195,32 @@ public:
         if (kind == kValueChunk) return;
         if (kind == kUserChunk)
             mSkip = std::max(mSkip, kSkipValues);
+        else if (kind == kInstallChunk)
+            OpenLostSection();
         else
             mSkip = kSkipSection;
+    }
+
+    // Ends the load: a single lost section goes to the key the first chunk named (the key of
+    // the last save) when no other section of that key was read.
+    void Finish(str lastSavedKey) {
+        lastSavedKey.downcase();
+        size_t lostWithChunks = std::count_if(mLost.begin(), mLost.end(), [](TLostSection const& lost) {
+            return lost.chunks > 0;
+        });
+        bool adopt = lostWithChunks == 1 && !lastSavedKey.empty() && mOpenings[lastSavedKey] == 1 &&
+                     mData.installs[lastSavedKey].empty();
+        for (TLostSection& lost : mLost) {
+            if (lost.chunks == 0) continue;
+            if (adopt) {
+                mData.installs[lastSavedKey] = std::move(lost.list);
+                WriteDbg("TPrefs: a section whose key was damaged is taken as the one of \"%s\", saved last",
+                         lastSavedKey.c_str());
+            } else {
+                mDropped += lost.chunks;
+            }
+        }
+        mLost.clear();
     }
 
     int DamagedParts() const { return mDamagedParts; }
@@ -202,11 +229,29 @@ public:
 private:
     enum ESkip { kKeepAll, kSkipValues, kSkipSection };
 
+    struct TLostSection {
+        TUserList list;
+        int chunks = 0;
+    };
+
     void OpenSection(str key) {
         key.downcase();
         mSection = key;
         mData.installs[mSection];
+        ++mOpenings[mSection];
+        mInLostSection = false;
         mSkip = kKeepAll;
+    }
+
+    // Values before the section's first "USER" could belong to any set, so they are dropped.
+    void OpenLostSection() {
+        mLost.emplace_back();
+        mInLostSection = true;
+        mSkip = kSkipValues;
+    }
+
+    void CountTaken() {
+        if (mInLostSection) ++mLost.back().chunks;
     }
 
     // Any index is the layout's: it sets the current set and extends the list to hold it.
@@ -218,6 +263,7 @@ private:
         mIndex = index;
         mSkip = kKeepAll;
         List().resize(std::max<size_t>(List().size(), index + 1));
+        CountTaken();
     }
 
     void TakeValue(TBytes const& record) {
@@ -230,12 +276,16 @@ private:
         TUserList& list = List();
         if (list.size() <= mIndex) list.resize(mIndex + 1);
         list[mIndex][TextOf(key)] = TBytes(record.begin() + 2 + keyLength, record.end());
+        CountTaken();
     }
 
-    TUserList& List() { return mData.installs[mSection]; }
+    TUserList& List() { return mInLostSection ? mLost.back().list : mData.installs[mSection]; }
 
     TPrefsData& mData;
     str mSection;
+    bool mInLostSection = false;
+    std::vector<TLostSection> mLost;
+    std::map<str, int> mOpenings;  // how many "IKEY" chunks named each key
     ESkip mSkip = kSkipSection;  // nothing belongs anywhere before the first "IKEY"
     unsigned int mIndex = 0;
     int mDamagedParts = 0;
@@ -297,11 +347,13 @@ int TPrefs::TPrefsData::LoadChunks(TBytes const& file) {
     TSectionLoader loader(*this);
     TChunk chunk;
     TBytes firstKey;  // the payload of the first chunk, the install key of the last save
+    str lastSavedKey;  // the same, deciphered
     size_t at = 0;
     while (at < reader.Size()) {
         if (reader.ReadAt(at, &chunk) && !reader.HoldsAChunk(at, chunk.size)) {
             if (at == 0 && chunk.kind == kInstallChunk) {
                 firstKey.assign(file.begin() + kChunkHeader, file.begin() + chunk.size);
+                lastSavedKey = TextOf(chunk.payload);
                 if (installFileEmpty) {
                     installKey = TextOf(chunk.payload);
                     installKey.downcase();
@@ -324,6 +376,7 @@ int TPrefs::TPrefsData::LoadChunks(TBytes const& file) {
         }
         at = next;
     }
+    loader.Finish(lastSavedKey);
     Current();
     return loader.DamagedParts() + loader.DroppedChunks();
 }

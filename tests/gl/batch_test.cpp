@@ -11,6 +11,7 @@ struct QuadCase {
     TRenderer::EBlendMode blend;
     float x, y, size, angle;
     TColor32 colour;
+    bool mirroredX = false, mirroredY = false;  // the texels run right to left, bottom to top
 };
 
 // Runs of the same texture and state, broken by texture, blend and colour-only quads; the
@@ -28,6 +29,12 @@ QuadCase const kQuads[] = {
     {0, TRenderer::kBlendNormal, 200, 130, 64, 2.0f, TColor32(255, 255, 255, 255)},
     // One texel a pixel off the pixel grid by half a pixel: filtered, never sampled nearest.
     {1, TRenderer::kBlendNormal, 130.5f, 140, 32, 0.0f, TColor32(255, 255, 255, 255)},
+    // Mirrored, as a sprite facing the other way is drawn: on the pixel grid one texel a pixel
+    // still, and off it by half a pixel.
+    {0, TRenderer::kBlendNormal, 230, 60, 64, 0.0f, TColor32(255, 255, 255, 255), true},
+    {1, TRenderer::kBlendNormal, 250, 120, 32, 0.0f, TColor32(255, 255, 255, 255), false, true},
+    {0, TRenderer::kBlendNormal, 280, 100, 64, 0.0f, TColor32(255, 200, 120, 255), true, true},
+    {1, TRenderer::kBlendNormal, 300.5f, 40, 32, 0.0f, TColor32(255, 255, 255, 255), true},
 };
 
 class BatchTest : public GLTest {
@@ -60,7 +67,7 @@ protected:
         float c = std::cos(q.angle), s = std::sin(q.angle), half = q.size / 2;
         for (int i = 0; i < 4; ++i) {
             verts[i].pos = TVec3(q.x + half * (c * cx[i] - s * cy[i]), q.y + half * (s * cx[i] + c * cy[i]), 0);
-            verts[i].uv = TVec2(u[i], v[i]);
+            verts[i].uv = TVec2(q.mirroredX ? 1 - u[i] : u[i], q.mirroredY ? 1 - v[i] : v[i]);
             verts[i].diffuse = q.colour;
         }
         renderer->SetTexture(q.texture < 0 ? nullptr : mTextures[q.texture]);

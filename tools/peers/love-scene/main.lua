@@ -28,10 +28,11 @@ local function residentMegabytes()
   return resident * 4096 / (1024 * 1024)
 end
 
--- Nearest filtering where texels map onto pixels, linear elsewhere, as the engine chooses.
+-- Nearest filtering where texels map onto pixels, mirrored or not, linear elsewhere, as the
+-- engine chooses.
 local function filterOf(d)
-  return (d[8] == 0 and d[9] == 1 and d[10] == 1 and d[6] == math.floor(d[6]) and d[7] == math.floor(d[7]))
-    and "nearest" or "linear"
+  return (d[8] == 0 and math.abs(d[9]) == 1 and math.abs(d[10]) == 1 and d[6] == math.floor(d[6])
+          and d[7] == math.floor(d[7])) and "nearest" or "linear"
 end
 
 local function atOwnSizeInWhite(d)

@@ -58,6 +58,7 @@ function Choose(actor, labels)
     for i, label in ipairs(labels) do
         lines[i] = "<a id='" .. label .. "' color='ffe080ff'>" .. (scene:grabstring(label) or label) .. "</a>"
     end
+    while gNoticesShown > 0 do WaitSteps(1) end  -- an award's notice leaves the panel's place first
     scene:AbortBGConversation(false)
     scene:SetMode(MODE.DIALOG)  -- the pointer stays the arrow over the lines
     scene:ConversationMode(actor)

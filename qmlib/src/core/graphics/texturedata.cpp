@@ -161,6 +161,8 @@ bool TTextureData::LoadFile(char const* file, char const* alpha) {
     mHeight = uint32_t(colour.height);
     if (!created || !FillSurface(side, surfaceHeight, reinterpret_cast<TColor32*>(colour.pixels))) return false;
     SetFlag(kOpaqueTexels, IsOpaque(colour));
+    if (HasFlag(kAlpha) && !HasFlag(kOpaqueTexels) && !HasFlag(kMipmap) && !HasFlag(kSoftware))
+        mAlphaCover = std::make_unique<TAlphaCover>(colour.pixels, mWidth, mHeight, side);
     return true;
 }
 

@@ -213,6 +213,7 @@ bool tScene::LoadSceneByName(str name, bool) {
     SwapContents(loaded);
     Unload(false);
     SwapContents(loaded);
+    TPlatform::ReleaseFreeMemory();  // what the load and the old scene freed
     MET_BeginScene(name);
     gNeedMouseUpdate = true;  // the new room's label and cursor for the pointer where it is
     return true;

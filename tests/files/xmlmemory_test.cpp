@@ -57,6 +57,10 @@ std::string const kDocuments[] = {
     "<a name=\"x\" name=\"y\">repeated</a></a></b>trailing",
     "<a><b><c><d><e>deep</e></d></c></b></a>",
     "plain words = < > = \"\" &#;",
+    "<a>x=y a>b c/> d/ e</a>",
+    "<a>&#0; &#0;x y\t\t&#0; &amp;&#0; &#12x; z</a>",
+    "<a>one<b/>two &amp; three<c>in</c>  four\n</a>",
+    "<a>before \"in <b> quotes\" after</a>",
 };
 
 TEST(XmlInMemory, TreesMatchTheByteByByteReader) {

@@ -126,25 +126,33 @@ TEST_F(LoadFileTest, OpaqueTexelsOnlyWhenEveryPixelIsOpaque) {
     }
 }
 
+// Square, simple and mipmapped surfaces are asked for at the decoded buffer's size, with the
+// offsets set here; any other at the image's own size, which the back end pads (and offsets)
+// itself. Either way the surface is filled from the whole buffer, rows 512 pixels apart.
 TEST_F(LoadFileTest, SurfaceSizeFollowsTheSquareFlagUnlessSimple) {
     files.Add("wide.png", WritePng(300, 100, Opaque));
     struct {
-        bool square, simple;
+        bool square, simple, mipmap;
         unsigned w, h;
-        int offsetY;
-    } const cases[] = {{true, false, 512, 512, 206}, {true, true, 512, 128, 14}, {false, false, 512, 128, 14}};
+        int offsetX, offsetY;
+    } const cases[] = {{true, false, false, 512, 512, 106, 206}, {true, true, false, 512, 128, 106, 14},
+                       {false, false, true, 512, 128, 106, 14},  {false, true, false, 512, 128, 106, 14},
+                       {false, false, false, 300, 100, 0, 0}};
     for (auto const& c : cases) {
-        SCOPED_TRACE(testing::Message() << "square " << c.square << " simple " << c.simple);
+        SCOPED_TRACE(testing::Message() << "square " << c.square << " simple " << c.simple << " mipmap " << c.mipmap);
         TRenderer::ShutDown();
         if (!c.square) AllowNonSquare();
         TRecordingSurface s;
         s.SetFlag(TTextureData::kSimple, c.simple);
+        s.SetFlag(TTextureData::kMipmap, c.mipmap);
         ASSERT_TRUE(s.LoadFile("wide.png", nullptr));
         EXPECT_EQ(s.mCreated, std::make_pair(c.w, c.h));
-        EXPECT_EQ(s.mOffsetX, 106);
+        EXPECT_EQ(s.mOffsetX, c.offsetX);
         EXPECT_EQ(s.mOffsetY, c.offsetY);
         EXPECT_EQ(s.mWidth, 300u);
         EXPECT_EQ(s.mHeight, 100u);
+        EXPECT_EQ(s.mFillWidth, 512u);
+        EXPECT_TRUE(ColourIs(s.At(299, 99)));
     }
 }
 

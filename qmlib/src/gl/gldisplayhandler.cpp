@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "graphics/displayhost.h"
 #include "gl/gltexturedata.h"
@@ -46,6 +48,17 @@ std::vector<uint8_t> MakeColorArray(uint8_t const* colours, unsigned stride, uns
     return rgba;
 }
 
+// A texture coordinate times a side that is a power of two is exact; times any other side it
+// is a whole number of texels only within the rounding of the division that made the
+// coordinate, and that much either way still counts as whole.
+float TexelSlack(unsigned side) { return side != 0 && (side & (side - 1)) == 0 ? 0.0f : 1.0f / 1024; }
+
+// The whole number that the texel offset stands for, or NaN when it is none.
+float WholeTexel(float offset, float slack) {
+    float const whole = std::round(offset);
+    return std::fabs(offset - whole) <= slack ? whole : NAN;
+}
+
 void SetMaterialColor(GLenum which, TColor const& c) {
     GLfloat v[4] = {c.r, c.g, c.b, c.a};
     glMaterialfv(GL_FRONT_AND_BACK, which, v);
@@ -71,6 +84,7 @@ TGLDisplayHandler::~TGLDisplayHandler() {
     mCursor.reset();
     if (mScratchFramebuffer) glDeleteFramebuffers(1, &mScratchFramebuffer);
     if (mScratchRenderbuffer) glDeleteRenderbuffers(1, &mScratchRenderbuffer);
+    if (mTextureFramebuffer) glDeleteFramebuffers(1, &mTextureFramebuffer);
     if (mWhiteTexture) glDeleteTextures(1, &mWhiteTexture);
     if (m3dFramebuffer) glDeleteFramebuffers(1, &m3dFramebuffer);
     if (m3dColour) glDeleteRenderbuffers(1, &m3dColour);
@@ -496,22 +510,24 @@ TGLDisplayHandler::TBatchKey TGLDisplayHandler::CurrentBatchKey() const {
 // y) the same whole number at every vertex. There bilinear filtering weighs only that texel, so
 // nearest sampling gives the same pixels for far less work in a software rasteriser.
 bool TGLDisplayHandler::MapsTexelsOntoPixels(TVertexSet const& set) const {
-    float const w = float(mCurrentTextureData->mSurfaceWidth), h = float(mCurrentTextureData->mSurfaceHeight);
+    unsigned const sw = mCurrentTextureData->mSurfaceWidth, sh = mCurrentTextureData->mSurfaceHeight;
+    float const w = float(sw), h = float(sh), slackU = TexelSlack(sw), slackV = TexelSlack(sh);
     auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
-    auto mapsAlong = [&](auto texel, auto place) {
+    auto mapsAlong = [&](auto texel, auto place, float slack) {
         for (float const direction : {1.0f, -1.0f}) {
-            float const offset = texel(verts[0]) - direction * place(verts[0]);
-            if (offset != std::floor(offset)) continue;
+            float const offset = WholeTexel(texel(verts[0]) - direction * place(verts[0]), slack);
+            if (std::isnan(offset)) continue;
             unsigned i = 1;
-            while (i < set.GetCount() && texel(verts[i]) - direction * place(verts[i]) == offset) ++i;
+            while (i < set.GetCount() && WholeTexel(texel(verts[i]) - direction * place(verts[i]), slack) == offset)
+                ++i;
             if (i == set.GetCount()) return true;
         }
         return false;
     };
     return mapsAlong([w](TTransformedLitVert const& v) { return v.uv.x * w; },
-                     [](TTransformedLitVert const& v) { return v.pos.x; }) &&
+                     [](TTransformedLitVert const& v) { return v.pos.x; }, slackU) &&
            mapsAlong([h](TTransformedLitVert const& v) { return v.uv.y * h; },
-                     [](TTransformedLitVert const& v) { return v.pos.y; });
+                     [](TTransformedLitVert const& v) { return v.pos.y; }, slackV);
 }
 
 // Whether a fan that maps texels onto pixels shows only texels of the image that are opaque, in
@@ -522,9 +538,13 @@ bool TGLDisplayHandler::ShowsOnlyOpaqueTexels(TVertexSet const& set) const {
     float const w = float(mCurrentTextureData->mSurfaceWidth), h = float(mCurrentTextureData->mSurfaceHeight);
     float const imageW = float(mCurrentTextureData->mWidth), imageH = float(mCurrentTextureData->mHeight);
     auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    float const slackU = TexelSlack(mCurrentTextureData->mSurfaceWidth);
+    float const slackV = TexelSlack(mCurrentTextureData->mSurfaceHeight);
     for (unsigned i = 0; i < set.GetCount(); ++i) {
         float const u = verts[i].uv.x * w, v = verts[i].uv.y * h;
-        if (verts[i].diffuse.Alpha() != 255 || u < 0 || u > imageW || v < 0 || v > imageH) return false;
+        if (verts[i].diffuse.Alpha() != 255 || u < -slackU || u > imageW + slackU || v < -slackV ||
+            v > imageH + slackV)
+            return false;
     }
     return true;
 }
@@ -936,6 +956,41 @@ void TGLDisplayHandler::ReleaseScratchSurface() {
     FlushBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, DrawingFramebuffer());
     ApplyViewportRect(mViewport);
+}
+
+bool TGLDisplayHandler::BindTextureSurface(unsigned texture, unsigned width, unsigned height) {
+    FlushBatch();
+    if (!mTextureFramebuffer) glGenFramebuffers(1, &mTextureFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, mTextureFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        ReleaseTextureSurface();
+        return false;
+    }
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+    return true;
+}
+
+// The texture is taken off the framebuffer, so that drawing from it never reads a texture that
+// is also being drawn into.
+void TGLDisplayHandler::ReleaseTextureSurface() {
+    FlushBatch();
+    glBindFramebuffer(GL_FRAMEBUFFER, mTextureFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawingFramebuffer());
+    ApplyViewportRect(mViewport);
+}
+
+bool TGLDisplayHandler::TakesAnyTextureSize() {
+    if (mSquareOnly) return false;
+    if (mAnyTextureSize < 0) {
+        auto const* version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
+        if (!version) return false;  // no current context: asked again later
+        auto const* extensions = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
+        bool const extension = extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two");
+        mAnyTextureSize = std::atoi(version) >= 2 || extension ? 1 : 0;
+    }
+    return mAnyTextureSize == 1;
 }
 
 void TGLDisplayHandler::ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const {

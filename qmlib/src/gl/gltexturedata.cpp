@@ -27,6 +27,16 @@ unsigned NextPowerOfTwo(unsigned v) {
 
 bool IsPowerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
 
+// A side of a surface at the image's own size: a power of two as it is, any other with one or
+// two texels more at the right or the bottom, to an even side. That border is transparent (or
+// whatever the image's buffer holds there), as the padding of a power-of-two surface is, so
+// filtering at the image's right and bottom edges gives the same pixels; the even side keeps
+// GetInternalSize, which rounds to even, the surface's own size.
+unsigned BorderedSide(unsigned v) {
+    if (v == 0) return 1;
+    return IsPowerOfTwo(v) ? v : (v + 2) & ~1u;
+}
+
 TGLDisplayHandler* Handler() { return TGLDisplayHandler::GetInstance(); }
 
 }  // namespace
@@ -64,6 +74,10 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height, bool clear) 
                             ? width
                             : std::max(NextPowerOfTwo(width), NextPowerOfTwo(height));
         mSurfaceWidth = mSurfaceHeight = side;
+    } else if (!HasFlag(kMipmap) && Handler()->TakesAnyTextureSize()) {
+        // A mipmap chain is built at power-of-two sizes, so only other surfaces keep their own.
+        mSurfaceWidth = BorderedSide(width);
+        mSurfaceHeight = BorderedSide(height);
     } else {
         mSurfaceWidth = NextPowerOfTwo(width);
         mSurfaceHeight = NextPowerOfTwo(height);
@@ -106,9 +120,13 @@ bool TGLTextureData::FillSurface(unsigned width, unsigned height, TColor32* pixe
         glBindTexture(GL_TEXTURE_2D, 0);
         return true;
     }
+    // The surface takes the top-left of the rows, which may be longer and more than it holds.
     glBindTexture(GL_TEXTURE_2D, mTextureName);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
-                 GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(width));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(std::min(width, mSurfaceWidth)),
+                    GLsizei(std::min(height, mSurfaceHeight)), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return true;
 }
 
@@ -139,11 +157,14 @@ void TGLTextureData::Unlock() {
         for (unsigned y = 0; y < mHeight; ++y)
             for (unsigned x = 0; x < mWidth; ++x) pixels[size_t(y) * mSurfaceWidth + x].SetAlpha(255);
     }
-    // GL keeps the upload after the draws that read the old texels, without a wait.
+    // GL keeps the upload after the draws that read the old texels, without a wait. The copy in
+    // main memory goes with it: the texture holds the pixels, and a lock is rare.
     if (!mSoftwarePixels && mLockBuffer) {
         glBindTexture(GL_TEXTURE_2D, mTextureName);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
                      GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mLockBuffer);
+        delete[] mLockBuffer;
+        mLockBuffer = nullptr;
     }
 }
 
@@ -179,14 +200,22 @@ void TGLTextureData::Clear() {
         return;
     }
     if (mTextureName == kNoTexture) return;
-    Handler()->BindScratchSurface(mSurfaceWidth, mSurfaceHeight);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Cleared in place where the texture can be drawn into: a scratch surface of its size would
+    // stay allocated beside it.
+    if (Handler()->BindTextureSurface(mTextureName, mSurfaceWidth, mSurfaceHeight)) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        Handler()->ReleaseTextureSurface();
+    } else {
+        Handler()->BindScratchSurface(mSurfaceWidth, mSurfaceHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, mTextureName);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0);
+        Handler()->ReleaseScratchSurface();
+    }
     glBindTexture(GL_TEXTURE_2D, mTextureName);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0);
     glEnable(GL_SCISSOR_TEST);
-    Handler()->ReleaseScratchSurface();
 }
 
 void TGLTextureData::FillRect(int x1, int y1, int x2, int y2, TColor const& colour, bool) {

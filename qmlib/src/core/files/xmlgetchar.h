@@ -3,6 +3,7 @@
 // also shows the unread part (mNext to mEnd), which the tokenizer then scans directly.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "foundation/str.h"
@@ -26,8 +27,17 @@ public:
     bool mAbandoned = false;
     char const* mNext = nullptr;
     char const* mEnd = nullptr;
-    // Element and attribute names read lately, whose strings the next nodes share.
-    std::vector<str> mNames;
+    // Element and attribute names read lately, whose strings the next nodes share; text and
+    // length are the name's, kept to compare without calls.
+    struct TSharedName {
+        str name;
+        char const* text;
+        unsigned int length;
+    };
+    std::vector<TSharedName> mNames;
+    // The words of a plain node's text read since its last tag, joined by blanks, which the
+    // node takes in one piece.
+    std::string mContentRun;
 
 protected:
     bool mInMemory = false;

@@ -36,21 +36,44 @@ bool StartsWith(str const& text, char const* prefix) {
     return strncmp(text.c_str(), prefix, strlen(prefix)) == 0;
 }
 
-// The token as a string, shared with an earlier name of the same bytes when there is one:
-// documents repeat a few names many times over, and the first byte tells most of them apart.
-str SharedName(TGetChar* source, TXmlTokenView const& token) {
+// The token as a string: an earlier name of the same bytes when there is one, whose text the
+// next nodes share (documents repeat a few names many times over), or else *made. The names
+// kept never move: their array has its full size from the start.
+str const& SharedName(TGetChar* source, TXmlTokenView const& token, str* made) {
     constexpr size_t kNamesKept = 32;
-    if (token.isDecoded || token.length == 0 || token.cLength != unsigned(token.length))
-        return token.ToStr();  // decoded, empty, or holding a NUL byte
-    size_t const n = size_t(token.length);
-    for (str const& name : source->mNames) {
-        char const* kept = name.c_str();
-        if (kept[0] == token.raw[0] && strncmp(kept, token.raw, n) == 0 && kept[n] == '\0') return name;
+    if (token.isDecoded || token.length == 0 || token.cLength != unsigned(token.length)) {
+        *made = token.ToStr();  // decoded, empty, or holding a NUL byte
+        return *made;
     }
-    str name = token.ToStr();
+    unsigned int const n = token.cLength;
+    for (TGetChar::TSharedName const& kept : source->mNames) {
+        if (kept.length == n && kept.text[0] == token.raw[0] && memcmp(kept.text, token.raw, n) == 0)
+            return kept.name;
+    }
+    *made = token.ToStr();
+    if (source->mNames.empty())
+        source->mNames.reserve(kNamesKept);
     if (source->mNames.size() < kNamesKept)
-        source->mNames.push_back(name);
-    return name;
+        source->mNames.push_back({*made, made->c_str(), n});
+    return *made;
+}
+
+// Declarations, document types and comments, which have no contents and no end tag.
+bool IsWithoutContents(TXmlTokenView const& name) {
+    char first = name.First();
+    return (first == '?' || first == '!') &&
+           (name.Equals("?xml") || name.Equals("!DOCTYPE") || name.StartsWith("!--"));
+}
+
+// The rest of an end tag, up to its ">": what looks like an attribute's value is read whole.
+void SkipRestOfTag(TGetChar* source) {
+    TXmlTokenView token;
+    while (qmReadTokenView(source, &token)) {
+        if (token.delimiter == '>')
+            return;
+        if (token.delimiter == '=' && !qmReadTokenView(source, &token))
+            return;
+    }
 }
 
 bool IsMarkup(str const& token, bool quoted, bool entityFirst, char const* mark) {
@@ -60,14 +83,26 @@ bool IsMarkup(str const& token, bool quoted, bool entityFirst, char const* mark)
 }  // namespace
 
 TXmlNode::~TXmlNode() {
-    for (TXmlNode* child : mChildren)
+    for (TXmlNode* child = mLastChild; child;) {
+        TXmlNode* previous = child->mPreviousSibling;
         delete child;
+        child = previous;
+    }
+}
+
+TXmlNode* TXmlNode::AddChild(TXmlNode* child) {
+    child->mPreviousSibling = mLastChild;
+    if (mLastChild)
+        mLastChild->mNextSibling = child;
+    else
+        mFirstChild = child;
+    mLastChild = child;
+    return child;
 }
 
 TXmlNode* TXmlNode::OnOpenTag(str const& name) {
     // The child shares the name's text rather than copying it.
-    mChildren.push_back(new TXmlNode(name));
-    return mChildren.back();
+    return AddChild(new TXmlNode(name));
 }
 
 void TXmlNode::OnEndTag(str const&) {}
@@ -80,9 +115,13 @@ void TXmlNode::OnContent(str const& text, int) {
 }
 
 void TXmlNode::OnAttribute(str const& name, str const& value, bool quoted) {
+    AddAttribute(str(name), str(value), quoted);
+}
+
+void TXmlNode::AddAttribute(str&& name, str&& value, bool quoted) {
     if (mAttributes.empty())
         mAttributes.reserve(4);  // elements mostly have a few: grown once, not at each
-    mAttributes.push_back({name, value, quoted});
+    mAttributes.push_back(TAttribute{std::move(name), std::move(value), quoted});
 }
 
 bool TXmlNode::ParseFile(char const* resourceName) {
@@ -217,76 +256,102 @@ bool TXmlNode::ParseChild(TGetChar* source, TXmlNode* child) {
 void TXmlNode::ParseInMemory(TGetChar* source) {
     bool plain = typeid(*this) == typeid(TXmlNode);
     TXmlTokenView token;
-    while (!source->mAbandoned && qmReadTokenView(source, &token)) {
-        if (token.quoted || token.entityFirst || token.First() != '<') {
-            if (token.length <= 0)
-                continue;
-            if (plain)
-                AppendContent(token);
-            else
-                OnContent(token.ToStr(), token.length);
+    while (!source->mAbandoned) {
+        if (plain)
+            qmGatherWords(source, &source->mContentRun, mContentLength > 0);
+        if (!qmReadTokenView(source, &token))
+            break;
+        if (token.delimiter != '<') {
+            TakeContent(source, token, plain);
             continue;
         }
+        if (plain)
+            FlushContent(source);  // before a child gathers its own text
         bool closed = false;
-        TXmlNode* child = ParseTagInMemory(source, &closed);
+        TXmlNode* child = ParseTagInMemory(source, plain, &closed);
         if (closed)
             return;
         if (child && !ParseChild(source, child))
             return;
     }
+    if (plain)
+        FlushContent(source);
 }
 
-// What the default OnContent does with the word, without making a string of it first.
-void TXmlNode::AppendContent(TXmlTokenView const& word) {
-    // Room for a line of words at once, rather than growing from the first word's size.
-    constexpr unsigned int kFirstContentRoom = 64;
-    if (mContent.isNull())
-        mContent._reserve(kFirstContentRoom);
-    if (mContentLength > 0)
-        mContentLength = mContent.overlay(mContentLength, " ", 1, true);
-    mContentLength = mContent.overlay(mContentLength, word.Text(), word.CLength(), true);
+// A plain node gathers the words of a run of text, as the default OnContent would join them.
+void TXmlNode::TakeContent(TGetChar* source, TXmlTokenView const& word, bool plain) {
+    if (word.length <= 0)
+        return;
+    if (!plain) {
+        OnContent(word.ToStr(), word.length);
+        return;
+    }
+    std::string& run = source->mContentRun;
+    if (mContentLength > 0 || !run.empty())
+        run.push_back(' ');
+    run.append(word.Text(), word.CLength());
 }
 
-TXmlNode* TXmlNode::ParseTagInMemory(TGetChar* source, bool* closed) {
-    TXmlTokenView name, token, pending;
+void TXmlNode::FlushContent(TGetChar* source) {
+    std::string& run = source->mContentRun;
+    if (run.empty())
+        return;
+    if (mContentLength == 0 && mContent.isNull())
+        mContent = str(run.data(), run.size());  // the first text: as overlay would make it
+    else
+        mContent.overlay(mContentLength, run.data(), static_cast<unsigned int>(run.size()), true);
+    mContentLength += static_cast<int>(run.size());
+    run.clear();
+}
+
+TXmlNode* TXmlNode::ParseTagInMemory(TGetChar* source, bool plain, bool* closed) {
+    TXmlTokenView name;
     if (!qmReadTokenView(source, &name))
         return nullptr;
-    auto isMarkup = [](TXmlTokenView const& t, char const* mark) {
-        return !t.quoted && !t.entityFirst && t.Equals(mark);
-    };
-    bool endTag = name.First() == '/';
+    if (name.First() != '/')
+        return ParseStartTagInMemory(source, name, plain);
+    *closed = true;
     // A plain TXmlNode does nothing with end tags: no need to name them.
-    str nameText = endTag && typeid(*this) == typeid(TXmlNode) ? str() : SharedName(source, name);
-    TXmlNode* node = nullptr;
-    bool withoutContents = false;
-    if (endTag) {
-        *closed = true;
-        if (typeid(*this) != typeid(TXmlNode))
-            OnEndTag(nameText.substr(1));
-    } else {
-        node = OnOpenTag(nameText);
-        withoutContents = name.Equals("?xml") || name.Equals("!DOCTYPE") || name.StartsWith("!--");
+    if (!plain) {
+        str made;
+        OnEndTag(SharedName(source, name, &made).substr(1));
     }
-    while (qmReadTokenView(source, &token)) {
-        if (isMarkup(token, ">")) {
-            if (endTag)
-                return nullptr;
-            if (withoutContents || pending.First() == '/' || pending.First() == '?') {
+    SkipRestOfTag(source);
+    return nullptr;
+}
+
+TXmlNode* TXmlNode::ParseStartTagInMemory(TGetChar* source, TXmlTokenView const& name, bool plain) {
+    str made;
+    str const& nameText = SharedName(source, name, &made);
+    TXmlNode* node = OnOpenTag(nameText);
+    // The default OnOpenTag makes a plain child; a subclass's may make anything.
+    bool nodePlain = node && (plain || typeid(*node) == typeid(TXmlNode));
+    bool withoutContents = IsWithoutContents(name);
+    // The last token and the one being read take turns, so neither is copied.
+    TXmlTokenView views[2];
+    TXmlTokenView* token = &views[0];
+    TXmlTokenView* pending = &views[1];
+    while (qmReadTokenView(source, token)) {
+        if (token->delimiter == '>') {
+            if (withoutContents || pending->First() == '/' || pending->First() == '?') {
                 (node ? node : this)->OnEndTag(nameText);
                 return nullptr;
             }
             return node;
         }
-        if (isMarkup(token, "=")) {
-            TXmlTokenView value;
+        if (token->delimiter == '=') {
+            TXmlTokenView& value = *token;
             if (!qmReadTokenView(source, &value))
                 return nullptr;
-            if (node)
-                node->OnAttribute(SharedName(source, pending), value.ToStr(), value.quoted);
-            pending = TXmlTokenView();
+            str madeName;
+            if (nodePlain)
+                node->AddAttribute(str(SharedName(source, *pending, &madeName)), value.ToStr(), value.quoted);
+            else if (node)
+                node->OnAttribute(SharedName(source, *pending, &madeName), value.ToStr(), value.quoted);
+            pending->Clear();
             continue;
         }
-        pending = std::move(token);
+        std::swap(token, pending);
     }
     return nullptr;  // the input ended inside the tag
 }
@@ -338,7 +403,7 @@ void TXmlNode::SetContent(str const& content) {
 }
 
 TXmlNode* TXmlNode::GetChild(char const* name) {
-    for (TXmlNode* child : mChildren) {
+    for (TXmlNode* child = mFirstChild; child; child = child->mNextSibling) {
         if (strcmp(child->mName.c_str(), name) == 0)
             return child;
     }
@@ -346,9 +411,10 @@ TXmlNode* TXmlNode::GetChild(char const* name) {
 }
 
 bool TXmlNode::GetNextChild(str* name, TXmlNode** child) {
-    if (mChildCursor >= mChildren.size())
+    TXmlNode* next = mChildCursor ? mChildCursor->mNextSibling : mFirstChild;
+    if (!next)
         return false;
-    TXmlNode* next = mChildren[mChildCursor++];
+    mChildCursor = next;
     if (name)
         *name = next->mName;
     if (child)
@@ -379,8 +445,7 @@ str TXmlNode::GetAttribute(char const* name, bool* quoted) {
 }
 
 TXmlNode* TXmlNode::CreateChild(char const* name) {
-    mChildren.push_back(new TXmlNode(name));
-    return mChildren.back();
+    return AddChild(new TXmlNode(name));
 }
 
 void TXmlNode::SetAttribute(char const* name, char const* value) {
@@ -418,7 +483,7 @@ void TXmlNode::Write(std::string& out, int indent) const {
     out += ">\n";
     if (!mContent.empty())
         out += pad + xmlSafeString(mContent.c_str()).c_str() + "\n";
-    for (TXmlNode const* child : mChildren)
+    for (TXmlNode const* child = mFirstChild; child; child = child->mNextSibling)
         child->Write(out, indent + 4);
     out += pad + "</" + xmlSafeString(mName.c_str()).c_str() + ">\n";
 }

@@ -54,7 +54,7 @@ public:
     str GetContent() const { return mContent; }
     void SetContent(str const& content);
     TXmlNode* GetChild(char const* name);
-    void ResetChildren() { mChildCursor = 0; }
+    void ResetChildren() { mChildCursor = nullptr; }
     bool GetNextChild(str* name, TXmlNode** child);
     void ResetAttributes() { mAttributeCursor = 0; }
     bool GetNextAttribute(str* name, str* value);
@@ -79,21 +79,33 @@ private:
 
     TXmlNode* ParseTag(TGetChar* source, bool* closed);
     // The same reading over a source in memory, with strings made only for what the callbacks
-    // receive; a plain TXmlNode's text goes straight into its content.
+    // receive. A plain TXmlNode (not a subclass, whose callbacks are known) takes its text a
+    // run at a time and its attributes without copies.
     void ParseInMemory(TGetChar* source);
-    TXmlNode* ParseTagInMemory(TGetChar* source, bool* closed);
-    void AppendContent(TXmlTokenView const& word);
+    TXmlNode* ParseTagInMemory(TGetChar* source, bool plain, bool* closed);
+    TXmlNode* ParseStartTagInMemory(TGetChar* source, TXmlTokenView const& name, bool plain);
+    void TakeContent(TGetChar* source, TXmlTokenView const& word, bool plain);
+    void FlushContent(TGetChar* source);
+    void AddAttribute(str&& name, str&& value, bool quoted);
     // Reads a child's contents one level deeper; false once nesting is too deep (the rest of
     // the input is then abandoned).
     bool ParseChild(TGetChar* source, TXmlNode* child);
+    TXmlNode* AddChild(TXmlNode* child);
     void Write(std::string& out, int indent) const;
 
     str mContent;
     int mContentLength = 0;
     unsigned int mSizeHint = 4096;
     str mName;
-    std::vector<TXmlNode*> mChildren;
-    size_t mChildCursor = 0;
+    // The children in order, linked both ways: a tree is built without growing arrays, and
+    // freed from its last node back to its first, so the allocator hands the same memory out in
+    // the same order to the next tree read.
+    TXmlNode* mFirstChild = nullptr;
+    TXmlNode* mLastChild = nullptr;
+    TXmlNode* mNextSibling = nullptr;
+    TXmlNode* mPreviousSibling = nullptr;
+    // The child GetNextChild gave last; null before the first.
+    TXmlNode* mChildCursor = nullptr;
     std::vector<TAttribute> mAttributes;
     size_t mAttributeCursor = 0;
 };

@@ -24,8 +24,11 @@ struct TXmlTokenView {
     bool entityFirst = false;
     bool isDecoded = false;
     unsigned int cLength = 0;   // the length read as a C string (up to a NUL byte)
+    char delimiter = 0;         // '<', '>' or '=' when the token is that delimiter alone
     std::string decoded;        // the text when entities were decoded (kept for its capacity)
 
+    // An empty token; the decoded text keeps its capacity.
+    void Clear();
     char const* Text() const { return isDecoded ? decoded.c_str() : raw; }
     // The token as qmReadToken gives it.
     str ToStr() const {
@@ -41,6 +44,12 @@ struct TXmlTokenView {
 };
 // qmReadToken for a source held in memory.
 bool qmReadTokenView(TGetChar* source, TXmlTokenView* token);
+
+// Reads, from a source in memory, the words of a text up to the next "<" onto run as a plain
+// node's content takes them: each after a blank unless it is the run's first and !afterText,
+// entities decoded. It stops before any other token (a quoted text, a delimiter, a word before
+// ">" or "=", a word holding a NUL byte), for qmReadTokenView to read.
+void qmGatherWords(TGetChar* source, std::string* run, bool afterText);
 
 // Decodes the five named entities and decimal references ("&#233;" is the byte 233, taken
 // modulo 256) in place; anything else after "&" stays as it is.

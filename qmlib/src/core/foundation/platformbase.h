@@ -69,6 +69,9 @@ public:
     static bool OpenBrowser(char const* url);
     // Four words of a unique identifier (qmGenerateGUID).
     static void GenerateGUID(long* out);
+    // Gives the free memory of the heap back to the system. A scene's load frees much that it
+    // needed only while loading (decoded images, file data), which the allocator would keep.
+    static void ReleaseFreeMemory();
 
     // Registers the built-in cursor image "__systemcursor__.png" unless a resource of that
     // name exists.

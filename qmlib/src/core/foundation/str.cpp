@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 bool gbStrAlwaysUnique = false;
@@ -29,13 +30,21 @@ bool bytesMatch(char const* a, char const* b, unsigned int n, bool noCase) {
 }
 }  // namespace
 
+// The header and its text in one block, the text right after the header: a buffer's text never
+// moves (growing makes a new buffer), so one allocation serves both.
 StrBuffer* str::allocate(unsigned int capacity) {
-    StrBuffer* buf = new StrBuffer;
-    buf->text = new char[capacity]();  // zeroed: overlay may write past the old end unterminated
-    buf->text[0] = '\0';
+    void* block = ::operator new(sizeof(StrBuffer) + capacity);
+    StrBuffer* buf = new (block) StrBuffer;
+    buf->text = reinterpret_cast<char*>(buf + 1);
+    memset(buf->text, 0, capacity);  // zeroed: overlay may write past the old end unterminated
     buf->refCount.store(1, std::memory_order_relaxed);
     buf->capacity = capacity;
     return buf;
+}
+
+void str::destroy(StrBuffer* buf) {
+    buf->~StrBuffer();
+    ::operator delete(buf);
 }
 
 StrBuffer* str::copyOf(char const* text, unsigned int length, unsigned int capacity) {
@@ -76,12 +85,18 @@ void str::assignShared(StrBuffer* buf) {
     if (mBuf) mBuf->refCount.fetch_add(1, std::memory_order_relaxed);
 }
 
+// A buffer that only the caller's handle refers to cannot gain a reference meanwhile (that needs
+// a handle to it), so it is freed without the atomic decrement, which would wait for every
+// earlier store to reach memory.
+void str::unref(StrBuffer* buf) {
+    if (buf->refCount.load(std::memory_order_acquire) == 1 ||
+        buf->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        destroy(buf);
+}
+
 void str::release() {
     if (!mBuf) return;
-    if (mBuf->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete[] mBuf->text;
-        delete mBuf;
-    }
+    unref(mBuf);
     mBuf = nullptr;
 }
 
@@ -91,10 +106,7 @@ str& str::operator=(str const& other) {
     if (keep) keep->refCount.fetch_add(1, std::memory_order_relaxed);  // other may share with us
     release();
     assignShared(keep);
-    if (keep && keep->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        delete[] keep->text;
-        delete keep;
-    }
+    if (keep) unref(keep);
     return *this;
 }
 

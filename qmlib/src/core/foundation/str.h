@@ -7,7 +7,7 @@
 #include <cstdint>
 
 struct StrBuffer {
-    char* text;                     // NUL-terminated, heap allocated
+    char* text;                     // NUL-terminated, in the same block right after this header
     std::atomic<int32_t> refCount;  // strings pointing here; shared with the sound thread
     uint32_t capacity;              // bytes allocated for text, NUL included
 };
@@ -74,6 +74,8 @@ public:
 
 private:
     static StrBuffer* allocate(unsigned int capacity);
+    static void destroy(StrBuffer* buf);
+    static void unref(StrBuffer* buf);
     static StrBuffer* copyOf(char const* text, unsigned int length, unsigned int capacity);
     void release();
     void makeUnique();

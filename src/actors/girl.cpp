@@ -69,12 +69,20 @@ void tGirl::ReportFlagZero(char const* what) {
 
 void tGirl::AddFlag(AFLAG flag) {
     if (flag == 0) return ReportFlagZero("AddFlag(0)");
-    m_flags |= static_cast<unsigned>(flag);
+    SetFlags(m_flags | static_cast<unsigned>(flag));
 }
 
 void tGirl::ClearFlag(AFLAG flag) {
     if (flag == 0) return ReportFlagZero("ClearFlag(0)");
-    m_flags &= ~static_cast<unsigned>(flag);
+    SetFlags(m_flags & ~static_cast<unsigned>(flag));
+}
+
+// The screen flag decides the sprites' holder: an actor whose picture was made before the flag
+// came (a spec's image) moves it to the screen holder, or back to the world's.
+void tGirl::SetFlags(unsigned flags) {
+    std::shared_ptr<TSprite> before = GetSceneSpriteHolder();
+    m_flags = flags;
+    MoveSpritesToHolder(before, GetSceneSpriteHolder());
 }
 
 bool tGirl::TestFlag(AFLAG flag) const {

@@ -275,6 +275,7 @@ private:
     // load has no ground to keep actors on: they move freely instead of snapping to the origin.
     tMesh* GetWalkableGround() const;
     void SafeDumpSprite(std::shared_ptr<TSprite>& sprite);
+    void SetFlags(unsigned flags);
     void MoveSpritesToHolder(std::shared_ptr<TSprite> const& from, std::shared_ptr<TSprite> const& to);
     void RenderTextPasses(std::shared_ptr<TTexture> const& texture, bool quad, int tw, int th);
     float BubbleOverhang(int boxWidth) const;

@@ -24,6 +24,8 @@ constexpr int kAwardPlaces = 12;
 // An earned award shows "gfx/<name>" (or the generic medal when it has none of its own).
 char const* const kEarnedGeneric = "gfx/award_generic";
 char const* const kNotEarnedImage = "gfx/award_none";
+// An award not yet earned shows its title faded, as its medal is grey: still to be won.
+constexpr float kNotEarnedTitleAlpha = 0.45f;
 
 // The scene strings' text of a label (the game's string table, line breaks fixed).
 str LabelText(str const& label) { return fix_crs(FrontEndString(label)); }
@@ -98,6 +100,7 @@ void tAwardsWindow::SetActiveItem(str name) {
     TWindow* dialog = GetParent();
     SetChildText(dialog, "item_body", body);
     SetChildText(dialog, "item_title", title);
+    if (TText* shown = FindChildAs<TText>(dialog, "item_title")) shown->SetAlpha(earned ? 1.0f : kNotEarnedTitleAlpha);
     ShowPlace(dialog, AwardImage(name, earned));
 }
 

@@ -142,4 +142,17 @@ TEST_F(ActorTest, DepthModesMoveTheSpritesBetweenHolders) {
     EXPECT_TRUE(Logged("Unknown depthmode 5"));
 }
 
+// A picture made before the screen flag is set (a spec's image, then the flag in its command)
+// goes with the flag to the screen holder, and back to the world's when it is cleared.
+TEST_F(ActorTest, TheScreenFlagMovesTheSpritesBetweenHolders) {
+    tGirl* girl = mScene->Spawn("{name = 'G'}");
+    girl->CreateAnimSprite();
+    girl->AddFlag(AFLAG_FIXED_SCREEN);
+    EXPECT_EQ(girl->GetAnimSprite()->mParent, mScene->m_screen.get());
+    girl->AddFlag(AFLAG_NO_VOX);
+    EXPECT_EQ(girl->GetAnimSprite()->mParent, mScene->m_screen.get());
+    girl->ClearFlag(AFLAG_FIXED_SCREEN);
+    EXPECT_EQ(girl->GetAnimSprite()->mParent, mScene->m_world.get());
+}
+
 }  // namespace

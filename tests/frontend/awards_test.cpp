@@ -1,5 +1,5 @@
-// The awards browser: earned and unearned texts with their fallbacks, its twelve places (the
-// undeclared ones "oops"), its pictures, keys, and its script global.
+// The awards browser: earned and unearned texts with their fallbacks (an unearned title faded),
+// its twelve places (the undeclared ones "oops"), its pictures, keys, and its script global.
 #include "frontendfixture.h"
 
 #include <cstring>
@@ -47,8 +47,11 @@ protected:
         FrontEndTest::TearDown();
         SetFrontEndStrings(nullptr);
     }
+    // The title and the body; an award not yet earned has its title faded ("(faded)").
     std::string Shown() {
-        return std::string(FindAs<TText>("item_title")->GetText().c_str()) + ": " + FindAs<TText>("item_body")->GetText().c_str();
+        TText* title = FindAs<TText>("item_title");
+        return std::string(title->GetText().c_str()) + (title->GetAlpha() < 1.0f ? " (faded)" : "") + ": " +
+               FindAs<TText>("item_body")->GetText().c_str();
     }
     TStringTable strings;
 };
@@ -57,15 +60,15 @@ TEST_F(AwardsWindowTest, BrowsesTwelvePlacesWithEarnedTextsAndFallbacks) {
     OpenDialog(kDialog);
     auto* awards = FindAs<tAwardsWindow>("awards");
     ASSERT_NE(awards, nullptr);
-    EXPECT_EQ(Shown(), "Cat: Look for a cat");
+    EXPECT_EQ(Shown(), "Cat (faded): Look for a cat");
     struct Step {
         char const* message;
         int index;
         char const* shown;
     };
-    for (Step s : {Step{"go_left", 0, "Cat: Look for a cat"}, Step{"go_right", 1, "Dog: Dog found"},
-                   Step{"go_right", 2, "An award: Keep looking"}, Step{"go_right", 3, "An award: Keep looking"},
-                   Step{"cat", 3, "Cat: Look for a cat"}, Step{"go_left", 2, "An award: Keep looking"}}) {
+    for (Step s : {Step{"go_left", 0, "Cat (faded): Look for a cat"}, Step{"go_right", 1, "Dog: Dog found"},
+                   Step{"go_right", 2, "An award (faded): Keep looking"}, Step{"go_right", 3, "An award (faded): Keep looking"},
+                   Step{"cat", 3, "Cat (faded): Look for a cat"}, Step{"go_left", 2, "An award (faded): Keep looking"}}) {
         Lua(std::string("SendAwardMessage('") + s.message + "')");
         EXPECT_EQ(awards->GetActiveIndex(), s.index) << s.message;
         EXPECT_EQ(Shown(), s.shown) << s.message;

@@ -748,6 +748,11 @@ void TheLane(Steps& s) {
     Do(s, "the note is in the bag and the diary", [] { Check(InBag("note") && Diarised("diary_note"), "no note or no entry"); });
     ClickAndHear(s, "lift the hare", "hare", 20, "hero", "hero_hare_key");
     Do(s, "the key and its award", [] { Check(InBag("key") && gGamestate.HasAward("award_key"), "no key or award"); });
+    // the lane has scrolled: the notice's strip stays at the top of the screen, under its text
+    Until(s, "the award's notice shows", [] { return Actor("award_notice") != nullptr; }, 5000);
+    CheckFrame(s, "the award's notice is on its strip", [](TColor32 const* p, unsigned pitch) {
+        Check(CountNear(p, pitch, 230, 16, 570, 72, {60, 35, 70}, 24) > 8000, "no strip behind the award notice");
+    });
     UseOn(s, "key", "key", "frontdoor", 60);
     EnterRoom(s, "hall");
 }

@@ -459,6 +459,8 @@ void BM_HallFloorFrame(benchmark::State& state) {
             for (unsigned y = 0; y < 64; ++y)
                 for (unsigned x = 0; x < 64; ++x) texels[y * pitch + x] = TColor32(uint8_t(x * 4), uint8_t(y * 4), 96, 255);
             texture->Unlock();
+            // Known opaque, as the load of an opaque image finds it: drawn without blending.
+            texture->GetTextureData()->SetFlag(TTextureData::kOpaqueTexels, true);
         }
         auto root = TSprite::Create(0);
         // Row by row over 12 x 9 places wholly on the screen, then again over them.

@@ -98,17 +98,36 @@ protected:
         return pixels;
     }
 
+    // A fan of four corners with their texture coordinates, through the batching or on its own.
+    void DrawCorners(float const* xs, float const* ys, float const* us, float const* vs, TColor32 colour,
+                     bool batched) {
+        TTransformedLitVert verts[4];
+        for (int i = 0; i < 4; ++i) {
+            verts[i].pos = TVec3(xs[i], ys[i], 0);
+            verts[i].uv = TVec2(us[i], vs[i]);
+            verts[i].diffuse = colour;
+        }
+        TVertexSet set(verts, 4);
+        if (batched)
+            renderer->DrawVertices(TRenderer::kDrawTriangleFan, set);
+        else
+            handler->DrawVertices(TRenderer::kDrawTriangleFan, set);
+    }
+
+    // The pixels that differ between two read-backs; all of them when their sizes differ.
+    static size_t Differing(std::vector<TColor32> const& a, std::vector<TColor32> const& b) {
+        size_t count = a.size() == b.size() ? 0 : a.size() + b.size();
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) count += !(a[i] == b[i]);
+        return count;
+    }
+
     std::shared_ptr<TTexture> mTextures[2];
 };
 
 TEST_F(BatchTest, BatchedFrameMatchesOneCallPerQuad) {
     std::vector<TColor32> single = Frame(false);
     std::vector<TColor32> batched = Frame(true);
-    ASSERT_EQ(single.size(), batched.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < single.size(); ++i)
-        if (!(single[i] == batched[i])) ++differing;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(Differing(single, batched), 0u);
 }
 
 // One run of far more quads than the rasteriser takes in one piece (a frame of many sprites):
@@ -163,29 +182,14 @@ TEST_F(BatchTest, OpaqueImagesMatchTheBlendedPixels) {
             float const u = c.w / float(surface.x), v = c.h / float(surface.y);
             float const xs[4] = {c.x, c.x + c.w, c.x + c.w, c.x}, ys[4] = {c.y, c.y, c.y + c.h, c.y + c.h};
             float const us[4] = {0, u, u, 0}, vs[4] = {0, 0, v, v};
-            TTransformedLitVert verts[4];
-            for (int i = 0; i < 4; ++i) {
-                verts[i].pos = TVec3(xs[i], ys[i], 0);
-                verts[i].uv = TVec2(us[i], vs[i]);
-                verts[i].diffuse = c.colour;
-            }
-            TVertexSet set(verts, 4);
-            if (batched)
-                renderer->DrawVertices(TRenderer::kDrawTriangleFan, set);
-            else
-                handler->DrawVertices(TRenderer::kDrawTriangleFan, set);
+            DrawCorners(xs, ys, us, vs, c.colour, batched);
         }
         EndFrame();
         std::vector<TColor32> read;
         handler->ReadPixels(TRect(0, 0, 240, 180), &read);
         return read;
     };
-    std::vector<TColor32> single = frame(false), batched = frame(true);
-    ASSERT_EQ(single.size(), batched.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < single.size(); ++i)
-        if (!(single[i] == batched[i])) ++differing;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(Differing(frame(false), frame(true)), 0u);
 }
 
 // A loaded image with transparent margins and a transparent hole, drawn one texel a pixel, is
@@ -229,30 +233,15 @@ TEST_F(BatchTest, TransparentPartsLeftOutGiveTheSamePixels) {
             float const xs[4] = {c.x, c.x + w, c.x + w, c.x}, ys[4] = {c.y, c.y, c.y + h, c.y + h};
             float const us[4] = {c.mirroredX ? r : l, c.mirroredX ? l : r, c.mirroredX ? l : r, c.mirroredX ? r : l};
             float const vs[4] = {c.mirroredY ? b : t, c.mirroredY ? b : t, c.mirroredY ? t : b, c.mirroredY ? t : b};
-            TTransformedLitVert verts[4];
-            for (int i = 0; i < 4; ++i) {
-                verts[i].pos = TVec3(xs[i], ys[i], 0);
-                verts[i].uv = TVec2(us[i], vs[i]);
-                verts[i].diffuse = c.colour;
-            }
             renderer->SetBlendMode(c.blend);
-            TVertexSet set(verts, 4);
-            if (batched)
-                renderer->DrawVertices(TRenderer::kDrawTriangleFan, set);
-            else
-                handler->DrawVertices(TRenderer::kDrawTriangleFan, set);
+            DrawCorners(xs, ys, us, vs, c.colour, batched);
         }
         EndFrame();
         std::vector<TColor32> read;
         handler->ReadPixels(TRect(0, 0, 400, 200), &read);
         return read;
     };
-    auto differing = [](std::vector<TColor32> const& a, std::vector<TColor32> const& b) {
-        size_t count = a.size() == b.size() ? 0 : a.size() + b.size();
-        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) count += !(a[i] == b[i]);
-        return count;
-    };
-    EXPECT_EQ(differing(frame(false), frame(true)), 0u) << "as loaded";
+    EXPECT_EQ(Differing(frame(false), frame(true)), 0u) << "as loaded";
     TColor32* texels = nullptr;
     unsigned pitch = 0;
     ASSERT_TRUE(image->Lock(&texels, &pitch));
@@ -260,7 +249,7 @@ TEST_F(BatchTest, TransparentPartsLeftOutGiveTheSamePixels) {
         for (unsigned x = 0; x < 60; ++x)
             if (texels[y * pitch + x].Alpha() == 0) texels[y * pitch + x] = TColor32(250, 250, 0, 200);
     image->Unlock();
-    EXPECT_EQ(differing(frame(false), frame(true)), 0u) << "after the texels changed";
+    EXPECT_EQ(Differing(frame(false), frame(true)), 0u) << "after the texels changed";
 }
 
 TEST_F(BatchTest, PendingRunIsDrawnBeforeItsTextureChangesOrGoes) {

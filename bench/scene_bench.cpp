@@ -9,7 +9,8 @@
 // With QM_SCENE_RECORD=<file> set, the benchmark also writes what it draws in kRecordedFrames
 // frames as a Lua table, for the peer's side of the comparison (tools/peers/love-scene):
 // images by file, their source rectangles, places, colours and blend modes in drawing order,
-// and the spoken text with its font size where the text is drawn. With QM_FRAME_DUMP set too,
+// the spoken text with its font size where the text is drawn, and the sounds that play (the
+// room's music and ambience). With QM_FRAME_DUMP set too,
 // the first recorded frame's pixels are written for the comparison (frameglcontext.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -40,7 +41,11 @@
 #include "scene/scene.h"
 #include "settings/settings.h"
 #include "scene/backgroundplane.h"
+#include "sound/oggdatasource.h"
+#include "sound/sound.h"
 #include "sound/soundmanager.h"
+#include "sound/soundstream.h"
+#include "sound/speexdatasource.h"
 #include "text/minivecdraw.h"
 #include "world/tgamestate.h"
 
@@ -109,7 +114,12 @@ public:
         TPlatform::SetConfig(TPlatform::kEncryptionKey, BuildEncryptionKey());
         TPlatform::SetConfig(TPlatform::kSoftwareTextureCulling, "1");
         mState = std::make_unique<TGameState>();
+        // The room's music, ambience and voices play as in the game, which opens both formats
+        // and starts the sound thread.
+        TOggDataSource::Register();
+        TSpeex::Register();
         mSound = std::make_unique<TSoundManager>();
+        mSound->Init();
         mRegistry = std::make_unique<TAssetManager>();
         TSettings::CreateSettings();
         gGamestate.clear();
@@ -281,10 +291,20 @@ void RecordQuad(TTexture const* texture, TTransformedLitVert const* v) {
     AppendDraw(file, u0, t0, u1 - u0, t1 - t0, x, y, angle, scaleX, scaleY, v[0].diffuse);
 }
 
+// The sounds playing: "{ file, looping }" for each, so that the peer plays them too.
+std::string PlayingSounds() {
+    std::string list;
+    for (std::shared_ptr<TSoundStream> const& stream : TSoundManager::GetInstance()->GetStreams())
+        if (auto sound = std::dynamic_pointer_cast<TSoundData>(stream->mNotify.lock()))
+            list += std::string("{ \"") + sound->mName.c_str() + "\", " + (stream->IsLooping() ? "true" : "false") + " }, ";
+    return list;
+}
+
 void WriteRecord(char const* path) {
     std::ofstream out(path);
     out << "-- " << kRecordedFrames << " frames of the hall as the engine drew them (bench/scene_bench.cpp)\n"
         << "return { assets = \"" << gAssetsFolder << "\", font_size = " << kFontSize << ",\n"
+        << "sounds = { " << PlayingSounds() << "},\n"
         << "text = { \"The old key lies by the window,\", \"the door waits for it,\", "
            "\"and the garden waits beyond.\" },\nframes = {\n"
         << gRecord << "} }\n";
@@ -439,6 +459,8 @@ void BM_HallFloorFrame(benchmark::State& state) {
             for (unsigned y = 0; y < 64; ++y)
                 for (unsigned x = 0; x < 64; ++x) texels[y * pitch + x] = TColor32(uint8_t(x * 4), uint8_t(y * 4), 96, 255);
             texture->Unlock();
+            // Known opaque, as the load of an opaque image finds it: drawn without blending.
+            texture->GetTextureData()->SetFlag(TTextureData::kOpaqueTexels, true);
         }
         auto root = TSprite::Create(0);
         // Row by row over 12 x 9 places wholly on the screen, then again over them.

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "glfixture.h"
+#include "graphics/assetmanager.h"
+#include "../graphics/imagefiles.h"
 
 namespace {
 
@@ -96,17 +98,36 @@ protected:
         return pixels;
     }
 
+    // A fan of four corners with their texture coordinates, through the batching or on its own.
+    void DrawCorners(float const* xs, float const* ys, float const* us, float const* vs, TColor32 colour,
+                     bool batched) {
+        TTransformedLitVert verts[4];
+        for (int i = 0; i < 4; ++i) {
+            verts[i].pos = TVec3(xs[i], ys[i], 0);
+            verts[i].uv = TVec2(us[i], vs[i]);
+            verts[i].diffuse = colour;
+        }
+        TVertexSet set(verts, 4);
+        if (batched)
+            renderer->DrawVertices(TRenderer::kDrawTriangleFan, set);
+        else
+            handler->DrawVertices(TRenderer::kDrawTriangleFan, set);
+    }
+
+    // The pixels that differ between two read-backs; all of them when their sizes differ.
+    static size_t Differing(std::vector<TColor32> const& a, std::vector<TColor32> const& b) {
+        size_t count = a.size() == b.size() ? 0 : a.size() + b.size();
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) count += !(a[i] == b[i]);
+        return count;
+    }
+
     std::shared_ptr<TTexture> mTextures[2];
 };
 
 TEST_F(BatchTest, BatchedFrameMatchesOneCallPerQuad) {
     std::vector<TColor32> single = Frame(false);
     std::vector<TColor32> batched = Frame(true);
-    ASSERT_EQ(single.size(), batched.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < single.size(); ++i)
-        if (!(single[i] == batched[i])) ++differing;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(Differing(single, batched), 0u);
 }
 
 // One run of far more quads than the rasteriser takes in one piece (a frame of many sprites):
@@ -161,29 +182,74 @@ TEST_F(BatchTest, OpaqueImagesMatchTheBlendedPixels) {
             float const u = c.w / float(surface.x), v = c.h / float(surface.y);
             float const xs[4] = {c.x, c.x + c.w, c.x + c.w, c.x}, ys[4] = {c.y, c.y, c.y + c.h, c.y + c.h};
             float const us[4] = {0, u, u, 0}, vs[4] = {0, 0, v, v};
-            TTransformedLitVert verts[4];
-            for (int i = 0; i < 4; ++i) {
-                verts[i].pos = TVec3(xs[i], ys[i], 0);
-                verts[i].uv = TVec2(us[i], vs[i]);
-                verts[i].diffuse = c.colour;
-            }
-            TVertexSet set(verts, 4);
-            if (batched)
-                renderer->DrawVertices(TRenderer::kDrawTriangleFan, set);
-            else
-                handler->DrawVertices(TRenderer::kDrawTriangleFan, set);
+            DrawCorners(xs, ys, us, vs, c.colour, batched);
         }
         EndFrame();
         std::vector<TColor32> read;
         handler->ReadPixels(TRect(0, 0, 240, 180), &read);
         return read;
     };
-    std::vector<TColor32> single = frame(false), batched = frame(true);
-    ASSERT_EQ(single.size(), batched.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < single.size(); ++i)
-        if (!(single[i] == batched[i])) ++differing;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(Differing(frame(false), frame(true)), 0u);
+}
+
+// A loaded image with transparent margins and a transparent hole, drawn one texel a pixel, is
+// drawn without the cells no pixel of it shows: the pixels must be those of the whole quads, in
+// every blending that can leave them out and in those that cannot, mirrored or not, and again
+// after the texels changed (the margins filled in) since the load.
+TEST_F(BatchTest, TransparentPartsLeftOutGiveTheSamePixels) {
+    TAssetManager registry;
+    TMemoryImages files;
+    files.Add("figure.png", WritePng(60, 50, [](int x, int y) {
+        bool const inFigure = x >= 13 && x < 47 && y >= 9 && y < 44 && !(x >= 24 && x < 40 && y >= 18 && y < 34);
+        return inFigure ? TRgba{uint8_t(x * 4), uint8_t(y * 5), 90, uint8_t(x % 3 ? 255 : 120)} : TRgba{200, 10, 10, 0};
+    }, {PNG_COLOR_TYPE_RGB_ALPHA}));
+    std::shared_ptr<TTexture> image = TTexture::Get("figure.png", 0);
+    ASSERT_TRUE(image && image->HasAlpha());
+    TPoint const surface(int32_t(image->GetTextureData()->mSurfaceWidth), int32_t(image->GetTextureData()->mSurfaceHeight));
+    struct Case {
+        float x, y;       // top-left on the screen
+        TRect texels;     // what of the image it shows
+        bool mirroredX, mirroredY;
+        TRenderer::EBlendMode blend;
+        TColor32 colour;
+    } const cases[] = {
+        {10, 10, TRect(0, 0, 60, 50), false, false, TRenderer::kBlendNormal, TColor32(255, 255, 255, 255)},
+        {80, 10, TRect(0, 0, 60, 50), true, false, TRenderer::kBlendNormal, TColor32(255, 255, 255, 255)},
+        {150, 10, TRect(0, 0, 60, 50), false, true, TRenderer::kBlendAdditiveAlpha, TColor32(255, 200, 150, 180)},
+        {220, 10, TRect(5, 3, 37, 40), true, true, TRenderer::kBlendNormal, TColor32(120, 255, 255, 128)},
+        {10, 80, TRect(26, 20, 38, 32), false, false, TRenderer::kBlendNormal, TColor32(255, 255, 255, 255)},  // the hole
+        {80, 80, TRect(0, 0, 60, 50), false, false, TRenderer::kBlendMultiplicative, TColor32(255, 255, 255, 255)},
+        {150.5f, 80, TRect(0, 0, 60, 50), false, false, TRenderer::kBlendNormal, TColor32(255, 255, 255, 255)},
+        {220, 80, TRect(0, 0, surface.x, surface.y), false, false, TRenderer::kBlendNormal, TColor32(255, 255, 255, 255)},
+    };
+    auto frame = [&](bool batched) {
+        BeginFrame(TColor(0.2f, 0.3f, 0.4f, 1));
+        DrawQuad(TRect(0, 0, 400, 200), TColor32(40, 250, 40, 120));
+        renderer->SetTexture(image);
+        for (Case const& c : cases) {
+            float const w = float(c.texels.Width()), h = float(c.texels.Height());
+            float const l = float(c.texels.left) / float(surface.x), r = float(c.texels.right) / float(surface.x);
+            float const t = float(c.texels.top) / float(surface.y), b = float(c.texels.bottom) / float(surface.y);
+            float const xs[4] = {c.x, c.x + w, c.x + w, c.x}, ys[4] = {c.y, c.y, c.y + h, c.y + h};
+            float const us[4] = {c.mirroredX ? r : l, c.mirroredX ? l : r, c.mirroredX ? l : r, c.mirroredX ? r : l};
+            float const vs[4] = {c.mirroredY ? b : t, c.mirroredY ? b : t, c.mirroredY ? t : b, c.mirroredY ? t : b};
+            renderer->SetBlendMode(c.blend);
+            DrawCorners(xs, ys, us, vs, c.colour, batched);
+        }
+        EndFrame();
+        std::vector<TColor32> read;
+        handler->ReadPixels(TRect(0, 0, 400, 200), &read);
+        return read;
+    };
+    EXPECT_EQ(Differing(frame(false), frame(true)), 0u) << "as loaded";
+    TColor32* texels = nullptr;
+    unsigned pitch = 0;
+    ASSERT_TRUE(image->Lock(&texels, &pitch));
+    for (unsigned y = 0; y < 50; ++y)
+        for (unsigned x = 0; x < 60; ++x)
+            if (texels[y * pitch + x].Alpha() == 0) texels[y * pitch + x] = TColor32(250, 250, 0, 200);
+    image->Unlock();
+    EXPECT_EQ(Differing(frame(false), frame(true)), 0u) << "after the texels changed";
 }
 
 TEST_F(BatchTest, PendingRunIsDrawnBeforeItsTextureChangesOrGoes) {

@@ -549,6 +549,53 @@ bool TGLDisplayHandler::ShowsOnlyOpaqueTexels(TVertexSet const& set) const {
     return true;
 }
 
+// Blending in which a texel of alpha 0 leaves the pixel under it as it was.
+bool TGLDisplayHandler::LeavesPixelsUnderClearTexels(TRenderer::EBlendMode blend) {
+    return blend == TRenderer::kBlendNormal || blend == TRenderer::kBlendAdditiveAlpha;
+}
+
+// Narrows an upright rectangle of four corners that maps texels onto pixels to the texels of it
+// that are not wholly transparent, by whole texels, so that each pixel left shows the texel it
+// showed; the pixels cut away would have stayed as they were. False when no texel of it shows.
+// Other shapes stay as they are. The texture's alpha cover must be known.
+bool TGLDisplayHandler::TrimToShownTexels(TTransformedLitVert* corners) const {
+    TAlphaCover const& cover = *mCurrentTextureData->GetAlphaCover();
+    float const w = float(mCurrentTextureData->mSurfaceWidth), h = float(mCurrentTextureData->mSurfaceHeight);
+    float minX = corners[0].pos.x, maxX = minX, minY = corners[0].pos.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].pos.x), maxX = std::max(maxX, corners[i].pos.x);
+        minY = std::min(minY, corners[i].pos.y), maxY = std::max(maxY, corners[i].pos.y);
+    }
+    unsigned seen = 0;  // which corners are there: bit 1 the right, bit 2 the bottom
+    for (int i = 0; i < 4; ++i) {
+        TVec3 const& p = corners[i].pos;
+        if ((p.x != minX && p.x != maxX) || (p.y != minY && p.y != maxY)) return true;
+        seen |= 1u << ((p.x == maxX ? 1 : 0) | (p.y == maxY ? 2 : 0));
+    }
+    if (seen != 15 || minX == maxX || minY == maxY) return true;
+    float minU = corners[0].uv.x * w, maxU = minU, minV = corners[0].uv.y * h, maxV = minV;
+    float rightU = 0, bottomV = 0;  // at the right and bottom edges: which way the texels run
+    for (int i = 0; i < 4; ++i) {
+        float const u = corners[i].uv.x * w, v = corners[i].uv.y * h;
+        minU = std::min(minU, u), maxU = std::max(maxU, u), minV = std::min(minV, v), maxV = std::max(maxV, v);
+        if (corners[i].pos.x == maxX) rightU = u;
+        if (corners[i].pos.y == maxY) bottomV = v;
+    }
+    TRect const texels(int32_t(std::floor(minU)), int32_t(std::floor(minV)), int32_t(std::ceil(maxU)),
+                       int32_t(std::ceil(maxV)));
+    TRect const shown = cover.Trim(texels);
+    if (shown.IsEmpty()) return false;
+    float const alongX = rightU == maxU ? 1.0f : -1.0f, alongY = bottomV == maxV ? 1.0f : -1.0f;
+    for (int i = 0; i < 4; ++i) {
+        float const u = corners[i].uv.x * w, v = corners[i].uv.y * h;
+        float const shownU = std::clamp(u, float(shown.left), float(shown.right));
+        float const shownV = std::clamp(v, float(shown.top), float(shown.bottom));
+        if (shownU != u) corners[i].pos.x += (shownU - u) * alongX, corners[i].uv.x = shownU / w;
+        if (shownV != v) corners[i].pos.y += (shownV - v) * alongY, corners[i].uv.y = shownV / h;
+    }
+    return true;
+}
+
 void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSet const& set) {
     if (!IsBatchable(type, set)) {
         DrawVertices(type, set);
@@ -559,11 +606,18 @@ void TGLDisplayHandler::DrawVerticesBatched(TRenderer::EDrawType type, TVertexSe
     key.texelForPixel = key.texture && !key.mipmapped && key.filter == 1 && MapsTexelsOntoPixels(set);
     if (key.texelForPixel && key.blend == TRenderer::kBlendNormal && ShowsOnlyOpaqueTexels(set))
         key.blend = TRenderer::kBlendOpaque;
+    auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    TTransformedLitVert trimmed[4];
+    if (key.texelForPixel && !key.rects && set.GetCount() == 4 && mCurrentTextureData->GetAlphaCover() &&
+        LeavesPixelsUnderClearTexels(key.blend)) {
+        std::copy_n(verts, 4, trimmed);
+        if (!TrimToShownTexels(trimmed)) return;
+        verts = trimmed;
+    }
     if (!mBatch.empty() && !(key == mBatchKey)) FlushBatch();
     if (mBatch.empty()) mBatchWhite = true;
     mBatchKey = key;
     // The fan's triangles (0, i, i + 1), as the fan itself would give them.
-    auto const* verts = static_cast<TTransformedLitVert const*>(set.GetVerts());
     auto add = [&](TTransformedLitVert const& v) {
         mBatch.push_back({v.pos.x, v.pos.y, v.pos.z, v.uv.x, v.uv.y,
                           {v.diffuse.Red(), v.diffuse.Green(), v.diffuse.Blue(), v.diffuse.Alpha()}});

@@ -20,6 +20,7 @@
 
 class TTexture;
 class TVertexSet;
+struct TTransformedLitVert;
 class TGLTextureData;
 class TTextureData;
 
@@ -210,6 +211,8 @@ private:
     TBatchKey CurrentBatchKey() const;
     bool MapsTexelsOntoPixels(TVertexSet const& set) const;
     bool ShowsOnlyOpaqueTexels(TVertexSet const& set) const;
+    static bool LeavesPixelsUnderClearTexels(TRenderer::EBlendMode blend);
+    bool TrimToShownTexels(TTransformedLitVert* corners) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
     void StartRasterisingEarly(std::vector<TBatchVert> const& verts, bool rects);
     static double RunArea(std::vector<TBatchVert> const& verts, bool rects);

@@ -1,6 +1,7 @@
 // TSoundManagerData's audio output: the default OpenAL device and one current context.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx.h>
 
 #include "foundation/debug.h"
 #include "sound/soundmanagerdata.h"
@@ -8,8 +9,10 @@
 #include "sound/soundstream.h"
 
 TSoundManagerData::TSoundManagerData() {
+    // The engine uses no effects: a context without auxiliary sends keeps its voices smaller.
+    ALCint const attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
-        if (ALCcontext* context = alcCreateContext(device, nullptr)) {
+        if (ALCcontext* context = alcCreateContext(device, attributes)) {
             alcMakeContextCurrent(context);
             mHasOutput = true;
         } else {

@@ -4,7 +4,10 @@
 -- modes, the same particle quads, and the spoken text, laid out once in a Text object in the
 -- font the engine's own is made from, at the same size where the engine placed it. An opaque
 -- image drawn at its own size in white is drawn with "replace", as a LOVE user would; images
--- are filtered nearest where they are drawn at their own size, linearly elsewhere. Prints
+-- are filtered nearest where they are drawn at their own size, linearly elsewhere. The sounds
+-- that played in the engine's hall (its music and ambience) play too, streamed from files as the
+-- engine streams them: copied into LOVE's save folder, the one place it streams from; a Speex
+-- voice line, which LOVE cannot decode, is left out. Prints
 -- "scene frame_ms=<ms> rss_mb=<MB>"; rss_mb is the resident memory with the images loaded, read
 -- after 120 frames, where the engine's benchmark reads its own (after its warm-up frames).
 package.path = love.filesystem.getSource() .. "/../lovepeer/?.lua;" .. package.path
@@ -12,6 +15,7 @@ local peer = require("framepeer")
 local kResidentFrame = 120
 local kBlend = { [0] = "alpha", [1] = "replace", [2] = "add", [4] = "multiply" }
 local record, images, opaque, draws, text, rss = nil, {}, {}, {}, nil, nil
+local sources = {}  -- the playing sounds, kept from the collector
 
 local function image(name)
   if not images[name] then
@@ -21,6 +25,21 @@ local function image(name)
     images[name] = love.graphics.newImage(data)
   end
   return images[name]
+end
+
+local function playSounds(sounds)
+  for i, sound in ipairs(sounds or {}) do
+    local file, looping = sound[1], sound[2]
+    if file:match("%.ogg$") then
+      local copy = "sound" .. i .. ".ogg"
+      love.filesystem.write(copy, peer.readFile(record.assets .. "/" .. file))
+      local source = love.audio.newSource(copy, "stream")
+      source:setLooping(looping)
+      source:play()
+      sources[#sources + 1] = source
+    end
+  end
+  collectgarbage()  -- the copies' bytes
 end
 
 local function residentMegabytes()
@@ -49,6 +68,7 @@ peer.run("scene", {
   load = function()
     record = assert(loadstring(peer.readFile(assert(os.getenv("QM_SCENE_FRAMES"), "set QM_SCENE_FRAMES"))))()
     text = love.graphics.newText(peer.font(record.font_size), table.concat(record.text, "\n"))
+    playSounds(record.sounds)
     for f, frame in ipairs(record.frames) do
       draws[f] = {}
       for i, d in ipairs(frame) do

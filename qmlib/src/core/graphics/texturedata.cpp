@@ -169,6 +169,8 @@ bool TTextureData::LoadFile(char const* file, char const* alpha) {
     unsigned const rows = ownSize ? side : surfaceHeight;
     if (!created || !FillSurface(side, rows, reinterpret_cast<TColor32*>(colour.pixels))) return false;
     SetFlag(kOpaqueTexels, IsOpaque(colour));
+    if (HasFlag(kAlpha) && !HasFlag(kOpaqueTexels) && !HasFlag(kMipmap) && !HasFlag(kSoftware))
+        mAlphaCover = std::make_unique<TAlphaCover>(colour.pixels, mWidth, mHeight, side);
     return true;
 }
 

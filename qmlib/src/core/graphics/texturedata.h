@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/str.h"
+#include "graphics/alphacover.h"
 #include "foundation/vecmath.h"
 
 class TTexture;
@@ -56,7 +57,15 @@ public:
     virtual bool UpdateRect(TRect const& rect, TColor32 const* pixels, unsigned pitch);
 
     bool HasFlag(uint32_t flag) const { return (mFlags & flag) != 0; }
-    void SetFlag(uint32_t flag, bool on) { mFlags = on ? (mFlags | flag) : (mFlags & ~flag); }
+    // Every change of the texels states kOpaqueTexels anew, and the alpha cover of the load goes
+    // with it.
+    void SetFlag(uint32_t flag, bool on) {
+        mFlags = on ? (mFlags | flag) : (mFlags & ~flag);
+        if (flag & kOpaqueTexels) mAlphaCover.reset();
+    }
+    // Where the image's texels are not wholly transparent, while they are as their load left
+    // them; null when that is not known.
+    TAlphaCover const* GetAlphaCover() const { return mAlphaCover.get(); }
     uint32_t GetFlags() const { return mFlags; }
 
     str mName;
@@ -67,4 +76,5 @@ public:
 
 protected:
     uint32_t mFlags = 0;
+    std::unique_ptr<TAlphaCover> mAlphaCover;
 };

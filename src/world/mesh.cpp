@@ -369,7 +369,6 @@ void tMesh::ComputeWalknodeGraph() const {
     std::vector<tVector2<float>> corners;
     for (auto& [vertex, node] : m_walknodes) {
         node.id = int(nodes.size()) + 2;
-        node.visible.clear();
         node.visibleIds.clear();
         nodes.push_back(&node);
         corners.push_back(GetVertex(vertex));
@@ -389,8 +388,6 @@ void tMesh::ComputeWalknodeGraph() const {
             b->visibleIds.push_back(nodes[a]->id);
         }
     }
-    for (tWalknode* node : nodes)
-        node->visible.insert(node->visibleIds.begin(), node->visibleIds.end());
     m_walknodeGraphReady = true;
 }
 

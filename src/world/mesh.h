@@ -31,8 +31,7 @@ public:
     struct tWalknode {
         int id = 0;  // 2, 3, 4 ... by vertex index; 0 and 1 are a search's start and goal
         uint32_t vertex = 0;
-        std::set<int> visible;  // ids of the walk nodes reachable in a straight line
-        std::vector<int> visibleIds;  // the same ids in a flat list, for the searches
+        std::vector<int> visibleIds;  // ids of the walk nodes reachable in a straight line, ascending
     };
 
     tMesh() { m_classInfo = &civ; }

@@ -82,7 +82,7 @@ TEST_F(MeshQueryTest, WalkNodesAreTheBoundaryVerticesOnly) {
     EXPECT_EQ(nodes.at(0).id, 2);
     EXPECT_EQ(nodes.at(3).id, 5);
     // Corners see each other along the sides and across the middle.
-    EXPECT_EQ(nodes.at(0).visible, (std::set<int>{3, 4, 5}));
+    EXPECT_EQ(nodes.at(0).visibleIds, (std::vector<int>{3, 4, 5}));
 }
 
 TEST_F(MeshQueryTest, SwitchingALabelledRegionRebuildsTheDerivedData) {

@@ -3,6 +3,7 @@
 // A* that scans its open list. Both must agree exactly on generated meshes and random queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <set>
@@ -89,9 +90,12 @@ RefResult RefSearchB(tMesh const& mesh, V start, V goal) {
     nodes[0] = {-1, start, V::Distance(start, goal), 0, V::Distance(start, goal), &startSet};
     nodes[1] = {-1, goal, 0, 0, 0, &goalSet};
     id = 2;
+    std::vector<std::set<int>> seen;
+    seen.reserve(mesh.GetWalknodes().size());
     for (auto const& [vertex, node] : mesh.GetWalknodes()) {
         V p = mesh.GetVertex(vertex);
-        nodes[id++] = {-1, p, 0, 0, V::Distance(p, goal), &node.visible};
+        seen.emplace_back(node.visibleIds.begin(), node.visibleIds.end());
+        nodes[id++] = {-1, p, 0, 0, V::Distance(p, goal), &seen.back()};
     }
     std::set<int> open{0}, closed;
     while (!open.empty()) {
@@ -214,7 +218,8 @@ protected:
             for (auto b = std::next(a); b != nodes.end(); ++b) {
                 bool visible = RefValidTravel(mesh, mesh.GetVertex(a->first),
                                               mesh.GetVertex(b->first));
-                ASSERT_EQ(a->second.visible.count(b->second.id) != 0, visible)
+                std::vector<int> const& ids = a->second.visibleIds;
+                ASSERT_EQ(std::find(ids.begin(), ids.end(), b->second.id) != ids.end(), visible)
                     << a->first << " to " << b->first;
             }
     }

@@ -152,8 +152,12 @@ str TPrefs::GetStr(str key, str defaultValue, int user) {
     return value == set->end() ? defaultValue : TPrefsData::TextOf(value->second);
 }
 
+// The default is not formatted and read back: the game reads some values every frame.
 int TPrefs::GetInt(str key, int defaultValue, int user) {
-    return GetStr(key, str::getFormatted("%d", defaultValue), user).to_int();
+    TPrefsData::TValueSet* set = mData->Find(user);
+    if (!set) return defaultValue;
+    auto value = set->find(key);
+    return value == set->end() ? defaultValue : TPrefsData::TextOf(value->second).to_int();
 }
 
 int TPrefs::GetBinary(str key, void* buffer, unsigned int size, int user) {

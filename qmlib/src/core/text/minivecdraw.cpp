@@ -569,13 +569,13 @@ void TQmMiniVecDraw::PlaceInAtlas(TCacheEntry& entry) {
         ResetAtlas();
         if (mAtlasFailed) return;
     }
-    if (mAtlasPixels.empty()) mAtlasPixels.assign(size_t(kAtlasSize) * kAtlasSize, TColor32(255, 255, 255, 0));
+    if (mAtlasAlpha.empty()) mAtlasAlpha.assign(size_t(kAtlasSize) * kAtlasSize, 0);
     slot = TAtlasSlot{TAtlasSlot::kPlaced, uint8_t(tier), int16_t(left),    int16_t(top), int16_t(width),
                       int16_t(height),     int16_t(mShelfX), int16_t(mShelfY), mAtlasGeneration};
     for (uint32_t i = entry.firstSpan; i < mSpans.size() && mSpans[i].coverage != 255; ++i) {
         TSpan const& span = mSpans[i];
-        TColor32* row = mAtlasPixels.data() + size_t(mShelfY + span.y - top) * kAtlasSize + mShelfX - left;
-        for (int x = span.x0; x < span.x1; ++x) row[x] = TColor32(255, 255, 255, CoverageAlpha(span.coverage));
+        uint8_t* row = mAtlasAlpha.data() + size_t(mShelfY + span.y - top) * kAtlasSize + mShelfX - left;
+        for (int x = span.x0; x < span.x1; ++x) row[x] = uint8_t(CoverageAlpha(span.coverage));
     }
     MarkAtlasDirty(TRect(mShelfX, mShelfY, mShelfX + width, mShelfY + height));
     mShelfX += width + 1;
@@ -595,8 +595,28 @@ void TQmMiniVecDraw::ResetAtlas() {
     if (!mAtlasQuads.empty()) DrawAtlasQuads();
     ++mAtlasGeneration;
     mShelfX = mShelfY = mShelfHeight = 0;
-    std::fill(mAtlasPixels.begin(), mAtlasPixels.end(), TColor32(255, 255, 255, 0));
+    std::fill(mAtlasAlpha.begin(), mAtlasAlpha.end(), uint8_t(0));
     MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
+}
+
+// The texels of the rectangle go up a band of rows at a time, so that their colours never need
+// more memory than a band's.
+bool TQmMiniVecDraw::UploadAtlas(TRect const& rect) {
+    constexpr int32_t kBandRows = 32;
+    if (mAtlasAlpha.empty()) mAtlasAlpha.assign(size_t(kAtlasSize) * kAtlasSize, 0);
+    int32_t const width = rect.Width();
+    std::vector<TColor32> band(size_t(width) * size_t(std::min(kBandRows, rect.Height())));
+    for (int32_t top = rect.top; top < rect.bottom; top += kBandRows) {
+        int32_t const bottom = std::min(top + kBandRows, rect.bottom);
+        for (int32_t y = top; y < bottom; ++y) {
+            uint8_t const* alpha = mAtlasAlpha.data() + size_t(y) * kAtlasSize + size_t(rect.left);
+            TColor32* texel = band.data() + size_t(y - top) * size_t(width);
+            for (int32_t x = 0; x < width; ++x) texel[x] = TColor32(255, 255, 255, alpha[x]);
+        }
+        if (!mAtlas->UpdateRect(TRect(rect.left, top, rect.right, bottom), band.data(), unsigned(width)))
+            return false;
+    }
+    return true;
 }
 
 void TQmMiniVecDraw::DrawAtlasQuads() {
@@ -613,9 +633,7 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
         MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
     }
     if (!mAtlasFailed && !mAtlasDirty.IsEmpty()) {
-        TColor32 const* changed =
-            mAtlasPixels.data() + size_t(mAtlasDirty.top) * kAtlasSize + size_t(mAtlasDirty.left);
-        if (mAtlas->UpdateRect(mAtlasDirty, changed, kAtlasSize)) {
+        if (UploadAtlas(mAtlasDirty)) {
             mAtlasDirty = TRect();
         } else {
             WriteDbg("TQmMiniVecDraw: the glyph atlas could not be filled; glyphs are drawn as spans");

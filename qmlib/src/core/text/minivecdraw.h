@@ -143,13 +143,15 @@ private:
     void DrawPendingOnScreen();
 
     // The glyph atlas: coverage alphas of cached single-tier glyphs, packed in shelves, kept in
-    // memory and sent to the texture before the quads that need it are drawn.
+    // memory one byte a texel and sent to the texture (white of those alphas) before the quads
+    // that need it are drawn.
     static constexpr int kAtlasSize = 512;
     std::shared_ptr<TTexture> mAtlas;
-    std::vector<TColor32> mAtlasPixels;
+    std::vector<uint8_t> mAtlasAlpha;
     int mShelfX = 0, mShelfY = 0, mShelfHeight = 0;
     TRect mAtlasDirty;  // the texels changed since the last upload; empty when none
     void MarkAtlasDirty(TRect const& changed);
+    bool UploadAtlas(TRect const& rect);
     bool mAtlasFailed = false;
     bool mAtlasUsable = false;  // drawing to the screen outside an alpha target, as of Start
     uint32_t mAtlasGeneration = 1;

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -386,7 +387,10 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the floor: the hall's area drawn as bare quads ----
 
-double gDrawnArea = 0;  // pixels covered by the triangles drawn so far, counted once per draw
+// Pixels covered by the triangles drawn so far, counted once per draw: those of opaque
+// pictures in colours of alpha 255, which the back end draws without blending, and the rest.
+double gOpaqueArea = 0;
+double gBlendedArea = 0;
 
 // The area of a triangle's part on the 800 x 600 screen, clipped edge by edge.
 double ScreenArea(TVec2 a, TVec2 b, TVec2 c) {
@@ -415,23 +419,72 @@ double ScreenArea(TVec2 a, TVec2 b, TVec2 c) {
     return std::fabs(twice) / 2;
 }
 
-void MeasureDraw(TTexture const*, TVertexSet const& set, uint16_t const* indices, unsigned count) {
+bool DrawnOpaque(TTexture const* texture, TTransformedLitVert const* verts, unsigned count) {
+    if (!texture || !texture->GetTextureData() || !texture->GetTextureData()->HasFlag(TTextureData::kOpaqueTexels))
+        return false;
+    for (unsigned i = 0; i < count; ++i)
+        if (verts[i].diffuse.Alpha() != 255) return false;
+    return true;
+}
+
+// The share of a picture's quad that the back end draws: a blended upright picture drawn one
+// texel a pixel leaves out the cells of its image that hold only clear texels (TAlphaCover), so
+// the floor does not count them either.
+double ShownShare(TTexture const* texture, TTransformedLitVert const* v, unsigned count) {
+    TTextureData const* data = texture ? texture->GetTextureData() : nullptr;
+    if (!data || !data->GetAlphaCover() || count != 4) return 1;
+    float minX = v[0].pos.x, maxX = minX, minY = v[0].pos.y, maxY = minY;
+    float minU = v[0].uv.x * data->mSurfaceWidth, maxU = minU, minV = v[0].uv.y * data->mSurfaceHeight, maxV = minV;
+    for (unsigned i = 1; i < count; ++i) {
+        minX = std::min(minX, v[i].pos.x), maxX = std::max(maxX, v[i].pos.x);
+        minY = std::min(minY, v[i].pos.y), maxY = std::max(maxY, v[i].pos.y);
+        float const u = v[i].uv.x * data->mSurfaceWidth, t = v[i].uv.y * data->mSurfaceHeight;
+        minU = std::min(minU, u), maxU = std::max(maxU, u), minV = std::min(minV, t), maxV = std::max(maxV, t);
+    }
+    if (std::fabs((maxX - minX) - (maxU - minU)) > 0.5f || std::fabs((maxY - minY) - (maxV - minV)) > 0.5f) return 1;
+    TRect const texels(int32_t(std::floor(minU)), int32_t(std::floor(minV)), int32_t(std::ceil(maxU)),
+                       int32_t(std::ceil(maxV)));
+    if (texels.IsEmpty()) return 1;
+    TRect const shown = data->GetAlphaCover()->Trim(texels);
+    return shown.IsEmpty() ? 0 : double(shown.Width()) * shown.Height() / (double(texels.Width()) * texels.Height());
+}
+
+void MeasureDraw(TTexture const* texture, TVertexSet const& set, uint16_t const* indices, unsigned count) {
     if (set.GetKind() != TVertexSet::kTransformed) return;
     auto const* v = static_cast<TTransformedLitVert const*>(set.GetVerts());
+    bool const opaque = DrawnOpaque(texture, v, set.GetCount());
+    double const share = opaque ? 1 : ShownShare(texture, v, set.GetCount());
+    double& area = opaque ? gOpaqueArea : gBlendedArea;
     auto pos = [v](unsigned i) { return TVec2(v[i].pos.x, v[i].pos.y); };
     if (!indices) {
-        for (unsigned i = 1; i + 1 < set.GetCount(); ++i) gDrawnArea += ScreenArea(pos(0), pos(i), pos(i + 1));
+        for (unsigned i = 1; i + 1 < set.GetCount(); ++i) area += share * ScreenArea(pos(0), pos(i), pos(i + 1));
         return;
     }
     for (unsigned i = 0; i + 3 <= count; i += 3)
-        gDrawnArea += ScreenArea(pos(indices[i]), pos(indices[i + 1]), pos(indices[i + 2]));
+        area += share * ScreenArea(pos(indices[i]), pos(indices[i + 1]), pos(indices[i + 2]));
+}
+
+// A 64 x 64 picture of alpha 255 in every texel, known opaque (drawn without blending, as the
+// load of an opaque image finds it) or not (blended).
+std::shared_ptr<TTexture> FloorTile(bool knownOpaque) {
+    std::shared_ptr<TTexture> texture = TTexture::Create(64, 64, true);
+    TColor32* texels = nullptr;
+    unsigned pitch = 0;
+    if (!texture || !texture->Lock(&texels, &pitch)) return texture;
+    for (unsigned y = 0; y < 64; ++y)
+        for (unsigned x = 0; x < 64; ++x) texels[y * pitch + x] = TColor32(uint8_t(x * 4), uint8_t(y * 4), 96, 255);
+    texture->Unlock();
+    texture->GetTextureData()->SetFlag(TTextureData::kOpaqueTexels, knownOpaque);
+    return texture;
 }
 
 // What the hall's frame costs at the least on this rasteriser: the area its frame covers (every
-// image, tile, particle and glyph quad, counted over one frame), drawn as opaque 64 x 64 quads
-// that map their texels onto pixels, the cheapest quads there are, after the same clear and
-// with the same read-back at the end. BM_SceneFrame's time over this one is how far the hall's
-// frame is from its floor.
+// image, tile, particle and glyph quad, counted over one frame, less the clear margins the back
+// end leaves out of pictures), drawn as 64 x 64 quads that map
+// their texels onto pixels, the cheapest quads there are: as much area without blending as the
+// hall draws opaque, then as much blended as it blends, after the same clear and with the same
+// read-back at the end. BM_SceneFrame's time over this one is how far the hall's frame is from
+// its floor.
 void BM_HallFloorFrame(benchmark::State& state) {
     std::unique_ptr<TQmMiniVecDraw> raster;
     TRenderer* renderer = PrepareTextFrameRenderer(state, raster);
@@ -443,33 +496,29 @@ void BM_HallFloorFrame(benchmark::State& state) {
             ReleaseTextFrameRenderer(raster);
             return;
         }
-        gDrawnArea = 0;
+        gOpaqueArea = gBlendedArea = 0;
         renderer->SetDrawObserver(&MeasureDraw);
         DrawFrame(renderer, hall.mScene, &pixel);
         renderer->SetDrawObserver(nullptr);
         hall.Close();
     }
-    int const tiles = int(std::lround(gDrawnArea / (64.0 * 64.0)));
-    state.counters["screens"] = gDrawnArea / (800.0 * 600.0);
+    double constexpr kTile = 64.0 * 64.0, kScreen = 800.0 * 600.0;
+    state.counters["screens"] = (gOpaqueArea + gBlendedArea) / kScreen;
+    state.counters["blended_screens"] = gBlendedArea / kScreen;
     {
-        std::shared_ptr<TTexture> texture = TTexture::Create(64, 64, true);
-        TColor32* texels = nullptr;
-        unsigned pitch = 0;
-        if (texture && texture->Lock(&texels, &pitch)) {
-            for (unsigned y = 0; y < 64; ++y)
-                for (unsigned x = 0; x < 64; ++x) texels[y * pitch + x] = TColor32(uint8_t(x * 4), uint8_t(y * 4), 96, 255);
-            texture->Unlock();
-            // Known opaque, as the load of an opaque image finds it: drawn without blending.
-            texture->GetTextureData()->SetFlag(TTextureData::kOpaqueTexels, true);
-        }
         auto root = TSprite::Create(0);
         // Row by row over 12 x 9 places wholly on the screen, then again over them.
-        for (int i = 0; i < tiles; ++i) {
-            int const place = i % 108;
-            auto tile = TSprite::Create(0, texture);
-            tile->mDrawSpec.mMatrix[2] = TVec3(float(place % 12 * 64 + 32), float(place / 12 * 64 + 32), 1);
-            root->AddChild(tile);
-        }
+        int place = 0;
+        auto addTiles = [&](std::shared_ptr<TTexture> const& texture, double area) {
+            for (int i = 0, tiles = int(std::lround(area / kTile)); i < tiles; ++i, place = (place + 1) % 108) {
+                auto tile = TSprite::Create(0, texture);
+                tile->mDrawSpec.mMatrix[2] = TVec3(float(place % 12 * 64 + 32), float(place / 12 * 64 + 32), 1);
+                root->AddChild(tile);
+            }
+        };
+        std::shared_ptr<TTexture> const opaque = FloorTile(true), blended = FloorTile(false);
+        addTiles(opaque, gOpaqueArea);
+        addTiles(blended, gBlendedArea);
         for (auto _ : state) {
             renderer->BeginDraw(false);
             renderer->Begin2d();

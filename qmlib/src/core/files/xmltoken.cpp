@@ -160,9 +160,9 @@ void DecodeEntities(char const* in, unsigned int n, std::string* out, bool* firs
 // A token read in place whose bytes hold an "&" or a NUL: as removeXMLEscapeChars on its
 // string, its text is read up to the first NUL and decoded when an "&" lies before that.
 void DecodeInPlaceToken(TXmlTokenView* token) {
-    unsigned int cLength = static_cast<unsigned int>(strnlen(token->raw, size_t(token->length)));
+    unsigned int cLength = token->length > 0 ? static_cast<unsigned int>(strnlen(token->raw, size_t(token->length))) : 0;
     token->cLength = cLength;
-    if (!memchr(token->raw, '&', cLength))
+    if (cLength == 0 || !memchr(token->raw, '&', cLength))
         return;
     bool firstFromEntity = false;
     DecodeEntities(token->raw, cLength, &token->decoded, &firstFromEntity);
@@ -273,7 +273,8 @@ char* PutWord(char const* p, unsigned int n, bool withEntities, bool blank, char
     if (blank)
         *out++ = ' ';
     if (!withEntities) {
-        memcpy(out, p, n);
+        if (n > 0)
+            memcpy(out, p, n);
         return out + n;
     }
     bool firstFromEntity;
@@ -286,7 +287,8 @@ void qmGatherWords(TGetChar* source, std::string* run, bool afterText) {
     char const* end = source->mEnd;
     // The words end at the next "<" at the latest; written over it, the text shrinks or, with
     // a first blank that had no white space before it, grows by one byte.
-    auto const* lessThan = static_cast<char const*>(memchr(p, '<', size_t(end - p)));
+    // (An empty source may have no buffer at all: memchr is not given a null pointer.)
+    auto const* lessThan = p < end ? static_cast<char const*>(memchr(p, '<', size_t(end - p))) : nullptr;
     char const* limit = lessThan ? lessThan : end;
     size_t const kept = run->size();
     run->resize(kept + size_t(limit - p) + 1);

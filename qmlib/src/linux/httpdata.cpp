@@ -1,10 +1,9 @@
 // THttpData on libcurl's multi interface: every live transfer is an easy handle on one shared
 // multi handle, which exists while at least one transfer does. A turn performs what the sockets
 // have ready and never waits for more (the game polls once a frame, and a frame cannot afford a
-// wait), so the transfers advance only while someone polls, as cooperative threads did.
+// wait), so the transfers advance only while someone polls, as cooperative threads did. The
+// library itself is loaded with the first transfer (TCurlLibrary).
 #include "foundation/httpdata.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "foundation/debug.h"
 #include "files/file.h"
+#include "linux/curllibrary.h"
 
 namespace {
 constexpr char kUserAgent[] = "qmlib/Mac";
@@ -48,6 +48,7 @@ public:
     static THttpPump* Existing() { return sPump; }
 
     CURLM* Multi() const { return mMulti; }
+    TCurlLibrary const* Curl() const { return mCurl; }
     int Count() const { return static_cast<int>(mLive.size()); }
     void Enter(THttpData* transfer) { mLive.insert(transfer); }
 
@@ -71,12 +72,11 @@ public:
 
 private:
     THttpPump() {
-        static bool const sLibraryReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (sLibraryReady) mMulti = curl_multi_init();
+        if (mCurl) mMulti = mCurl->mMultiInit();
         if (!mMulti) WriteDbg("HTTP: the transfer library could not be started");
     }
     ~THttpPump() {
-        if (mMulti) curl_multi_cleanup(mMulti);
+        if (mMulti) mCurl->mMultiCleanup(mMulti);
     }
 
     static void DropWhenIdle() {
@@ -89,17 +89,18 @@ private:
     void Perform() {
         if (!mMulti) return;
         int running = 0;
-        curl_multi_perform(mMulti, &running);
+        mCurl->mMultiPerform(mMulti, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(mMulti, &left)) {
+        while (CURLMsg* message = mCurl->mMultiInfoRead(mMulti, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             void* owner = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
+            mCurl->mEasyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
             if (owner) static_cast<THttpData*>(owner)->Finish(message->data.result);
         }
     }
 
     static THttpPump* sPump;
+    TCurlLibrary const* const mCurl = TCurlLibrary::GetInstance();
     CURLM* mMulti = nullptr;
     std::set<THttpData*> mLive;
     bool mInTurn = false;
@@ -112,25 +113,25 @@ using TReceiver = size_t (*)(char*, size_t, size_t, void*);
 
 // A POST carries the arguments as its form body; a GET appends them to the address.
 CURL* MakeRequest(std::string const& url, std::string const& args, bool post, unsigned long maxBody,
-                  void* owner, TReceiver receive) {
-    CURL* easy = curl_easy_init();
+                  void* owner, TReceiver receive, TCurlLibrary const& curl) {
+    CURL* easy = curl.mEasyInit();
     if (!easy) return nullptr;
     std::string address = post ? url : url + args;
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.mEasySetopt(easy, CURLOPT_URL, address.c_str());
+    curl.mEasySetopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl.mEasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.mEasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A body announced as longer than the limit is refused before any of it is read.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, owner);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, owner);
+    curl.mEasySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+    curl.mEasySetopt(easy, CURLOPT_WRITEFUNCTION, receive);
+    curl.mEasySetopt(easy, CURLOPT_WRITEDATA, owner);
+    curl.mEasySetopt(easy, CURLOPT_PRIVATE, owner);
     if (post) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(args.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, args.c_str());
+        curl.mEasySetopt(easy, CURLOPT_POST, 1L);
+        curl.mEasySetopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(args.size()));
+        curl.mEasySetopt(easy, CURLOPT_COPYPOSTFIELDS, args.c_str());
     } else {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl.mEasySetopt(easy, CURLOPT_HTTPGET, 1L);
     }
     return easy;
 }
@@ -148,9 +149,10 @@ THttpData::THttpData(char const* url, char const* outFile, char const* args, boo
     THttpPump* pump = THttpPump::Get();
     pump->Enter(this);
 
-    t.easy = pump->Multi() ? MakeRequest(t.url, t.args, t.post, t.maxBody, this, &THttpData::Receive) : nullptr;
-    if (t.easy && curl_multi_add_handle(pump->Multi(), t.easy) != CURLM_OK) {
-        curl_easy_cleanup(t.easy);
+    t.easy = pump->Multi() ? MakeRequest(t.url, t.args, t.post, t.maxBody, this, &THttpData::Receive, *pump->Curl())
+                            : nullptr;
+    if (t.easy && pump->Curl()->mMultiAddHandle(pump->Multi(), t.easy) != CURLM_OK) {
+        pump->Curl()->mEasyCleanup(t.easy);
         t.easy = nullptr;
     }
     if (!t.easy) {
@@ -180,9 +182,11 @@ THttpData::~THttpData() {
 void THttpData::EndTransfer() {
     TTransfer& t = *mTransfer;
     if (t.easy) {
+        // A handle exists only once the library is loaded.
+        TCurlLibrary const* curl = TCurlLibrary::GetInstance();
         if (THttpPump* pump = THttpPump::Existing(); pump && pump->Multi())
-            curl_multi_remove_handle(pump->Multi(), t.easy);
-        curl_easy_cleanup(t.easy);
+            curl->mMultiRemoveHandle(pump->Multi(), t.easy);
+        curl->mEasyCleanup(t.easy);
         t.easy = nullptr;
     }
     if (t.file) t.file->Close();
@@ -195,7 +199,8 @@ void THttpData::Finish(int result) {
     if (result == CURLE_FILESIZE_EXCEEDED || t.tooLong)
         WriteDbg("HTTP: the reply is longer than %lu bytes, transfer ended", t.maxBody);
     else if (result != CURLE_OK && !t.writeFailed)
-        WriteDbg("HTTP: transfer failed: %s", curl_easy_strerror(static_cast<CURLcode>(result)));
+        WriteDbg("HTTP: transfer failed: %s",
+                 TCurlLibrary::GetInstance()->mEasyStrerror(static_cast<CURLcode>(result)));
     t.status = ok ? kDone : kFailed;
     EndTransfer();
 }

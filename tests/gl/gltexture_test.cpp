@@ -252,6 +252,17 @@ TEST_F(TextureTest, WideSimpleSurfaceLivesInMainMemoryAtItsOwnSize) {
     EXPECT_EQ(surface->mSurfaceHeight, 3u);
 }
 
+// GLU is loaded only for the first mipmapped texture: the chain must still reach 1 x 1.
+TEST_F(TextureTest, MipmappedTexturesGetTheirWholeChain) {
+    files.Add("m.png", WritePng(8, 8, [](int x, int) { return Solid(x < 4 ? 255 : 0, 0, 0); }));
+    auto texture = TTexture::Get("m.png", TTexture::kGetMipmap);
+    ASSERT_NE(texture, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<TGLTextureData*>(texture->GetTextureData())->GetTextureName());
+    GLint smallest = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &smallest);
+    EXPECT_EQ(smallest, 1);
+}
+
 TEST_F(TextureTest, OpaqueSurfacesMagnifyNearestAndAlphaSurfacesLinear) {
     auto opaque = TTexture::Create(8, 8, false);
     auto alpha = TTexture::Create(8, 8, true);

@@ -5,7 +5,6 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "foundation/debug.h"
 #include "gl/gldisplayhandler.h"
+#include "gl/glumipmaps.h"
 #include "graphics/renderer.h"
 #include "graphics/texture.h"
 #include "graphics/vertexset.h"
@@ -115,8 +115,12 @@ bool TGLTextureData::FillSurface(unsigned width, unsigned height, TColor32* pixe
         glBindTexture(GL_TEXTURE_2D, mTextureName);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, GLint(width), GLint(height), GL_BGRA,
-                          GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        if (!BuildMipmapsWithGlu(int(width), int(height), pixels)) {
+            // Without GLU the picture is still shown, at its own size only.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_BGRA,
+                         GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+        }
         glBindTexture(GL_TEXTURE_2D, 0);
         return true;
     }

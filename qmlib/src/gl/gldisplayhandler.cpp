@@ -28,8 +28,9 @@ constexpr float kPi = 3.14159265358979f;
 // size (a run of rectangles goes as GL_QUADS, whose pieces always hold whole rectangles).
 constexpr size_t kBatchPieceVertices = 4092;
 
-// A run of this many primitives sets up for longer than the rasteriser's threads take to wake
-// and start on its first half (a screen of text is some 2,500 rectangles).
+// A run of this many primitives or more goes to the rasteriser in two halves (DrawRun): setting
+// up its second half takes longer than waking the rasteriser's threads for the first. A screen
+// of text is some 2,500 rectangles; the hall's runs hold fewer than a hundred.
 constexpr size_t kLongRunPrimitives = 1024;
 
 GLenum PrimitiveFor(TRenderer::EDrawType type) {

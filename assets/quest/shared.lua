@@ -211,9 +211,8 @@ end
 -- on her figure, 64 x 140 above her feet), she says why it does not work there.
 function on_misuse_inv(item, hero, point)
     game:ClearInvUsage()
-    local camera, at = scene:GetCameraPosition(), hero:GetPosition()
-    local x, y = point.x + camera.x, point.y + camera.y
-    if math.abs(x - at.x) < 32 and y < at.y and y > at.y - 140 then Remark(hero, NoUseLine(item)) end
+    local p, at = scene:GetClickedAtWorld(), hero:GetPosition()
+    if math.abs(p.x - at.x) < 32 and p.y < at.y and p.y > at.y - 140 then Remark(hero, NoUseLine(item)) end
     return 2
 end
 

@@ -28,8 +28,11 @@ local Talk = Conversation({ name = "tobin", hello = { "tobin_hello", "hero_tobin
     },
 })
 
+-- Tobin fishes from the far end of the jetty, out over the water towards the willow that holds
+-- his kite; the hero talks to him from the planks beside him (his halo's walk-to point) and
+-- fishes from there too (the water's).
 local function Tobin()
-    return Person({ name = "tobin", x = 440, y = 470, facing = DIR.W, facing_name = "W", talk = Talk,
+    return Person({ name = "tobin", x = 355, y = 402, facing = DIR.E, facing_name = "E", talk = Talk,
         wrong = { broom = "tobin_broom", honey = "tobin_honey", jar = "tobin_jar", specs = "tobin_specs",
                   coin = "tobin_coin", thimble = "tobin_thimble", note = "tobin_note", smoketorch = "tobin_torch" },
         give = function(item, hero, self)

@@ -67,11 +67,7 @@ local function Reeds()
             if game:Get("has_reeds") == 1 then
                 Remark(hero, "hero_reeds_cut")
             else
-                game:Set("has_reeds", 1)
-                self:LoadImage("./reeds_cut.png")
-                GiveItem("reeds", "item_reeds", "reeds")
-                SaveProgress(hero)
-                Remark(hero, "hero_reeds_take")
+                TakeOnce(hero, self, "reeds", "./reeds_cut.png", "hero_reeds_take")
             end
             return true
         end })

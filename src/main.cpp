@@ -1,8 +1,11 @@
 // The game's entry: fills the start-up configuration and hands control to the engine, which
 // calls Main (gamemain.cpp) once.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 #include "engine/platform.h"
 #include "foundation/quillmark.h"
@@ -41,11 +44,25 @@ void ChooseResourceFolder() {
     if (!folder.empty()) TPlatform::SetConfig(TPlatform::kResourceFolder, folder.c_str());
 }
 
+// When the engine returns, everything the game keeps has been saved and closed, and the window
+// and the sound are down. The exit handlers left are the libraries' (the GL driver's compiler
+// among them): they only free memory the system takes back anyway, and cost milliseconds, so the
+// process leaves without them once its output is flushed. Builds with the address sanitizer
+// still leave the usual way, so that its leak check at exit sees the whole program.
+[[noreturn]] void Leave(int status) {
+#if !defined(__SANITIZE_ADDRESS__)
+    std::fflush(nullptr);
+    _exit(status);
+#else
+    std::exit(status);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ChooseResourceFolder();
     TinderloftInit();
     QuillmarkExec(argc, argv, Main, false);
-    return QuillmarkExitStatus();
+    Leave(QuillmarkExitStatus());
 }

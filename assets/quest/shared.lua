@@ -180,6 +180,17 @@ function GiveItem(key, text, cursor)
     game:Set("has_" .. key, 1)
 end
 
+-- Takes the item `key` from a thing in the room (the parcel's twine, the broom, the reeds, the
+-- lantern), once: the thing's picture becomes what is left of it (`left`, "" for nothing), the
+-- item goes into the bag (GiveItem remembers it in "has_" .. key, which the thing asks before it
+-- gives it again), the game is saved and the hero says `line`.
+function TakeOnce(hero, thing, key, left, line)
+    thing:LoadImage(left)
+    GiveItem(key, "item_" .. key, key)
+    SaveProgress(hero)
+    Remark(hero, line)
+end
+
 -- An item lying in the scene, picked up into the bag on arrival; the hero says `line` then.
 function ItemSpec(name, image, x, y, key, text, cursor, line)
     return {
@@ -211,9 +222,8 @@ end
 -- on her figure, 64 x 140 above her feet), she says why it does not work there.
 function on_misuse_inv(item, hero, point)
     game:ClearInvUsage()
-    local camera, at = scene:GetCameraPosition(), hero:GetPosition()
-    local x, y = point.x + camera.x, point.y + camera.y
-    if math.abs(x - at.x) < 32 and y < at.y and y > at.y - 140 then Remark(hero, NoUseLine(item)) end
+    local p, at = scene:GetClickedAtWorld(), hero:GetPosition()
+    if math.abs(p.x - at.x) < 32 and p.y < at.y and p.y > at.y - 140 then Remark(hero, NoUseLine(item)) end
     return 2
 end
 

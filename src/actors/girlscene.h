@@ -52,8 +52,12 @@ public:
     virtual float ComputeRoomScale(float /*y*/) const { return 1.0f; }
 
     // Coordinates: the camera's offset is subtracted from world points to get screen points.
+    // The pointer points into the frame on the screen, drawn with the camera where it stood
+    // then: the room may have scrolled on since, so a screen point is turned into the world with
+    // that camera.
     virtual tVector2<float> GetCameraPosition() const { return {}; }
-    tVector2<float> WorldFromScreen(tVector2<float> screen) const { return screen + GetCameraPosition(); }
+    virtual tVector2<float> GetShownCameraPosition() const { return GetCameraPosition(); }
+    tVector2<float> WorldFromScreen(tVector2<float> screen) const { return screen + GetShownCameraPosition(); }
     tVector2<float> ScreenFromWorld(tVector2<float> world) const { return world - GetCameraPosition(); }
     // The visible screen rectangle, for clamping speech boxes.
     virtual TRect GetScreenRect() const { return TRect{0, 0, 800, 600}; }

@@ -117,6 +117,7 @@ public:
     // ---- camera and screen area ----
     void SetCameraPosition(tVector2<float> p);
     tVector2<float> GetCameraPosition() const override { return m_camera; }
+    tVector2<float> GetShownCameraPosition() const override { return m_shownCamera; }
     void SetCameraMargin(tVector2<float> m) { m_cameraMargin = m; }
     tVector2<float> GetCameraMargin() const { return m_cameraMargin; }
     void SetCameraFollowActor(tGirl* actor) { m_pCameraActor = actor; }
@@ -253,6 +254,7 @@ private:
     void OpenSubScene(str const& name);
     void ChainToNow(str const& name);
     void FollowCameraActor();
+    void ShowCamera();
     void DrawActorTexts(bool overHud);
     // The actor's effect has a sprite of its own in one of the holders' trees.
     bool IsPartyDrawnBySprite(tGirl const& actor) const;
@@ -321,6 +323,7 @@ private:
     TRect m_bounds;
     TRect m_textBounds{10, 10, 790, 590};
     tVector2<float> m_camera{0, 0};
+    tVector2<float> m_shownCamera{0, 0};  // the camera of the last frame drawn: what the pointer sees
     tVector2<float> m_screenSize{800, 600};
     tVector2<float> m_screenPos{0, 0};
     MODE m_mode = MODE::NONE;

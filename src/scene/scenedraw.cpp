@@ -71,8 +71,6 @@ void tScene::SetCameraPosition(tVector2<float> p) {
     float y = float(m_bounds.top) > p.y ? float(m_bounds.top) : std::min(float(m_bounds.bottom) - h, p.y);
     if (float(m_bounds.Width()) < w) x = 0;
     if (float(m_bounds.Height()) < h) y = 0;
-    // The world moved under the mouse: the next game step looks again at what is under it.
-    if (m_camera.x != x || m_camera.y != y) gNeedMouseUpdate = true;
     m_camera = {x, y};
     if (m_sprWorld) m_sprWorld->mDrawSpec = TDrawSpec(TVec2(-x, -y), 1, 1, 0);
 }
@@ -91,7 +89,18 @@ void tScene::FollowCameraActor() {
     SetCameraPosition({x, y});
 }
 
-tVector2<float> tScene::WorldFromScreen(TPoint p) const { return tVector2<float>(float(p.x), float(p.y)) + m_camera; }
+// The frame about to be drawn shows the room from where the camera stands now; the pointer's
+// clicks and moves are turned into the world with it until the next frame is drawn. When the
+// world moved under the mouse, the next game step looks again at what is under it.
+void tScene::ShowCamera() {
+    if (m_shownCamera == m_camera) return;
+    m_shownCamera = m_camera;
+    gNeedMouseUpdate = true;
+}
+
+tVector2<float> tScene::WorldFromScreen(TPoint p) const {
+    return tVector2<float>(float(p.x), float(p.y)) + m_shownCamera;
+}
 
 TRect tScene::GetScreenRect() const {
     return TRect(int32_t(m_screenPos.x), int32_t(m_screenPos.y), int32_t(m_screenPos.x + m_screenSize.x),
@@ -103,6 +112,7 @@ TRect tScene::GetScreenRect() const {
 void tScene::Draw() {
     UpdateDrawEnv();
     FollowCameraActor();
+    ShowCamera();
     for (tGirl* actor : m_actors) {
         if (!actor) continue;
         actor->UpdateTextBubble();

@@ -249,6 +249,7 @@ void tScene::PrepareForScripts(str const& name) {
     gGamestate.Set("canreturnfromscene", 0);
 
     m_camera = {0, 0};
+    m_shownCamera = {0, 0};
     m_cameraMargin = {140, 140};
     m_sprOverHud = TSprite::Create(0);
     m_sprScreen = TSprite::Create(0);
@@ -346,6 +347,7 @@ void tScene::SwapContents(tScene& other) {
     swap(m_pHoverActor, other.m_pHoverActor);
     swap(m_bounds, other.m_bounds);
     swap(m_camera, other.m_camera);
+    swap(m_shownCamera, other.m_shownCamera);
     swap(m_mode, other.m_mode);
     swap(m_pFloatText, other.m_pFloatText);
     swap(m_floatTextPos, other.m_floatTextPos);
@@ -514,6 +516,7 @@ void tScene::Unload(bool stopSounds) {
     m_roomScale1 = 1;
     m_atlases.clear();
     m_camera = {0, 0};
+    m_shownCamera = {0, 0};
     m_cameraMargin = {140, 140};
     m_clickedWorld = {0, 0};
     m_clickedScreen = {0, 0};

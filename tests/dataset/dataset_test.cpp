@@ -189,8 +189,10 @@ TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
     tMesh hall, kitchen;
     ASSERT_EQ(hall.LoadCombolist("quest/hall/hall.dcombo"), 0);
     ASSERT_EQ(kitchen.LoadCombolist("quest/kitchen/kitchen.dcombo"), 0);
-    // the hall's table and bench stand against the wall: nobody stands behind them or in them
-    for (tVector2<float> p : {tVector2<float>{700, 400}, {700, 350}, {590, 360}, {1150, 350}, {1150, 400}})
+    // the hall's table, coat stand and bench stand against the wall: nobody stands behind them
+    // or in them
+    for (tVector2<float> p : {tVector2<float>{700, 400}, {700, 350}, {590, 360}, {965, 360}, {1014, 360}, {1000, 395},
+                              {1150, 350}, {1150, 400}})
         EXPECT_LT(hall.PolyCollide(p), 0) << "the hall's furniture is stood in at " << p.x << ", " << p.y;
     EXPECT_LT(kitchen.PolyCollide({420, 410}), 0) << "the kitchen's table is walked through";
     EXPECT_FALSE(kitchen.IsValidTravel({340, 460}, {540, 370})) << "a straight walk crosses the kitchen's table";

@@ -85,6 +85,44 @@ TEST_F(RectsTest, SetsOfRectanglesMatchOneFanPerCall) {
     }
 }
 
+// Runs long enough to reach the rasteriser in two halves (a screen of text), as one set of
+// rectangles and as fans joined into one run of triangles: overlapping and translucent, so that
+// a rectangle lost, doubled or drawn out of order at the seam between the halves shows.
+TEST_F(RectsTest, LongRunsMatchOneFanPerCall) {
+    std::vector<TTransformedLitVert> corners(2501 * 4);
+    for (unsigned i = 0; i < 2501; ++i) {
+        RectCase const r{float(i * 7 % 300), float(i * 13 % 140), float(6 + i % 9), float(8 + i % 5),
+                         TColor32(uint8_t(i * 31), uint8_t(i * 17), uint8_t(i * 5), uint8_t(60 + i % 150))};
+        Corners(r, &corners[i * 4]);
+    }
+    enum EWay { kOneFanPerCall, kOneSet, kJoinedFans };
+    auto frame = [&](EWay way) {
+        BeginFrame(TColor(0.2f, 0.3f, 0.4f, 1));
+        renderer->SetTexture(mTexture);
+        handler->SetFilter(0);
+        if (way == kOneSet)
+            renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(corners.data(), unsigned(corners.size())));
+        for (size_t i = 0; way != kOneSet && i < corners.size(); i += 4) {
+            if (way == kJoinedFans)
+                renderer->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(&corners[i], 4));
+            else
+                handler->DrawVertices(TRenderer::kDrawTriangleFan, TVertexSet(&corners[i], 4));
+        }
+        EndFrame();
+        std::vector<TColor32> pixels;
+        handler->ReadPixels(TRect(0, 0, 320, 160), &pixels);
+        return pixels;
+    };
+    std::vector<TColor32> const fans = frame(kOneFanPerCall);
+    for (EWay way : {kOneSet, kJoinedFans}) {
+        std::vector<TColor32> const run = frame(way);
+        ASSERT_EQ(fans.size(), run.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < fans.size(); ++i) differing += !(fans[i] == run[i]);
+        EXPECT_EQ(differing, 0u) << (way == kOneSet ? "one set of rectangles" : "fans joined into one run");
+    }
+}
+
 std::vector<unsigned> gObserved;
 
 TEST_F(RectsTest, ObserverSeesEachRectangleAsFourCorners) {

@@ -806,6 +806,12 @@ void TheGardenFirst(Steps& s) {
 
 void ThePondFirst(Steps& s) {
     Talk(s, "tobin", 60, {"choice_ask_fish"});
+    Do(s, "Tobin fishes from the jetty, the hero talked to him there", [] {
+        for (char const* who : {"tobin", "hero"}) {
+            tVector2<float> p = Actor(who)->GetPosition();  // on the jetty's planks (256..384, 384..446)
+            Check(p.x > 256 && p.x < 384 && p.y > 384 && p.y < 446, std::string("the ") + who + " is not on the jetty");
+        }
+    });
     ClickAndHear(s, "pull up reeds", "reeds", 40, "hero", "hero_reeds_take");
     // the two items combined in the bag: the reeds held, the twine clicked
     TakeFromTheBag(s, "reeds", "reeds");

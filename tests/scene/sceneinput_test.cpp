@@ -193,7 +193,8 @@ scene_spec = {
   ground = "room",
   actorlist = {
     { name = "HERO", command = function(self) self:SetMode(MODE.FOLLOWCLICKS) end },
-    { name = "DOOR", halo = "doorzone", point_at_name = "door_label" },
+    { name = "DOOR", halo = "doorzone", point_at_name = "door_label",
+      on_click = function(by, door) clicked_by = by.name end },
   },
 }
 )");
@@ -205,6 +206,7 @@ scene_spec = {
         mGame->Update();  // the actors' first step
         mDoor = mScene->GetActorByName("DOOR");
         ASSERT_NE(mDoor, nullptr);
+        mScene->SetCameraFollowActor(nullptr);  // the tests move the camera themselves
         mScene->SetFadeColor(TColor(0, 0, 0, 0));
         mScene->SetFadeTarget(TColor(0, 0, 0, 0));
     }
@@ -238,14 +240,16 @@ scene_spec = {
 };
 
 TEST_F(HoverFollowTest, LabelFollowsWhatIsUnderAStillMouse) {
-    // The camera scrolls: the wall under the mouse has no name.
+    // The camera scrolls: once that is drawn, the wall under the mouse has no name.
     PointAtTheDoor();
     mScene->SetCameraPosition({400, 0});
+    LabelOnScreen();
     mGame->Update();
     EXPECT_EQ(mScene->GetHoverActor(), nullptr);
     EXPECT_FALSE(LabelOnScreen()) << "the label stayed after the camera moved";
     // ... and back: the door is under the mouse again.
     mScene->SetCameraPosition({0, 0});
+    LabelOnScreen();
     mGame->Update();
     EXPECT_EQ(mScene->GetHoverActor(), mDoor);
     EXPECT_TRUE(LabelOnScreen());
@@ -271,6 +275,21 @@ TEST_F(HoverFollowTest, LabelFollowsWhatIsUnderAStillMouse) {
     EXPECT_EQ(mScene->GetActorByName("DOOR"), nullptr);
     EXPECT_EQ(mScene->GetFloatText(), nullptr);
     EXPECT_FALSE(LabelOnScreen()) << "the label stayed after its actor left";
+}
+
+TEST_F(HoverFollowTest, ClickIsResolvedAgainstTheFrameOnTheScreenWhileTheRoomScrolls) {
+    ASSERT_FALSE(LabelOnScreen());  // a frame drawn with the camera at the left edge
+    // The room scrolls on in the game step; the screen still shows the frame drawn before.
+    ASSERT_EQ(Run(*mScene, "scene:SetCameraPosition({ x = 80, y = 0 })"), "");
+    mScene->OnMouseDown(TPoint(150, 150));  // on the door as the screen shows it
+    EXPECT_EQ(Global(*mScene, "clicked_by"), "HERO") << "the click on the door fell on the floor";
+    EXPECT_EQ(mScene->GetClickedAtWorld(), tVector2<float>(150, 150));
+    // Once the scrolled frame is shown, the same point of the screen is the wall beside the door.
+    ASSERT_EQ(Run(*mScene, "clicked_by = nil"), "");
+    LabelOnScreen();
+    mScene->OnMouseDown(TPoint(150, 150));
+    EXPECT_EQ(Global(*mScene, "clicked_by"), "nil");
+    EXPECT_EQ(mScene->GetClickedAtWorld(), tVector2<float>(230, 150));
 }
 
 }  // namespace

@@ -247,9 +247,11 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     for (int i = 0; i < 3; ++i) picture.Rect(112 + i * 8, 96, 117 + i * 8, 104, kOutline);  // the date's marks
     Save(picture, assets / "quest/hall/painting.png");
 
-    // The table and the bench stand against the wall: the floor behind and beside them, back to
-    // the wall and half a figure wide round them, is left out, so the hero walks round in front.
-    WriteFloor(sources, "quest/hall/hall", 40, 340, 1560, 500, 20, {{580, 340, 860, 420}, {1040, 340, 1260, 420}},
+    // The table, the coat stand and the bench stand against the wall: the floor behind and
+    // beside them, back to the wall and half a figure wide round them (round the shawl on the
+    // stand), is left out, so the hero walks round in front.
+    WriteFloor(sources, "quest/hall/hall", 40, 340, 1560, 500, 20,
+               {{580, 340, 860, 420}, {960, 340, 1060, 420}, {1040, 340, 1260, 420}},
                {{"start", 200, 460}, {"door", 1390, 380}});
     WriteZone(sources, "quest/hall/frontdoor_halo", 0, 0, 120, 226, 60, 262);
     WriteZone(sources, "quest/hall/kitchendoor_halo", 0, 0, 120, 226, 60, 262);

@@ -243,8 +243,10 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
                {{"start", 80, 480}, {"jetty", 320, 410}});
     WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 330);
     WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 60, 110);
-    WriteZone(sources, "quest/pond/water_halo", 0, 0, 400, 120, 300, 110);
-    WriteZone(sources, "quest/pond/tobin_halo", 8, 16, 56, 124, 80, 124);
+    // Tobin fishes from the jetty's far end, on its right; the hero stands beside him on its left,
+    // to talk and to fish.
+    WriteZone(sources, "quest/pond/water_halo", 0, 0, 400, 120, 230, 115);
+    WriteZone(sources, "quest/pond/tobin_halo", 8, 16, 56, 124, -16, 124);
     WriteZone(sources, "quest/pond/gardenpath_halo", 0, 0, 60, 80, 40, 60);
     WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 20, 330);
 }

@@ -90,11 +90,7 @@ local function Parcel()
             if game:Get("has_twine") == 1 then
                 Remark(hero, "hero_parcel_bare")
             else
-                game:Set("has_twine", 1)
-                self:LoadImage("./parcel_bare.png")
-                GiveItem("twine", "item_twine", "twine")
-                SaveProgress(hero)
-                Remark(hero, "hero_parcel_twine")
+                TakeOnce(hero, self, "twine", "./parcel_bare.png", "hero_parcel_twine")
             end
             return true
         end })

@@ -82,11 +82,7 @@ local function Broom()
             elseif game:Get("honey_given") == 0 then
                 Remark(scene.nell, "nell_broom_no")
             else
-                game:Set("has_broom", 1)
-                self:LoadImage("")
-                GiveItem("broom", "item_broom", "broom")
-                SaveProgress(hero)
-                Remark(hero, "hero_broom_take")
+                TakeOnce(hero, self, "broom", "", "hero_broom_take")
             end
             return true
         end })

@@ -28,8 +28,11 @@ local Talk = Conversation({ name = "tobin", hello = { "tobin_hello", "hero_tobin
     },
 })
 
+-- Tobin fishes from the far end of the jetty, out over the water towards the willow that holds
+-- his kite; the hero talks to him from the planks beside him (his halo's walk-to point) and
+-- fishes from there too (the water's).
 local function Tobin()
-    return Person({ name = "tobin", x = 440, y = 470, facing = DIR.W, facing_name = "W", talk = Talk,
+    return Person({ name = "tobin", x = 355, y = 402, facing = DIR.E, facing_name = "E", talk = Talk,
         wrong = { broom = "tobin_broom", honey = "tobin_honey", jar = "tobin_jar", specs = "tobin_specs",
                   coin = "tobin_coin", thimble = "tobin_thimble", note = "tobin_note", smoketorch = "tobin_torch" },
         give = function(item, hero, self)
@@ -64,11 +67,7 @@ local function Reeds()
             if game:Get("has_reeds") == 1 then
                 Remark(hero, "hero_reeds_cut")
             else
-                game:Set("has_reeds", 1)
-                self:LoadImage("./reeds_cut.png")
-                GiveItem("reeds", "item_reeds", "reeds")
-                SaveProgress(hero)
-                Remark(hero, "hero_reeds_take")
+                TakeOnce(hero, self, "reeds", "./reeds_cut.png", "hero_reeds_take")
             end
             return true
         end })

@@ -41,12 +41,7 @@ local function Lantern()
     return Thing({ name = "lantern", image = here and "./lantern.png" or "", x = 230, y = 232, depth = 330,
                    wrong = { smoketorch = "hero_lantern_torch" },
         click = function(hero, self)
-            if game:Get("has_lantern") == 1 then return true end
-            game:Set("has_lantern", 1)
-            self:LoadImage("")
-            GiveItem("lantern", "item_lantern", "lantern")
-            SaveProgress(hero)
-            Remark(hero, "hero_lantern_take")
+            if game:Get("has_lantern") == 0 then TakeOnce(hero, self, "lantern", "", "hero_lantern_take") end
             return true
         end })
 end

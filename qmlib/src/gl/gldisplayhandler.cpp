@@ -28,6 +28,11 @@ constexpr float kPi = 3.14159265358979f;
 // size (a run of rectangles goes as GL_QUADS, whose pieces always hold whole rectangles).
 constexpr size_t kBatchPieceVertices = 4092;
 
+// A run of this many primitives or more goes to the rasteriser in two halves (DrawRun): setting
+// up its second half takes longer than waking the rasteriser's threads for the first. A screen
+// of text is some 2,500 rectangles; the hall's runs hold fewer than a hundred.
+constexpr size_t kLongRunPrimitives = 1024;
+
 GLenum PrimitiveFor(TRenderer::EDrawType type) {
     static GLenum const kDrawTypes[8] = {GL_POINTS,    GL_POINTS,         GL_LINES,        GL_LINE_STRIP,
                                          GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
@@ -696,12 +701,7 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     }
     glVertexPointer(3, GL_FLOAT, stride, &verts[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
-    if (key.rects) {
-        glDrawArrays(GL_QUADS, 0, GLsizei(verts.size()));
-    } else {
-        for (size_t first = 0; first < verts.size(); first += kBatchPieceVertices)
-            glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, verts.size() - first)));
-    }
+    DrawRun(verts.size(), key.rects);
     StartRasterisingEarly(verts, key.rects);
     if (texelsAsTheyAre)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -716,6 +716,33 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     mFilter = filter;
     mWrapU = wrapU;
     mWrapV = wrapV;
+}
+
+// The rasteriser's threads wait while this thread sets up a run's primitives, and this thread
+// waits while they fill them in. A long run is therefore handed over in two halves: the threads
+// fill the first half while the second is set up. The pixels are the same, drawn in the same
+// order.
+void TGLDisplayHandler::DrawRun(size_t vertices, bool rects) {
+    size_t const primitives = vertices / (rects ? 4 : 3);
+    if (primitives < kLongRunPrimitives) {
+        DrawRunPart(0, vertices, rects);
+        return;
+    }
+    size_t const whole = rects ? 4 : 6;  // a rectangle; two triangles, which may form one
+    size_t const half = vertices / 2 / whole * whole;
+    DrawRunPart(0, half, rects);
+    glFlush();
+    DrawRunPart(half, vertices, rects);
+}
+
+// A run of rectangles goes as GL_QUADS, one of triangles in pieces of kBatchPieceVertices.
+void TGLDisplayHandler::DrawRunPart(size_t first, size_t end, bool rects) {
+    if (rects) {
+        glDrawArrays(GL_QUADS, GLint(first), GLsizei(end - first));
+        return;
+    }
+    for (; first < end; first += kBatchPieceVertices)
+        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, end - first)));
 }
 
 // A frame is handed to the rasteriser only at its end, so its threads wait while this thread

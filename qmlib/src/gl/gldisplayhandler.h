@@ -214,6 +214,8 @@ private:
     static bool LeavesPixelsUnderClearTexels(TRenderer::EBlendMode blend);
     bool TrimToShownTexels(TTransformedLitVert* corners) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
+    void DrawRun(size_t vertices, bool rects);
+    void DrawRunPart(size_t first, size_t end, bool rects);
     void StartRasterisingEarly(std::vector<TBatchVert> const& verts, bool rects);
     static double RunArea(std::vector<TBatchVert> const& verts, bool rects);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles

@@ -3,12 +3,57 @@
 #include <AL/alc.h>
 #include <AL/efx.h>
 
+#include <system_error>
+#include <thread>
+
 #include "foundation/debug.h"
+#include "linux/audiooutputclose.h"
 #include "sound/soundmanagerdata.h"
 #include "sound/soundmutex.h"
 #include "sound/soundstream.h"
 
+namespace {
+
+// The one closing thread, joined at the latest when the program's statics go: a joinable
+// std::thread must never be destroyed.
+struct TClosingThread {
+    std::thread thread;
+    ~TClosingThread() { Finish(); }
+    void Finish() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+TClosingThread& ClosingThread() {
+    static TClosingThread closing;
+    return closing;
+}
+
+}  // namespace
+
+namespace {
+
+void CloseAudioOutput(void* context, void* device) {
+    // The last context's destruction stops the device: that is the wait.
+    alcDestroyContext(static_cast<ALCcontext*>(context));
+    if (device) alcCloseDevice(static_cast<ALCdevice*>(device));
+}
+
+}  // namespace
+
+void qmCloseAudioOutputInBackground(void* context, void* device) {
+    qmFinishAudioOutputClose();
+    try {
+        ClosingThread().thread = std::thread(CloseAudioOutput, context, device);
+    } catch (std::system_error const&) {
+        CloseAudioOutput(context, device);  // no thread to spare: close it here
+    }
+}
+
+void qmFinishAudioOutputClose() { ClosingThread().Finish(); }
+
 TSoundManagerData::TSoundManagerData() {
+    qmFinishAudioOutputClose();
     // The engine uses no effects: a context without auxiliary sends keeps its voices smaller.
     ALCint const attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
@@ -36,6 +81,5 @@ TSoundManagerData::~TSoundManagerData() {
     if (!context) return;
     ALCdevice* device = alcGetContextsDevice(context);
     alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    if (device) alcCloseDevice(device);
+    qmCloseAudioOutputInBackground(context, device);
 }

@@ -25,6 +25,7 @@
 #include "engine/platform.h"
 #include "sound/soundmanager.h"
 #include "foundation/timer.h"
+#include "linux/audiooutputclose.h"
 #include "linux/quitsignals.h"
 #include "linux/userfolders.h"
 #include "windows/windowmanager.h"
@@ -111,6 +112,8 @@ TPlatformData::~TPlatformData() {
     if (mSdlStarted) SDL_Quit();
     qmRemoveQuitSignals();
     if (mHoldsUserFolder) TUserFolderLock::Release();
+    // The audio device has been closing while the window and the renderer went down.
+    qmFinishAudioOutputClose();
 }
 
 void TPlatformData::ReportAnotherCopy() const {

@@ -188,42 +188,6 @@ TEST_F(Rasteriser, GlyphsJoiningTheAtlasInALaterFrameShowLikeTheirSpans) {
     }
 }
 
-// The atlas starts small and doubles when a glyph no longer fits: ten glyphs of 60 x 30 pixels
-// overflow its first side. The glyphs placed before it grew, whether drawn already or still
-// waiting, and the one that made it grow show from it as by their spans, in that frame and the
-// next.
-TEST_F(Rasteriser, GlyphsShowLikeTheirSpansWhileTheAtlasGrows) {
-    constexpr int kGlyphs = 10;
-    std::vector<std::vector<unsigned char>> programs;
-    for (int i = 0; i < kGlyphs; ++i) programs.push_back(BoxProgram(0, 0, 60 - i % 2, 30 - i % 3));
-    auto origin = [](int i) { return std::pair<int, int>(10 + (i / 5) * 160, 10 + (i % 5) * 40); };
-    std::vector<std::vector<uint8_t>> spans(kGlyphs);  // the red of each glyph's first copy
-    raster->mScaleX = raster->mScaleY = 4.0f;
-    for (int frame = 0; frame < 2; ++frame) {
-        BeginFrame(TColor(0, 0, 0, 1));
-        raster->Start(10, 10, nullptr);
-        raster->SetColor(1, TColor(1, 1, 1, 1), 1.0f);
-        // All first copies, then all second ones: the atlas grows with glyph quads waiting.
-        for (int copy = 0; copy < 2; ++copy)
-            for (int i = 0; i < kGlyphs; ++i)
-                raster->Draw(programs[i].data(), (i / 5) * 640 + copy * 320, (i % 5) * 160);
-        raster->Stop();
-        EndFrame();
-        for (int i = 0; i < kGlyphs; ++i) {
-            auto const [x0, y0] = origin(i);
-            EXPECT_EQ(Pixel(x0 + 80 + 30, y0 + 10).Red(), 255) << "glyph " << i << ", frame " << frame;
-            size_t n = 0;
-            for (int y = y0 - 1; y < y0 + 32; ++y)
-                for (int x = x0 - 1; x < x0 + 62; ++x, ++n) {
-                    if (frame == 0) spans[i].push_back(Pixel(x, y).Red());
-                    for (int copy = 1 - frame; copy < 2; ++copy)
-                        ASSERT_EQ(Pixel(x + copy * 80, y).Red(), spans[i][n])
-                            << "glyph " << i << " at " << x << "," << y << ", frame " << frame;
-                }
-        }
-    }
-}
-
 TEST_F(Rasteriser, ProgramsWithUnknownOpcodesEndThere) {
     raster->mReplace = true;
     auto texture = Solid(16, 16, 0);

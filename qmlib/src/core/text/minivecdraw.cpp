@@ -518,7 +518,7 @@ bool TQmMiniVecDraw::DrawFromAtlas(TCacheEntry& entry) {
     if (!mPending.empty()) Flush();  // spans drawn before this glyph come first
     float const left = float(mGlyphX + slot.left), top = float(mGlyphY + slot.top);
     float const right = left + float(slot.width), bottom = top + float(slot.height);
-    float const scale = 1.0f / float(mAtlasSide);
+    float const scale = 1.0f / float(kAtlasSize);
     float const u0 = float(slot.u) * scale, v0 = float(slot.v) * scale;
     float const u1 = float(slot.u + slot.width) * scale, v1 = float(slot.v + slot.height) * scale;
     TColor32 colour = mTierRgb[slot.tier];
@@ -539,8 +539,8 @@ bool TQmMiniVecDraw::DrawFromAtlas(TCacheEntry& entry) {
     return true;
 }
 
-// The glyph's spans into a free place of the atlas; a full atlas grows, or at its largest
-// starts over. Glyphs with spans in more than one tier, or too large, stay with their spans.
+// The glyph's spans into a free place of the atlas; a full atlas starts over. Glyphs with
+// spans in more than one tier, or too large, stay with their spans.
 void TQmMiniVecDraw::PlaceInAtlas(TCacheEntry& entry) {
     TAtlasSlot& slot = entry.atlas;
     slot.state = TAtlasSlot::kSpansOnly;
@@ -560,25 +560,21 @@ void TQmMiniVecDraw::PlaceInAtlas(TCacheEntry& entry) {
     }
     int const width = right - left, height = bottom - top;
     if (width + 1 > kAtlasSize || height + 1 > kAtlasSize) return;
-    while (width + 1 > mAtlasSide || height + 1 > mAtlasSide) GrowAtlas();
-    if (mShelfX + width + 1 > mAtlasSide) {
+    if (mShelfX + width + 1 > kAtlasSize) {
         mShelfX = 0;
         mShelfY += mShelfHeight;
         mShelfHeight = 0;
     }
-    if (mShelfY + height + 1 > mAtlasSide) {
-        if (mAtlasSide < kAtlasSize)
-            GrowAtlas();
-        else
-            ResetAtlas();
+    if (mShelfY + height + 1 > kAtlasSize) {
+        ResetAtlas();
         if (mAtlasFailed) return;
     }
-    if (mAtlasAlpha.empty()) mAtlasAlpha.assign(size_t(mAtlasSide) * size_t(mAtlasSide), 0);
+    if (mAtlasAlpha.empty()) mAtlasAlpha.assign(size_t(kAtlasSize) * kAtlasSize, 0);
     slot = TAtlasSlot{TAtlasSlot::kPlaced, uint8_t(tier), int16_t(left),    int16_t(top), int16_t(width),
                       int16_t(height),     int16_t(mShelfX), int16_t(mShelfY), mAtlasGeneration};
     for (uint32_t i = entry.firstSpan; i < mSpans.size() && mSpans[i].coverage != 255; ++i) {
         TSpan const& span = mSpans[i];
-        uint8_t* row = mAtlasAlpha.data() + size_t(mShelfY + span.y - top) * size_t(mAtlasSide) + mShelfX - left;
+        uint8_t* row = mAtlasAlpha.data() + size_t(mShelfY + span.y - top) * kAtlasSize + mShelfX - left;
         for (int x = span.x0; x < span.x1; ++x) row[x] = uint8_t(CoverageAlpha(span.coverage));
     }
     MarkAtlasDirty(TRect(mShelfX, mShelfY, mShelfX + width, mShelfY + height));
@@ -600,37 +596,20 @@ void TQmMiniVecDraw::ResetAtlas() {
     ++mAtlasGeneration;
     mShelfX = mShelfY = mShelfHeight = 0;
     std::fill(mAtlasAlpha.begin(), mAtlasAlpha.end(), uint8_t(0));
-    MarkAtlasDirty(TRect(0, 0, mAtlasSide, mAtlasSide));
-}
-
-// Twice the side, the placed glyphs where they were: the quads waiting with texture coordinates
-// of the old side are drawn first, and the next draw makes the texture anew and fills all of it.
-void TQmMiniVecDraw::GrowAtlas() {
-    if (!mAtlasQuads.empty()) DrawAtlasQuads();
-    int const oldSide = mAtlasSide;
-    mAtlasSide *= 2;
-    if (!mAtlasAlpha.empty()) {
-        std::vector<uint8_t> grown(size_t(mAtlasSide) * size_t(mAtlasSide), 0);
-        for (int y = 0; y < oldSide; ++y)
-            std::copy_n(mAtlasAlpha.data() + size_t(y) * size_t(oldSide), oldSide,
-                        grown.data() + size_t(y) * size_t(mAtlasSide));
-        mAtlasAlpha.swap(grown);
-    }
-    mAtlas.reset();
-    mAtlasDirty = TRect();
+    MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
 }
 
 // The texels of the rectangle go up a band of rows at a time, so that their colours never need
 // more memory than a band's.
 bool TQmMiniVecDraw::UploadAtlas(TRect const& rect) {
     constexpr int32_t kBandRows = 32;
-    if (mAtlasAlpha.empty()) mAtlasAlpha.assign(size_t(mAtlasSide) * size_t(mAtlasSide), 0);
+    if (mAtlasAlpha.empty()) mAtlasAlpha.assign(size_t(kAtlasSize) * kAtlasSize, 0);
     int32_t const width = rect.Width();
     std::vector<TColor32> band(size_t(width) * size_t(std::min(kBandRows, rect.Height())));
     for (int32_t top = rect.top; top < rect.bottom; top += kBandRows) {
         int32_t const bottom = std::min(top + kBandRows, rect.bottom);
         for (int32_t y = top; y < bottom; ++y) {
-            uint8_t const* alpha = mAtlasAlpha.data() + size_t(y) * size_t(mAtlasSide) + size_t(rect.left);
+            uint8_t const* alpha = mAtlasAlpha.data() + size_t(y) * kAtlasSize + size_t(rect.left);
             TColor32* texel = band.data() + size_t(y - top) * size_t(width);
             for (int32_t x = 0; x < width; ++x) texel[x] = TColor32(255, 255, 255, alpha[x]);
         }
@@ -643,16 +622,15 @@ bool TQmMiniVecDraw::UploadAtlas(TRect const& rect) {
 void TQmMiniVecDraw::DrawAtlasQuads() {
     TRenderer* renderer = TRenderer::GetInstance();
     if (!mAtlas) {
-        unsigned const side = unsigned(mAtlasSide);
-        mAtlas = TTexture::Create(side, side, true);
+        mAtlas = TTexture::Create(kAtlasSize, kAtlasSize, true);
         TTextureData* surface = mAtlas ? mAtlas->GetTextureData() : nullptr;
-        if (!surface || surface->mSurfaceWidth != side || surface->mSurfaceHeight != side ||
+        if (!surface || surface->mSurfaceWidth != kAtlasSize || surface->mSurfaceHeight != kAtlasSize ||
             surface->mOffsetX != 0 || surface->mOffsetY != 0) {
             WriteDbg("TQmMiniVecDraw: no glyph atlas texture; glyphs are drawn as spans");
             mAtlasFailed = true;
         }
         // A new texture gets all of the atlas once; after that only the glyphs added since.
-        MarkAtlasDirty(TRect(0, 0, mAtlasSide, mAtlasSide));
+        MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
     }
     if (!mAtlasFailed && !mAtlasDirty.IsEmpty()) {
         if (UploadAtlas(mAtlasDirty)) {

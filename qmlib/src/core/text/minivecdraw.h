@@ -144,14 +144,10 @@ private:
 
     // The glyph atlas: coverage alphas of cached single-tier glyphs, packed in shelves, kept in
     // memory one byte a texel and sent to the texture (white of those alphas) before the quads
-    // that need it are drawn. It starts small, as the few glyphs of a room's texts need, and
-    // doubles its side when full, up to kAtlasSize; full at that size it starts over.
-    static constexpr int kAtlasFirstSide = 128;
+    // that need it are drawn.
     static constexpr int kAtlasSize = 512;
-    int mAtlasSide = kAtlasFirstSide;
     std::shared_ptr<TTexture> mAtlas;
     std::vector<uint8_t> mAtlasAlpha;
-    void GrowAtlas();
     int mShelfX = 0, mShelfY = 0, mShelfHeight = 0;
     TRect mAtlasDirty;  // the texels changed since the last upload; empty when none
     void MarkAtlasDirty(TRect const& changed);

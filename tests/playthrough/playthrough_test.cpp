@@ -1037,10 +1037,17 @@ void TheWorkshopAndTheEnd(Steps& s) {
     });
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
+    // The catch grows on a loaded machine (the fish swim fewer steps between the clicks), so the
+    // score is weighed against this game's own catch, finds and time: a point for every ten
+    // seconds, those played between the score and the hiscores (a few) aside.
     Do(s, "the score counts the finds, less the time", [] {
         std::string score = TextOf("score1");
-        Check(TextOf("name1") == "Ava" && std::atoi(score.c_str()) > 1500 && std::atoi(score.c_str()) < 2500,
-              "the row reads " + TextOf("name1") + " " + score);
+        int const counted = 1500 + 150 * gGamestate.Get("finds") + 20 * gGamestate.Get("fish_best") -
+                            100 * gGamestate.Get("hints") - gGamestate.Get("play_seconds") / 10;
+        int const shown = std::atoi(score.c_str());
+        Check(TextOf("name1") == "Ava" && gGamestate.Get("finds") == 3 && shown >= counted && shown <= counted + 2,
+              "the row reads " + TextOf("name1") + " " + score + ", the game counts " + std::to_string(counted) + " for " +
+                  std::to_string(gGamestate.Get("finds")) + " finds");
     });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });

@@ -895,7 +895,13 @@ void TheHoneyToNell(Steps& s) {
     GoThrough(s, "backdoor", "hall", 100);
     GoThrough(s, "kitchendoor", "kitchen", 100);
     UseOn(s, "honey", "honey", "nell", 70);
-    Until(s, "Nell bakes", [] { return gGamestate.Get("honey_given") == 1; }, 20000);
+    // Input comes between the game's steps: the step in which Nell gets the honey takes the hero
+    // into Nell's scene too, so no click finds the hero free before the baking.
+    Until(s, "Nell bakes", [] {
+        bool const given = gGamestate.Get("honey_given") == 1;
+        if (given) Check(!HeroFree(), "the hero is free with the honey given, before Nell's scene");
+        return given;
+    }, 20000);
     UntilFree(s, "the pie is baked", 90000);
     ClickAndHear(s, "take the broom", "broom", 60, "hero", "hero_broom_take");
     GoThrough(s, "halldoor", "hall", 100);

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,11 +302,29 @@ std::string PlayingSounds() {
     return list;
 }
 
+// Every picture file the hall holds, drawn or not (an actor off screen, the HUD's atlas): the
+// peer loads them all, so both sides hold the same room.
+std::string HeldImages() {
+    std::set<std::string> files;
+    if (!gPlaneFile.empty()) files.insert(gPlaneFile);
+    for (std::shared_ptr<TAsset> const& asset : TAssetManager::GetInstance()->GetLiveAssets()) {
+        std::shared_ptr<TTexture> texture = AssetCast<TTexture>(asset);
+        std::string name = texture && texture->GetTextureData() ? texture->GetTextureData()->mName.c_str() : "";
+        name = name.substr(0, name.find('?'));
+        std::string const file = ImageFile(name);
+        if (!file.empty()) files.insert(file);
+    }
+    std::string list;
+    for (std::string const& file : files) list += "\"" + file + "\", ";
+    return list;
+}
+
 void WriteRecord(char const* path) {
     std::ofstream out(path);
     out << "-- " << kRecordedFrames << " frames of the hall as the engine drew them (bench/scene_bench.cpp)\n"
         << "return { assets = \"" << gAssetsFolder << "\", font_size = " << kFontSize << ",\n"
         << "sounds = { " << PlayingSounds() << "},\n"
+        << "held = { " << HeldImages() << "},\n"
         << "text = { \"The old key lies by the window,\", \"the door waits for it,\", "
            "\"and the garden waits beyond.\" },\nframes = {\n"
         << gRecord << "} }\n";

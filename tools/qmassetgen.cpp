@@ -6,6 +6,8 @@
 //
 //   qmassetgen images ASSETS SOURCES   pictures into ASSETS, ".xml"/".txt"/".svg" sources into SOURCES
 //   qmassetgen menu ASSETS             puts the hero from her rendered sheet into the menu picture
+//   qmassetgen trim ASSETS SOURCES     packs the figures' rendered sheets, trimmed, and moves
+//                                      their frames in the descriptions to match
 #include <ogg/ogg.h>
 #include <png.h>
 
@@ -24,6 +26,7 @@
 #include "assetgen/canvas.h"
 #include "assetgen/figures.h"
 #include "assetgen/scenery.h"
+#include "assetgen/sheettrim.h"
 #include "assetgen/story.h"
 
 namespace fs = std::filesystem;
@@ -471,6 +474,26 @@ int ComposeMenu(fs::path const& assets) {
     return gFailed ? 1 : 0;
 }
 
+// The figures' sheets are drawn in a grid of equal cells, most of each clear; once rendered (and
+// once the menu has taken the hero from hers), each is packed trimmed, which about halves the
+// texels a room holds for its characters.
+int TrimFigureSheets(fs::path const& assets, fs::path const& sources) {
+    fs::path const folder = "quest/actors";
+    std::vector<fs::path> descriptions;
+    for (auto const& entry : fs::directory_iterator(sources / folder))
+        if (entry.path().extension() == ".xml") descriptions.push_back(entry.path());
+    std::sort(descriptions.begin(), descriptions.end());
+    for (fs::path const& description : descriptions) {
+        fs::path const picture = assets / folder / (description.stem().string() + ".png");
+        std::string problem;
+        if (!TrimSheet(picture, description, problem)) {
+            std::fprintf(stderr, "qmassetgen: %s\n", problem.c_str());
+            gFailed = true;
+        }
+    }
+    return gFailed ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -479,8 +502,10 @@ int main(int argc, char** argv) {
         Images(argv[2], argv[3]);
     } else if (mode == "menu" && argc == 3) {
         return ComposeMenu(argv[2]);
+    } else if (mode == "trim" && argc == 4) {
+        return TrimFigureSheets(argv[2], argv[3]);
     } else {
-        std::fprintf(stderr, "usage: qmassetgen images ASSETS SOURCES | menu ASSETS\n");
+        std::fprintf(stderr, "usage: qmassetgen images ASSETS SOURCES | menu ASSETS | trim ASSETS SOURCES\n");
         return 2;
     }
     return gFailed ? 1 : 0;

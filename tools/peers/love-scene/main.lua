@@ -8,7 +8,8 @@
 -- that played in the engine's hall (its music and ambience) play too, streamed from files as the
 -- engine streams them: copied into LOVE's save folder, the one place it streams from; a Speex
 -- voice line, which LOVE cannot decode, is left out. Prints
--- "scene frame_ms=<ms> rss_mb=<MB>"; rss_mb is the resident memory with the images loaded, read
+-- "scene frame_ms=<ms> rss_mb=<MB>"; rss_mb is the resident memory with the images loaded (every
+-- picture the engine's hall holds, which the record lists, not only those its frames draw), read
 -- after 120 frames, where the engine's benchmark reads its own (after its warm-up frames).
 package.path = love.filesystem.getSource() .. "/../lovepeer/?.lua;" .. package.path
 local peer = require("framepeer")
@@ -69,6 +70,9 @@ peer.run("scene", {
     record = assert(loadstring(peer.readFile(assert(os.getenv("QM_SCENE_FRAMES"), "set QM_SCENE_FRAMES"))))()
     text = love.graphics.newText(peer.font(record.font_size), table.concat(record.text, "\n"))
     playSounds(record.sounds)
+    -- Every picture the engine's hall holds, drawn or not (an actor off screen, the HUD's atlas),
+    -- so that both sides hold the same room.
+    for _, name in ipairs(record.held or {}) do image(name) end
     for f, frame in ipairs(record.frames) do
       draws[f] = {}
       for i, d in ipairs(frame) do

@@ -17,3 +17,10 @@ void TAssetManager::AddAsset(str const& handle, std::shared_ptr<TAsset> const& a
 std::shared_ptr<TAsset> TAssetManager::GetAsset(str const& handle) { return mAssets[handle].lock(); }
 
 void TAssetManager::RemoveAsset(str const& handle) { mAssets.erase(handle); }
+
+std::vector<std::shared_ptr<TAsset>> TAssetManager::GetLiveAssets() const {
+    std::vector<std::shared_ptr<TAsset>> live;
+    for (auto const& entry : mAssets)
+        if (std::shared_ptr<TAsset> asset = entry.second.lock()) live.push_back(asset);
+    return live;
+}

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "graphics/asset.h"
 #include "foundation/str.h"
@@ -25,6 +26,9 @@ public:
     // The asset under the handle while it is alive; empty for unknown and expired handles.
     std::shared_ptr<TAsset> GetAsset(str const& handle);
     void RemoveAsset(str const& handle);
+    // Every registered asset that is still alive, in handle order: what the program holds, for
+    // memory reports.
+    std::vector<std::shared_ptr<TAsset>> GetLiveAssets() const;
 
 private:
     static TAssetManager* mInstance;

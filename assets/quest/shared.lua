@@ -35,19 +35,29 @@ function LineSteps(label)
     return 70 + 3 * string.len(scene:grabstring(label) or "")
 end
 
+-- The lines an actor is given are counted, so that a wait which ends takes away only its own
+-- line: the hero may be free while she still tells what the note said, and the answer to the
+-- player's next click would be gone as soon as it showed.
+local function NewLine(actor)
+    actor.lines_given = (actor.lines_given or 0) + 1
+    return actor.lines_given
+end
+
 -- Says a scene string with its voice line and waits until it has been heard, or read when
 -- there is no sound: the text stays for a time that grows with its length.
 function SayAndWait(actor, label)
     local steps = LineSteps(label)
     actor:Say(label, steps)
+    local line = NewLine(actor)
     Wait(RESUME.ON_VOXDONE, RESUME.ON_DELAY, steps)
     WaitSteps(10)
-    actor:Say("", 0)
+    if actor.lines_given == line then actor:Say("", 0) end
 end
 
 -- Says a line and goes on at once (a remark while the player plays on).
 function Remark(actor, label)
     actor:Say(label, LineSteps(label))
+    NewLine(actor)
 end
 
 -- Offers the lines of a choice (scene string labels) and returns the label of the one the
@@ -63,6 +73,7 @@ function Choose(actor, labels)
     scene:SetMode(MODE.DIALOG)  -- the pointer stays the arrow over the lines
     scene:ConversationMode(actor)
     actor:SayRaw(table.concat(lines, "<br>"), -1)
+    NewLine(actor)
     Wait(RESUME.ON_SIGNAL, RESUME.ON_CHOICE, RESUME.ON_BGABORT)
     local aborted = scene:IsBGConversationAborted()
     scene:AbortBGConversation(false)

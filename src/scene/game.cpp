@@ -166,6 +166,9 @@ int TGame::AdvanceTo(unsigned int now, std::function<unsigned int()> const& cloc
     if (elapsed > kMaxCatchUpMs) elapsed = kMaxCatchUpMs;
     int steps = 0;
     while (elapsed >= kStepMs) {
+        // The game's clock stops under a dialog; one that a step opened (the ending's popup)
+        // ends the catch-up too, or the rest of it would play on behind the dialog.
+        if (IsUnderDialog()) break;
         Update();
         ++steps;
         elapsed -= kStepMs;

@@ -895,7 +895,13 @@ void TheHoneyToNell(Steps& s) {
     GoThrough(s, "backdoor", "hall", 100);
     GoThrough(s, "kitchendoor", "kitchen", 100);
     UseOn(s, "honey", "honey", "nell", 70);
-    Until(s, "Nell bakes", [] { return gGamestate.Get("honey_given") == 1; }, 20000);
+    // Input comes between the game's steps: the step in which Nell gets the honey takes the hero
+    // into Nell's scene too, so no click finds the hero free before the baking.
+    Until(s, "Nell bakes", [] {
+        bool const given = gGamestate.Get("honey_given") == 1;
+        if (given) Check(!HeroFree(), "the hero is free with the honey given, before Nell's scene");
+        return given;
+    }, 20000);
     UntilFree(s, "the pie is baked", 90000);
     ClickAndHear(s, "take the broom", "broom", 60, "hero", "hero_broom_take");
     GoThrough(s, "halldoor", "hall", 100);
@@ -1037,10 +1043,17 @@ void TheWorkshopAndTheEnd(Steps& s) {
     });
     Click(s, "close the popup", 400, 448);
     Until(s, "the hiscore screen opens", [] { return TopModalName() == "scripts/hiscores.lua"; });
+    // The catch grows on a loaded machine (the fish swim fewer steps between the clicks), so the
+    // score is weighed against this game's own catch, finds and time: a point for every ten
+    // seconds, those played between the score and the hiscores (a few) aside.
     Do(s, "the score counts the finds, less the time", [] {
         std::string score = TextOf("score1");
-        Check(TextOf("name1") == "Ava" && std::atoi(score.c_str()) > 1500 && std::atoi(score.c_str()) < 2500,
-              "the row reads " + TextOf("name1") + " " + score);
+        int const counted = 1500 + 150 * gGamestate.Get("finds") + 20 * gGamestate.Get("fish_best") -
+                            100 * gGamestate.Get("hints") - gGamestate.Get("play_seconds") / 10;
+        int const shown = std::atoi(score.c_str());
+        Check(TextOf("name1") == "Ava" && gGamestate.Get("finds") == 3 && shown >= counted && shown <= counted + 2,
+              "the row reads " + TextOf("name1") + " " + score + ", the game counts " + std::to_string(counted) + " for " +
+                  std::to_string(gGamestate.Get("finds")) + " finds");
     });
     Click(s, "leave the hiscores", 550, 458);
     Until(s, "the credits roll", [] { return TopModalName() == "scripts/credits.lua"; });

@@ -1,6 +1,6 @@
 // With a window manager: the main loop pauses the game when the application becomes inactive
-// while the in-game window is in the top modal window, and only then; the HUD switches act on
-// the screen's windows when there is no in-game window.
+// while the in-game window is in the top modal window, and only then; a dialog over the game
+// stops its steps; the HUD switches act on the screen's windows when there is no in-game window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +71,16 @@ TEST_F(GamePauseTest, DeactivationUnderADialogDoesNotPause) {
     Feed(loop, TEvent::kActivate, 0);
     Feed(loop, TEvent::kMouseDown);
     EXPECT_EQ(Pauses(), 0);
+}
+
+// A step that opens a dialog (the ending's popup, then two steps to the game's end) may come
+// early in a catch-up of several steps on a slow machine: the steps after it wait for the dialog.
+TEST_F(GamePauseTest, UnderADialogTheGameRunsNoStepOfACatchUp) {
+    game->SetLastAnimTime(0);
+    manager->PushModal(new TModalWindow());
+    int const before = TGame::GetGameTime();
+    EXPECT_EQ(game->AdvanceTo(500, nullptr), 0);
+    EXPECT_EQ(TGame::GetGameTime(), before);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // project's movie maker and one written here that shows what the strings file told it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +107,8 @@ struct TScript {
     std::string movie;
     bool closeMidway = false;
     bool fullscreen = false;
+    bool killPageMidway = false;  // the web process that shows the page dies, as in a crash
+    int pagesKilled = 0;
     TPlay play;
 } gScript;
 
@@ -116,6 +121,26 @@ bool IsShown(TPlatform* platform) { return (SDL_GetWindowFlags(GameWindow(platfo
 // Presses the close button of the movie window: the mapped window other than the game's that
 // carries the game's title.
 bool CloseMovieWindow(TPlatform* platform) { return qmCloseOtherWindowsTitledAs(GameWindow(platform)); }
+
+// Kills the web view's web processes (this program's children of that name) as a crash would
+// end them; how many it killed.
+int KillWebProcesses() {
+    int killed = 0;
+    for (auto const& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::string name = line.substr(open + 1, close - open - 1);
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        if (parent != getpid() || name.rfind("WebKitWebProces", 0) != 0) continue;
+        if (kill(std::stoi(entry.path().filename().string()), SIGKILL) == 0) ++killed;
+    }
+    return killed;
+}
 
 // Plays the movie as the game's loop does: a poll of the host every turn of the event poll.
 void PlayMain(TPlatform* platform, char const*) {
@@ -154,6 +179,8 @@ void PlayMain(TPlatform* platform, char const*) {
                 play.drawingOffWhilePlaying &= manager->GetDrawingDisabled();
                 play.activeThroughout &= platform->IsForeground();
                 if (gScript.closeMidway && !asked && seconds() > 2) asked = CloseMovieWindow(platform);
+                if (gScript.killPageMidway && !gScript.pagesKilled && seconds() > 3)
+                    gScript.pagesKilled = KillWebProcesses();
                 if (seconds() > looked + 0.25) {
                     looked = seconds();
                     LookAtScreen(GameWindow(platform), play);
@@ -204,10 +231,12 @@ protected:
         std::error_code ignored;
         fs::remove_all(mRoot, ignored);
     }
-    TPlay const& Play(std::string const& movie, bool closeMidway = false, bool fullscreen = false) {
+    TPlay const& Play(std::string const& movie, bool closeMidway = false, bool fullscreen = false,
+                      bool killPageMidway = false) {
         gScript.movie = movie;
         gScript.closeMidway = closeMidway;
         gScript.fullscreen = fullscreen;
+        gScript.killPageMidway = killPageMidway;
         std::string program = "test_linux";
         char* argv[] = {program.data(), nullptr};
         QuillmarkExec(1, argv, PlayMain, false);
@@ -290,6 +319,18 @@ TEST_F(MovieWindowTest, MovieReadsTheVolumeFromTheStringsFile) {
     ASSERT_TRUE(play.ended) << play.location;
     EXPECT_NE(play.location.find("/end.html#musicvolume=42"), std::string::npos) << play.location;
     EXPECT_TRUE(NoHostFolders());
+}
+
+// The movie lives in the web view's web process: when that dies midway (it crashed), the page is
+// shown again and the movie still plays to its end, rather than the game waiting on a dead page.
+TEST_F(MovieWindowTest, MovieWhoseWebProcessDiesStillPlaysToItsEnd) {
+    TPlay play = Play("movies/intro.swf", false, false, true);
+    ASSERT_TRUE(play.active);
+    ASSERT_GT(gScript.pagesKilled, 0) << "no web process of the movie window was found";
+    EXPECT_TRUE(play.ended) << "still playing after " << play.seconds << " s at " << play.location;
+    EXPECT_NE(play.location.find("/end.html"), std::string::npos) << play.location;
+    EXPECT_TRUE(play.shownAfter);
+    EXPECT_TRUE(play.drawingBackAfter);
 }
 
 // The movie window's close button is the game's close request; the movie stops for it.

@@ -22,6 +22,7 @@
 #include "foundation/quillmark.h"
 #include "linux/platformdata.h"
 #include "online/flashhost.h"
+#include "online/flashplayer.h"
 #include "online/swfwriter.h"
 #include "windows/windowmanager.h"
 #include "xvfbserver.h"
@@ -195,6 +196,49 @@ void PlayMain(TPlatform* platform, char const*) {
     play.activeThroughout &= platform->IsForeground();
 }
 
+// A page for the platform's player itself whose script stops on the fault the movie player's
+// WebAssembly code can stop on, as often as it is told to, and then goes to "#shown". The
+// window's name, kept across the page's loads, counts them after the run's own key.
+std::string FaultyPage(int faults, int run) {
+    std::string key = "run" + std::to_string(run) + ":";
+    return "<html><body><script>var key = '" + key + "';"
+           "var n = window.name.indexOf(key) === 0 ? Number(window.name.slice(key.length)) : 0;"
+           "window.name = key + (n + 1);"
+           "if (n < " + std::to_string(faults) + ") setTimeout(function () {"
+           " throw new WebAssembly.RuntimeError('a fault of the test'); }, 0);"
+           " else location.hash = 'shown';</script></body></html>";
+}
+
+struct TFaultyPlay {
+    bool opened = false;
+    bool failed = false;
+    std::string location;
+} gFaultyPlay;
+
+int gFaults = 0;
+int gFaultyRuns = 0;
+
+// Shows the faulty page in the platform's player until it gets to "#shown" or the player gives
+// it up.
+void FaultyPageMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(800, 600, false);
+    platform->SetWindowTitle("Movie test");
+    std::unique_ptr<TFlashPlayer> player = qmCreatePlatformFlashPlayer();
+    gFaultyPlay.opened = player && player->Open();
+    if (!gFaultyPlay.opened) return;
+    player->LoadPage(str(FaultyPage(gFaults, ++gFaultyRuns).c_str()), str(("file://" + fs::current_path().string() + "/page.html").c_str()));
+    auto start = Clock::now();
+    TEvent event;
+    while (Clock::now() - start < std::chrono::seconds(30)) {
+        platform->GetEvent(&event);
+        gFaultyPlay.location = player->GetLocation().c_str();
+        gFaultyPlay.failed = player->HasFailed();
+        if (gFaultyPlay.failed || gFaultyPlay.location.find("#shown") != std::string::npos) break;
+        player->Refresh();
+    }
+    player->Close();
+}
+
 // Whether the web view's library is in this process.
 bool IsWebKitLoaded() {
     std::ifstream maps("/proc/self/maps");
@@ -331,6 +375,23 @@ TEST_F(MovieWindowTest, MovieWhoseWebProcessDiesStillPlaysToItsEnd) {
     EXPECT_NE(play.location.find("/end.html"), std::string::npos) << play.location;
     EXPECT_TRUE(play.shownAfter);
     EXPECT_TRUE(play.drawingBackAfter);
+}
+
+// A page whose player stops on a fault of its WebAssembly code is shown again, up to three times;
+// after that the player has failed, which ends the movie.
+TEST_F(MovieWindowTest, PageWhosePlayerStopsOnAFaultIsShownAgain) {
+    struct Case { int faults; bool shown; };
+    for (Case c : {Case{1, true}, Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.faults);
+        gFaults = c.faults;
+        gFaultyPlay = TFaultyPlay{};
+        std::string program = "test_linux";
+        char* argv[] = {program.data(), nullptr};
+        QuillmarkExec(1, argv, FaultyPageMain, false);
+        ASSERT_TRUE(gFaultyPlay.opened) << "no movie window (see the log line above)";
+        EXPECT_EQ(gFaultyPlay.location.find("#shown") != std::string::npos, c.shown) << gFaultyPlay.location;
+        EXPECT_EQ(gFaultyPlay.failed, !c.shown);
+    }
 }
 
 // The movie window's close button is the game's close request; the movie stops for it.

@@ -5,7 +5,8 @@
 // from npm, added to the view as a user script, takes the page's object over. The window and its
 // view are made once and kept for the run; while a movie window is open the event poll drives
 // GTK's main context, so the game keeps its one main thread. The page's address is the view's
-// own (no script runs in the page for it), and a page whose web process dies is shown again.
+// own (no script runs in the page for it), and a page whose web process dies, or whose player
+// stops on a fault of its WebAssembly code, is shown again.
 #include <SDL.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -33,12 +34,17 @@ void Log(char const* format, ...) {
 
 char const kPlayerScript[] = "ruffle.js";
 char const kBlankPage[] = "<html><body style=\"margin: 0px\" bgcolor='#000000'></body></html>";
-// How often one page is shown again after its web process died, before the movie is given up.
+// How often one page is shown again after its web process or its player died, before the movie
+// is given up.
 constexpr int kMaxPageRestarts = 3;
+// The page's message that its player stopped on a fault.
+char const kPlayerFailedMessage[] = "playerFailed";
 
 // The player's settings: its own menu, splash and overlays off, the movie plays at once and may
 // go to the end page. File addresses answer with status 0, which the player refuses to read,
-// so they are handed on as plain successful answers (the wasm code with its type).
+// so they are handed on as plain successful answers (the wasm code with its type). A fault of
+// the player's WebAssembly code that nothing caught stops the player for good (it was seen at
+// start, under load): the page tells the view, which shows it again.
 char const kPlayerConfig[] = R"js(
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {
@@ -46,6 +52,14 @@ window.RufflePlayer.config = {
   unmuteOverlay: "hidden", letterbox: "on", allowScriptAccess: true, openUrlMode: "allow",
   allowNetworking: "all", warnOnUnsupportedContent: false, logLevel: "error"
 };
+(function () {
+  function tell(fault) {
+    if (!(fault instanceof WebAssembly.RuntimeError)) return;
+    window.webkit.messageHandlers.playerFailed.postMessage(String(fault));
+  }
+  window.addEventListener("error", function (event) { tell(event.error); });
+  window.addEventListener("unhandledrejection", function (event) { tell(event.reason); });
+})();
 (function () {
   var fetchFile = window.fetch;
   window.fetch = function (request) {
@@ -111,7 +125,8 @@ private:
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
     static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer);
     static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer);
-    void ShowPageAgain(WebKitWebProcessTerminationReason reason);
+    static void OnPlayerFailed(WebKitUserContentManager*, WebKitJavascriptResult* fault, gpointer);
+    void ShowPageAgain(char const* what);
 
     GtkWidget* mWindow = nullptr;
     WebKitWebView* mView = nullptr;
@@ -154,6 +169,9 @@ bool TMovieWindow::Create(std::string const& folder) {
     ReplaceAll(config, "$folder", "file://" + folder);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler(content, kPlayerFailedMessage);
+    g_signal_connect(content, (std::string("script-message-received::") + kPlayerFailedMessage).c_str(),
+                     G_CALLBACK(OnPlayerFailed), nullptr);
     webkit_user_content_manager_add_script(
         content, webkit_user_script_new(config.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
@@ -282,21 +300,29 @@ void TMovieWindow::LoadPage(std::string const& html, std::string const& baseURL)
 
 // The movie lives in the web process: when it dies (it crashed, or the system ended it) the view
 // stays on the dead page for good, so the page is shown again and the movie starts over. The
-// blank page, and an end the view was asked for, need nothing.
+// blank page, and an end the view was asked for, need nothing. So for a player that stopped.
 void TMovieWindow::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !gMovieWindow || gMovieWindow->mPage == kBlankPage) return;
-    gMovieWindow->ShowPageAgain(reason);
+    gMovieWindow->ShowPageAgain(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                    ? "the web process went over its memory limit"
+                                    : "the web process crashed");
 }
 
-void TMovieWindow::ShowPageAgain(WebKitWebProcessTerminationReason reason) {
-    char const* why = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "went over its memory limit" : "crashed";
+void TMovieWindow::OnPlayerFailed(WebKitUserContentManager*, WebKitJavascriptResult* fault, gpointer) {
+    if (!gMovieWindow || gMovieWindow->mPage == kBlankPage) return;
+    gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(fault));
+    gMovieWindow->ShowPageAgain((std::string("the player stopped on ") + (text ? text : "a fault")).c_str());
+    g_free(text);
+}
+
+void TMovieWindow::ShowPageAgain(char const* what) {
     if (mRestarts >= kMaxPageRestarts) {
-        Log("TFlashHost: the movie window's web process %s again; the movie is given up", why);
+        Log("TFlashHost: in the movie window %s again; the movie is given up", what);
         mFailed = true;
         return;
     }
     ++mRestarts;
-    Log("TFlashHost: the movie window's web process %s; the movie starts again", why);
+    Log("TFlashHost: in the movie window %s; the movie starts again", what);
     webkit_web_view_load_html(mView, mPage.c_str(), mBaseURL.empty() ? nullptr : mBaseURL.c_str());
 }
 

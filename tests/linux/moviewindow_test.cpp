@@ -3,8 +3,11 @@
 // project's movie maker and one written here that shows what the strings file told it.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "foundation/quillmark.h"
 #include "linux/platformdata.h"
 #include "online/flashhost.h"
+#include "online/flashplayer.h"
 #include "online/swfwriter.h"
 #include "windows/windowmanager.h"
 #include "xvfbserver.h"
@@ -104,6 +108,8 @@ struct TScript {
     std::string movie;
     bool closeMidway = false;
     bool fullscreen = false;
+    bool killPageMidway = false;  // the web process that shows the page dies, as in a crash
+    int pagesKilled = 0;
     TPlay play;
 } gScript;
 
@@ -116,6 +122,26 @@ bool IsShown(TPlatform* platform) { return (SDL_GetWindowFlags(GameWindow(platfo
 // Presses the close button of the movie window: the mapped window other than the game's that
 // carries the game's title.
 bool CloseMovieWindow(TPlatform* platform) { return qmCloseOtherWindowsTitledAs(GameWindow(platform)); }
+
+// Kills the web view's web processes (this program's children of that name) as a crash would
+// end them; how many it killed.
+int KillWebProcesses() {
+    int killed = 0;
+    for (auto const& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        std::string name = line.substr(open + 1, close - open - 1);
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        if (parent != getpid() || name.rfind("WebKitWebProces", 0) != 0) continue;
+        if (kill(std::stoi(entry.path().filename().string()), SIGKILL) == 0) ++killed;
+    }
+    return killed;
+}
 
 // Plays the movie as the game's loop does: a poll of the host every turn of the event poll.
 void PlayMain(TPlatform* platform, char const*) {
@@ -154,6 +180,8 @@ void PlayMain(TPlatform* platform, char const*) {
                 play.drawingOffWhilePlaying &= manager->GetDrawingDisabled();
                 play.activeThroughout &= platform->IsForeground();
                 if (gScript.closeMidway && !asked && seconds() > 2) asked = CloseMovieWindow(platform);
+                if (gScript.killPageMidway && !gScript.pagesKilled && seconds() > 3)
+                    gScript.pagesKilled = KillWebProcesses();
                 if (seconds() > looked + 0.25) {
                     looked = seconds();
                     LookAtScreen(GameWindow(platform), play);
@@ -166,6 +194,49 @@ void PlayMain(TPlatform* platform, char const*) {
     play.shownAfter = IsShown(platform);
     play.drawingBackAfter = !manager->GetDrawingDisabled();
     play.activeThroughout &= platform->IsForeground();
+}
+
+// A page for the platform's player itself whose script stops on the fault the movie player's
+// WebAssembly code can stop on, as often as it is told to, and then goes to "#shown". The
+// window's name, kept across the page's loads, counts them after the run's own key.
+std::string FaultyPage(int faults, int run) {
+    std::string key = "run" + std::to_string(run) + ":";
+    return "<html><body><script>var key = '" + key + "';"
+           "var n = window.name.indexOf(key) === 0 ? Number(window.name.slice(key.length)) : 0;"
+           "window.name = key + (n + 1);"
+           "if (n < " + std::to_string(faults) + ") setTimeout(function () {"
+           " throw new WebAssembly.RuntimeError('a fault of the test'); }, 0);"
+           " else location.hash = 'shown';</script></body></html>";
+}
+
+struct TFaultyPlay {
+    bool opened = false;
+    bool failed = false;
+    std::string location;
+} gFaultyPlay;
+
+int gFaults = 0;
+int gFaultyRuns = 0;
+
+// Shows the faulty page in the platform's player until it gets to "#shown" or the player gives
+// it up.
+void FaultyPageMain(TPlatform* platform, char const*) {
+    platform->SetDisplay(800, 600, false);
+    platform->SetWindowTitle("Movie test");
+    std::unique_ptr<TFlashPlayer> player = qmCreatePlatformFlashPlayer();
+    gFaultyPlay.opened = player && player->Open();
+    if (!gFaultyPlay.opened) return;
+    player->LoadPage(str(FaultyPage(gFaults, ++gFaultyRuns).c_str()), str(("file://" + fs::current_path().string() + "/page.html").c_str()));
+    auto start = Clock::now();
+    TEvent event;
+    while (Clock::now() - start < std::chrono::seconds(30)) {
+        platform->GetEvent(&event);
+        gFaultyPlay.location = player->GetLocation().c_str();
+        gFaultyPlay.failed = player->HasFailed();
+        if (gFaultyPlay.failed || gFaultyPlay.location.find("#shown") != std::string::npos) break;
+        player->Refresh();
+    }
+    player->Close();
 }
 
 // Whether the web view's library is in this process.
@@ -204,10 +275,12 @@ protected:
         std::error_code ignored;
         fs::remove_all(mRoot, ignored);
     }
-    TPlay const& Play(std::string const& movie, bool closeMidway = false, bool fullscreen = false) {
+    TPlay const& Play(std::string const& movie, bool closeMidway = false, bool fullscreen = false,
+                      bool killPageMidway = false) {
         gScript.movie = movie;
         gScript.closeMidway = closeMidway;
         gScript.fullscreen = fullscreen;
+        gScript.killPageMidway = killPageMidway;
         std::string program = "test_linux";
         char* argv[] = {program.data(), nullptr};
         QuillmarkExec(1, argv, PlayMain, false);
@@ -290,6 +363,35 @@ TEST_F(MovieWindowTest, MovieReadsTheVolumeFromTheStringsFile) {
     ASSERT_TRUE(play.ended) << play.location;
     EXPECT_NE(play.location.find("/end.html#musicvolume=42"), std::string::npos) << play.location;
     EXPECT_TRUE(NoHostFolders());
+}
+
+// The movie lives in the web view's web process: when that dies midway (it crashed), the page is
+// shown again and the movie still plays to its end, rather than the game waiting on a dead page.
+TEST_F(MovieWindowTest, MovieWhoseWebProcessDiesStillPlaysToItsEnd) {
+    TPlay play = Play("movies/intro.swf", false, false, true);
+    ASSERT_TRUE(play.active);
+    ASSERT_GT(gScript.pagesKilled, 0) << "no web process of the movie window was found";
+    EXPECT_TRUE(play.ended) << "still playing after " << play.seconds << " s at " << play.location;
+    EXPECT_NE(play.location.find("/end.html"), std::string::npos) << play.location;
+    EXPECT_TRUE(play.shownAfter);
+    EXPECT_TRUE(play.drawingBackAfter);
+}
+
+// A page whose player stops on a fault of its WebAssembly code is shown again, up to three times;
+// after that the player has failed, which ends the movie.
+TEST_F(MovieWindowTest, PageWhosePlayerStopsOnAFaultIsShownAgain) {
+    struct Case { int faults; bool shown; };
+    for (Case c : {Case{1, true}, Case{3, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.faults);
+        gFaults = c.faults;
+        gFaultyPlay = TFaultyPlay{};
+        std::string program = "test_linux";
+        char* argv[] = {program.data(), nullptr};
+        QuillmarkExec(1, argv, FaultyPageMain, false);
+        ASSERT_TRUE(gFaultyPlay.opened) << "no movie window (see the log line above)";
+        EXPECT_EQ(gFaultyPlay.location.find("#shown") != std::string::npos, c.shown) << gFaultyPlay.location;
+        EXPECT_EQ(gFaultyPlay.failed, !c.shown);
+    }
 }
 
 // The movie window's close button is the game's close request; the movie stops for it.

@@ -28,6 +28,7 @@ struct TPlayerRecord {
     int opened = 0;
     int closed = 0;
     int refreshes = 0;
+    bool failed = false;  // the player can show the page no more
     std::string location = "about:blank";
     std::vector<std::pair<std::string, std::string>> pages;  // html, base address
 };
@@ -44,6 +45,7 @@ public:
     }
     str GetLocation() override { return str(mRecord->location.c_str()); }
     void Refresh() override { ++mRecord->refreshes; }
+    bool HasFailed() override { return mRecord->failed; }
     void Close() override { ++mRecord->closed; }
 
 private:

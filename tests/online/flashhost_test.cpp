@@ -187,6 +187,25 @@ TEST_F(FlashTest, UnwritableTempFolderEndsTheMovieAtTheFirstPoll) {
     EXPECT_FALSE(host.IsPlaying());
 }
 
+// A player that can no longer show the page (its web process kept dying) ends the movie, so the
+// game does not wait on it for good; the movie window goes with the host as after any movie.
+TEST_F(FlashTest, FailedPlayerEndsTheMovie) {
+    UseFakePlayer();
+    AddDiskFile("movies/clip.swf");
+    {
+        TFlashHost host("movies/clip.swf");
+        ASSERT_TRUE(host.Start(false, false, false));
+        player.location = "file:///somewhere/clip.swf";
+        EXPECT_TRUE(host.IsPlaying());
+        player.failed = true;
+        EXPECT_FALSE(host.IsPlaying());
+        EXPECT_EQ(std::string(host.GetLastLocation().c_str()), player.location);
+        EXPECT_EQ(player.refreshes, 1) << "a failed player is not redrawn";
+    }
+    EXPECT_EQ(player.closed, 1);
+    EXPECT_FALSE(manager->GetDrawingDisabled());
+}
+
 TEST(FlashLoader, SizeVersionAndFrameRateByName) {
     struct Case { char const* name; int rate; };
     for (Case c : {Case{"movies/intro.swf", 12}, Case{"deep/er/outro.swf", 12},

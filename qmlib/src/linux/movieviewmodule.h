@@ -24,6 +24,8 @@ struct TMovieViewApi {
     // The address the page shows (the last one known); valid until the next call.
     char const* (*location)();
     void (*refresh)();
+    // The page cannot be shown any more (its web process keeps dying): the movie is over.
+    bool (*failed)();
 };
 
 // The module's one entry point: makes the window, the movie player's files read from

@@ -137,6 +137,7 @@ public:
     void LoadPage(str const& html, str const& baseURL) override { mView.loadPage(html.c_str(), baseURL.c_str()); }
     str GetLocation() override { return str(mView.location()); }
     void Refresh() override { mView.refresh(); }
+    bool HasFailed() override { return mView.failed(); }
     // WebKit may have made a GL context of its own current; the game's is made current again.
     void Close() override {
         if (!mGame) return;

@@ -236,10 +236,12 @@ str TFlashHostData::BuildPage(unsigned width, unsigned height) const {
 }
 
 // The page loaded with a base address shows as "applewebdata" on some players before the movie
-// has navigated anywhere; that location never means the end.
+// has navigated anywhere; that location never means the end. A player that can no longer show
+// the page ends the movie, so the game goes on.
 bool TFlashHostData::IsPlaying() {
     if (!mValid) return false;
     mLastLocation = mPlayer->GetLocation();
+    if (mPlayer->HasFailed()) return false;
     std::string location = mLastLocation.c_str();
     if (location.find(mEndPageFile.c_str()) != std::string::npos &&
         location.find("applewebdata") == std::string::npos)

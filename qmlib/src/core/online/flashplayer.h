@@ -23,6 +23,8 @@ public:
     virtual str GetLocation() = 0;
     // Redraws the movie window; called once for every poll of a playing movie.
     virtual void Refresh() = 0;
+    // The player can show the page no more (after it tried again): the host ends the movie.
+    virtual bool HasFailed() { return false; }
     // Removes the movie window and shows the game window again.
     virtual void Close() = 0;
 };

@@ -4,7 +4,9 @@
 // screen). The web page the host builds embeds the loader movie; the open-source movie player
 // from npm, added to the view as a user script, takes the page's object over. The window and its
 // view are made once and kept for the run; while a movie window is open the event poll drives
-// GTK's main context, so the game keeps its one main thread.
+// GTK's main context, so the game keeps its one main thread. The page's address is the view's
+// own (no script runs in the page for it), and a page whose web process dies, or whose player
+// stops on a fault of its WebAssembly code, is shown again.
 #include <SDL.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -32,10 +34,17 @@ void Log(char const* format, ...) {
 
 char const kPlayerScript[] = "ruffle.js";
 char const kBlankPage[] = "<html><body style=\"margin: 0px\" bgcolor='#000000'></body></html>";
+// How often one page is shown again after its web process or its player died, before the movie
+// is given up.
+constexpr int kMaxPageRestarts = 3;
+// The page's message that its player stopped on a fault.
+char const kPlayerFailedMessage[] = "playerFailed";
 
 // The player's settings: its own menu, splash and overlays off, the movie plays at once and may
 // go to the end page. File addresses answer with status 0, which the player refuses to read,
-// so they are handed on as plain successful answers (the wasm code with its type).
+// so they are handed on as plain successful answers (the wasm code with its type). A fault of
+// the player's WebAssembly code that nothing caught stops the player for good (it was seen at
+// start, under load): the page tells the view, which shows it again.
 char const kPlayerConfig[] = R"js(
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {
@@ -43,6 +52,14 @@ window.RufflePlayer.config = {
   unmuteOverlay: "hidden", letterbox: "on", allowScriptAccess: true, openUrlMode: "allow",
   allowNetworking: "all", warnOnUnsupportedContent: false, logLevel: "error"
 };
+(function () {
+  function tell(fault) {
+    if (!(fault instanceof WebAssembly.RuntimeError)) return;
+    window.webkit.messageHandlers.playerFailed.postMessage(String(fault));
+  }
+  window.addEventListener("error", function (event) { tell(event.error); });
+  window.addEventListener("unhandledrejection", function (event) { tell(event.reason); });
+})();
 (function () {
   var fetchFile = window.fetch;
   window.fetch = function (request) {
@@ -96,6 +113,7 @@ public:
     void LoadPage(std::string const& html, std::string const& baseURL);
     char const* Location();
     void Refresh();
+    bool Failed() const { return mFailed; }
 
 private:
     bool Create(std::string const& folder);
@@ -106,13 +124,17 @@ private:
     static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer);
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
     static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer);
-    static void OnLocation(GObject* view, GAsyncResult* result, gpointer generation);
+    static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer);
+    static void OnPlayerFailed(WebKitUserContentManager*, WebKitJavascriptResult* fault, gpointer);
+    void ShowPageAgain(char const* what);
 
     GtkWidget* mWindow = nullptr;
     WebKitWebView* mView = nullptr;
     std::string mLocation;
-    unsigned mGeneration = 0;  // the page's: answers for an earlier page are dropped
-    bool mAsking = false;
+    std::string mPage;  // the page shown last and its base address, to show it again
+    std::string mBaseURL;
+    int mRestarts = 0;     // of the page shown last
+    bool mFailed = false;  // its web process died too often: the movie is given up
     bool mFullscreen = false;
 };
 
@@ -147,6 +169,9 @@ bool TMovieWindow::Create(std::string const& folder) {
     ReplaceAll(config, "$folder", "file://" + folder);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
+    webkit_user_content_manager_register_script_message_handler(content, kPlayerFailedMessage);
+    g_signal_connect(content, (std::string("script-message-received::") + kPlayerFailedMessage).c_str(),
+                     G_CALLBACK(OnPlayerFailed), nullptr);
     webkit_user_content_manager_add_script(
         content, webkit_user_script_new(config.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
@@ -187,6 +212,7 @@ bool TMovieWindow::Create(std::string const& folder) {
     g_signal_connect(mView, "button-press-event", G_CALLBACK(OnButton), nullptr);
     g_signal_connect(mView, "button-release-event", G_CALLBACK(OnButton), nullptr);
     g_signal_connect(mView, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+    g_signal_connect(mView, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), nullptr);
     return true;
 }
 
@@ -265,37 +291,47 @@ void TMovieWindow::Hide(SDL_Window* game) {
 }
 
 void TMovieWindow::LoadPage(std::string const& html, std::string const& baseURL) {
-    ++mGeneration;
-    mLocation.clear();
-    mAsking = false;
+    mPage = html;
+    mBaseURL = baseURL;
+    mRestarts = 0;
+    mFailed = false;
     webkit_web_view_load_html(mView, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
-void TMovieWindow::OnLocation(GObject* view, GAsyncResult* result, gpointer generation) {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-    bool current = gMovieWindow && GPOINTER_TO_UINT(generation) == gMovieWindow->mGeneration;
-    if (current) gMovieWindow->mAsking = false;
-    if (!value) {
-        g_clear_error(&error);
-        return;
-    }
-    if (current) {
-        gchar* text = jsc_value_to_string(value);
-        gMovieWindow->mLocation = text ? text : "";
-        g_free(text);
-    }
-    g_object_unref(value);
+// The movie lives in the web process: when it dies (it crashed, or the system ended it) the view
+// stays on the dead page for good, so the page is shown again and the movie starts over. The
+// blank page, and an end the view was asked for, need nothing. So for a player that stopped.
+void TMovieWindow::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !gMovieWindow || gMovieWindow->mPage == kBlankPage) return;
+    gMovieWindow->ShowPageAgain(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                    ? "the web process went over its memory limit"
+                                    : "the web process crashed");
 }
 
-// The answer comes on a later turn of GTK's loop: the last one known is returned.
-char const* TMovieWindow::Location() {
-    if (!mAsking) {
-        mAsking = true;
-        webkit_web_view_evaluate_javascript(mView, "location.href", -1, nullptr, nullptr, nullptr, OnLocation,
-                                            GUINT_TO_POINTER(mGeneration));
+void TMovieWindow::OnPlayerFailed(WebKitUserContentManager*, WebKitJavascriptResult* fault, gpointer) {
+    if (!gMovieWindow || gMovieWindow->mPage == kBlankPage) return;
+    gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(fault));
+    gMovieWindow->ShowPageAgain((std::string("the player stopped on ") + (text ? text : "a fault")).c_str());
+    g_free(text);
+}
+
+void TMovieWindow::ShowPageAgain(char const* what) {
+    if (mRestarts >= kMaxPageRestarts) {
+        Log("TFlashHost: in the movie window %s again; the movie is given up", what);
+        mFailed = true;
+        return;
     }
+    ++mRestarts;
+    Log("TFlashHost: in the movie window %s; the movie starts again", what);
+    webkit_web_view_load_html(mView, mPage.c_str(), mBaseURL.empty() ? nullptr : mBaseURL.c_str());
+}
+
+// The view's address follows the page's navigations without asking the page: a busy or dead
+// page cannot hold it back.
+char const* TMovieWindow::Location() {
     PumpGtk();
+    char const* uri = webkit_web_view_get_uri(mView);
+    mLocation = uri ? uri : "";
     return mLocation.c_str();
 }
 
@@ -321,6 +357,7 @@ extern "C" __attribute__((visibility("default"))) TMovieViewApi const* qmOpenMov
         [](char const* html, char const* baseURL) { gMovieWindow->LoadPage(html, baseURL); },
         [] { return gMovieWindow->Location(); },
         [] { gMovieWindow->Refresh(); },
+        [] { return gMovieWindow->Failed(); },
     };
     return &api;
 }

@@ -1750,9 +1750,13 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     double high = heard.GainOverPieceBetween(piece, "music high", 0.3, "music high end", 0);
     double lowLevel = heard.Marked("low level"), highLevel = heard.Marked("high level");
     ASSERT_TRUE(lowLevel > 0 && lowLevel < 0.3 && highLevel > 0.9) << lowLevel << ", " << highLevel;
-    EXPECT_NEAR(before, 20 * std::log10(0.75), 1.5) << "at 0.75";
-    EXPECT_NEAR(low, 20 * std::log10(lowLevel), 1.5) << "at " << lowLevel;
-    EXPECT_NEAR(high, 20 * std::log10(highLevel), 1.5) << "at " << highLevel;
+    // Within 2 dB: the recording's stretch is set by wall-clock marks, and where the mixer runs
+    // behind them (the sanitizer build) the stretch of the piece it is weighed against can slip a
+    // little; 2 dB still tells 0.75 (-2.5 dB) from 1 (0 dB).
+    double constexpr kLevelTolerance = 2.0;
+    EXPECT_NEAR(before, 20 * std::log10(0.75), kLevelTolerance) << "at 0.75";
+    EXPECT_NEAR(low, 20 * std::log10(lowLevel), kLevelTolerance) << "at " << lowLevel;
+    EXPECT_NEAR(high, 20 * std::log10(highLevel), kLevelTolerance) << "at " << highLevel;
     EXPECT_LT(heard.PeakBetween("muted", 0.15, "unmuting", 0), -80) << "a sound came through the mute";
     EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
     EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";

@@ -45,6 +45,7 @@
 #include "scene/game.h"
 #include "scene/scene.h"
 #include "settings/settings.h"
+#include "sound/soundmanager.h"
 #include "startup/gamemain.h"
 #include "text/textgraphic.h"
 #include "text/textsprite.h"
@@ -351,12 +352,11 @@ int LowestInk(TColor32 const* pixels, unsigned pitch, int x0, int x1, int y0, in
 
 // --- what is heard ---
 // A run can record what reaches the speakers through the audio library's wave-file driver,
-// chosen before the game opens its sound device. Marks note when the steps happened, on the
-// clock of the child, which the recording's first sound (the music that starts with the
-// first screen) ties to the recording's own time.
+// chosen before the game opens its sound device. Marks note when the steps happened on the
+// device's own clock of mixed sound, which is the recording's time: a sound started at a mark
+// is in the recording from the mark on, however far the mixer runs behind the wall clock.
 
 std::string gMarksFile;
-std::chrono::steady_clock::time_point gRunStart;
 
 void RecordTheRun(std::string const& folder) {
     std::string conf = folder + "/alsoft.conf";
@@ -366,13 +366,12 @@ void RecordTheRun(std::string const& folder) {
     setenv("ALSOFT_DRIVERS", "wave", 1);
     gMarksFile = folder + "/marks.txt";
     std::ofstream(gMarksFile, std::ios::trunc);
-    gRunStart = std::chrono::steady_clock::now();
 }
 
 void Mark(Steps& s, std::string const& name) {
     Do(s, "mark " + name, [name] {
-        double at = std::chrono::duration<double>(std::chrono::steady_clock::now() - gRunStart).count();
-        std::ofstream(gMarksFile, std::ios::app) << name << "|" << at << "\n";
+        TSoundManager* sound = TSoundManager::GetInstance();
+        std::ofstream(gMarksFile, std::ios::app) << name << "|" << (sound ? sound->GetOutputTime() : -1) << "\n";
     });
 }
 
@@ -385,8 +384,8 @@ void Wait(Steps& s, std::string const& name, unsigned ms) { s.push_back(Replay::
 
 class Recording {
 public:
-    // The recording (16-bit stereo) as one channel, and the marks, moved onto its time.
-    Recording(std::string const& folder, std::string const& firstSoundMark) {
+    // The recording (16-bit stereo) as one channel, and the marks.
+    explicit Recording(std::string const& folder) {
         std::ifstream in(folder + "/heard.wav", std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         size_t data = bytes.find("data");
@@ -406,7 +405,6 @@ public:
         for (size_t at = 0; at + window <= mMono.size(); at += window)
             if (Level(at, window) > -60) {
                 mOnset = at;
-                mShift = double(at) / kRate - Marked(firstSoundMark);
                 break;
             }
     }
@@ -449,12 +447,14 @@ public:
         for (size_t i = a; i < a + n; ++i) peak = std::max(peak, std::abs(mMono[i]));
         return 20 * std::log10(std::max(peak, 1e-10f));
     }
-    bool Valid() const { return !mMono.empty() && mShift > -1; }
+    bool Valid() const {
+        return !mMono.empty() && std::all_of(mMarks.begin(), mMarks.end(), [](auto const& mark) { return mark.second >= 0; });
+    }
 private:
     static constexpr size_t kRate = 44100;
     std::pair<size_t, size_t> Span(std::string const& from, double plus, std::string const& to, double toPlus) const {
         if (Marked(from) < 0 || Marked(to) < 0) return {0, 0};
-        double a = Marked(from) + plus + mShift, b = Marked(to) + toPlus + mShift;
+        double a = Marked(from) + plus, b = Marked(to) + toPlus;
         size_t first = size_t(std::clamp(a, 0.0, Seconds()) * kRate), last = size_t(std::clamp(b, 0.0, Seconds()) * kRate);
         return {first, last > first ? last - first : 0};
     }
@@ -467,7 +467,6 @@ private:
     std::vector<float> mMono;
     std::map<std::string, double> mMarks;
     size_t mOnset = 0;
-    double mShift = -2;
 };
 
 // A piece of the data set decoded to one channel.
@@ -1732,8 +1731,8 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
         RecordTheRun(folder);
         HearTheFrontEnd(s);
     }, 110), "OK");
-    Recording heard(folder, "name entry");
-    ASSERT_TRUE(heard.Valid()) << "nothing was recorded";
+    Recording heard(folder);
+    ASSERT_TRUE(heard.Valid()) << "nothing was recorded, or the sound device keeps no clock";
     // The music never stops from the name entry to the game, bar the muted stretch (the
     // recording of silence is exact zeros, -90 dB). The typing runs into the field's length,
     // so refusals sound too.
@@ -1750,9 +1749,7 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     double high = heard.GainOverPieceBetween(piece, "music high", 0.3, "music high end", 0);
     double lowLevel = heard.Marked("low level"), highLevel = heard.Marked("high level");
     ASSERT_TRUE(lowLevel > 0 && lowLevel < 0.3 && highLevel > 0.9) << lowLevel << ", " << highLevel;
-    // Within 2 dB: the recording's stretch is set by wall-clock marks, and where the mixer runs
-    // behind them (the sanitizer build) the stretch of the piece it is weighed against can slip a
-    // little; 2 dB still tells 0.75 (-2.5 dB) from 1 (0 dB).
+    // Within 2 dB, which still tells 0.75 (-2.5 dB) from 1 (0 dB).
     double constexpr kLevelTolerance = 2.0;
     EXPECT_NEAR(before, 20 * std::log10(0.75), kLevelTolerance) << "at 0.75";
     EXPECT_NEAR(low, 20 * std::log10(lowLevel), kLevelTolerance) << "at " << lowLevel;

@@ -27,7 +27,7 @@ void PlayWithoutDevice() {
     setenv("ALSOFT_DRIVERS", "nosuchdriver", 1);
     TSoundManager manager;
     manager.Init();
-    if (manager.HasOutput()) exit(2);
+    if (manager.HasOutput() || manager.GetOutputTime() != -1) exit(2);
     int const savedError = dup(STDERR_FILENO);
     if (!freopen(kAfterSoundOff.c_str(), "w", stderr)) exit(6);
     auto sound = TSound::InternalNew("tone;1;1000");

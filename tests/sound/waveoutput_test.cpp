@@ -1,11 +1,13 @@
 // What reaches the speakers: the audio library's wave-file driver records the mix of a played
-// tone. The driver is chosen once per process, so the playing runs in a process of its own; the
-// recording is read back here.
+// tone, and the output's clock tells where in the recording it began. The driver is chosen once
+// per process, so the playing runs in a process of its own; the recording is read back here.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "sound/sound.h"
 #include "sound_fixture.h"
@@ -16,9 +18,15 @@ std::string RecordingPath(pid_t testProcess) {
     return "/tmp/qmsoundwave-" + std::to_string(testProcess) + ".wav";
 }
 
+// Where the child notes the output's clock as the tone starts.
+std::string StartPath(pid_t testProcess) {
+    return "/tmp/qmsoundwave-" + std::to_string(testProcess) + ".start";
+}
+
 class WaveOutputTest : public SoundFilesTest {
 protected:
-    // In the child: a tone at half volume, played to its end through the wave driver.
+    // In the child: a tone at half volume, played to its end through the wave driver a while
+    // after the output opened.
     void PlayToneThroughTheWaveDriver() {
         std::string conf = mRoot + "/alsoft.conf";
         std::ofstream(conf) << "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
@@ -31,6 +39,8 @@ protected:
         if (!manager->HasOutput()) exit(2);
         manager->SetTypeVolume(1000, 0.5f);
         auto sound = TSound::Get("tone.ogg", true, 1000);
+        usleep(300000);
+        std::ofstream(StartPath(getppid())) << manager->GetOutputTime();
         auto instance = sound->Play(false);
         if (!instance || !instance->mStream) exit(3);
         for (int i = 0; i < 10000 && !manager->GetStreams().empty(); ++i) usleep(1000);
@@ -39,30 +49,39 @@ protected:
     }
 };
 
-// The largest absolute 16-bit sample of the recording's data.
-int PeakOfRecording(std::string const& path) {
+// The recording's 16-bit samples, both channels interleaved.
+std::vector<int> SamplesOfRecording(std::string const& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t data = bytes.find("data");
-    if (data == std::string::npos) return -1;
-    int peak = 0;
-    for (size_t i = data + 8; i + 1 < bytes.size(); i += 2) {
-        int sample = static_cast<int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8));
-        peak = std::max(peak, std::abs(sample));
-    }
-    return peak;
+    std::vector<int> samples;
+    for (size_t i = data == std::string::npos ? bytes.size() : data + 8; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                               (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return samples;
 }
 
 TEST_F(WaveOutputTest, APlayedToneIsHeardAtItsGroupsVolume) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string recording = RecordingPath(getpid());
     EXPECT_EXIT(PlayToneThroughTheWaveDriver(), testing::ExitedWithCode(0), "");
-    int peak = PeakOfRecording(recording);
+    std::vector<int> samples = SamplesOfRecording(recording);
+    double started = -1;
+    std::ifstream(StartPath(getpid())) >> started;
     std::remove(recording.c_str());
+    std::remove(StartPath(getpid()).c_str());
+    ASSERT_FALSE(samples.empty());
+    int peak = 0;
+    for (int sample : samples) peak = std::max(peak, std::abs(sample));
     // The tone's amplitude is half of full scale, played at half volume: a quarter.
     EXPECT_GT(peak, 6500);
     EXPECT_LT(peak, 10500);
+    // It is heard from the clock's reading on, within one of the mixer's updates.
+    auto first = std::find_if(samples.begin(), samples.end(), [](int sample) { return std::abs(sample) > 100; });
+    double heardAt = double(first - samples.begin()) / 2 / 44100;
+    EXPECT_GE(started, 0.25);
+    EXPECT_GE(heardAt, started);
+    EXPECT_LT(heardAt, started + 0.05);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // TSoundManagerData's audio output: the default OpenAL device and one current context.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/efx.h>
 
 #include <system_error>
@@ -67,6 +68,18 @@ TSoundManagerData::TSoundManagerData() {
     alGetError();
     // Sound stays off, the game goes on.
     if (!mHasOutput) WriteDbg("No sound output device could be opened: sound is off");
+}
+
+double TSoundManagerData::OutputTime() const {
+    if (!mHasOutput) return -1;
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+    if (!device || !alcIsExtensionPresent(device, "ALC_SOFT_device_clock")) return -1;
+    auto getInteger64 = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    if (!getInteger64) return -1;
+    ALCint64SOFT nanoseconds = -1;
+    getInteger64(device, ALC_DEVICE_CLOCK_SOFT, 1, &nanoseconds);
+    return nanoseconds < 0 ? -1 : double(nanoseconds) / 1e9;
 }
 
 TSoundManagerData::~TSoundManagerData() {

@@ -55,6 +55,8 @@ bool TSoundManager::Init() {
 
 bool TSoundManager::HasOutput() const { return mData->mHasOutput; }
 
+double TSoundManager::GetOutputTime() const { return mData->OutputTime(); }
+
 float TSoundManager::GetVolume(int group) {
     SoundManagerMutex lock;
     auto found = mData->mTypeVolumes.find(group);

@@ -33,6 +33,9 @@ public:
     bool IsAppActive() const { return mActive; }
     // Whether an audio device was opened; without one sound stays off.
     bool HasOutput() const;
+    // Seconds of sound the output has mixed since it opened, -1 without output or where the
+    // device cannot tell: a sound started now is heard from that point of the output on.
+    double GetOutputTime() const;
     // The manager's clock, started by Init.
     TClock* GetClock() { return &mClock; }
 

@@ -17,6 +17,9 @@ struct TSoundManagerData {
     TSoundManagerData(TSoundManagerData const&) = delete;
     TSoundManagerData& operator=(TSoundManagerData const&) = delete;
 
+    // The device's clock of mixed sound in seconds, -1 where there is none.
+    double OutputTime() const;
+
     std::vector<std::shared_ptr<TSoundStream>> mStreams;
     float mMasterVolume = 1.0f;
     std::map<int, float> mTypeVolumes;

@@ -1067,6 +1067,15 @@ void QuitFromTheMenu(Steps& s) {
     Click(s, "confirm quitting", 310, 358);
 }
 
+// Writes the replay's step to the file whenever it changes: should the game hang, the parent
+// reads there where it stopped.
+void NoteTheStep(std::string const& file) {
+    static std::string noted;
+    if (!gReplay || gReplay->CurrentStep() == noted) return;
+    noted = gReplay->CurrentStep();
+    std::ofstream(file, std::ios::trunc) << noted;
+}
+
 // The child: runs the game once on the replayed steps, writes the report and exits.
 [[noreturn]] void RunGameChild(std::function<void(Steps&)> script, std::string const& resources,
                                std::string const& reportFile) {
@@ -1074,8 +1083,13 @@ void QuitFromTheMenu(Steps& s) {
     Steps steps;
     script(steps);
     bool ended = false;
+    std::string const stepFile = reportFile + ".step";
     Replay replay(
-        std::move(steps), [] { return uint32_t(TPlatform::Timer()); },
+        std::move(steps),
+        [&stepFile] {
+            NoteTheStep(stepFile);
+            return uint32_t(TPlatform::Timer());
+        },
         [&](std::string const& step, std::string const& reason) {
             if (!step.empty())
                 gReport = "step \"" + step + "\" failed: " + reason + " (top window \"" + TopModalName().c_str() +
@@ -1104,10 +1118,13 @@ void QuitFromTheMenu(Steps& s) {
     std::_Exit(0);
 }
 
+// The last lines of the game's log, bar the game state's read-outs, which the scripts make
+// several times a second.
 std::string LogTail(std::string const& file, size_t lines) {
     std::ifstream in(file);
     std::vector<std::string> all;
-    for (std::string line; std::getline(in, line);) all.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("GAMESTATE:", 0) != 0) all.push_back(line);
     std::string tail;
     for (size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i) tail += all[i] + "\n";
     return tail;
@@ -1196,7 +1213,10 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
-                return "the game did not end within " + std::to_string(seconds) + " s";
+                std::ifstream stepIn(reportFile + ".step");
+                std::string step((std::istreambuf_iterator<char>(stepIn)), std::istreambuf_iterator<char>());
+                return "the game did not end within " + std::to_string(seconds) + " s, in step \"" + step +
+                       "\"\n--- the end of the game's log:\n" + LogTail(reportFile + ".log", 40);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

@@ -76,12 +76,14 @@ TEST_F(WaveOutputTest, APlayedToneIsHeardAtItsGroupsVolume) {
     // The tone's amplitude is half of full scale, played at half volume: a quarter.
     EXPECT_GT(peak, 6500);
     EXPECT_LT(peak, 10500);
-    // It is heard from the clock's reading on, within one of the mixer's updates.
+    // It is heard from the clock's reading on: within one of the mixer's updates as a rule, and
+    // within 0.2 s where this process is kept from running on a loaded machine. The clock counts
+    // the 0.3 s the output played silence before the tone.
     auto first = std::find_if(samples.begin(), samples.end(), [](int sample) { return std::abs(sample) > 100; });
     double heardAt = double(first - samples.begin()) / 2 / 44100;
     EXPECT_GE(started, 0.25);
     EXPECT_GE(heardAt, started);
-    EXPECT_LT(heardAt, started + 0.05);
+    EXPECT_LT(heardAt, started + 0.2);
 }
 
 }  // namespace

@@ -350,6 +350,12 @@ int LowestInk(TColor32 const* pixels, unsigned pitch, int x0, int x1, int y0, in
     return -1;
 }
 
+// The whole of a file, empty when it cannot be read.
+std::string FileText(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // --- what is heard ---
 // A run can record what reaches the speakers through the audio library's wave-file driver,
 // chosen before the game opens its sound device. Marks note when the steps happened on the
@@ -386,8 +392,7 @@ class Recording {
 public:
     // The recording (16-bit stereo) as one channel, and the marks.
     explicit Recording(std::string const& folder) {
-        std::ifstream in(folder + "/heard.wav", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string const bytes = FileText(folder + "/heard.wav");
         size_t data = bytes.find("data");
         for (size_t i = data == std::string::npos ? bytes.size() : data + 8; i + 3 < bytes.size(); i += 4) {
             auto sample = [&](size_t at) {
@@ -1213,16 +1218,14 @@ protected:
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
-                std::ifstream stepIn(reportFile + ".step");
-                std::string step((std::istreambuf_iterator<char>(stepIn)), std::istreambuf_iterator<char>());
-                return "the game did not end within " + std::to_string(seconds) + " s, in step \"" + step +
-                       "\"\n--- the end of the game's log:\n" + LogTail(reportFile + ".log", 40);
+                return "the game did not end within " + std::to_string(seconds) + " s, in step \"" +
+                       FileText(reportFile + ".step") + "\"\n--- the end of the game's log:\n" +
+                       LogTail(reportFile + ".log", 40);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         if (char const* keep = std::getenv("PLAYTHROUGH_LOG")) fs::copy_file(reportFile + ".log", keep, fs::copy_options::overwrite_existing);
-        std::ifstream in(reportFile);
-        std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string report = FileText(reportFile);
         if (report.empty()) report = "the game crashed (status " + std::to_string(status) + ")";
         if (report != "OK") return report + "\n--- the end of the game's log:\n" + LogTail(reportFile + ".log", 40);
         std::string problems = LogProblems(reportFile + ".log");
@@ -1830,8 +1833,7 @@ TEST_F(Playthrough, AScreenThatCannotOpenShowsTheErrorAndLeavesAWayOut) {
     auto replace = [&](char const* script, std::string const& bytes) {
         std::ofstream(tree + "/assets/scripts/" + script, std::ios::binary | std::ios::trunc) << bytes;
     };
-    std::ifstream in(tree + "/assets/scripts/mainmenu.lua");
-    std::string const menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string const menu = FileText(tree + "/assets/scripts/mainmenu.lua");
     auto errorShown = [](Steps& s) {
         Until(s, "the error dialog opens", [] { return TopModalName() == "scripts/ok.lua"; });
         Do(s, "it names the script", [] {
@@ -1855,8 +1857,7 @@ TEST_F(Playthrough, AScreenThatCannotOpenShowsTheErrorAndLeavesAWayOut) {
         }, 40), "OK");
     }
     // With the error dialog's own script broken too, the built-in message says it.
-    std::ifstream okIn(tree + "/assets/scripts/ok.lua");
-    std::string const ok((std::istreambuf_iterator<char>(okIn)), std::istreambuf_iterator<char>());
+    std::string const ok = FileText(tree + "/assets/scripts/ok.lua");
     replace("ok.lua", "");
     EXPECT_EQ(Run(tree, [&](Steps& s) {
         Until(s, "the built-in message opens", [] { return Child("builtinmessage") != nullptr; });

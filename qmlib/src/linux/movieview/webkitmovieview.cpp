@@ -299,8 +299,9 @@ void TMovieWindow::LoadPage(std::string const& html, std::string const& baseURL)
 }
 
 // The movie lives in the web process: when it dies (it crashed, or the system ended it) the view
-// stays on the dead page for good, so the page is shown again and the movie starts over. The
-// blank page, and an end the view was asked for, need nothing. So for a player that stopped.
+// stays on the dead page for good, so the page is shown again and the movie starts over; the
+// same for a player that stopped on a fault. The blank page, and an end the view was asked for,
+// need nothing.
 void TMovieWindow::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !gMovieWindow || gMovieWindow->mPage == kBlankPage) return;
     gMovieWindow->ShowPageAgain(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT

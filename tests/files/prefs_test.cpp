@@ -391,6 +391,17 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAtOnce) {
     EXPECT_EQ(second.GetStr("name", "", 0), str("Ann"));
     EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), garbage);
     EXPECT_EQ(fileBytes(prefsPath() + ".damaged1"), "again");
+
+    // However many names are taken, the next damaged file gets a free one and saving goes on.
+    for (int i = 2; i < 100; ++i) writeFile(prefsPath() + ".damaged" + std::to_string(i), "earlier");
+    writeFile(prefsPath(), "and again");
+    {
+        TPrefs crowded(true);
+        EXPECT_EQ(fileBytes(prefsPath() + ".damaged100"), "and again");
+        crowded.SetStr("name", "Dee", 1, true);
+    }
+    EXPECT_EQ(TPrefs(true).GetStr("name", "", 1), str("Dee"));
+    EXPECT_EQ(fileBytes(prefsPath() + ".damaged99"), "earlier");
 }
 
 TEST_F(PrefsTest, FileUnderAnotherKeyIsKeptAside) {

@@ -456,13 +456,17 @@ TEST_F(PrefsTest, KilledSavesTemporaryFileIsRemovedAtTheNextStart) {
     std::vector<std::string> left = folderNames();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].substr(0, 13), "prefs.dat.tmp");
+    // A save killed while it wrote the side file, or before it renamed the link that becomes
+    // the previous generation, leaves those too.
+    writeFile(mDir + "/user/prefs.dat.sum.tmpAbC123", "x");
+    writeFile(mDir + "/user/prefs.dat.1.link", "x");
     // Names that a save of this file does not make stay.
     for (char const* other : {"prefs.dat.tmp12345", "prefs.dat.tmp1234567", "hiscore.dat.tmpAbC123"})
         writeFile(mDir + "/user/" + other, "x");
 
     { TPrefs viewer(false); }  // a store that never writes leaves the folder alone
     { TPrefs unlocked(true); }  // nor does one that may race another copy of the game
-    EXPECT_EQ(folderNames().size(), 4u);
+    EXPECT_EQ(folderNames().size(), 6u);
     ASSERT_EQ(TUserFolderLock::Take((mDir + "/user").c_str()), TUserFolderLock::kTaken);
     { TPrefs prefs(true); }
     TUserFolderLock::Release();

@@ -171,13 +171,13 @@ TEST_F(HiscoreTest, TinyFileIsIgnoredSilently) {
     EXPECT_EQ(service->GetScoreCount(true), 0);
 }
 
-// A save killed before it closed leaves "hiscore.dat.tmp" and six characters beside the file;
-// the next persistent service removes such files, and only those.
+// A save killed before it closed leaves "hiscore.dat.tmp" or "hiscore.dat.sum.tmp" and six
+// characters beside the file; the next persistent service removes such files, and only those.
 TEST_F(HiscoreTest, KilledSavesTemporaryFilesAreRemovedAtTheNextStart) {
     { Make()->LogScore(50, true, nullptr, nullptr); }
     std::string folder = mRoot + "/user/";
-    for (char const* name : {"hiscore.dat.tmpAbC123", "hiscore.dat.tmpx9Y8z7", "hiscore.dat.tmp12345",
-                             "prefs.dat.tmpAbC123"})
+    for (char const* name : {"hiscore.dat.tmpAbC123", "hiscore.dat.tmpx9Y8z7", "hiscore.dat.sum.tmpQw3rT9",
+                             "hiscore.dat.tmp12345", "prefs.dat.tmpAbC123"})
         std::ofstream(folder + name) << "x";
     auto names = [&] {
         std::vector<std::string> found;
@@ -187,7 +187,7 @@ TEST_F(HiscoreTest, KilledSavesTemporaryFilesAreRemovedAtTheNextStart) {
     };
     { Make(false); }  // a service that never saves leaves the folder alone
     { Make(); }       // nor does one that may race another copy of the game
-    EXPECT_EQ(names().size(), 6u);
+    EXPECT_EQ(names().size(), 7u);
     ASSERT_EQ(TUserFolderLock::Take(str(folder.c_str())), TUserFolderLock::kTaken);
     auto service = Make();
     TUserFolderLock::Release();

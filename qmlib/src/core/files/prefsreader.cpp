@@ -296,7 +296,7 @@ void TPrefs::LoadPrefs() {
     TPrefsData& d = *mData;
     d.generations = TSaveGenerations(d.fileName);
     d.Reset();
-    if (d.saveAllowed) TFile::RemoveLeftoverTemporaries(d.fileName);
+    if (d.saveAllowed) d.generations.RemoveLeftoverTemporaries();
     TBytes file;
     if (!d.ReadWholeFile(d.fileName, kFileRead, &file)) {
         if (TSaveGenerations::IsThere(d.fileName)) {

@@ -205,8 +205,8 @@ void TQmHiscores::SetDamagedFileAside() {
 
 void TQmHiscores::LoadPreferences() {
     TQmHiscoresData& d = *mData;
-    if (d.mPersistent) TFile::RemoveLeftoverTemporaries(kHiscoreFile);
     TSaveGenerations generations(kHiscoreFile);
+    if (d.mPersistent) generations.RemoveLeftoverTemporaries();
     if (!TFile::Exists(kHiscoreFile)) {
         LoadPreviousGeneration(generations);
         return;

@@ -143,13 +143,17 @@ void TSaveGenerations::KeepCurrentAsPrevious() {
 // The list is taken from the disk, not from the last save's list: a save killed before its
 // rename leaves the file older than the newest checksum listed. The newest comes first, then
 // the vouched file under each name as it is now (the file, then the previous generation).
+// A file on disk that is empty or not vouched for (damage no reader set aside) never becomes
+// the previous generation: the last good one stays until a good file replaces it.
 bool TSaveGenerations::PrepareSave(TBytes const& bytes) {
     std::vector<TSum> sums{SumOf(bytes)};
     auto listOnDisk = [&](str const& name, size_t from) {
         TBytes file;
-        if (IsThere(name) && ReadWholeFile(name, &file) && Lists(file, from)) sums.push_back(SumOf(file));
+        if (!IsThere(name) || !ReadWholeFile(name, &file) || file.empty() || !Lists(file, from)) return false;
+        sums.push_back(SumOf(file));
+        return true;
     };
-    listOnDisk(mName, 0);
+    bool currentIsGood = listOnDisk(mName, 0);
     listOnDisk(PreviousName(), 1);
     if (!WriteSums(sums)) {
         WriteDbg("TSaveGenerations: %s could not be written; %s is not saved", mSumName.c_str(), mName.c_str());
@@ -157,6 +161,6 @@ bool TSaveGenerations::PrepareSave(TBytes const& bytes) {
     }
     mSums = sums;
     mHaveSums = true;
-    KeepCurrentAsPrevious();
+    if (currentIsGood) KeepCurrentAsPrevious();
     return true;
 }

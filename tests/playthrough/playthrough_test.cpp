@@ -1775,7 +1775,8 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
 // first start and plays on under every screen the menu opens, the options' music slider is
 // heard as it moves, Mute silences everything at once (the OK click too), fast typing does not
 // pile its clicks up to full scale, and in the pause menu's options, where every sound of the
-// game is paused, the music slider's own sample sounds at its new level.
+// game is paused, the music slider is silent while it moves and its own sample sounds at the new
+// level when it is let go.
 double MusicSlider() {
     TSlider* slider = GetCast<TSlider>(Child("musiclevelslider"));
     return slider ? slider->GetValue() : -1;
@@ -1898,8 +1899,8 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
     EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";
     // The drag presses at 0.18 s, moves from 0.22 s and lets go at 0.4 s.
-    EXPECT_GT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -40) << "the paused slider is not heard as it moves";
-    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard";
+    EXPECT_LT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -80) << "the paused slider is heard while it moves";
+    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard on release";
     EXPECT_LT(heard.PeakBetween("muted in the pause", 0.15, "muted game", 0), -80) << "a sound came through the mute";
 }
 

@@ -147,12 +147,22 @@ local function StartingPlace(x, y)
     return x, y
 end
 
+-- Whether the room's first-visit moment (the game variable `flag`) comes now, once in a game.
+-- It is marked in the saved game at once, so that a Continue comes back without it; the mark
+-- waits a step, since the room's entry is saved once its scripts have started, with the state
+-- from before they ran.
+function FirstVisitNow(flag)
+    WaitSteps(1)
+    if game:Get(flag) == 1 then return false end
+    game:Set(flag, 1)
+    game:SaveGame()
+    return true
+end
+
 -- Once in a game, a while after the room has faded in, the hero says what she makes of it.
 function SpeakOnFirstVisit(flag, label)
     return function(hero)
-        if game:Get(flag) == 1 then return end
-        game:Set(flag, 1)
-        game:SaveGame()  -- a Continue comes back without the line: it was said in this game
+        if not FirstVisitNow(flag) then return end
         WaitSteps(45)
         Remark(hero, label)
     end

@@ -2,6 +2,9 @@
 // fails, the request made while loading, sub-scenes, game over, popups; fades and music.
 #include "scenefixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "actors/girl.h"
 #include "audio/gameclock.h"
 #include "binding/zrluastring.h"
@@ -63,6 +66,26 @@ scene_spec = { actorlist = { { name = 'GREETER',
     ASSERT_TRUE(mScene->LoadSceneByName(gGamestate.GetCurrentScene()));
     EXPECT_EQ(gGamestate.Get("visits"), 6);
     EXPECT_EQ(gGamestate.Get("greeted"), 1);
+}
+
+// The rooms' first-visit moments (the data set's shared script) are marked in the saved game,
+// not undone by the room's entry, which is saved with the state from before its scripts ran:
+// a Continue right after one comes back without it.
+TEST_F(SceneChainTest, AFirstVisitStaysMarkedInTheSavedGame) {
+    std::ifstream shared(std::string(QM_PROJECT_DIR) + "/assets/quest/shared.lua", std::ios::binary);
+    AddFile("quest/shared.lua", std::string((std::istreambuf_iterator<char>(shared)), std::istreambuf_iterator<char>()));
+    AddFile("quest/visited.lua", R"(
+scene_spec = { actorlist = { { name = 'VISITOR',
+  command = function(self) if FirstVisitNow('told_visited') then greeted = true end end } } }
+)");
+    mScene->ChainTo("visited");
+    mScene->Update();
+    ASSERT_EQ(mScene->GetName(), "visited");
+    mScene->Update();
+    mScene->Update();
+    EXPECT_EQ(Global(*mScene, "greeted"), "true");
+    ASSERT_TRUE(lf_LoadGame());
+    EXPECT_EQ(gGamestate.Get("told_visited"), 1) << "the saved game forgot the first visit";
 }
 
 TEST_F(SceneChainTest, ChainToASceneThatFailsLeavesTheOldSceneAndSavesNothing) {

@@ -8,13 +8,7 @@ local function Enter(hero)
     scene:SetCameraMargin({ x = 380, y = 140 })
 end
 
-local function FirstVisit(hero)
-    if game:Get("told_hall") == 1 then return end
-    game:Set("told_hall", 1)
-    game:SaveGame()
-    WaitSteps(45)
-    Remark(hero, "hero_hall_intro")
-end
+local FirstVisit = SpeakOnFirstVisit("told_hall", "hero_hall_intro")
 
 -- The keeper reads grandmother's letter at last: the close-up shows it, then he tells the rest.
 local function ReadTheLetter(keeper, hero)

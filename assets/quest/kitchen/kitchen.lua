@@ -5,9 +5,7 @@ local function Enter(hero)
 end
 
 local function FirstVisit(hero)
-    if game:Get("told_kitchen") == 1 then return end
-    game:Set("told_kitchen", 1)
-    game:SaveGame()
+    if not FirstVisitNow("told_kitchen") then return end
     WaitSteps(40)
     Remark(hero, "hero_kitchen_intro")
 end

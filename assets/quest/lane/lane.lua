@@ -9,9 +9,7 @@ local function Enter(hero)
 end
 
 local function Arrive(hero)
-    if game:Get("told_lane") == 1 then return end
-    game:Set("told_lane", 1)
-    game:SaveGame()
+    if not FirstVisitNow("told_lane") then return end
     Busy(hero)
     WaitSteps(45)
     Scene(hero, "hero_lane_intro", hero, "hero_lane_intro2")

@@ -51,9 +51,7 @@ scene_spec = {
     ground = "./workshop",
     actorlist = {
         HeroSpec(720, 440, Enter, function(hero)
-            if game:Get("told_workshop") == 1 then return end
-            game:Set("told_workshop", 1)
-            game:SaveGame()
+            if not FirstVisitNow("told_workshop") then return end
             Busy(hero)
             WaitSteps(40)
             Scene(hero, "hero_workshop_intro", hero, "hero_workshop_intro2")

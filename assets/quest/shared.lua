@@ -6,8 +6,10 @@ kHeroAnim = "quest/actors/hero"
 -- The hero's pace: an easy walk, about 80 pixels a second at the default walk speed.
 kHeroWalkSpeed = 1.3
 
--- Speech in the bubbles: dark text on the white balloon, the balloon kept on the screen.
-kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0, clamp = CLAMP.CLAMP_SCREEN }
+-- Speech in the bubbles: dark text on the white balloon, the balloon kept on the screen (one
+-- that would rise past the top, as the raven's in the apple tree, hangs below the mouth).
+kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0, clamp = CLAMP.CLAMP_SCREEN,
+                bubble = BUBBLE.BUBBLE_SHOW + BUBBLE.BUBBLE_AUTOVFLIP }
 
 -- The HUD's colours (tools/qmassetgen.cpp draws the HUD in them): its dark ink, its light edge
 -- and its light text. The hover texts over the rooms and the bag's captions use them too.
@@ -341,8 +343,9 @@ function Exit(t)
 end
 
 -- A person: an animated figure at its feet (x, y) facing `facing`, who answers a click with
--- `talk(self, hero)` (a conversation; the hero is busy meanwhile) and an item with `give`,
--- which may leave a scene to play in `self.pending` (run in the person's own coroutine).
+-- `talk(self, hero)` (a conversation, the two turned to each other; the hero is busy meanwhile)
+-- and an item with `give`, which may leave a scene to play in `self.pending` (run in the
+-- person's own coroutine).
 function Person(t)
     return {
         name = t.name, anim = "quest/actors/" .. (t.figure or t.name), halo = "./" .. t.name .. "_halo",
@@ -361,6 +364,7 @@ function Person(t)
                 local hero = scene.hero
                 Busy(hero)
                 hero:FaceActor(self)
+                self:FaceActor(hero)
                 local pending = self.pending
                 self.pending = nil
                 if pending then pending(self, hero) else t.talk(self, hero) end

@@ -22,6 +22,7 @@
 #include "lua/luadialect.h"
 #include "lua/lualoader.h"
 #include "world/mesh.h"
+#include "world/pathfinding.h"
 #include "tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -165,7 +166,9 @@ TEST_F(DataSetTest, AnimationsAtlasAndMeshesRead) {
 
 // Every room's floor is one piece: from where the hero starts, every part of it can be walked
 // to, so every door, path and thing of the room can be reached. The hall's tables and the
-// kitchen's table stand in the floor as holes, walked round, not through.
+// kitchen's table stand in the floor as holes, walked round, not through. The walk from the
+// pond's bank out onto the jetty stays on the floor all the way (a bank made of small cells let
+// a straight walk pass through a corner between two of them into the water, where it stuck).
 TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
     UseLooseTree();
     struct Room {
@@ -186,6 +189,17 @@ TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
         mesh.ComputeReachablePolys(from, reachable);
         EXPECT_EQ(reachable.size(), mesh.GetPolys().size()) << room.mesh << ": a part of the floor cannot be reached";
     }
+    tMesh pond;
+    ASSERT_EQ(pond.LoadCombolist("quest/pond/pond.dcombo"), 0);
+    tVector2<float> const jetty{307, 402};  // where the hero talks to Tobin and fishes
+    tVector2<float> at{80, 480}, next;      // where she comes in
+    for (int leg = 0; leg < 10 && at != jetty; ++leg, at = next) {
+        ASSERT_TRUE(ComputePathToTarget(&pond, at, jetty, false, next)) << "no way on from " << at.x << ", " << at.y;
+        for (float t = 0; t <= 1; t += 4 / std::max(4.0f, (next - at).Length()))
+            ASSERT_GE(pond.PolyCollide(at + (next - at) * t), 0)
+                << "the walk from " << at.x << ", " << at.y << " to " << next.x << ", " << next.y << " leaves the pond's floor";
+    }
+    EXPECT_EQ(at, jetty) << "the walk onto the jetty never arrives";
     tMesh hall, kitchen;
     ASSERT_EQ(hall.LoadCombolist("quest/hall/hall.dcombo"), 0);
     ASSERT_EQ(kitchen.LoadCombolist("quest/kitchen/kitchen.dcombo"), 0);

@@ -175,7 +175,7 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/garden/backdoor_halo", 0, 0, 120, 232, 70, 262);
     WriteZone(sources, "quest/garden/sheddoor_halo", 0, 0, 80, 134, 40, 156);
     WriteZone(sources, "quest/garden/dials_halo", -4, -4, 38, 48, -26, 112);
-    WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 40, 120);
+    WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 116, 100);  // beside the hive, not on it
     WriteZone(sources, "quest/garden/pondpath_halo", 0, 0, 70, 90, 30, 70);
     WriteZone(sources, "quest/garden/raven_halo", 4, 76, 60, 126, 32, 300);
     WriteZone(sources, "quest/garden/tree_halo", 0, 0, 180, 200, 40, 210);
@@ -238,17 +238,17 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
     Canvas path(60, 80);
     Save(path, assets / "quest/pond/gardenpath.png");
 
-    // the bank along the front and the jetty out over the water
-    WriteFloor(sources, "quest/pond/pond", 40, 390, 760, 500, 10, {{40, 390, 260, 450}, {380, 390, 760, 450}},
-               {{"start", 80, 480}, {"jetty", 320, 410}});
-    WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 330);
-    WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 60, 110);
+    // the bank along the front, below the water's rim, and the jetty out over the water
+    WriteFloorPieces(sources, "quest/pond/pond", {{40, 470, 260, 500}, {260, 470, 380, 500}, {380, 470, 760, 500}, {260, 390, 380, 470}},
+                     {{"start", 80, 480}, {"jetty", 320, 410}});
+    WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 350);
+    WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 120, 110);
     // Tobin fishes from the jetty's far end, on its right; the hero stands beside him on its left,
     // to talk and to fish.
     WriteZone(sources, "quest/pond/water_halo", 0, 0, 400, 120, 230, 115);
     WriteZone(sources, "quest/pond/tobin_halo", 8, 16, 56, 124, -16, 124);
     WriteZone(sources, "quest/pond/gardenpath_halo", 0, 0, 60, 80, 40, 60);
-    WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 20, 330);
+    WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 40, 392);
 }
 
 void DrawWorkshop(fs::path const& assets, fs::path const& sources) {

@@ -204,11 +204,13 @@ function GiveItem(key, text, cursor)
 end
 
 -- Takes the item `key` from a thing in the room (the parcel's twine, the broom, the reeds, the
--- lantern), once: the thing's picture becomes what is left of it (`left`, "" for nothing), the
+-- lantern), once: the thing's picture becomes what is left of it (`left`, "" for nothing, and
+-- the thing goes with its zone), the
 -- item goes into the bag (GiveItem remembers it in "has_" .. key, which the thing asks before it
 -- gives it again), the game is saved and the hero says `line`.
 function TakeOnce(hero, thing, key, left, line)
     thing:LoadImage(left)
+    if left == "" then thing:DumpZone() end  -- nothing left to point at
     GiveItem(key, "item_" .. key, key)
     SaveProgress(hero)
     Remark(hero, line)
@@ -305,30 +307,48 @@ function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
 -- function may choose), and what happens when an item is held out to it: `use(item, hero, self)`
 -- takes the items it wants (true when it did); any other item gets the pair's own line from
 -- `wrong` (item -> label), else the item's own line. `click(hero, self)` replaces the look
--- when it returns true.
+-- when it returns true. The hero walks up to it (its zone's walk-to point) and turns to it; a
+-- thing too wide or too far to walk up to (`at_once`: a wall, a fence) answers where she
+-- stands. A thing that is `gone` (its item taken) has no zone: nothing to point at or click.
 function Thing(t)
-    return {
+    local function Look()
+        local look = t.look
+        if type(look) == "function" then look = look() end
+        return look or ("hero_" .. t.name .. "_look")
+    end
+    local function Refuse(item, hero) Remark(hero, (t.wrong and t.wrong[item]) or NoUseLine(item)) end
+    local spec = {
         name = t.name, image = t.image or "", halo = t.halo or ("./" .. t.name .. "_halo"), hotspot = { x = 0, y = 0 },
         point_at_name = t.name .. "_name",
         command = function(self)
             self:SetPositionXY(t.x, t.y)
             self:SetMode(MODE.STATIC)
             self:SetDepthValue(t.depth or t.y)
+            if t.gone and t.gone() then self:DumpZone() end
             if t.setup then t.setup(self) end
         end,
         on_arrive = function(hero, self)
+            hero:FaceActor(self)
             if t.click and t.click(hero, self) then return end
-            local look = t.look
-            if type(look) == "function" then look = look() end
-            Remark(hero, look or ("hero_" .. t.name .. "_look"))
+            Remark(hero, Look())
         end,
         on_use_inv = function(item, hero, self)
+            hero:FaceActor(self)
             game:ClearInvUsage()
             if t.use and t.use(item, hero, self) then return 2 end
-            Remark(hero, (t.wrong and t.wrong[item]) or NoUseLine(item))
+            Refuse(item, hero)
             return 2
         end,
     }
+    if t.at_once then
+        spec.on_click = function(hero, self)
+            local item = game:GetInvUsage() or ""
+            game:ClearInvUsage()
+            if item ~= "" then Refuse(item, hero) else Remark(hero, Look()) end
+            return RESPONSE.IGNORE
+        end
+    end
+    return spec
 end
 
 -- A way out of the room: a door or a path that takes the hero to the named room.

@@ -365,6 +365,44 @@ TEST_F(DataSetTest, EveryStringTheRoomsLookUpExists) {
         EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
 }
 
+// Every thing a room's script sets up (a thing, a way out, a person) has its zone, and every
+// zone of a room ("<name>_halo") is one of them: what the pointer finds, the room names
+// ("<name>_name"), and it answers a click, with the hero's look at it ("hero_<name>_look") or a
+// look, a click, a talk or a way out of its own.
+TEST_F(DataSetTest, EveryThingWithAHotspotHasALabelAndAnAnswer) {
+    std::string const strings = AllStringTables();
+    auto hasText = [&strings](std::string const& label) { return strings.find(">" + label + "<") != std::string::npos; };
+    std::regex const thing(R"re((?:Thing|Exit|Person)\(\{ *name = "([a-z_0-9]+)")re");
+    std::regex const end(R"re(\n(?:local function |function |scene_spec)|(?:Thing|Exit|Person)\(\{)re");
+    std::regex const answer(R"re(\b(?:look|click|talk|to) = )re");
+    size_t things = 0;
+    for (auto const& room : fs::directory_iterator(kAssets + "/quest")) {
+        fs::path const script = room.path() / (room.path().filename().string() + ".lua");
+        if (!fs::exists(script)) continue;
+        std::string const source = ReadDisk(script);
+        std::set<std::string> named;
+        for (std::sregex_iterator it(source.begin(), source.end(), thing), stop; it != stop; ++it) {
+            std::string const name = (*it)[1];
+            std::smatch next;
+            auto const from = source.begin() + it->position() + it->length();
+            std::string const spec(from, std::regex_search(from, source.end(), next, end) ? next[0].first : source.end());
+            std::string const where = script.filename().string() + ": " + name;
+            named.insert(name);
+            ++things;
+            EXPECT_TRUE(fs::exists(room.path() / (name + "_halo.dcombo"))) << where << " has no zone";
+            EXPECT_TRUE(hasText(name + "_name")) << where << " has no name to show";
+            EXPECT_TRUE(hasText("hero_" + name + "_look") || std::regex_search(spec, answer)) << where << " answers nothing";
+        }
+        for (auto const& file : fs::directory_iterator(room.path())) {
+            std::string const zone = file.path().filename().string();
+            if (zone.ends_with("_halo.dcombo")) {
+                EXPECT_TRUE(named.count(zone.substr(0, zone.size() - 12))) << zone << ": a zone of nothing in the room";
+            }
+        }
+    }
+    EXPECT_GE(things, 50u);
+}
+
 // Every award of the list is one of this story's: the awards screen shows twelve places, each
 // with its title, text and teaser, and some script of the rooms earns it (on the way, or for a
 // find the story does not need).

@@ -159,6 +159,11 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/lane/flowerpot_halo", 0, 0, 50, 50, 30, 74);
     WriteZone(sources, "quest/lane/well_halo", 0, 0, 150, 170, -30, 176);
     WriteZone(sources, "quest/lane/signpost_halo", 0, 0, 90, 150, -30, 160);
+    // drawn in the lane's picture: the fence (answered from where the hero stands) and the
+    // house's two windows
+    WriteZone(sources, "quest/lane/fence_halo", 0, 0, 1000, 84, 500, 110);
+    WriteZone(sources, "quest/lane/window_halo", 0, 0, 88, 84, 44, 234);
+    WriteZone(sources, "quest/lane/window2_halo", 0, 0, 88, 84, 44, 234);
 }
 
 void DrawHall(fs::path const& assets, fs::path const& sources) {
@@ -262,6 +267,14 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/hall/clock_halo", 0, 0, 80, 240, 40, 272);
     WriteZone(sources, "quest/hall/parcel_halo", -6, -6, 76, 56, 35, 146);
     WriteZone(sources, "quest/hall/painting_halo", 0, 0, 150, 120, 75, 370);
+    // drawn in the hall's picture: the portraits, the window over the table, the coat stand,
+    // the table and the bench
+    WriteZone(sources, "quest/hall/portrait_halo", 0, 0, 60, 80, 30, 290);
+    WriteZone(sources, "quest/hall/portrait2_halo", 0, 0, 60, 80, 30, 290);
+    WriteZone(sources, "quest/hall/window_halo", 0, 0, 138, 142, 69, 374);
+    WriteZone(sources, "quest/hall/coatstand_halo", 0, 0, 74, 300, -30, 300);
+    WriteZone(sources, "quest/hall/table_halo", 0, 0, 240, 90, 120, 100);
+    WriteZone(sources, "quest/hall/hallbench_halo", 0, 0, 180, 60, 90, 70);
 }
 
 void DrawKitchen(fs::path const& assets, fs::path const& sources) {
@@ -342,6 +355,11 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/kitchen/pie_halo", 0, 0, 90, 50, 45, 124);
     WriteZone(sources, "quest/kitchen/cat_halo", 0, 0, 80, 44, 116, 46);
     WriteZone(sources, "quest/kitchen/hearth_halo", -20, -200, 200, 40, 240, 100);
+    // drawn in the kitchen's picture: the window, the shelves of jars, the dresser and the table
+    WriteZone(sources, "quest/kitchen/window_halo", 0, 0, 138, 112, 69, 300);
+    WriteZone(sources, "quest/kitchen/jars_halo", 0, 0, 180, 104, 90, 300);
+    WriteZone(sources, "quest/kitchen/dresser_halo", 0, 0, 180, 86, 90, 116);
+    WriteZone(sources, "quest/kitchen/table_halo", 0, 0, 190, 80, 95, 90);
 }
 
 }  // namespace assetgen

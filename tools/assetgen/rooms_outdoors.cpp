@@ -174,11 +174,14 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/garden/gate_halo", 0, 0, kGateW, kGateH, kGateW / 2, kGateH + 30);
     WriteZone(sources, "quest/garden/backdoor_halo", 0, 0, 120, 232, 70, 262);
     WriteZone(sources, "quest/garden/sheddoor_halo", 0, 0, 80, 134, 40, 156);
-    WriteZone(sources, "quest/garden/dials_halo", -4, -4, 38, 48, -26, 112);
     WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 116, 100);  // beside the hive, not on it
     WriteZone(sources, "quest/garden/pondpath_halo", 0, 0, 70, 90, 30, 70);
     WriteZone(sources, "quest/garden/raven_halo", 4, 76, 60, 126, 32, 300);
     WriteZone(sources, "quest/garden/tree_halo", 0, 0, 180, 200, 40, 210);
+    // drawn in the garden's picture: the wall (answered from where the hero stands) and the
+    // workshop's window
+    WriteZone(sources, "quest/garden/wall_halo", 0, 0, 760, 144, 380, 170);
+    WriteZone(sources, "quest/garden/shedwindow_halo", 0, 0, 58, 58, 28, 212);
 }
 
 void DrawPond(fs::path const& assets, fs::path const& sources) {
@@ -324,6 +327,15 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/workshop/plans_halo", 0, 0, 110, 86, 55, 290);
     WriteZone(sources, "quest/workshop/lantern_halo", 0, 0, 44, 70, 20, 300);
     WriteZone(sources, "quest/workshop/bench_halo", 0, 0, 290, 60, 200, 120);
+    // drawn in the workshop's picture: the window, the half-made kite, the tool rack, the box
+    // of seed packets with the candle on it, the pots and the drawers
+    WriteZone(sources, "quest/workshop/window_halo", 0, 0, 156, 122, 79, 359);
+    WriteZone(sources, "quest/workshop/halfkite_halo", 0, 0, 84, 84, 42, 367);
+    WriteZone(sources, "quest/workshop/toolrack_halo", 0, 0, 224, 134, 112, 367);
+    WriteZone(sources, "quest/workshop/seedbox_halo", 0, 0, 74, 34, 37, 152);
+    WriteZone(sources, "quest/workshop/candle_halo", 0, 0, 24, 30, 12, 178);
+    WriteZone(sources, "quest/workshop/pots_halo", 0, 0, 184, 44, 92, 162);
+    WriteZone(sources, "quest/workshop/drawers_halo", 0, 0, 54, 124, 27, 202);
 }
 
 }  // namespace assetgen

@@ -121,6 +121,13 @@ scene_spec = {
         Scenery("pendulum", "quest/hall/pendulum", 370, 170, 97),
         Parcel(),
         Painting(),
+        -- drawn in the hall's picture
+        Thing({ name = "portrait", x = 230, y = 60, depth = 60 }),
+        Thing({ name = "portrait2", x = 1450, y = 60, depth = 60 }),
+        Thing({ name = "window", x = 636, y = 56, depth = 60, look = "hero_hallwindow_look" }),
+        Thing({ name = "coatstand", x = 978, y = 100, depth = 300 }),
+        Thing({ name = "table", x = 600, y = 330, depth = 330, look = "hero_halltable_look" }),
+        Thing({ name = "hallbench", x = 1060, y = 360, depth = 360 }),
         Watcher(),
     },
 }

@@ -6,8 +6,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr Rgba kDuskTop{70, 60, 120, 255}, kDuskLow{250, 170, 120, 255};
-
 // A house front: plastered wall, a tiled roof with a chimney, windows lit from inside; no
 // window where the door goes (doorX0..doorX1).
 void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit, int doorX0, int doorX1) {

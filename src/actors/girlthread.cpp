@@ -75,7 +75,7 @@ void tGirl::ResumeHelper(int nargs) {
     }
     luaL_unref(main, LUA_REGISTRYINDEX, anchor);
     if (status != 0) {
-        LOGIT("tGirl[%s]::lua_resume returned(%d)[stack #%d]\n", m_name.c_str(), status, lua_gettop(thread));
+        LOGFAIL("tGirl[%s]::lua_resume returned(%d)[stack #%d]\n", m_name.c_str(), status, lua_gettop(thread));
         char const* text = lua_tostring(thread, -1);
         zrLua L(thread);
         GlobalLuaError(L, "ResumeHelper", str(text ? text : "(no message)"));
@@ -106,8 +106,8 @@ void tGirl::ResumeHelper(int nargs) {
 }
 
 void tGirl::RefuseNestedResume() {
-    LOGIT("tGirl[%s] not resumed: %d coroutines are already being resumed inside one another\n", m_name.c_str(),
-          gResumeDepth);
+    LOGFAIL("tGirl[%s] not resumed: %d coroutines are already being resumed inside one another\n", m_name.c_str(),
+            gResumeDepth);
     GlobalLuaError("ResumeHelper", str::getFormatted("Actor %s: coroutines nested more than %d deep (a behaviour "
                                                      "starts another with StartProc or Spawn before it yields)",
                                                      m_name.c_str(), kMaxNestedResumes));
@@ -215,7 +215,7 @@ int tGirl::lf_StartProc(zrLua& L) {
     int top = lua_gettop(s);
     if (top < 1 || !lua_isfunction(s, top)) {
         char const* text = top >= 1 ? lua_tostring(s, top) : nullptr;
-        LOGIT("tGirl::StartProc wasn't passed a function [%s]\n", text ? text : luaL_typename(s, top));
+        LOGFAIL("tGirl::StartProc wasn't passed a function [%s]\n", text ? text : luaL_typename(s, top));
         return 0;
     }
     // The running coroutine may be the one replaced: keep it referenced until the call ends.

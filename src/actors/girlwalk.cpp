@@ -156,7 +156,7 @@ void tGirl::SetFacingImmediate(DIR d) {
 
 void tGirl::SetFacingByActor(tGirl* other) {
     if (!other) {
-        LOGIT("SetFacingByActor with bad actors(%p, %p)\n", static_cast<void*>(this), static_cast<void*>(other));
+        LOGFAIL("SetFacingByActor with bad actors(%p, %p)\n", static_cast<void*>(this), static_cast<void*>(other));
         return;
     }
     tVector2<float> lookAt = other->GetPosition();

@@ -58,7 +58,7 @@ void LoadSpeechTableOnce() {
     TPlatform* platform = TPlatform::GetInstance();
     if (platform && platform->GetStringTable()) tScene::s_SpeechTable = *platform->GetStringTable();
     if (!tScene::s_SpeechTable.MergeStringTable(str(kSharedStrings)))
-        LOGIT("No shared string table %s\n", kSharedStrings);
+        LOGFAIL("No shared string table %s\n", kSharedStrings);
     tScene::s_SpeechTableLoaded = true;
 }
 
@@ -69,7 +69,7 @@ void SetSceneFileLookup(tSceneFileLookup lookup) { gSceneFileLookup = lookup; }
 // ---- asset names ----
 
 void tScene::SetAssetPath(str path) {
-    if (!path.empty() && path[0] == '/') LOGIT("ASSERT: %s\n", "path[0] != '/'");
+    if (!path.empty() && path[0] == '/') LOGFAIL("ASSERT: %s\n", "path[0] != '/'");
     m_assetPath = path;
 }
 
@@ -83,7 +83,7 @@ ZRRES tScene::LoadAtlas(str name) {
     str file = ComputeAssetName(name);
     std::shared_ptr<TAnimatedTexture> atlas = BestAnimatedRef(file);
     if (!atlas) {
-        LOGIT("Failed to load atlas %s\n", file.c_str());
+        LOGFAIL("Failed to load atlas %s\n", file.c_str());
         return ZR_FAIL;
     }
     m_atlases.push_back(atlas);
@@ -111,7 +111,7 @@ bool tScene::AssignAtlasTexture(std::shared_ptr<TAnimatedSprite> sprite, str fra
         }
         return true;
     }
-    LOGIT("AssignAtlasTexture(%s) failed\n", frame.c_str());
+    LOGFAIL("AssignAtlasTexture(%s) failed\n", frame.c_str());
     return false;
 }
 
@@ -148,7 +148,7 @@ bool tScene::AddBGImage(str name, int layer, BLENDMODE blend) {
 void tScene::InitializeText() {
     m_sprTextOverlay = TAnimatedSprite::Create(2000);
     if (!AssignAtlasTexture(m_sprTextOverlay, str("text_overlay")))
-        LOGIT("Failed to get text_overlay.png frame\n");
+        LOGFAIL("Failed to get text_overlay.png frame\n");
     m_sprTextOverlay->mDrawSpec = TDrawSpec(TVec2(0, 0), 1, 1, 0);
     m_sprTextOverlay->SetVisible(false);
     if (m_sprScreen) m_sprScreen->AddChild(m_sprTextOverlay);
@@ -168,13 +168,13 @@ void tScene::PrepareLuaEnvironment(zrLua& L) { ::PrepareLuaEnvironment(L); }
 void tScene::ValidateLua(zrLua& L, str file) {
     TFile f;
     if (!f.Open(file, kFileRead)) {
-        LOGIT("Couldn't open %s\n", file.c_str());
+        LOGFAIL("Couldn't open %s\n", file.c_str());
         return;
     }
     unsigned long size = f.Size();
     std::string buffer(size, '\0');
     if (f.Read(buffer.data(), size) < size) {
-        LOGIT("Couldn't read %s\n", file.c_str());
+        LOGFAIL("Couldn't read %s\n", file.c_str());
         return;
     }
     if (L.loadbuffer(buffer.data(), buffer.size(), file.c_str()) != 0) {
@@ -201,7 +201,7 @@ bool tScene::LoadSceneByName(str name, bool) {
     SwapContents(loaded);
     int const oldCanReturn = gGamestate.Get("canreturnfromscene");
     if (!LoadInto(name)) {
-        LOGIT("Scene %s not loaded; the scene stays as it was\n", name.c_str());
+        LOGFAIL("Scene %s not loaded; the scene stays as it was\n", name.c_str());
         m_name = str();  // its metrics never began
         Unload(false);
         SwapContents(loaded);
@@ -265,17 +265,17 @@ void tScene::PrepareForScripts(str const& name) {
 
 std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(str const& scriptFile) {
     if (!m_pScript->RunScript(str(kSharedScript))) {
-        LOGIT("%s failed\n", kSharedScript);
+        LOGFAIL("%s failed\n", kSharedScript);
         ValidateLua(m_lua, str(kSharedScript));
         return nullptr;
     }
     if (!m_pScript->RunScript(scriptFile)) {
-        LOGIT("FILENAME %s failed\n", scriptFile.c_str());
+        LOGFAIL("FILENAME %s failed\n", scriptFile.c_str());
         ValidateLua(m_lua, scriptFile);
         return nullptr;
     }
     std::unique_ptr<zrLuaTable> spec = GlobalTable(m_lua, "scene_spec");
-    if (!spec) LOGIT("%s: scene_spec wasn't a table\n", scriptFile.c_str());
+    if (!spec) LOGFAIL("%s: scene_spec wasn't a table\n", scriptFile.c_str());
     return spec;
 }
 
@@ -287,7 +287,7 @@ void tScene::BuildFromDescription(zrLuaTable& spec, str const& scriptFile) {
     LoadBGImages(spec);
     LoadGroundFromSpec(spec);
 
-    if (GetLuaObj()) LOGIT("ASSERT: %s\n", "GetLuaObj() == NULL");
+    if (GetLuaObj()) LOGFAIL("ASSERT: %s\n", "GetLuaObj() == NULL");
     else CreateLuaObj(m_lua);
     PushLuaObj(m_lua);
     m_lua.setglobal("scene");
@@ -446,9 +446,9 @@ void tScene::LoadGroundFromSpec(zrLuaTable& spec) {
     lua_State* L = spec.state();
     if (lua_type(L, -1) == LUA_TSTRING) {
         str ground(lua_tostring(L, -1));
-        if (LoadGround(ground) != ZR_OK) LOGIT("LoadGround(%s) failed\n", ground.c_str());
+        if (LoadGround(ground) != ZR_OK) LOGFAIL("LoadGround(%s) failed\n", ground.c_str());
     } else {
-        LOGIT("No ground string or table detected\n");
+        LOGFAIL("No ground string or table detected\n");
     }
     lua_pop(L, 1);
 }
@@ -458,7 +458,7 @@ void tScene::SpawnActorList(zrLuaTable& spec, str const& scriptFile) {
     lua_State* L = spec.state();
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        LOGIT("No actor defined in %s\n", scriptFile.c_str());
+        LOGFAIL("No actor defined in %s\n", scriptFile.c_str());
         return;
     }
     zrLuaTable actors(L, "actorlist");

@@ -84,7 +84,7 @@ void tScene::RemoveExpired(size_t index) {
     zrLuaTable* table = GetLuaObj();
     char const* name = actor->GetNameC();
     if (table && name && *name && table->hasfield(name)) table->zapfield(name);
-    else LOGIT("SCENE DIDN'T HAVE ACTOR %s registered\n", name ? name : "");
+    else LOGFAIL("SCENE DIDN'T HAVE ACTOR %s registered\n", name ? name : "");
     // Its label goes with it, and what lay beneath it may now be under the mouse.
     if (m_pHoverActor == actor) {
         m_pHoverActor = nullptr;

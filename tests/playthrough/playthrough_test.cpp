@@ -913,6 +913,84 @@ void TheHoneyToNell(Steps& s) {
     GoThrough(s, "pondpath", "pond", 40);
 }
 
+// The fishing game's fish in a frame: how many pixels show their colours over the water (brown
+// or gold) and where they are on average across.
+struct FishSeen {
+    int pixels = 0;
+    double meanX = 0;
+};
+
+FishSeen FishInFrame(std::vector<TColor32> const& frame) {
+    FishSeen seen;
+    for (int y = 60; y < 505; ++y)
+        for (int x = 0; x < 800; ++x) {
+            TColor32 c = frame[size_t(y) * 800 + x];
+            if (Near(c, {200, 160, 120}, 30) || Near(c, {250, 190, 40}, 30)) {
+                ++seen.pixels;
+                seen.meanX += x;
+            }
+        }
+    if (seen.pixels) seen.meanX /= seen.pixels;
+    return seen;
+}
+
+bool AFishCrossesTheMiddle() {
+    tScene* game = CloseUp();
+    for (tGirl* fish : game ? game->GetActors() : std::vector<tGirl*>()) {
+        if (!fish || std::string(fish->GetNameC()).rfind("fish", 0) != 0) continue;
+        float left = fish->GetScaleX() < 0 ? fish->GetPosition().x - 70 : fish->GetPosition().x;
+        if (left > 100 && left < 600) return true;
+    }
+    return false;
+}
+
+// The fish are drawn where the player sees them, over the water and moving: their colours
+// show in a frame and have moved in the next one drawn a little later.
+void TheFishAreSeenSwimming(Steps& s) {
+    static std::vector<TColor32> before, after;
+    Until(s, "a fish crosses the middle of the pond", AFishCrossesTheMiddle, 10000);
+    UnpromptedFrame(s, "a frame of the fish", &before);
+    s.push_back(Replay::Do("the fish swim on", [] {}, 150));
+    UnpromptedFrame(s, "a later frame of the fish", &after);
+    Do(s, "the fish are seen swimming", [] {
+        FishSeen const first = FishInFrame(before), second = FishInFrame(after);
+        Check(first.pixels > 500 && second.pixels > 500,
+              "no fish drawn over the water: " + std::to_string(first.pixels) + " and " + std::to_string(second.pixels) + " pixels");
+        Check(std::abs(first.meanX - second.meanX) > 1, "the fish drawn did not move");
+    });
+}
+
+// Once the glint shows (after the third catch), one frame is read back: it is drawn among the
+// lilies where it is clicked, bright over the dark water.
+struct GlintFrame {
+    std::shared_ptr<TTexture> texture;
+    bool seen = false;
+};
+GlintFrame gGlint;
+
+void LookForTheGlint(Steps& s) {
+    Do(s, "look for the glint (capture)", [] {
+        tScene* game = CloseUp();
+        if (gGlint.texture || !game || !game->GetActorByName("glint")) return;
+        gGlint.texture = TTexture::Create(800, 600, true);
+        TRenderer::GetInstance()->SetCaptureTexture(gGlint.texture);
+    });
+    Until(s, "look for the glint (frame drawn)", [] { return TRenderer::GetInstance()->GetCaptureTexture() == nullptr; }, 5000);
+    Do(s, "look for the glint", [] {
+        if (!gGlint.texture || gGlint.seen) return;
+        TColor32* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!gGlint.texture->Lock(&pixels, &pitch)) return Check(false, "the captured frame cannot be read");
+        int bright = 0;
+        for (int y = 400; y < 440; ++y)
+            for (int x = 580; x < 620; ++x)
+                if (pixels[size_t(y) * pitch + x].Red() > 95) ++bright;
+        gGlint.texture->Unlock();
+        Check(bright > 150, "the glint is not drawn among the lilies: " + std::to_string(bright) + " bright pixels");
+        gGlint.seen = true;
+    });
+}
+
 void TheKiteAndTheFish(Steps& s) {
     UseOn(s, "broom", "broom", "kite", 50);
     Until(s, "the kite comes down", [] { return InBag("kite"); }, 20000);
@@ -927,13 +1005,17 @@ void TheKiteAndTheFish(Steps& s) {
         Check(CountNear(p, pitch, 0, 60, 800, 500, {45, 95, 135}, 40) > 100000, "no water");
         Check(CountNear(p, pitch, 20, 8, 780, 48, {255, 250, 240}, 40) > 100, "no score line");
     });
-    // Catch the fish as they come: a click on each fish near the middle, then on the glint.
+    TheFishAreSeenSwimming(s);
+    // Catch the fish as they come: a click on each fish near the middle, then on the glint once
+    // it was seen.
     for (int i = 0; i < 40; ++i) {
+        LookForTheGlint(s);
         auto where = [](TSystemEvent& e) {
             tScene* game = CloseUp();
             e.button = TSystemEvent::kButtonLeft;
             if (!game) return false;
-            if (tGirl* glint = game->GetActorByName("glint")) {
+            tGirl* glint = game->GetActorByName("glint");
+            if (glint && gGlint.seen) {
                 e.x = int32_t(glint->GetPosition().x);
                 e.y = int32_t(glint->GetPosition().y);
                 return true;
@@ -958,6 +1040,10 @@ void TheKiteAndTheFish(Steps& s) {
         s.push_back(At("wait for the next fish", TSystemEvent::kMouseMoved, where, 400));
     }
     Until(s, "the fishing game ends", [] { return !CloseUp(); }, 60000);
+    Do(s, "the glint was seen", [] {
+        Check(gGlint.seen, "the glint never showed");
+        gGlint = {};
+    });
     Until(s, "the thimble comes up", [] { return InBag("thimble"); }, 20000);
     Do(s, "the catch counts", [] { Check(gGamestate.Get("fish_best") >= 3 && gGamestate.HasAward("award_fish"), "no catch or award"); });
     UntilFree(s, "the fishing is over");
@@ -1658,7 +1744,8 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
 // first start and plays on under every screen the menu opens, the options' music slider is
 // heard as it moves, Mute silences everything at once (the OK click too), fast typing does not
 // pile its clicks up to full scale, and in the pause menu's options, where every sound of the
-// game is paused, the music slider's own sample sounds at its new level.
+// game is paused, the music slider is silent while it moves and its own sample sounds at the new
+// level when it is let go.
 double MusicSlider() {
     TSlider* slider = GetCast<TSlider>(Child("musiclevelslider"));
     return slider ? slider->GetValue() : -1;
@@ -1781,8 +1868,8 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
     EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";
     // The drag presses at 0.18 s, moves from 0.22 s and lets go at 0.4 s.
-    EXPECT_GT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -40) << "the paused slider is not heard as it moves";
-    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard";
+    EXPECT_LT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -80) << "the paused slider is heard while it moves";
+    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard on release";
     EXPECT_LT(heard.PeakBetween("muted in the pause", 0.15, "muted game", 0), -80) << "a sound came through the mute";
 }
 

@@ -105,6 +105,18 @@ TEST_F(SceneTest, DescriptionWithoutGroundOrActorsLoadsEmptyAndSaysWhy) {
     EXPECT_EQ(mScene->grabstring(str("door_label")), "#####");
 }
 
+// A room may keep all its strings in the shared table: the load says so on the game's log only,
+// while a failure of the same load reaches standard error.
+TEST_F(SceneTest, ARoomWithoutItsOwnStringTableIsNoFailure) {
+    AddFile("quest/bare.lua", "scene_spec = { ground = 'nothing_here' }\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(mScene->LoadSceneByName("bare"));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("LoadGround(nothing_here) failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("No string table"), std::string::npos) << log;
+    EXPECT_TRUE(Logged("No string table quest/strings_bare.xml for scene bare"));
+}
+
 TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
     AddFile("quest/damaged.lua", "scene_spec = { atlas = 3, ground = 7, bg_image = { { '' }, 'quest/none.png' },\n"
                                  "  actorlist = { 5, { name = 'OK' }, 'text' } }\n");

@@ -98,7 +98,18 @@ TSettings::TSettings() {
     m_pPrefs = new TPrefs(true);
     m_pHiscores = new TQmHiscores(true);
     SetCurrentGameMode(0);
-    SetCurrentUser(GetCurrentUser());
+    SetCurrentUser(SavedCurrentUserWithinThePlayers());
+}
+
+// The saved current player, within the players there are: a damaged preferences file can come
+// back with fewer players than the index counted, and an index past them would select nobody.
+int TSettings::SavedCurrentUserWithinThePlayers() {
+    int saved = GetCurrentUser();
+    int kept = std::clamp(saved, -1, GetNumUsers() - 1);
+    if (kept != saved)
+        LOGIT("The saved current player %d is missing from the %d player(s) kept; player %d is selected\n", saved,
+              GetNumUsers(), kept);
+    return kept;
 }
 
 TSettings::~TSettings() {

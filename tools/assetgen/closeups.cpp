@@ -39,13 +39,14 @@ void DrawCloseUps(fs::path const& assets, fs::path const& sources) {
     for (int x : {210, 580}) Blob(lock, float(x), 100, 8, 8, Shade(kBrass, 0.6f), kOutline, 2);
     Save(lock, assets / "quest/lock/lock_bg.png");
 
-    // The diary: an open book, two pages of lines (diary.lua writes the entries on them).
+    // The diary: an open book, two pages ruled every 24 rows from row 96 (diary.lua writes the
+    // entries on the rules, a line of text to each).
     Canvas diary = Dimmed();
     Box(diary, 70, 40, 730, 490, Rgba{110, 50, 60, 255}, kOutline, 4);
     Box(diary, 86, 52, 398, 478, Rgba{250, 240, 215, 255}, Rgba{200, 180, 140, 255}, 2);
     Box(diary, 402, 52, 714, 478, Rgba{250, 240, 215, 255}, Rgba{200, 180, 140, 255}, 2);
     diary.Rect(396, 52, 404, 478, Rgba{170, 150, 110, 255});
-    for (int y = 120; y < 470; y += 24)
+    for (int y = 96; y < 470; y += 24)
         for (int x : {104, 420}) diary.Rect(x, y, x + 276, y + 1, Rgba{220, 205, 175, 255});
     Save(diary, assets / "quest/diary/diary_bg.png");
 

@@ -26,6 +26,7 @@
 #include "sound/soundmanager.h"
 #include "foundation/timer.h"
 #include "linux/audiooutputclose.h"
+#include "linux/desktopnotice.h"
 #include "linux/quitsignals.h"
 #include "linux/userfolders.h"
 #include "windows/windowmanager.h"
@@ -116,13 +117,13 @@ TPlatformData::~TPlatformData() {
     qmFinishAudioOutputClose();
 }
 
+// The copy that runs keeps the screen and the focus: the refusal shows no window (a full-screen
+// game that loses the focus minimises itself), only the log's line and, where the desktop has
+// a notification service, a notice beside the game.
 void TPlatformData::ReportAnotherCopy() const {
     char const* message = "The game is already running. Only one copy can run at a time.";
     fprintf(stderr, "%s\n", message);
-    // The offscreen and dummy drivers have no screen to show a dialog on.
-    char const* driver = mSdlStarted ? SDL_GetCurrentVideoDriver() : nullptr;
-    if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Already running", message, nullptr);
+    TDesktopNotice::Show(mBundleName.c_str(), "Already running", message);
 }
 
 void TPlatformData::FindBundle(char** argv) {

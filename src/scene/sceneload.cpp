@@ -449,6 +449,8 @@ void tScene::LoadGroundFromSpec(zrLuaTable& spec) {
         if (LoadGround(ground) != ZR_OK) LOGFAIL("LoadGround(%s) failed\n", ground.c_str());
     } else {
         LOGFAIL("No ground string or table detected\n");
+        // Unless the scene's own code loaded one, there is no floor.
+        if (m_ground->GetPolys().empty()) m_ground->MarkMissing();
     }
     lua_pop(L, 1);
 }

@@ -98,6 +98,7 @@ TEST_F(SceneTest, DescriptionWithoutGroundOrActorsLoadsEmptyAndSaysWhy) {
     ASSERT_TRUE(mScene->LoadSceneByName("quest/bare.lua"));
     EXPECT_TRUE(mScene->GetActors().empty());
     EXPECT_TRUE(mScene->GetGround().GetPolys().empty());
+    EXPECT_TRUE(mScene->GetGround().IsMissing()) << "the room has no floor to walk on";
     EXPECT_TRUE(Logged("LoadGround(nothing_here) failed"));
     EXPECT_TRUE(Logged("Failed to load atlas missing_atlas"));
     EXPECT_TRUE(Logged("No actor defined in quest/bare.lua"));

@@ -84,6 +84,7 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     TUserFolderLock::EResult lock = TUserFolderLock::Take(mUserFolder);
     mHoldsUserFolder = lock == TUserFolderLock::kTaken;
     mAnotherCopyRuns = lock == TUserFolderLock::kHeldElsewhere;
+    mLockRefused = lock == TUserFolderLock::kNotALockFile;
     mVersion = QM_BUNDLE_VERSION;
     ResetDbg(mUserFolder.c_str());
     TDisplayHost::Set(this);
@@ -117,12 +118,19 @@ TPlatformData::~TPlatformData() {
 }
 
 void TPlatformData::ReportAnotherCopy() const {
-    char const* message = "The game is already running. Only one copy can run at a time.";
+    ReportStartRefused("Already running", "The game is already running. Only one copy can run at a time.");
+}
+
+void TPlatformData::ReportRefusedLock() const {
+    ReportStartRefused("Cannot start", TUserFolderLock::RefusalMessage(mUserFolder).c_str());
+}
+
+void TPlatformData::ReportStartRefused(char const* title, char const* message) const {
     fprintf(stderr, "%s\n", message);
     // The offscreen and dummy drivers have no screen to show a dialog on.
     char const* driver = mSdlStarted ? SDL_GetCurrentVideoDriver() : nullptr;
     if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Already running", message, nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, message, nullptr);
 }
 
 void TPlatformData::FindBundle(char** argv) {

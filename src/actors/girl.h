@@ -79,9 +79,6 @@ public:
     void RunScript(RESUME code);
     RESUME IsTimeToRunScript();
     void Signal();
-    // Resumes a coroutine signalled since its last resume, once its turn in the step has passed
-    // (the scene asks after every actor's step); whether it ran.
-    bool AnswerSignal();
     void CallPointAtFn(bool shown);
     uint32_t GetResumeMask() const { return m_resumeMask; }
     lua_State* GetThread() const { return m_thread.state(); }
@@ -289,7 +286,6 @@ private:
     bool m_bExpired = false;
     bool m_bClicked = false;
     bool m_bNewPoly = false;
-    bool m_bSignalled = false;  // a signal woke the coroutine and it has not run since
     uint32_t m_resumeMask = 0;
     int m_wakeFrame = 0;
     int m_frame = 0;

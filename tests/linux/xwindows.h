@@ -1,5 +1,6 @@
 // The X server seen as a window manager sees it: for the tests of windows the engine makes
-// without handing them out (the movie window), found by the title they share with the game's.
+// without handing them out (the movie window), found by the title they share with the game's,
+// and of the game's own window in a process of its own.
 #pragma once
 
 #include <cstdint>
@@ -20,3 +21,14 @@ bool qmFindOtherWindowTitledAs(SDL_Window* window, TXArea* area);
 // The screen's size and the colour (0xRRGGBB) of one of its pixels.
 bool qmScreenSize(TXArea* area);
 bool qmScreenPixel(int x, int y, uint32_t* rgb);
+
+// A top-level window as the window manager lists it (_NET_CLIENT_LIST).
+struct TXClient {
+    bool viewable = false;  // mapped and shown
+    bool iconic = false;    // minimised (its WM_STATE)
+    bool active = false;    // the window manager's active window (_NET_ACTIVE_WINDOW)
+    TXArea area;
+};
+
+// The listed window of the display (":N") with the title; false when none is listed.
+bool qmFindClientTitled(char const* display, char const* title, TXClient* client);

@@ -732,15 +732,19 @@ void TheLane(Steps& s) {
         Check(CountNear(p, pitch, 0, 0, 800, 60, {70, 60, 120}, 40) > 10000, "no dusk sky");
         Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 40000, "no HUD bar");
     });
+    // lane.lua places its far planes this far left of where their rates put them: their
+    // pictures reach past the screen on both sides.
+    constexpr float kPlaneLead = 24;
     Do(s, "the planes stand where the camera puts them", [] {
-        Check(std::fabs(Actor("sky")->GetPosition().x - MainScene()->GetCameraPosition().x) < 2, "the sky moves");
+        Check(std::fabs(Actor("sky")->GetPosition().x + kPlaneLead - MainScene()->GetCameraPosition().x) < 2, "the sky moves");
     });
     ClickAndHear(s, "knock at the door", "frontdoor", 60, "hero", "hero_frontdoor_knock");
     ClickAndHear(s, "look under the frog", "frog", 20, "hero", "hero_frog_look");
     Do(s, "the planes scrolled apart", [] {
         float camera = MainScene()->GetCameraPosition().x;
         Check(camera > 100, "the camera did not follow the hero along the lane");
-        Check(std::fabs(Actor("hills")->GetPosition().x - 0.9f * camera) < 2 && std::fabs(Actor("village")->GetPosition().x - 0.75f * camera) < 2,
+        Check(std::fabs(Actor("hills")->GetPosition().x + kPlaneLead - 0.9f * camera) < 2 &&
+                  std::fabs(Actor("village")->GetPosition().x + kPlaneLead - 0.8f * camera) < 2,
               "the hills and the village do not scroll at their own rates");
     });
     ClickActor(s, "open the letterbox", "letterbox", 40);
@@ -868,28 +872,58 @@ void ResumeInTheGarden(Steps& s) {
     });
 }
 
+// What the diary's actor of that name has written.
+std::string Written(char const* name) {
+    tGirl* page = CloseUp() ? CloseUp()->GetActorByName(name) : nullptr;
+    std::shared_ptr<TTextSprite> const& text = page ? page->GetTextSprite() : nullptr;
+    return text && text->GetTextGraphic() ? std::string(text->GetTextGraphic()->GetText().c_str()) : std::string();
+}
+
+std::string EntryText(std::string const& label) { return CloseUp()->grabstring(str(label.c_str())).c_str(); }
+
+// The diary opens on its latest pages, written between the rules; "earlier" at the foot of the
+// left page turns back to the first pages, where its first entry is; a click elsewhere closes it.
 void TheDiary(Steps& s) {
     Until(s, "the diary button shows", [] { return HUDShows("DiaryButton"); }, 5000);
     Click(s, "open the diary", 590, 555);
     CloseUpOpens(s, "diary");
     Until(s, "no way back while the diary is open", [] { return !HUDShows("return"); }, 3000);
-    Do(s, "the diary lists what happened, the latest last", [] {
-        auto written = [](char const* name) {
-            tGirl* page = CloseUp()->GetActorByName(name);
-            std::shared_ptr<TTextSprite> const& text = page ? page->GetTextSprite() : nullptr;
-            return text && text->GetTextGraphic() ? std::string(text->GetTextGraphic()->GetText().c_str()) : std::string();
-        };
+    Until(s, "the diary is written", [] { return !Written("left_page").empty(); }, 3000);
+    Do(s, "the diary shows what happened last, and there is more before", [] {
         std::string list = gGamestate.GetString("diary").c_str();
-        std::string latest = list.substr(list.rfind(',') + 1);
-        std::string text = CloseUp()->grabstring(str(latest.c_str())).c_str();
-        Check(!text.empty() && (written("left_page") + written("right_page")).find(text) != std::string::npos,
-              "the latest entry (" + latest + ") is not in the diary");
+        std::string text = EntryText(list.substr(list.rfind(',') + 1));
+        Check(!text.empty() && (Written("left_page") + Written("right_page")).find(text) != std::string::npos,
+              "the latest entry is not on the pages shown: " + text);
+        Check(!Written("earlier").empty() && Written("later").empty(), "no way back to the earlier pages");
         Check(gGamestate.Get("flash_diary") == 0, "the diary button still pulses");
     });
     Until(s, "the diary has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
     CheckFrame(s, "the diary's pages", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 90, 60, 710, 470, {250, 240, 215}, 12) > 100000, "no pages");
-        Check(CountNear(p, pitch, 100, 70, 390, 470, {56, 36, 77}, 50) > 300, "nothing written on the left page");
+        Check(CountNear(p, pitch, 100, 70, 390, 440, {56, 36, 77}, 50) > 300, "nothing written on the left page");
+        int onRules = 0;  // the rules run every 24 rows from row 96, under the lines of text
+        for (int y = 96; y < 464; y += 24) onRules += CountNear(p, pitch, 100, y, 700, y + 1, {56, 36, 77}, 50);
+        Check(onRules < 10, "the rules run through the text: " + std::to_string(onRules) + " pixels of ink on them");
+    });
+    for (int i = 0; i < 4; ++i) {
+        auto earlier = [](TSystemEvent& e) {
+            e.x = 180;
+            e.y = 452;
+            e.button = TSystemEvent::kButtonLeft;
+            if (Written("earlier").empty()) e.kind = TSystemEvent::kMouseMoved;  // the first pages show
+            return true;
+        };
+        s.push_back(At("turn back a page (point)", TSystemEvent::kMouseMoved, earlier, 120));
+        s.push_back(At("turn back a page", TSystemEvent::kMouseDown, earlier, 60));
+        s.push_back(At("turn back a page (release)", TSystemEvent::kMouseUp, earlier, 60));
+        Until(s, "the page is turned", [] { return CloseUp() && !Written("left_page").empty(); }, 3000);
+    }
+    Do(s, "the first pages show the diary's first entry", [] {
+        std::string list = gGamestate.GetString("diary").c_str();
+        std::string const first = EntryText(list.substr(0, list.find(','))), left = Written("left_page");
+        Check(left.find(EntryText("diary_title")) != std::string::npos && left.find(first) != std::string::npos,
+              "the first pages do not begin the diary: " + left.substr(0, 80));
+        Check(Written("earlier").empty() && !Written("later").empty(), "the first pages offer no way on");
     });
     ClickAway(s, "diary");
     Until(s, "the return arrow is back after the diary", [] { return HUDShows("return"); }, 3000);
@@ -1710,10 +1744,11 @@ std::string const kPackedTree = std::string(QM_TOOLS_BIN_DIR) + "/../src";
 
 // The whole adventure in two runs, the shortest way at the default walk speed: the first creates
 // the player and plays from the lane through the hall, the kitchen, the garden and the pond to
-// the honey, and closes the window in the garden; the second resumes there, reads the diary,
-// and plays on through the kite, the fishing game, the raven, the letter and the lock to the
-// workshop and the gate. The first runs on the loose files, the second on the archive. The game
-// runs on a clock six times as fast as the wall's, so its ten minutes and more fit the test.
+// the honey, and closes the window in the garden; the second resumes there and plays on
+// through the kite, the fishing game, the raven, the letter and the lock, reads the diary, and
+// goes on to the workshop and the gate. The first runs on the loose files, the second on the
+// archive. The game runs on a clock six times as fast as the wall's, so its ten minutes and
+// more fit the test.
 TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
     gFastClock = true;
     ASSERT_TRUE(fs::exists(kPackedTree + "/assets/tinderloft.qmp"));
@@ -1731,10 +1766,10 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
     }, 140), "OK");
     ASSERT_EQ(Run(kPackedTree, [](Steps& s) {
         ResumeInTheGarden(s);
-        TheDiary(s);
         TheHoneyToNell(s);
         TheKiteAndTheFish(s);
         TheRavenAndTheLetter(s);
+        TheDiary(s);
         TheWorkshopAndTheEnd(s);
         QuitFromTheMenu(s);
     }, 150), "OK");

@@ -1,9 +1,7 @@
 // Scene input: clicks reaching the click-following actor and the clicked actor's handler, a
-// person taking the hero into its scene in the step she reaches it, the choice list taking
-// clicks, hover text and its box, the cursor, keys and the script setters.
+// person answering the hero's arrival, the choice list taking clicks, hover text and its box,
+// the cursor, keys and the script setters.
 #include "scenefixture.h"
-
-#include <cstdlib>
 
 #include "actors/girl.h"
 #include "gfx/cursormanager.h"
@@ -178,9 +176,9 @@ TEST_F(SceneInputTest, ExpiredActorIsRemovedFromTheSceneAndItsTable) {
     EXPECT_EQ(Run(*mScene, "assert(scene.DOOR == nil and scene.HERO ~= nil)"), "");
 }
 
-// A person who answers the hero's arrival: its zone's "walkto" point is where she stands, its
-// on_arrive signals its coroutine, which takes her into its scene (a cut scene that
-// refuses clicks). The person steps before her: it is first in the list and the deeper.
+// A person who answers the hero's arrival: its zone's "walkto" point is where she stands, and
+// its on_arrive signals its coroutine. The person steps before her: it is first in the list and
+// the deeper.
 class PersonTest : public SceneTest {
 protected:
     void SetUp() override {
@@ -195,67 +193,34 @@ scene_spec = {
       command = function(self)
         self:SetDepthValue(100)
         while true do
-          coroutine.yield(RESUME.ON_SIGNAL)
-          scene.HERO:SetMode(MODE.CUTSCENE)
+          answer = coroutine.yield(RESUME.ON_SIGNAL)
           talks = (talks or 0) + 1
-          if pass_on then scene.TOBIN:Signal() end
         end
       end,
       on_arrive = function(hero, self) arrived = true; self:Signal() end },
-    { name = "TOBIN",
-      command = function(self)
-        self:SetDepthValue(50)
-        while true do
-          coroutine.yield(RESUME.ON_SIGNAL)
-          tobin_talks = (tobin_talks or 0) + 1
-          if pass_on then scene.NELL:Signal() end
-        end
-      end },
     { name = "HERO", command = function(self) self:SetDepthValue(0); self:SetPositionXY(150, 250); self:SetMode(MODE.FOLLOWCLICKS) end },
   },
 }
 )");
         ASSERT_TRUE(mScene->LoadSceneByName("person"));
         mScene->Update();  // the actors' first step
-        mHero = mScene->GetActorByName("HERO");
-        ASSERT_EQ(mHero->GetMode(), MODE::FOLLOWCLICKS);
-    }
-
-    // Clicks the person the hero stands by: she arrives in the next step, which her arrival
-    // signals the person in.
-    void WalkToThePerson() {
-        mScene->OnMouseDown(TPoint(150, 150));
-        mScene->OnMouseUp(TPoint(150, 150));
         ASSERT_EQ(mScene->GetActors().front(), mScene->GetActorByName("NELL"));
-        mScene->Update();
-        ASSERT_EQ(Global(*mScene, "arrived"), "true");
     }
-
-    tGirl* mHero = nullptr;
 };
 
-// Clicks come between steps: one after the step the hero reached the person in must find her in
-// its scene already, not free for a step and then taken away from the walk it started.
-TEST_F(PersonTest, ASignalGivenInAStepIsAnsweredInThatStepSoTheNextClickIsRefused) {
-    WalkToThePerson();
-    EXPECT_EQ(Global(*mScene, "talks"), "1");
-    EXPECT_EQ(mHero->GetMode(), MODE::CUTSCENE);
-    tVector2<float> const standing = mHero->GetFinalTarget();
-    mScene->OnMouseDown(TPoint(400, 300));
-    EXPECT_EQ(mHero->GetFinalTarget(), standing);
-}
-
-// Two who signal each other on every answer are answered a few rounds in a step; the step ends
-// and the next one goes on with them.
-TEST_F(PersonTest, ActorsThatSignalEachOtherForeverDoNotHoldUpTheStep) {
-    ASSERT_EQ(Run(*mScene, "pass_on = true"), "");
-    WalkToThePerson();
-    int const talks = std::atoi(Global(*mScene, "talks").c_str());
-    EXPECT_GT(talks, 1);
-    EXPECT_LT(talks, 20);
+// The hero's arrival signals the person in the hero's step; the person's coroutine resumes in
+// the next step, with NOW.
+TEST_F(PersonTest, ASignalGivenInAStepIsAnsweredInTheNextStepWithNow) {
+    mScene->OnMouseDown(TPoint(150, 150));
+    mScene->OnMouseUp(TPoint(150, 150));
     mScene->Update();
-    EXPECT_GT(std::atoi(Global(*mScene, "talks").c_str()), talks);
-    EXPECT_NE(Global(*mScene, "tobin_talks"), "nil");
+    ASSERT_EQ(Global(*mScene, "arrived"), "true");
+    EXPECT_EQ(Global(*mScene, "talks"), "nil");
+    mScene->Update();
+    EXPECT_EQ(Global(*mScene, "talks"), "1");
+    EXPECT_EQ(Global(*mScene, "answer"), "3");
+    mScene->Update();
+    EXPECT_EQ(Global(*mScene, "talks"), "1");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ local function Hive()
                 BAG_INV:RemoveInventory("jar")
                 GiveItem("honey", "item_honey", "honey")
                 game:Set("has_honey", 1)
+                Diary("diary_gothoney")
                 SaveProgress(hero)
                 Remark(hero, "hero_hive_honey")
                 return true

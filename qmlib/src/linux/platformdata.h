@@ -127,7 +127,6 @@ public:
     void ReportRefusedLock() const;
 
 private:
-    void ReportStartRefused(char const* title, char const* message) const;
     void FindBundle(char** argv);
     void ChangeToResourceFolder();
     void ChooseFolders();

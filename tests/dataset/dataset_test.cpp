@@ -328,7 +328,7 @@ TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
     for (std::string const& topic : QuestScriptMatches(std::regex(R"re(id = "([a-z_]+)")re"))) labels.insert("hero_" + topic);
     std::ifstream voices(std::string(QM_PROJECT_DIR) + "/tools/voicelines.txt");
     for (std::string line; std::getline(voices, line);)
-        if (!line.empty()) labels.insert(line.substr(0, line.find('|')));
+        if (!line.empty() && line[0] != '#') labels.insert(line.substr(0, line.find('|')));
     std::erase_if(labels, [](std::string const& label) { return label.ends_with("_"); });  // prefixes of built labels
     EXPECT_GE(labels.size(), 200u);
     for (std::string const& label : labels) {

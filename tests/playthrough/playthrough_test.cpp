@@ -1157,6 +1157,17 @@ void TheWorkshopAndTheEnd(Steps& s) {
     UseOn(s, "gate key", "gatekey", "gate", 60);
     Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 90000);
+    Do(s, "the popup shows the score the hiscores keep", [] {
+        std::string const body = TextOf("body");
+        size_t const at = body.find("score: ");
+        int const shown = at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
+        int stored = -2, rank = 0;
+        char name[64] = "", data[64] = "";
+        bool anonymous = false;
+        TQmHiscores* hiscores = TSettings::GetInstance()->GetHiscores();
+        if (hiscores) hiscores->GetScore(true, 0, &rank, name, sizeof name, &anonymous, &stored, data, sizeof data);
+        Check(shown == stored, "the popup reads \"" + body + "\", the hiscores keep " + std::to_string(stored));
+    });
     Do(s, "the outro played", [] { Check(MovieStarted("movies/outro.swf"), "no outro"); });
     Do(s, "the whole story took ten minutes of play", [] {
         int story = gGamestate.Get("play_seconds") - gDetour;

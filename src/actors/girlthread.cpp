@@ -67,7 +67,6 @@ void tGirl::ResumeHelper(int nargs) {
     lua_pushthread(thread);
     lua_xmove(thread, main, 1);
     int anchor = luaL_ref(main, LUA_REGISTRYINDEX);
-    m_bSignalled = false;  // the resume answers the signal that woke it
     int status = 0;
     {
         tResumeLevel level;
@@ -89,9 +88,7 @@ void tGirl::ResumeHelper(int nargs) {
         lua_settop(thread, 0);
         return;
     }
-    // A signal while it ran was given before its new wait.
     m_resumeMask = 0;
-    m_bSignalled = false;
     if (!qmLuaIsSuspended(thread)) {
         // The behaviour ran to its end: anything it returned is no wait, and the finished
         // coroutine cannot be resumed again.
@@ -197,17 +194,7 @@ RESUME tGirl::IsTimeToRunScript() {
 }
 
 void tGirl::Signal() {
-    if (!(m_resumeMask & Bit(RESUME::ON_SIGNAL))) return;
-    m_resumeMask |= Bit(RESUME::NOW);
-    m_bSignalled = true;
-}
-
-bool tGirl::AnswerSignal() {
-    if (!m_bSignalled) return false;
-    m_bSignalled = false;
-    if (!m_thread.state() || !(m_resumeMask & Bit(RESUME::NOW))) return false;
-    RunScript(RESUME::NOW);
-    return true;
+    if (m_resumeMask & Bit(RESUME::ON_SIGNAL)) m_resumeMask |= Bit(RESUME::NOW);
 }
 
 int tGirl::lf_StartProc(zrLua& L) {

@@ -732,15 +732,19 @@ void TheLane(Steps& s) {
         Check(CountNear(p, pitch, 0, 0, 800, 60, {70, 60, 120}, 40) > 10000, "no dusk sky");
         Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 40000, "no HUD bar");
     });
+    // lane.lua places its far planes this far left of where their rates put them: their
+    // pictures reach past the screen on both sides.
+    constexpr float kPlaneLead = 24;
     Do(s, "the planes stand where the camera puts them", [] {
-        Check(std::fabs(Actor("sky")->GetPosition().x - MainScene()->GetCameraPosition().x) < 2, "the sky moves");
+        Check(std::fabs(Actor("sky")->GetPosition().x + kPlaneLead - MainScene()->GetCameraPosition().x) < 2, "the sky moves");
     });
     ClickAndHear(s, "knock at the door", "frontdoor", 60, "hero", "hero_frontdoor_knock");
     ClickAndHear(s, "look under the frog", "frog", 20, "hero", "hero_frog_look");
     Do(s, "the planes scrolled apart", [] {
         float camera = MainScene()->GetCameraPosition().x;
         Check(camera > 100, "the camera did not follow the hero along the lane");
-        Check(std::fabs(Actor("hills")->GetPosition().x - 0.9f * camera) < 2 && std::fabs(Actor("village")->GetPosition().x - 0.75f * camera) < 2,
+        Check(std::fabs(Actor("hills")->GetPosition().x + kPlaneLead - 0.9f * camera) < 2 &&
+                  std::fabs(Actor("village")->GetPosition().x + kPlaneLead - 0.8f * camera) < 2,
               "the hills and the village do not scroll at their own rates");
     });
     ClickActor(s, "open the letterbox", "letterbox", 40);
@@ -1153,6 +1157,17 @@ void TheWorkshopAndTheEnd(Steps& s) {
     UseOn(s, "gate key", "gatekey", "gate", 60);
     Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 90000);
+    Do(s, "the popup shows the score the hiscores keep", [] {
+        std::string const body = TextOf("body");
+        size_t const at = body.find("score: ");
+        int const shown = at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
+        int stored = -2, rank = 0;
+        char name[64] = "", data[64] = "";
+        bool anonymous = false;
+        TQmHiscores* hiscores = TSettings::GetInstance()->GetHiscores();
+        if (hiscores) hiscores->GetScore(true, 0, &rank, name, sizeof name, &anonymous, &stored, data, sizeof data);
+        Check(shown == stored, "the popup reads \"" + body + "\", the hiscores keep " + std::to_string(stored));
+    });
     Do(s, "the outro played", [] { Check(MovieStarted("movies/outro.swf"), "no outro"); });
     Do(s, "the whole story took ten minutes of play", [] {
         int story = gGamestate.Get("play_seconds") - gDetour;

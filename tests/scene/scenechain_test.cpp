@@ -68,12 +68,17 @@ scene_spec = { actorlist = { { name = 'GREETER',
     EXPECT_EQ(gGamestate.Get("greeted"), 1);
 }
 
-// The rooms' first-visit moments (the data set's shared script) are marked in the saved game,
-// not undone by the room's entry, which is saved with the state from before its scripts ran:
-// a Continue right after one comes back without it.
+// The rooms' first-visit moments (the data set's shared FirstVisitNow) are marked in the saved
+// game, not undone by the room's entry, which is saved with the state from before its scripts
+// ran: a Continue right after one comes back without it.
 TEST_F(SceneChainTest, AFirstVisitStaysMarkedInTheSavedGame) {
-    std::ifstream shared(std::string(QM_PROJECT_DIR) + "/assets/quest/shared.lua", std::ios::binary);
-    AddFile("quest/shared.lua", std::string((std::istreambuf_iterator<char>(shared)), std::istreambuf_iterator<char>()));
+    std::ifstream in(std::string(QM_PROJECT_DIR) + "/assets/quest/shared.lua", std::ios::binary);
+    std::string const shared((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t const from = shared.find("function FirstVisitNow("), to = shared.find("\nend\n", from);
+    ASSERT_NE(to, std::string::npos);
+    // the one function, without the rest of the script's settings of the HUD's colours
+    AddFile("quest/shared.lua", "function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end\n" +
+                                    shared.substr(from, to + 5 - from));
     AddFile("quest/visited.lua", R"(
 scene_spec = { actorlist = { { name = 'VISITOR',
   command = function(self) if FirstVisitNow('told_visited') then greeted = true end end } } }

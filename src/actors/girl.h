@@ -271,9 +271,12 @@ private:
     void SetMotion(MOTION m);
     void HandleArrival();
     void PlayInvalidClickSound();
-    // The scene's walk mesh when it has triangles. A scene whose mesh is missing or failed to
-    // load has no ground to keep actors on: they move freely instead of snapping to the origin.
+    // The scene's walk mesh when it has triangles. Without (a mesh never loaded) nothing keeps
+    // actors on the ground: they move freely instead of snapping to the origin.
     tMesh* GetWalkableGround() const;
+    // The scene's walk mesh could not be read (logged when the scene loaded): no one walks
+    // there, but actors that pass over the mesh.
+    bool HasNoFloor() const;
     void SafeDumpSprite(std::shared_ptr<TSprite>& sprite);
     void SetFlags(unsigned flags);
     void MoveSpritesToHolder(std::shared_ptr<TSprite> const& from, std::shared_ptr<TSprite> const& to);

@@ -138,6 +138,7 @@ void tGirl::OnMouseDown(TPoint const& point) {
         label = zone->GetName();
         zoneHit = true;
     }
+    if (!zoneHit && HasNoFloor()) return;  // a click on a floor that is not there
     tMesh* ground = GetWalkableGround();
     tVector2<float> g = ground ? ground->ClosestPointToMeshFromPoint(w, m_position) : w;
     bool outer = !(zoneHit || g == w);

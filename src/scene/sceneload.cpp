@@ -53,6 +53,13 @@ std::unique_ptr<zrLuaTable> GlobalTable(zrLua& L, char const* name) {
     return std::make_unique<zrLuaTable>(L.state(), name);
 }
 
+// Logs a value of a scene's description (on top of the stack) whose type its key does not take;
+// nothing for a value that is not there.
+void LogWrongType(str const& scene, char const* key, lua_State* L, char const* wanted) {
+    if (lua_isnil(L, -1)) return;
+    LOGFAIL("Scene %s: %s is a %s, not %s; it is ignored\n", scene.c_str(), key, luaL_typename(L, -1), wanted);
+}
+
 void LoadSpeechTableOnce() {
     if (tScene::s_SpeechTableLoaded) return;
     TPlatform* platform = TPlatform::GetInstance();
@@ -391,6 +398,7 @@ void tScene::LoadAtlases(zrLuaTable& spec) {
         return;
     }
     if (!lua_istable(L, -1)) {
+        LogWrongType(m_name, "atlas", L, "a string or a table");
         lua_pop(L, 1);
         return;
     }
@@ -411,6 +419,7 @@ void tScene::LoadBGImages(zrLuaTable& spec) {
         return;
     }
     if (!lua_istable(L, -1)) {
+        LogWrongType(m_name, "bg_image", L, "a string or a table");
         lua_pop(L, 1);
         return;
     }
@@ -425,6 +434,7 @@ void tScene::LoadBGImages(zrLuaTable& spec) {
             continue;
         }
         if (type != LUA_TTABLE) {
+            LogWrongType(m_name, "an entry of bg_image", L, "a string or a table");
             lua_pop(L, 1);
             break;
         }
@@ -448,7 +458,10 @@ void tScene::LoadGroundFromSpec(zrLuaTable& spec) {
         str ground(lua_tostring(L, -1));
         if (LoadGround(ground) != ZR_OK) LOGFAIL("LoadGround(%s) failed\n", ground.c_str());
     } else {
+        LogWrongType(m_name, "ground", L, "a string");
         LOGFAIL("No ground string or table detected\n");
+        // Unless the scene's own code loaded one, there is no floor.
+        if (m_ground->GetPolys().empty()) m_ground->MarkMissing();
     }
     lua_pop(L, 1);
 }
@@ -457,6 +470,7 @@ void tScene::SpawnActorList(zrLuaTable& spec, str const& scriptFile) {
     spec.getfield("actorlist");
     lua_State* L = spec.state();
     if (!lua_istable(L, -1)) {
+        LogWrongType(m_name, "actorlist", L, "a table");
         lua_pop(L, 1);
         LOGFAIL("No actor defined in %s\n", scriptFile.c_str());
         return;

@@ -107,8 +107,8 @@ int TSettings::SavedCurrentUserWithinThePlayers() {
     int saved = GetCurrentUser();
     int kept = std::clamp(saved, -1, GetNumUsers() - 1);
     if (kept != saved)
-        LOGIT("The saved current player %d is missing from the %d player(s) kept; player %d is selected\n", saved,
-              GetNumUsers(), kept);
+        LOGFAIL("The saved current player %d is missing from the %d player(s) kept; player %d is selected\n", saved,
+                GetNumUsers(), kept);
     return kept;
 }
 

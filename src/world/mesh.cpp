@@ -173,6 +173,7 @@ void tMesh::DropDerivedData() {
 int tMesh::LoadCombolist(str fileName) {
     m_Vertlist.clear();
     m_vertLabels.clear();
+    m_missing = true;
     DFileTFile file;
     if (!file.Open(fileName.c_str(), DFileBase::kRead)) {
         // The old triangles would point into the emptied vertex list.
@@ -193,6 +194,7 @@ int tMesh::LoadCombolist(str fileName) {
         DropDerivedData();
         return 1;
     }
+    m_missing = false;
     BuildPolyGrid();
     ComputeAdjacencies();
     ComputeCenters();
@@ -392,6 +394,7 @@ void tMesh::ComputeWalknodeGraph() const {
 }
 
 void tMesh::Dump() {
+    m_missing = false;
     m_Vertlist.clear();
     m_vertLabels.clear();
     m_polys.clear();

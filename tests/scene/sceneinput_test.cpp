@@ -344,14 +344,16 @@ TEST_F(HoverFollowTest, ClickIsResolvedAgainstTheFrameOnTheScreenWhileTheRoomScr
 
 namespace {
 
-// Scripts that never yield: a loop in an actor's behaviour (as in a scene's Enter) and one in a
-// click handler. Each ends with the engine's script error once it runs past the budget; the
-// scene goes on stepping its other actors. The budget is lowered so the loops end quickly.
+// Scripts that never yield: a loop in an actor's behaviour (as in a scene's Enter), in a message
+// handler, in a finalizer, of calls of C functions, and one in a click handler. Each ends with
+// the engine's script error once it runs past the budget; the scene goes on stepping its other
+// actors. The budget is lowered so the loops end quickly.
 class EndlessScriptTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         qmLuaSetInstructionBudget(2000000);
+        qmLuaSetTimeBudget(0.05);
         AddRoom();
         AddFile("quest/loops.lua", R"(
 steps = 0
@@ -370,6 +372,16 @@ scene_spec = {
         local inner = coroutine.create(function() local n = 0; while true do n = n + 1 end end)
         while true do coroutine.resume(inner) end
       end },
+    { name = "XPCALLER", command = function(self)
+        xpcall(function() error("x") end, function(e) while true do end end)
+      end },
+    { name = "FINALIZER", command = function(self)
+        local p = newproxy(true)
+        getmetatable(p).__gc = function() while true do end end
+        p = nil
+        collectgarbage()
+      end },
+    { name = "PCALLER", command = function(self) while true do pcall(error, "x") end end },
     { name = "DOOR", halo = "doorzone", on_click = function(by, door) while true do end end },
   },
 }
@@ -377,6 +389,7 @@ scene_spec = {
     }
     void TearDown() override {
         qmLuaSetInstructionBudget(kLuaInstructionBudget);
+        qmLuaSetTimeBudget(kLuaTimeBudget);
         SceneTest::TearDown();
     }
     int ErrorsNamingTheBudget() const {
@@ -391,9 +404,10 @@ TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGo
     gSceneErrors.clear();
     ASSERT_TRUE(mScene->LoadSceneByName("loops"));  // LOOPER's first run loops
     mScene->Update();
-    // A loop that catches the error and one that runs a coroutine which loops end all the same.
-    EXPECT_EQ(ErrorsNamingTheBudget(), 3);
-    for (char const* looper : {"LOOPER", "CATCHER", "RESUMER"})
+    // A loop that catches the error, one that runs a coroutine which loops, one in the handler
+    // of an error, one in a finalizer and one of C calls end all the same.
+    EXPECT_EQ(ErrorsNamingTheBudget(), 6);
+    for (char const* looper : {"LOOPER", "CATCHER", "RESUMER", "XPCALLER", "FINALIZER", "PCALLER"})
         EXPECT_EQ(mScene->GetActorByName(looper), nullptr) << looper;  // a failed behaviour ends its actor
     ASSERT_NE(mScene->GetActorByName("HERO"), nullptr);
     // The message names the count and the line of the loop that ran.
@@ -402,6 +416,10 @@ TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGo
     EXPECT_NE(all.find(":10: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
     EXPECT_NE(all.find(":12: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
     EXPECT_NE(all.find(":16: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
+    EXPECT_NE(all.find(":23: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
+    // Each step of that loop is a few instructions and two C calls: the clock ends it.
+    EXPECT_NE(all.find(":27: the script ran for 0.05 s of processor time without yielding"), std::string::npos)
+        << all;
     gSceneErrors.clear();
     mScene->OnMouseDown(TPoint(150, 150));  // DOOR's click handler loops
     EXPECT_EQ(ErrorsNamingTheBudget(), 1);
@@ -416,10 +434,11 @@ TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGo
 // ends a loop.
 TEST_F(EndlessScriptTest, TheDefaultBudgetEndsALoopToo) {
     qmLuaSetInstructionBudget(kLuaInstructionBudget);
+    qmLuaSetTimeBudget(kLuaTimeBudget);
     gSceneErrors.clear();
     ASSERT_TRUE(mScene->LoadSceneByName("loops"));
     mScene->Update();
-    EXPECT_EQ(ErrorsNamingTheBudget(), 3);
+    EXPECT_EQ(ErrorsNamingTheBudget(), 6);
 }
 
 }  // namespace

@@ -165,6 +165,25 @@ TEST_F(Program, ASecondCopyIsRefusedAndNothingIsLost) {
     EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
 }
 
+// A "running.lock" that is no file the game can lock (a folder of that name) would let every
+// copy run without the lock: the start is refused, saying why, before anything is written.
+TEST_F(Program, ALockThatIsNoFileRefusesTheStartSayingWhy) {
+    std::string log;
+    ASSERT_EQ(AddPlayer("Ann", &log), 0) << log;
+    std::string const lock = mRoot + "/data/ginnet-row/running.lock";
+    fs::remove(lock);
+    fs::create_directories(lock);
+    int refused = AddPlayer("Bob", &log);
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << log;
+    EXPECT_NE(log.find("running.lock, which keeps a second copy of the game from running, is not a file"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));
+    fs::remove(lock);
+    ASSERT_EQ(AddPlayer("Bob", &log), 0) << log;
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
+}
+
 bool OnPath(char const* program) {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     for (size_t start = 0; start <= path.size();) {

@@ -85,6 +85,7 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     TUserFolderLock::EResult lock = TUserFolderLock::Take(mUserFolder);
     mHoldsUserFolder = lock == TUserFolderLock::kTaken;
     mAnotherCopyRuns = lock == TUserFolderLock::kHeldElsewhere;
+    mLockRefused = lock == TUserFolderLock::kNotALockFile;
     mVersion = QM_BUNDLE_VERSION;
     ResetDbg(mUserFolder.c_str());
     TDisplayHost::Set(this);
@@ -124,6 +125,16 @@ void TPlatformData::ReportAnotherCopy() const {
     char const* message = "The game is already running. Only one copy can run at a time.";
     fprintf(stderr, "%s\n", message);
     TDesktopNotice::Show(mBundleName.c_str(), "Already running", message);
+}
+
+// No other copy holds the screen here: the reason is shown in a dialog where there is a screen.
+void TPlatformData::ReportRefusedLock() const {
+    str message = TUserFolderLock::RefusalMessage(mUserFolder);
+    fprintf(stderr, "%s\n", message.c_str());
+    // The offscreen and dummy drivers have no screen to show a dialog on.
+    char const* driver = mSdlStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Cannot start", message.c_str(), nullptr);
 }
 
 void TPlatformData::FindBundle(char** argv) {

@@ -25,6 +25,7 @@
 
 #include "assetgen/canvas.h"
 #include "assetgen/figures.h"
+#include "assetgen/medals.h"
 #include "assetgen/scenery.h"
 #include "assetgen/sheettrim.h"
 #include "assetgen/story.h"
@@ -142,29 +143,6 @@ void DrawFrontEnd(fs::path const& assets) {
     sparkle.Circle(8, 8, 7, Rgba{255, 240, 160, 120});
     sparkle.Circle(8, 8, 3, Rgba{255, 255, 230, 255});
     Save(sparkle, assets / "particles/sparkle.png");
-    Canvas award(96, 96);
-    award.Circle(48, 48, 44, kGold);
-    award.Circle(48, 48, 34, Rgba{250, 220, 90, 255});
-    award.Polygon({48, 22, 56, 42, 76, 42, 60, 54, 66, 74, 48, 62, 30, 74, 36, 54, 20, 42, 40, 42}, Rgba{200, 120, 20, 255});
-    Save(award, assets / "gfx/award_key.png");
-    Canvas noAward(96, 96);
-    noAward.Circle(48, 48, 44, Rgba{120, 120, 120, 160});
-    noAward.Circle(48, 48, 34, Rgba{150, 150, 150, 160});
-    noAward.Polygon({42, 30, 54, 30, 54, 34, 50, 60, 46, 60, 42, 34}, Rgba{90, 90, 90, 200});  // a question mark's
-    noAward.Circle(48, 68, 4, Rgba{90, 90, 90, 200});                                        // bar and dot
-    Save(noAward, assets / "gfx/award_none.png");
-    // The ending's medal: a house, the way home; any other earned award gets the plain medal.
-    Canvas home(96, 96);
-    home.Circle(48, 48, 44, kGold);
-    home.Circle(48, 48, 34, Rgba{250, 220, 90, 255});
-    home.Polygon({24, 50, 48, 26, 72, 50}, Rgba{200, 70, 40, 255});
-    home.Rect(32, 50, 64, 72, Rgba{200, 120, 20, 255});
-    home.Rect(44, 58, 52, 72, Rgba{120, 60, 20, 255});
-    Save(home, assets / "gfx/award_end.png");
-    Canvas medal(96, 96);
-    medal.Circle(48, 48, 44, kGold);
-    medal.Circle(48, 48, 34, Rgba{250, 220, 90, 255});
-    Save(medal, assets / "gfx/award_generic.png");
     DrawWidgets(assets);
 }
 
@@ -450,6 +428,7 @@ void Images(fs::path const& assets, fs::path const& sources) {
     DrawBubble(assets / "quest/shared/bubble_a_small.png", 350, 175, 80, 47, 275, 119, 170, 168);
     std::vector<ItemIcon> icons = DrawStory(assets, sources);
     DrawHudAtlas(assets, icons);
+    DrawMedals(assets, icons, KeyWithHole(64, 32));
     for (ItemIcon const& icon : icons) {  // the pointer while an item is held: its icon, smaller
         Canvas small(32, 32);
         for (int y = 0; y < 28; ++y)

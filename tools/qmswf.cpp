@@ -45,9 +45,6 @@ double Ease(double t, double start, double end) {
     return x * x * (3 - 2 * x);
 }
 
-TColor const kInk = Rgb(0x2a1a26);
-unsigned const kLine = 40;  // two pixels
-
 // Text as glyph outlines, centred on (cx, baseline), in pixels.
 class TFontOutlines {
 public:
@@ -112,6 +109,31 @@ private:
     FT_Face mFace = nullptr;
 };
 
+// A drawing in layers, each a shape of its own placed over the one before. Within one shape
+// the player fills every area before it draws any outline, and fills a colour's overlapping
+// areas by turns, so a part that lies over another goes into a layer of its own.
+class TDrawing {
+public:
+    TSwfShape& Layer() {
+        mLayers.emplace_back();
+        return mLayers.back();
+    }
+    std::vector<TSwfShape> const& Layers() const { return mLayers; }
+
+private:
+    std::vector<TSwfShape> mLayers;
+};
+
+TColor const kInk = Rgb(0x2a1a26);
+unsigned const kLine = 40;  // two pixels
+
+// A new layer of the drawing, its paths filled with fill and outlined in ink.
+TSwfShape& Inked(TDrawing& d, TColor fill) {
+    TSwfShape& layer = d.Layer();
+    layer.Begin(fill, kInk, kLine);
+    return layer;
+}
+
 // One placed shape and where it is at each moment (seconds).
 struct TActor {
     uint16_t id;
@@ -125,6 +147,16 @@ public:
     explicit TScene(double seconds) : mSeconds(seconds) {}
 
     uint16_t Shape(TSwfShape const& shape) { return mMovie.DefineShape(shape); }
+    std::vector<uint16_t> Shapes(TDrawing const& drawing) {
+        std::vector<uint16_t> ids;
+        for (TSwfShape const& layer : drawing.Layers()) ids.push_back(Shape(layer));
+        return ids;
+    }
+    // A drawing's layers, placed together.
+    void Add(std::vector<uint16_t> const& layers, std::function<TPlacement(double t)> const& at, double from = 0,
+             double until = 1e9) {
+        for (uint16_t id : layers) Add(TActor{id, at, from, until});
+    }
     void Add(TActor actor) { mActors.push_back(std::move(actor)); }
     void Still(uint16_t id, double x = 0, double y = 0) {
         Add(TActor{id, [x, y](double) {
@@ -211,10 +243,10 @@ void Hill(TSwfShape& s, TColor fill, double left, double crestX, double crestY, 
 }
 
 // The house at Tinderloft: walls, roof, chimney, door; windows are a shape of their own.
-void House(TSwfShape& s) {
-    s.Begin(Rgb(0x6a4a3a), kInk, kLine);  // chimney
-    s.Rectangle(Tw(60), Tw(-150), Tw(22), Tw(50));
-    s.Begin(Rgb(0xd8b48a), kInk, kLine);  // walls
+void House(TDrawing& d) {
+    TSwfShape& chimney = Inked(d, Rgb(0x6a4a3a));
+    chimney.Rectangle(Tw(60), Tw(-150), Tw(22), Tw(50));
+    TSwfShape& s = Inked(d, Rgb(0xd8b48a));  // walls
     s.Rectangle(Tw(-80), Tw(-90), Tw(160), Tw(90));
     s.Begin(Rgb(0x8a3b2e), kInk, kLine);  // roof
     s.Polygon({{Tw(-95), Tw(-88)}, {Tw(0), Tw(-160)}, {Tw(95), Tw(-88)}});
@@ -229,28 +261,118 @@ void Windows(TSwfShape& s, TColor light) {
     s.Rectangle(Tw(-10), Tw(-128), Tw(20), Tw(18));
 }
 
-// A figure standing on (0, 0), about 130 pixels tall: dress, arms, head and hair.
-void Figure(TSwfShape& s, TColor dress, TColor hair, bool bun) {
-    s.Begin(Rgb(0x3a2a2a), kInk, kLine);  // legs
-    s.Rectangle(Tw(-13), Tw(-40), Tw(10), Tw(40));
-    s.Rectangle(Tw(3), Tw(-40), Tw(10), Tw(40));
-    s.Begin(dress, kInk, kLine);
-    s.Polygon({{Tw(-30), Tw(-36)}, {Tw(-14), Tw(-100)}, {Tw(14), Tw(-100)}, {Tw(30), Tw(-36)}});
-    s.Begin(Rgb(0xf0c8a0), kInk, kLine);  // head
-    s.Ellipse(0, Tw(-114), Tw(15), Tw(16));
-    s.Begin(hair, kInk, kLine);
-    s.Polygon({{Tw(-16), Tw(-112)}, {Tw(-14), Tw(-128)}, {Tw(0), Tw(-133)}, {Tw(14), Tw(-128)},
-               {Tw(16), Tw(-112)}, {Tw(10), Tw(-124)}, {Tw(-10), Tw(-124)}});
-    if (bun) s.Ellipse(0, Tw(-134), Tw(8), Tw(7));
-    else s.Polygon({{Tw(-16), Tw(-114)}, {Tw(-20), Tw(-86)}, {Tw(-10), Tw(-92)}, {Tw(-10), Tw(-112)}});
+// The colours the game draws its people in: Wren in a pink dress over a cream blouse, with
+// brown hair and belt; grandmother in plum with white hair in a bun.
+TColor const kSkin = Rgb(0xf0c8a0);
+TColor const kWrenDress = Rgb(0xe0308c), kWrenBlouse = Rgb(0xe8e0ce), kWrenHair = Rgb(0x683a1e);
+TColor const kWrenBelt = Rgb(0x7a4e2c), kWrenLegs = Rgb(0x4a3446), kWrenShoes = Rgb(0x603822);
+TColor const kGranDress = Rgb(0x8a4a6a), kGranHair = Rgb(0xdcd4cc), kGranApron = Rgb(0xf2eadc);
+TColor const kBrassLantern = Rgb(0xc89a3a), kLampLight = Rgb(0xffd870);
+
+// Legs from the hips (y -40) to the ground, and shoes over their feet.
+void Legs(TDrawing& d, TColor legs, TColor shoes) {
+    TSwfShape& l = Inked(d, legs);
+    l.Rectangle(Tw(-12), Tw(-40), Tw(9), Tw(37));
+    l.Rectangle(Tw(3), Tw(-40), Tw(9), Tw(37));
+    TSwfShape& s = Inked(d, shoes);
+    s.Ellipse(Tw(-8), Tw(-3), Tw(7), Tw(4));
+    s.Ellipse(Tw(8), Tw(-3), Tw(7), Tw(4));
 }
 
-// An arm hanging from the shoulder at (0, 0).
-void Arm(TSwfShape& s, TColor sleeve) {
-    s.Begin(sleeve, kInk, kLine);
-    s.Rectangle(Tw(-4), 0, Tw(8), Tw(34));
-    s.Begin(Rgb(0xf0c8a0), kInk, kLine);
-    s.Ellipse(0, Tw(37), Tw(5), Tw(5));
+// Two arms hanging from the shoulders (x +-13, y -100) to the hands at (+-handX, handY), in
+// sleeves; the hands in a layer of their own, above what lies between.
+void Arms(TDrawing& d, TColor sleeve, double handX, double handY) {
+    TSwfShape& s = Inked(d, sleeve);
+    for (double side : {-1.0, 1.0})
+        s.Polygon({{Tw(side * 13), Tw(-100)}, {Tw(side * 7), Tw(-95)}, {Tw(side * (handX - 4)), Tw(handY - 3)},
+                   {Tw(side * (handX + 4)), Tw(handY - 6)}});
+}
+
+void Hands(TDrawing& d, double handX, double handY) {
+    TSwfShape& s = Inked(d, kSkin);
+    s.Ellipse(Tw(-handX), Tw(handY), Tw(5), Tw(5));
+    s.Ellipse(Tw(handX), Tw(handY), Tw(5), Tw(5));
+}
+
+void Face(TDrawing& d, double cy, double rx, double ry) {
+    TSwfShape& s = Inked(d, kSkin);
+    s.Ellipse(0, Tw(cy), Tw(rx), Tw(ry));
+    s.Begin(kInk);
+    s.Ellipse(Tw(-5), Tw(cy), Tw(1.6), Tw(2));
+    s.Ellipse(Tw(5), Tw(cy), Tw(1.6), Tw(2));
+}
+
+// The hair over the brow: a cap from temple to temple.
+void Fringe(TDrawing& d, TColor hair, double base) {
+    TSwfShape& s = Inked(d, hair);
+    s.Polygon({{Tw(-16), Tw(base)}, {Tw(-13), Tw(base - 15)}, {Tw(0), Tw(base - 20)}, {Tw(13), Tw(base - 15)},
+               {Tw(16), Tw(base)}, {Tw(9), Tw(base - 8)}, {Tw(-9), Tw(base - 8)}});
+}
+
+// Wren standing on (0, 0), about 130 pixels tall, as the game draws her; with the lit lantern
+// hanging from her hand, or without.
+void Wren(TDrawing& d, bool lantern) {
+    Legs(d, kWrenLegs, kWrenShoes);
+    TSwfShape& dress = Inked(d, kWrenDress);
+    dress.Polygon({{Tw(-30), Tw(-36)}, {Tw(-13), Tw(-100)}, {Tw(13), Tw(-100)}, {Tw(30), Tw(-36)}});
+    TSwfShape& belt = Inked(d, kWrenBelt);
+    belt.Polygon({{Tw(-19), Tw(-80)}, {Tw(19), Tw(-80)}, {Tw(21), Tw(-73)}, {Tw(-21), Tw(-73)}});
+    Arms(d, kWrenBlouse, 24, -57);
+    Hands(d, 24, -57);
+    TSwfShape& bob = Inked(d, kWrenHair);  // her hair, to the chin, behind the face
+    bob.Ellipse(0, Tw(-115), Tw(18), Tw(19));
+    Face(d, -111, 13, 14);
+    Fringe(d, kWrenHair, -113);
+    if (!lantern) return;
+    TSwfShape& l = Inked(d, TColor{0, 0, 0, 0});
+    l.MoveTo(Tw(24), Tw(-56));
+    l.LineTo(Tw(24), Tw(-52));
+    l.Begin(kBrassLantern, kInk, kLine);
+    l.Rectangle(Tw(18), Tw(-52), Tw(12), Tw(4));
+    l.Rectangle(Tw(17), Tw(-35), Tw(14), Tw(4));
+    l.Begin(kLampLight, kInk, kLine);
+    l.Rectangle(Tw(19), Tw(-48), Tw(10), Tw(13));
+}
+
+// The light of Wren's lantern round it, to be placed where the lantern hangs: rings of warm
+// light, brighter towards the flame.
+void LanternGlow(TDrawing& d) {
+    for (double r : {46.0, 32.0, 20.0, 11.0}) {
+        TSwfShape& s = d.Layer();
+        s.Begin(Rgb(0xffd070, 34));
+        s.Ellipse(0, 0, Tw(r), Tw(r * 0.9));
+    }
+}
+// Where the lantern hangs, from Wren's feet, at scale 1.
+constexpr double kLanternX = 24, kLanternY = -42;
+
+// Grandmother on (0, 0) in her apron, holding the birthday cake before her, its candles lit.
+void Gran(TDrawing& d) {
+    Legs(d, Rgb(0x3a2a2a), Rgb(0x4a3020));
+    TSwfShape& dress = Inked(d, kGranDress);
+    dress.Polygon({{Tw(-32), Tw(-8)}, {Tw(-14), Tw(-100)}, {Tw(14), Tw(-100)}, {Tw(32), Tw(-8)}});
+    TSwfShape& apron = Inked(d, kGranApron);
+    apron.Polygon({{Tw(-13), Tw(-84)}, {Tw(13), Tw(-84)}, {Tw(21), Tw(-18)}, {Tw(-21), Tw(-18)}});
+    Arms(d, kGranDress, 26, -68);
+    Face(d, -114, 15, 16);
+    Fringe(d, kGranHair, -112);
+    TSwfShape& bun = Inked(d, kGranHair);
+    bun.Ellipse(0, Tw(-136), Tw(8), Tw(7));
+    // the cake on its plate: sponge, pink icing, three candles
+    TSwfShape& plate = Inked(d, Rgb(0xfafaf4));
+    plate.Ellipse(0, Tw(-62), Tw(30), Tw(5));
+    TSwfShape& sponge = Inked(d, Rgb(0xf4dcb0));
+    sponge.Rectangle(Tw(-22), Tw(-84), Tw(44), Tw(21));
+    TSwfShape& icing = Inked(d, Rgb(0xf08aa8));
+    icing.Rectangle(Tw(-22), Tw(-84), Tw(44), Tw(7));
+    TSwfShape& candles = d.Layer();
+    for (int i = -1; i <= 1; ++i) {
+        candles.Begin(Rgb(0xfff4e0), kInk, kLine);
+        candles.Rectangle(Tw(i * 12 - 2), Tw(-96), Tw(4), Tw(12));
+        candles.Begin(Rgb(0xffc040));
+        candles.Ellipse(Tw(i * 12), Tw(-100), Tw(2.5), Tw(4));
+    }
+    Hands(d, 26, -68);
 }
 
 void Stars(TSwfShape& s) {
@@ -295,9 +417,9 @@ std::string Intro(TFontOutlines& serif, TFontOutlines& sans) {
     TSwfShape far;
     Hill(far, Rgb(0x5a3f63), 380, 560, 330, 400);
     scene.Still(scene.Shape(far));
-    TSwfShape houseShape;
-    House(houseShape);
-    scene.Still(scene.Shape(houseShape), 600, 350);
+    TDrawing house;
+    House(house);
+    scene.Add(scene.Shapes(house), [](double) { return At(600, 350); });
     TSwfShape dark;
     Windows(dark, Rgb(0x3a2a3a));
     scene.Still(scene.Shape(dark), 600, 350);
@@ -318,9 +440,9 @@ std::string Intro(TFontOutlines& serif, TFontOutlines& sans) {
     lane.LineTo(Tw(-20), Tw(560));
     scene.Still(scene.Shape(lane));
 
-    TSwfShape wren;
-    Figure(wren, Rgb(0x3f6fa0), Rgb(0x7a3b22), false);
-    uint16_t wrenId = scene.Shape(wren);
+    TDrawing wren;
+    Wren(wren, false);
+    std::vector<uint16_t> const wrenIds = scene.Shapes(wren);
     // Along the lane, smaller as she nears the house.
     auto walk = [](double t) {
         double u = Ease(t, 0, 4.6);
@@ -328,91 +450,231 @@ std::string Intro(TFontOutlines& serif, TFontOutlines& sans) {
         double bob = std::fabs(std::sin(t * 7.0)) * 4 * (u < 1 ? 1 : 0);
         return At(x, y - bob, 1.0 - 0.45 * u);
     };
-    scene.Add(TActor{wrenId, walk});
+    scene.Add(wrenIds, walk);
     TSwfShape veil;
     veil.Begin(Rgb(0x1a1230, 255));
     veil.Rectangle(0, 0, Tw(800), Tw(600));
     uint16_t veilId = scene.Shape(veil);
     scene.Add(TActor{veilId, [](double t) { return At(0, 0, 1, 0.45 * Ease(t, 3.2, 4.2)); }, 3.2});
-    Title(serif, sans, scene, "Tinderloft", "The Garden Key", 3.4, 250);
+    // The title in the sky above the house (its roof's ridge is at y 190).
+    Title(serif, sans, scene, "Tinderloft", "The Garden Key", 3.4, 118);
     return scene.Write(Rgb(0x2b2352));
 }
 
-// The gate in grandmother's garden wall opens on the morning hills; Wren goes through and over
-// the hills towards home while grandmother waves from the gate; "The End".
+// The garden's wall and gate as the game draws them: rows of grey stones, square pillars with
+// caps either side of the gateway, two wrought-iron leaves with spear-tipped bars.
+constexpr double kWallTop = 350, kWallFoot = 482, kGateLeft = 330, kGateRight = 470, kGateTop = 330;
+TColor const kStone = Rgb(0x8e8474), kMortar = Rgb(0x6a6054), kIron = Rgb(0x2c2c36);
+
+void Stones(TSwfShape& s, double x0, double y0, double x1, double y1) {
+    s.Begin(kMortar, kInk, kLine);
+    s.Rectangle(Tw(x0), Tw(y0), Tw(x1 - x0), Tw(y1 - y0));
+    s.Begin(kStone);
+    int row = 0;
+    for (double y = y0 + 3; y + 4 < y1; y += 22, ++row)
+        for (double x = x0 - 40 + (row % 2) * 24; x < x1; x += 48) {
+            double l = std::max(x + 3, x0 + 2), r = std::min(x + 45, x1 - 2);
+            if (r > l) s.Rectangle(Tw(l), Tw(y), Tw(r - l), Tw(std::min(19.0, y1 - 2 - y)));
+        }
+}
+
+void Wall(TSwfShape& s) {
+    Stones(s, -20, kWallTop, kGateLeft - 30, kWallFoot);
+    Stones(s, kGateRight + 30, kWallTop, 820, kWallFoot);
+    for (double x : {kGateLeft - 30, kGateRight}) {
+        Stones(s, x, kWallTop - 30, x + 30, kWallFoot);
+        s.Begin(Rgb(0x746a5c), kInk, kLine);
+        s.Rectangle(Tw(x - 6), Tw(kWallTop - 44), Tw(42), Tw(14));
+    }
+}
+
+// One leaf of the gate, hinged at x 0, reaching towards +x (or -x) by width: upright bars
+// with spear tips, and over them the rails, the stiles and the lock plate.
+void GateLeaf(TDrawing& d, double width, bool towardsLeft, bool lockPlate) {
+    double const sign = towardsLeft ? -1 : 1, h = kWallFoot - kGateTop, left = towardsLeft ? -width : 0;
+    TSwfShape& bars = d.Layer();
+    bars.Begin(kIron);
+    for (double x = 6; x < width - 6; x += 11) {
+        double bx = sign * x - (towardsLeft ? 4 : 0);
+        bars.Rectangle(Tw(bx), Tw(12), Tw(4), Tw(h - 12));
+        bars.Polygon({{Tw(bx - 2), Tw(12)}, {Tw(bx + 6), Tw(12)}, {Tw(bx + 2), 0}});
+    }
+    TSwfShape& frame = d.Layer();
+    frame.Begin(kIron);
+    for (double y : {22.0, 80.0, h - 14}) frame.Rectangle(Tw(left + 4), Tw(y), Tw(width - 8), Tw(6));
+    frame.Rectangle(Tw(left), Tw(8), Tw(4), Tw(h - 8));
+    frame.Rectangle(Tw(left + width - 4), Tw(8), Tw(4), Tw(h - 8));
+    if (!lockPlate) return;
+    TSwfShape& lock = Inked(d, Rgb(0x6e645a));
+    lock.Rectangle(Tw(sign * width - (towardsLeft ? 0 : 12)), Tw(72), Tw(12), Tw(24));
+}
+
+// A crescent moon round (0, 0).
+void Moon(TSwfShape& s) {
+    s.Begin(Rgb(0xfaf2d2));
+    s.MoveTo(0, Tw(-14));
+    s.CurveTo(Tw(-15), Tw(-14), Tw(-15), 0);
+    s.CurveTo(Tw(-15), Tw(14), 0, Tw(14));
+    s.CurveTo(Tw(-8), Tw(8), Tw(-8), 0);
+    s.CurveTo(Tw(-8), Tw(-8), 0, Tw(-14));
+}
+
+// Wren's home: a cottage with its windows lit and its door open on the warm kitchen, its
+// doorstep at (0, 0).
+void Home(TDrawing& d) {
+    TSwfShape& chimney = Inked(d, Rgb(0x6a4a3a));
+    chimney.Rectangle(Tw(84), Tw(-290), Tw(28), Tw(80));
+    TSwfShape& walls = Inked(d, Rgb(0xe2cca0));
+    walls.Rectangle(Tw(-150), Tw(-198), Tw(300), Tw(198));
+    walls.Begin(Rgb(0xffd890), kInk, kLine);  // the open door and the windows, lit
+    walls.Rectangle(Tw(-34), Tw(-150), Tw(68), Tw(150));
+    walls.Rectangle(Tw(-126), Tw(-150), Tw(60), Tw(50));
+    walls.Rectangle(Tw(66), Tw(-150), Tw(60), Tw(50));
+    TSwfShape& roof = Inked(d, Rgb(0x9a4a3a));
+    roof.Polygon({{Tw(-172), Tw(-196)}, {Tw(0), Tw(-300)}, {Tw(172), Tw(-196)}});
+    TSwfShape& door = Inked(d, Rgb(0x5a3a2a));  // swung in
+    door.Polygon({{Tw(-34), Tw(-150)}, {Tw(-20), Tw(-140)}, {Tw(-20), Tw(-8)}, {Tw(-34), 0}});
+    TSwfShape& bars = d.Layer();  // the windows' crosses
+    bars.Begin(Rgb(0x8a6a4a));
+    for (double x : {-96.0, 96.0}) {
+        bars.Rectangle(Tw(x - 2), Tw(-150), Tw(4), Tw(50));
+        bars.Rectangle(Tw(x - 30), Tw(-127), Tw(28), Tw(4));
+        bars.Rectangle(Tw(x + 2), Tw(-127), Tw(28), Tw(4));
+    }
+}
+
+// Through grandmother's gate at nightfall, the lantern lit, over the hills to her own home,
+// where grandmother waits in the door with the birthday cake; "The End".
 std::string Outro(TFontOutlines& serif, TFontOutlines& sans) {
-    TScene scene(7.5);
+    constexpr double kHome = 5.6;  // the garden fades into Wren's home
+    TScene scene(11.0);
     TSwfShape sky;
-    Sky(sky, Rgb(0x6fa6d8), Rgb(0xf4c48e), Rgb(0xffe2a8), 420);
+    Sky(sky, Rgb(0x1c1c46), Rgb(0x4a3a70), Rgb(0xc8786e), 390);
     scene.Still(scene.Shape(sky));
-    TSwfShape sun;
-    sun.Begin(Rgb(0xfff0b0), Rgb(0xf0b060), kLine);
-    sun.Ellipse(0, 0, Tw(40), Tw(40));
-    uint16_t sunId = scene.Shape(sun);
-    scene.Add(TActor{sunId, [](double t) { return At(560, 250 - 60 * Ease(t, 0, 7), 1); }});
+    TSwfShape stars;
+    Stars(stars);
+    scene.Still(scene.Shape(stars));
+    TSwfShape moon;
+    Moon(moon);
+    scene.Still(scene.Shape(moon), 660, 70);
     TSwfShape far;
-    Hill(far, Rgb(0x7aa060), 330, 520, 260, 300);
+    Hill(far, Rgb(0x463c60), 340, 560, 292, 330);
     scene.Still(scene.Shape(far));
+    TSwfShape cottage;  // far off on the hill, home
+    cottage.Begin(Rgb(0x8a7c78), kInk, kLine);
+    cottage.Rectangle(Tw(-10), Tw(-12), Tw(20), Tw(12));
+    cottage.Begin(Rgb(0x5a3040), kInk, kLine);
+    cottage.Polygon({{Tw(-13), Tw(-11)}, {0, Tw(-22)}, {Tw(13), Tw(-11)}});
+    cottage.Begin(kLampLight);
+    cottage.Rectangle(Tw(-6), Tw(-9), Tw(5), Tw(5));
+    scene.Still(scene.Shape(cottage), 560, 294);
+    TSwfShape near;
+    Hill(near, Rgb(0x34423a), 420, 260, 392, 410);
+    scene.Still(scene.Shape(near));
     TSwfShape path;
-    path.Begin(Rgb(0xc9a070), kInk, kLine);
-    path.MoveTo(Tw(370), Tw(600));
-    path.CurveTo(Tw(400), Tw(400), Tw(515), Tw(262));
-    path.LineTo(Tw(525), Tw(262));
-    path.CurveTo(Tw(440), Tw(420), Tw(450), Tw(600));
-    path.LineTo(Tw(370), Tw(600));
+    path.Begin(Rgb(0x7a6a5a), kInk, kLine);
+    path.MoveTo(Tw(378), Tw(kWallFoot));
+    path.CurveTo(Tw(392), Tw(380), Tw(552), Tw(298));
+    path.LineTo(Tw(560), Tw(300));
+    path.CurveTo(Tw(430), Tw(390), Tw(424), Tw(kWallFoot));
+    path.LineTo(Tw(378), Tw(kWallFoot));
     scene.Still(scene.Shape(path));
 
-    TSwfShape wren;
-    Figure(wren, Rgb(0x3f6fa0), Rgb(0x7a3b22), false);
-    uint16_t wrenId = scene.Shape(wren);
-    auto walk = [](double t) {
-        double u = Ease(t, 1.4, 5.6);
-        double x = 410 + 110 * u, y = 590 - 325 * u;
+    TDrawing wren;
+    Wren(wren, true);
+    std::vector<uint16_t> const wrenIds = scene.Shapes(wren);
+    TDrawing glow;
+    LanternGlow(glow);
+    std::vector<uint16_t> const glowIds = scene.Shapes(glow);
+    // From the lawn to the gateway, then beyond the wall up the path, smaller and smaller.
+    auto toGate = [](double t) {
+        double u = Ease(t, 0.8, 2.8);
         double bob = std::fabs(std::sin(t * 7.0)) * 4 * (u > 0 && u < 1 ? 1 : 0);
-        return At(x, y - bob, 1.0 - 0.8 * u, 1.0 - Ease(t, 5.4, 6.0));
+        return At(400, 650 - (650 - kWallFoot) * u - bob, 1.2 - 0.45 * u);
     };
-    scene.Add(TActor{wrenId, walk, 0, 6.0});
-
-    // The wall with its opening, and the gate's door swinging open on its left hinge.
+    auto beyond = [](double t) {
+        double u = Ease(t, 2.8, 5.2);
+        double x = 400 + 20 * u + 135 * u * u, y = kWallFoot - 180 * u;
+        double bob = std::fabs(std::sin(t * 7.0)) * 3 * (u < 1 ? 1 : 0) * (1 - u);
+        return At(x, y - bob, 0.75 - 0.6 * u, 1.0 - Ease(t, 4.8, 5.3));
+    };
+    auto lantern = [](std::function<TPlacement(double)> feet) {
+        return [feet](double t) {
+            TPlacement p = feet(t);
+            p.x += static_cast<float>(Tw(kLanternX) * p.scaleX);
+            p.y += static_cast<float>(Tw(kLanternY) * p.scaleY);
+            return p;
+        };
+    };
+    scene.Add(wrenIds, beyond, 2.8, kHome);
+    scene.Add(glowIds, lantern(beyond), 2.8, kHome);
     TSwfShape wall;
-    wall.Begin(Rgb(0xb07a58), kInk, kLine);
-    wall.Polygon({{Tw(-20), Tw(300)}, {Tw(330), Tw(300)}, {Tw(330), Tw(620)}, {Tw(-20), Tw(620)}});
-    wall.Polygon({{Tw(490), Tw(300)}, {Tw(820), Tw(300)}, {Tw(820), Tw(620)}, {Tw(490), Tw(620)}});
-    wall.Begin(Rgb(0x8a5a40), kInk, kLine);
-    for (int row = 0; row < 6; ++row)
-        for (int col = 0; col < 9; ++col) {
-            double x = col * 90 + (row % 2) * 45 - 30;
-            if (x + 70 > 330 && x < 490) continue;
-            wall.Rectangle(Tw(x), Tw(312 + row * 48), Tw(70), Tw(34));
-        }
-    wall.Begin(Rgb(0x5a7a3a), kInk, kLine);  // ivy over the arch
-    for (int i = 0; i < 7; ++i) wall.Ellipse(Tw(300 + i * 37), Tw(298 + (i % 2) * 8), Tw(26), Tw(18));
+    Wall(wall);
     scene.Still(scene.Shape(wall));
-    TSwfShape door;
-    door.Begin(Rgb(0x6a4a2e), kInk, kLine);
-    door.Rectangle(0, Tw(310), Tw(160), Tw(290));
-    door.Begin(Rgb(0x4a3220), kInk, kLine);
-    for (int plank = 1; plank < 4; ++plank) door.Rectangle(Tw(plank * 40 - 2), Tw(310), Tw(4), Tw(290));
-    door.Begin(Rgb(0xe0b040), kInk, kLine);
-    door.Ellipse(Tw(140), Tw(460), Tw(7), Tw(7));
-    uint16_t doorId = scene.Shape(door);
-    scene.Add(TActor{doorId, [](double t) {
-                         TPlacement p = At(330, 0);
-                         p.scaleX = static_cast<float>(1.0 - 0.85 * Ease(t, 0.2, 1.4));
-                         return p;
-                     }});
+    // The gate stands open, as Wren left it in the game: its leaves swung back against the
+    // pillars, seen edge-on, swaying a little on their hinges.
+    double const leafW = (kGateRight - kGateLeft) / 2;
+    TDrawing leftLeaf, rightLeaf;
+    GateLeaf(leftLeaf, leafW, false, true);
+    GateLeaf(rightLeaf, leafW, true, false);
+    auto open = [](double hinge, double phase) {
+        return [hinge, phase](double t) {
+            TPlacement p = At(hinge, kGateTop);
+            p.scaleX = static_cast<float>(0.22 + 0.04 * std::sin(t * 1.3 + phase) * (1 - Ease(t, 0, 4)));
+            return p;
+        };
+    };
+    scene.Add(scene.Shapes(leftLeaf), open(kGateLeft, 0));
+    scene.Add(scene.Shapes(rightLeaf), open(kGateRight, 1.7));
+    TSwfShape lawn;
+    lawn.Begin(Rgb(0x2e4434), kInk, kLine);
+    lawn.Rectangle(Tw(-20), Tw(kWallFoot), Tw(840), Tw(140));
+    lawn.Begin(Rgb(0x5e5448));  // the garden's path to the gate
+    lawn.Polygon({{Tw(372), Tw(kWallFoot + 1)}, {Tw(428), Tw(kWallFoot + 1)}, {Tw(470), Tw(600)}, {Tw(330), Tw(600)}});
+    scene.Still(scene.Shape(lawn));
+    scene.Add(wrenIds, toGate, 0, 2.8);
+    scene.Add(glowIds, lantern(toGate), 0, 2.8);
 
-    TSwfShape granny;
-    Figure(granny, Rgb(0x8a4a6a), Rgb(0xd8d0c8), true);
-    uint16_t grannyId = scene.Shape(granny);
-    scene.Still(grannyId, 600, 590);
-    TSwfShape arm;
-    Arm(arm, Rgb(0x8a4a6a));
-    uint16_t armId = scene.Shape(arm);
-    scene.Add(TActor{armId, [](double t) { return At(616, 494, 1, 1, M_PI + 0.7 + 0.4 * std::sin(t * 6.0)); }});
+    // Home: the cottage, grandmother in the door with the cake, and Wren coming up the path.
+    TSwfShape night;
+    Sky(night, Rgb(0x1c1c46), Rgb(0x443a6c), Rgb(0x9a6a78), 430);
+    scene.Add(TActor{scene.Shape(night), [](double) { return At(0, 0); }, kHome});
+    scene.Add(TActor{scene.Shape(stars), [](double) { return At(0, 0); }, kHome});
+    scene.Add(TActor{scene.Shape(moon), [](double) { return At(150, 90); }, kHome});
+    TSwfShape hills;
+    Hill(hills, Rgb(0x3e3658), 420, 300, 380, 400);
+    scene.Add(TActor{scene.Shape(hills), [](double) { return At(0, 0); }, kHome});
+    TSwfShape garden;
+    garden.Begin(Rgb(0x34483a), kInk, kLine);
+    garden.Rectangle(Tw(-20), Tw(500), Tw(840), Tw(120));
+    garden.Begin(Rgb(0x6a5e50));  // the path to the door
+    garden.Polygon({{Tw(-20), Tw(560)}, {Tw(300), Tw(540)}, {Tw(470), Tw(502)}, {Tw(530), Tw(502)}, {Tw(330), Tw(566)}, {Tw(-20), Tw(590)}});
+    garden.Begin(Rgb(0xe8c880, 110));  // the light from the door
+    garden.Polygon({{Tw(466), Tw(500)}, {Tw(534), Tw(500)}, {Tw(600), Tw(600)}, {Tw(400), Tw(600)}});
+    scene.Add(TActor{scene.Shape(garden), [](double) { return At(0, 0); }, kHome});
+    TDrawing home;
+    Home(home);
+    scene.Add(scene.Shapes(home), [](double) { return At(500, 500); }, kHome);
+    TDrawing gran;
+    Gran(gran);
+    scene.Add(scene.Shapes(gran), [](double) { return At(500, 500); }, kHome);
+    auto arrive = [](double t) {
+        double u = Ease(t, kHome + 0.4, kHome + 3.2);
+        double bob = std::fabs(std::sin(t * 7.0)) * 4 * (u > 0 && u < 1 ? 1 : 0);
+        return At(-50 + 470 * u, 575 - 55 * u - bob, 1.0 - 0.05 * u);
+    };
+    scene.Add(wrenIds, arrive, kHome);
+    scene.Add(glowIds, lantern(arrive), kHome);
 
-    Title(serif, sans, scene, "The End", nullptr, 5.6, 200);
-    return scene.Write(Rgb(0x6fa6d8));
+    TSwfShape veil;
+    veil.Begin(Rgb(0x120c24, 255));
+    veil.Rectangle(0, 0, Tw(800), Tw(600));
+    scene.Add(TActor{scene.Shape(veil),
+                     [](double t) { return At(0, 0, 1, Ease(t, kHome - 0.8, kHome) * (1 - Ease(t, kHome, kHome + 0.8))); },
+                     kHome - 0.8, kHome + 0.8});
+    // "The End" in the sky above the roof, whose ridge is at y 200.
+    Title(serif, sans, scene, "The End", nullptr, 9.0, 120);
+    return scene.Write(Rgb(0x1c1c46));
 }
 
 }  // namespace

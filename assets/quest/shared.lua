@@ -357,7 +357,7 @@ function Person(t)
                 Free(hero)
             end
         end,
-        on_arrive = function(hero, self) self:Signal() end,
+        on_arrive = function(hero, self) CallOn(self, hero) end,
         on_use_inv = function(item, hero, self)
             game:ClearInvUsage()
             if t.give and t.give(item, hero, self) then return 2 end
@@ -368,10 +368,18 @@ function Person(t)
     }
 end
 
--- Has the person play a scene with the hero in its own coroutine (after taking an item).
-function PlayWith(person, scene)
-    person.pending = scene
+-- The hero turns to a person, whose coroutine answers from the next step on: she waits for
+-- that answer busy, so no click in between finds her free with the person's scene on its way;
+-- the person frees her when its scene ends.
+function CallOn(person, hero)
+    Busy(hero)
     person:Signal()
+end
+
+-- Has the person play a scene with the hero in its own coroutine (after taking an item).
+function PlayWith(person, play)
+    person.pending = play
+    CallOn(person, scene.hero)
 end
 
 -- Whether a topic was asked in this game: the game state keeps "asked_<topic>" (the id without

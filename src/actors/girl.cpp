@@ -109,7 +109,7 @@ void tGirl::LoadZone(str name) {
     zone->SetName(m_name);
     str file = name + ".dcombo";
     if (m_scene) file = m_scene->ComputeAssetName(file);
-    if (zone->LoadCombolist(file) != 0) LOGIT("tGirl[%s]::LoadZone(%s) failed\n", m_name.c_str(), file.c_str());
+    if (zone->LoadCombolist(file) != 0) LOGFAIL("tGirl[%s]::LoadZone(%s) failed\n", m_name.c_str(), file.c_str());
     AssignZone(zone);
 }
 
@@ -154,7 +154,7 @@ void tGirl::RegisterAnimFile(str file) {
     str asset = m_scene ? m_scene->ComputeAssetName(file) : file;
     std::shared_ptr<TAnimatedTexture> anim = BestAnimatedRef(asset);
     if (!anim) {
-        LOGIT("tGirl::RegisterAnimFile(%s) failed\n", file.c_str());
+        LOGFAIL("tGirl::RegisterAnimFile(%s) failed\n", file.c_str());
         return;
     }
     m_animFile = str();
@@ -163,7 +163,7 @@ void tGirl::RegisterAnimFile(str file) {
     zrLua L;
     L.open();
     if (L.loadbuffer(script.c_str(), script.length(), asset.c_str()) != 0 || qmLuaPCall(L, 0, 0, 0) != 0)
-        LOGIT("tGirl::RegisterAnimFile(%s): %s\n", file.c_str(), lua_tostring(L, -1));
+        LOGFAIL("tGirl::RegisterAnimFile(%s): %s\n", file.c_str(), lua_tostring(L, -1));
     lua_settop(L, 0);
     lua_pushnil(L);
     while (lua_next(L, LUA_GLOBALSINDEX) != 0) {

@@ -79,9 +79,6 @@ public:
     void RunScript(RESUME code);
     RESUME IsTimeToRunScript();
     void Signal();
-    // Resumes a coroutine signalled since its last resume, once its turn in the step has passed
-    // (the scene asks after every actor's step); whether it ran.
-    bool AnswerSignal();
     void CallPointAtFn(bool shown);
     uint32_t GetResumeMask() const { return m_resumeMask; }
     lua_State* GetThread() const { return m_thread.state(); }
@@ -274,9 +271,12 @@ private:
     void SetMotion(MOTION m);
     void HandleArrival();
     void PlayInvalidClickSound();
-    // The scene's walk mesh when it has triangles. A scene whose mesh is missing or failed to
-    // load has no ground to keep actors on: they move freely instead of snapping to the origin.
+    // The scene's walk mesh when it has triangles. Without (a mesh never loaded) nothing keeps
+    // actors on the ground: they move freely instead of snapping to the origin.
     tMesh* GetWalkableGround() const;
+    // The scene's walk mesh could not be read (logged when the scene loaded): no one walks
+    // there, but actors that pass over the mesh.
+    bool HasNoFloor() const;
     void SafeDumpSprite(std::shared_ptr<TSprite>& sprite);
     void SetFlags(unsigned flags);
     void MoveSpritesToHolder(std::shared_ptr<TSprite> const& from, std::shared_ptr<TSprite> const& to);
@@ -286,7 +286,6 @@ private:
     bool m_bExpired = false;
     bool m_bClicked = false;
     bool m_bNewPoly = false;
-    bool m_bSignalled = false;  // a signal woke the coroutine and it has not run since
     uint32_t m_resumeMask = 0;
     int m_wakeFrame = 0;
     int m_frame = 0;

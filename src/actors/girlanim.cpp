@@ -149,7 +149,7 @@ void tGirl::SelectAnimFile(str file) {
     CreateAnimSprite();
     std::shared_ptr<TAnimatedTexture> anim = BestAnimatedRef(m_scene ? m_scene->ComputeAssetName(file) : file);
     if (!anim) {
-        LOGIT("tGirl::SelectAnimFile(%s) failed to find file\n", file.c_str());
+        LOGFAIL("tGirl::SelectAnimFile(%s) failed to find file\n", file.c_str());
         return;
     }
     m_animFile = file;
@@ -211,7 +211,7 @@ void tGirl::MoveSpritesToHolder(std::shared_ptr<TSprite> const& from, std::share
 void tGirl::SetDepthMode(DEPTH m) {
     if (m == DEPTH_BACKMOST) SetDepthValue(0);
     else if (m == DEPTH_FRONTMOST) SetDepthValue(600);
-    else if (m >= 0 || m < DEPTH_OVER_HUD) LOGIT("Unknown depthmode %d\n", static_cast<int>(m));
+    else if (m >= 0 || m < DEPTH_OVER_HUD) LOGFAIL("Unknown depthmode %d\n", static_cast<int>(m));
     std::shared_ptr<TSprite> before = GetSceneSpriteHolder();
     m_depthMode = m;
     MoveSpritesToHolder(before, GetSceneSpriteHolder());

@@ -121,7 +121,7 @@ void tGirl::OnMouseDown(TPoint const& point) {
         if (lua_isfunction(L, -1)) result = CallInvHandler(L, item, this, nullptr, &point, "generic on_misuse_inv");
         lua_settop(L, top);
         if (result == static_cast<int>(RESPONSE::INV_HANDLED)) LOGIT("Got back INV_HANDLED: not walking there.\n");
-        else LOGIT("Got back %d (bug to fix)... so we're going to not walk there anyway.\n", result);
+        else LOGFAIL("Got back %d (bug to fix)... so we're going to not walk there anyway.\n", result);
         return;
     }
     if (hit) {
@@ -138,6 +138,7 @@ void tGirl::OnMouseDown(TPoint const& point) {
         label = zone->GetName();
         zoneHit = true;
     }
+    if (!zoneHit && HasNoFloor()) return;  // a click on a floor that is not there
     tMesh* ground = GetWalkableGround();
     tVector2<float> g = ground ? ground->ClosestPointToMeshFromPoint(w, m_position) : w;
     bool outer = !(zoneHit || g == w);

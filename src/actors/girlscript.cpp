@@ -99,7 +99,7 @@ int tGirl::lf_WalkTo(zrLua& L) {
         if (other) {
             target = other->GetPosition();
         } else {
-            LOGIT("this wasn't present\n");
+            LOGFAIL("this wasn't present\n");
             L.stackdump("walkto");
         }
     } else {
@@ -114,7 +114,7 @@ int tGirl::lf_WalkTo(zrLua& L) {
 int tGirl::lf_ModifySaySpec(zrLua& L) {
     lua_State* s = L.state();
     if (!lua_istable(s, -1)) {
-        LOGIT("tGirl[%s]::ModifySaySpec without a table\n", m_name.c_str());
+        LOGFAIL("tGirl[%s]::ModifySaySpec without a table\n", m_name.c_str());
         return 0;
     }
     lua_pushvalue(s, -1);

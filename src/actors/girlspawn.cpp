@@ -49,7 +49,7 @@ void ReadHotSpot(tGirl* girl, zrLuaTable& desc, zrLua& L) {
     } else if (lua_type(s, -1) == LUA_TSTRING) {
         str label(lua_tostring(s, -1));
         if (girl->GetZone()) girl->SetHotSpot(girl->GetZone()->LookupVertByLabel(label));
-        else LOGIT("named hotspot [%s] with no actor zone\n", label.c_str());
+        else LOGFAIL("named hotspot [%s] with no actor zone\n", label.c_str());
     }
     lua_pop(s, 1);
 }
@@ -59,7 +59,7 @@ void RegisterInSceneTable(tGirlScene& scene, tGirl* girl, zrLua& L, str const& n
     if (!sceneTable) {
         // Before the scene's table exists (a spawn from a file's main chunk) the actor lives in
         // the scene's list only.
-        LOGIT("Spawn(%s) before the scene table exists: not registered by name\n", name.c_str());
+        LOGFAIL("Spawn(%s) before the scene table exists: not registered by name\n", name.c_str());
         return;
     }
     lua_State* s = L.state();
@@ -137,7 +137,7 @@ tGirl* SpawnGirl(tGirlScene& scene, zrLua& L, tVector2<float> pos) {
 
 int tGirl::lf_Spawn(zrLua& L) {
     if (!m_scene) {
-        LOGIT("tGirl[%s]::Spawn without a scene\n", m_name.c_str());
+        LOGFAIL("tGirl[%s]::Spawn without a scene\n", m_name.c_str());
         return 0;
     }
     lua_State* s = L.state();

@@ -67,7 +67,6 @@ void tGirl::ResumeHelper(int nargs) {
     lua_pushthread(thread);
     lua_xmove(thread, main, 1);
     int anchor = luaL_ref(main, LUA_REGISTRYINDEX);
-    m_bSignalled = false;  // the resume answers the signal that woke it
     int status = 0;
     {
         tResumeLevel level;
@@ -75,7 +74,7 @@ void tGirl::ResumeHelper(int nargs) {
     }
     luaL_unref(main, LUA_REGISTRYINDEX, anchor);
     if (status != 0) {
-        LOGIT("tGirl[%s]::lua_resume returned(%d)[stack #%d]\n", m_name.c_str(), status, lua_gettop(thread));
+        LOGFAIL("tGirl[%s]::lua_resume returned(%d)[stack #%d]\n", m_name.c_str(), status, lua_gettop(thread));
         char const* text = lua_tostring(thread, -1);
         zrLua L(thread);
         GlobalLuaError(L, "ResumeHelper", str(text ? text : "(no message)"));
@@ -89,9 +88,7 @@ void tGirl::ResumeHelper(int nargs) {
         lua_settop(thread, 0);
         return;
     }
-    // A signal while it ran was given before its new wait.
     m_resumeMask = 0;
-    m_bSignalled = false;
     if (!qmLuaIsSuspended(thread)) {
         // The behaviour ran to its end: anything it returned is no wait, and the finished
         // coroutine cannot be resumed again.
@@ -106,8 +103,8 @@ void tGirl::ResumeHelper(int nargs) {
 }
 
 void tGirl::RefuseNestedResume() {
-    LOGIT("tGirl[%s] not resumed: %d coroutines are already being resumed inside one another\n", m_name.c_str(),
-          gResumeDepth);
+    LOGFAIL("tGirl[%s] not resumed: %d coroutines are already being resumed inside one another\n", m_name.c_str(),
+            gResumeDepth);
     GlobalLuaError("ResumeHelper", str::getFormatted("Actor %s: coroutines nested more than %d deep (a behaviour "
                                                      "starts another with StartProc or Spawn before it yields)",
                                                      m_name.c_str(), kMaxNestedResumes));
@@ -197,17 +194,7 @@ RESUME tGirl::IsTimeToRunScript() {
 }
 
 void tGirl::Signal() {
-    if (!(m_resumeMask & Bit(RESUME::ON_SIGNAL))) return;
-    m_resumeMask |= Bit(RESUME::NOW);
-    m_bSignalled = true;
-}
-
-bool tGirl::AnswerSignal() {
-    if (!m_bSignalled) return false;
-    m_bSignalled = false;
-    if (!m_thread.state() || !(m_resumeMask & Bit(RESUME::NOW))) return false;
-    RunScript(RESUME::NOW);
-    return true;
+    if (m_resumeMask & Bit(RESUME::ON_SIGNAL)) m_resumeMask |= Bit(RESUME::NOW);
 }
 
 int tGirl::lf_StartProc(zrLua& L) {
@@ -215,7 +202,7 @@ int tGirl::lf_StartProc(zrLua& L) {
     int top = lua_gettop(s);
     if (top < 1 || !lua_isfunction(s, top)) {
         char const* text = top >= 1 ? lua_tostring(s, top) : nullptr;
-        LOGIT("tGirl::StartProc wasn't passed a function [%s]\n", text ? text : luaL_typename(s, top));
+        LOGFAIL("tGirl::StartProc wasn't passed a function [%s]\n", text ? text : luaL_typename(s, top));
         return 0;
     }
     // The running coroutine may be the one replaced: keep it referenced until the call ends.

@@ -156,7 +156,7 @@ void tGirl::SetFacingImmediate(DIR d) {
 
 void tGirl::SetFacingByActor(tGirl* other) {
     if (!other) {
-        LOGIT("SetFacingByActor with bad actors(%p, %p)\n", static_cast<void*>(this), static_cast<void*>(other));
+        LOGFAIL("SetFacingByActor with bad actors(%p, %p)\n", static_cast<void*>(this), static_cast<void*>(other));
         return;
     }
     tVector2<float> lookAt = other->GetPosition();
@@ -171,7 +171,16 @@ void tGirl::MoveAndCollide() {
     tMesh* ground = GetWalkableGround();
     tVector2<float> p = m_position + m_velocity;
     int i = ground ? ground->PolyCollide(p) : -1;
-    if (i >= 0) {
+    if (HasNoFloor()) {
+        // A walk ends where it starts, so what waits for the arrival (its handler, a script)
+        // goes on.
+        if (!AtTarget()) {
+            SetFinalTarget(m_position, m_targetLabel);
+            m_waypoint = m_position;
+            m_velocity = {};
+            if (m_motion == MOTION::WALK) SetMotion(MOTION::STAND);
+        }
+    } else if (i >= 0) {
         m_position = p;
         if (i != m_polyIndex) {
             m_bNewPoly = true;
@@ -221,5 +230,10 @@ void tGirl::StepSounds(float moved) {
 tMesh* tGirl::GetWalkableGround() const {
     tMesh* ground = m_scene ? m_scene->GetGroundMesh() : nullptr;
     return ground && !ground->GetPolys().empty() ? ground : nullptr;
+}
+
+bool tGirl::HasNoFloor() const {
+    tMesh* ground = m_scene ? m_scene->GetGroundMesh() : nullptr;
+    return ground && ground->IsMissing() && !TestFlag(AFLAG_IGNORE_GROUND_MESH);
 }
 

@@ -77,7 +77,7 @@ int tTextSpec::GetBubbleField(zrLuaTable& table) {
     int value = 0;
     if (lua_isboolean(L, -1)) value = lua_toboolean(L, -1) ? 1 : 0;
     else if (lua_type(L, -1) == LUA_TNUMBER) value = zrLua(L).tointeger(-1);
-    else LOGIT("bubble field was neither boolean or number\n");
+    else LOGFAIL("bubble field was neither boolean or number\n");
     lua_pop(L, 1);
     return value;
 }
@@ -110,7 +110,7 @@ tTextSpec Get(TypeWrapper<tTextSpec>, zrLua& L, int index) {
     tTextSpec spec;
     lua_State* s = L.state();
     if (!lua_istable(s, index)) {
-        LOGIT("LUA_GET(TRect) didn't get a table");
+        LOGFAIL("LUA_GET(TRect) didn't get a table");
         return spec;
     }
     lua_pushvalue(s, index);

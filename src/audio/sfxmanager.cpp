@@ -61,7 +61,7 @@ std::shared_ptr<TSoundInstance> tSFXManager::Play(str name, bool loop, int group
         else sound.reset();
     }
     std::shared_ptr<TSoundInstance> instance = sound ? sound->Play(loop) : nullptr;
-    if (!instance) LOGIT("tSFXManager::Play()::Couldn't get %s\n", name.c_str());
+    if (!instance) LOGFAIL("tSFXManager::Play()::Couldn't get %s\n", name.c_str());
     return instance;
 }
 

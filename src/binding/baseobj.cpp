@@ -75,14 +75,14 @@ void baseObj::PushLuaObj(zrLua& L) const {
 int lf_Factory(lua_State* state) {
     zrLua L(state);
     if (!lua_isstring(state, -1)) {
-        LOGIT("lf_Factory called without string\n");
+        LOGFAIL("lf_Factory called without string\n");
         L.stackdump("lf_Factory");
         return 0;
     }
     char const* name = lua_tostring(state, -1);
     tClassInfo* info = tClassInfo::GetClassInfoByName(name);
     if (!info || !info->Factory) {
-        LOGIT("lf_Factory called with bad string[%s]\n", name);
+        LOGFAIL("lf_Factory called with bad string[%s]\n", name);
         L.stackdump("lf_Factory");
         return 0;
     }

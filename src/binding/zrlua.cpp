@@ -71,7 +71,7 @@ void zrLua::newcobject(char const* className, void* object) {
     else lua_pushnil(m_L);
     lua_remove(m_L, -2);  // the global "vtable" (or what stood in its place)
     if (!lua_istable(m_L, -1)) {
-        LOGIT("Failed to newcobject(%s)\n", className);
+        LOGFAIL("Failed to newcobject(%s)\n", className);
         ZRASSERT(false);
         lua_pop(m_L, 1);
         return;
@@ -105,7 +105,7 @@ void zrLua::createvtable(char const* className, char const* parentName) {
         lua_getfield(m_L, -1, "__index");
         lua_remove(m_L, -2);
         if (!lua_istable(m_L, -1)) {
-            LOGIT("Failed to get __index of mtable for %s\n", className);
+            LOGFAIL("Failed to get __index of mtable for %s\n", className);
             ZRASSERT(false);
         }
     }
@@ -117,7 +117,7 @@ void zrLua::createvtable(char const* className, char const* parentName) {
     lua_getfield(m_L, -1, parentName);
     lua_remove(m_L, -2);
     if (lua_isnil(m_L, -1)) {
-        LOGIT("Failed to find parent vtable [%s]\n", parentName);
+        LOGFAIL("Failed to find parent vtable [%s]\n", parentName);
         lua_pop(m_L, 1);
         return;
     }
@@ -147,7 +147,7 @@ char const* zrLua::GetSecondUpValueAsString() {
 
 void zrLua::setmethodclosure(char const* name) {
     if (!lua_istable(m_L, -2)) {
-        LOGIT("setmethod(%s) without a method table\n", name);
+        LOGFAIL("setmethod(%s) without a method table\n", name);
         ZRASSERT(false);
         lua_pop(m_L, 1);
         return;

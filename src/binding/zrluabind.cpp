@@ -50,9 +50,9 @@ TColor Get(TypeWrapper<TColor>, zrLua& L, int index) {
         ReadNumberField(s, index, "a", &color.a);
     } else if (lua_type(s, index) == LUA_TNUMBER) {
         double n = lua_tonumber(s, index);
-        LOGIT("LUA_GET(TColor) got a number %d, %f\n", static_cast<int>(n), n);
+        LOGFAIL("LUA_GET(TColor) got a number %d, %f\n", static_cast<int>(n), n);
     } else {
-        LOGIT("LUA_GET(TColor) didn't get a table %s\n", luaL_typename(s, index));
+        LOGFAIL("LUA_GET(TColor) didn't get a table %s\n", luaL_typename(s, index));
     }
     return color;
 }
@@ -62,7 +62,7 @@ TRect Get(TypeWrapper<TRect>, zrLua& L, int index) {
     index = AbsoluteIndex(s, index);
     TRect rect;
     if (!lua_istable(s, index)) {
-        LOGIT("LUA_GET(TRect) didn't get a table\n");
+        LOGFAIL("LUA_GET(TRect) didn't get a table\n");
         return rect;
     }
     rect.left = ReadIntegerField(L, index, "x");
@@ -77,7 +77,7 @@ tVector2<float> Get(TypeWrapper<tVector2<float>>, zrLua& L, int index) {
     index = AbsoluteIndex(s, index);
     tVector2<float> vector;
     if (!lua_istable(s, index)) {
-        LOGIT("LUA_GET(Vector2) didn't get a table\n");
+        LOGFAIL("LUA_GET(Vector2) didn't get a table\n");
         return vector;
     }
     lua_getfield(s, index, "x");
@@ -95,12 +95,12 @@ baseObj* Get(TypeWrapper<baseObj*>, zrLua& L, int index) {
         lua_getfield(s, index, "this");
         void* pointer = lua_islightuserdata(s, -1) ? lua_touserdata(s, -1) : nullptr;
         lua_pop(s, 1);
-        if (!pointer) LOGIT("object.this was not userdata\n");
+        if (!pointer) LOGFAIL("object.this was not userdata\n");
         return static_cast<baseObj*>(pointer);
     }
     if (lua_islightuserdata(s, index)) {
         void* pointer = lua_touserdata(s, index);
-        LOGIT("Warning: Get(tObject) found untabled object pointer %p\n", pointer);
+        LOGFAIL("Warning: Get(tObject) found untabled object pointer %p\n", pointer);
         return static_cast<baseObj*>(pointer);
     }
     return nullptr;

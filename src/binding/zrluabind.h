@@ -53,7 +53,7 @@ T* Get(TypeWrapper<T*>, zrLua& L, int index) {
     baseObj* object = Get(TypeWrapper<baseObj*>(), L, index);
     if (!object) return nullptr;
     T* typed = dynamic_cast<T*>(object);
-    if (!typed) LOGIT("Get(tObject) got an object of class %s\n", object->GetClassInfo()->name);
+    if (!typed) LOGFAIL("Get(tObject) got an object of class %s\n", object->GetClassInfo()->name);
     return typed;
 }
 
@@ -205,7 +205,7 @@ struct FunctionShape<R (*)(A...)> {
 
 template <typename M>
 void zrLua::pushmethod(M memberFunction, int extra, char const* name) {
-    if (extra != 0) LOGIT("ASSERT: %s\n", "extra == 0");
+    if (extra != 0) LOGFAIL("ASSERT: %s\n", "extra == 0");
     newuserdata(sizeof(M), &memberFunction);
     lua_pushstring(m_L, name);
     lua_pushcclosure(m_L, zrbind::MethodShape<M>::dispatcher, 2);

@@ -8,7 +8,7 @@ namespace {
 void ShowDialogOnWindowManager(str const& script, str const& body, str const& title) {
     TWindowManager* manager = TWindowManager::GetInstance();
     if (!manager) {
-        LOGIT("GlobalLuaError: no window manager to show %s\n", script.c_str());
+        LOGFAIL("GlobalLuaError: no window manager to show %s\n", script.c_str());
         return;
     }
     manager->DisplayDialog(script, body, title, str(""));
@@ -19,11 +19,11 @@ zrLuaErrorDisplay gErrorDisplay = &ShowDialogOnWindowManager;
 str CallerPosition(zrLua& L) {
     lua_Debug info;
     if (!lua_getstack(L.state(), 1, &info)) {
-        LOGIT("lua_getstack failed\n");
+        LOGFAIL("lua_getstack failed\n");
         return str("\n");
     }
     if (!lua_getinfo(L.state(), "nSl", &info)) {
-        LOGIT("lua_getinfo failed\n");
+        LOGFAIL("lua_getinfo failed\n");
         return str("\n");
     }
     str position;
@@ -41,7 +41,7 @@ void GlobalLuaError(zrLua& L, char const* what, str message) {
 }
 
 void GlobalLuaError(char const* what, str message) {
-    LOGIT("GLOBAL LUA ERROR:%s:%s\n", what ? what : "", message.c_str());
+    LOGFAIL("GLOBAL LUA ERROR:%s:%s\n", what ? what : "", message.c_str());
     gErrorDisplay(str("scripts/ok.lua"), str("#") + message, str("#") + str(what ? what : ""));
 }
 
@@ -49,7 +49,7 @@ int concentrate_this_error(zrLua& L, char const* dispatcherName) {
     char const* method = L.GetSecondUpValueAsString();
     GlobalLuaError(L, "Missing base object in Lua function call",
                    str("Called Function ") + str(method ? method : ""));
-    LOGIT("Called %s without a 'this' object\n", dispatcherName);
+    LOGFAIL("Called %s without a 'this' object\n", dispatcherName);
     L.stackdump("no this");
     return 0;
 }

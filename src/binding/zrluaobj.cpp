@@ -165,7 +165,7 @@ void zrLuaTable::setfield(char const* name, zrLuaObj* value) {
     lua_State* L = m_lua.state();
     push();
     if (!lua_istable(L, -1)) {
-        LOGIT("zrLuaTable::setfield(%s) on a value that is not a table\n", name);
+        LOGFAIL("zrLuaTable::setfield(%s) on a value that is not a table\n", name);
         lua_pop(L, 1);
         return;
     }

@@ -54,7 +54,7 @@ void TCredits::Init(TWindowStyle& style) {
     m_Font = style.GetString("font", "");
     m_FontSize = int(style.GetNumber("fontsize", kDefaultFontSize));
     if (m_FontSize < 1) {
-        LOGIT("TCredits: font size %d taken as %d\n", m_FontSize, kDefaultFontSize);
+        LOGFAIL("TCredits: font size %d taken as %d\n", m_FontSize, kDefaultFontSize);
         m_FontSize = kDefaultFontSize;
     }
     m_FontColour = style.GetColor("fontcolor", TColor(1, 1, 1, 1));
@@ -86,7 +86,7 @@ void TCredits::Init(TWindowStyle& style) {
 void TCredits::ReadCreditsFile(str columns[3]) {
     TFile* file = qm_open(m_File.c_str(), kFileReadText);
     if (!file) {
-        LOGIT("TCredits: cannot open credits file %s\n", m_File.c_str());
+        LOGFAIL("TCredits: cannot open credits file %s\n", m_File.c_str());
         return;
     }
     char line[kLineBuffer];

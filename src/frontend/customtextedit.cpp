@@ -89,10 +89,12 @@ void TCustomTextEdit::AfterEdit(str const& before) {
     if (!m_RefusedNow) ShowWindow(m_RefusedWindow, false);
 }
 
+// A character refused for the length passes in silence (a held key would buzz at its repeat
+// rate): the field visibly stops growing. One the fonts cannot draw sounds the refusal and
+// shows why.
 void TCustomTextEdit::NoteRefused(unsigned int code) {
-    if (!IsTypedCharacter(code)) return;
+    if (!IsTypedCharacter(code) || FontsHave(code)) return;
     PlaySound(kRefusedSound);
-    if (FontsHave(code)) return;  // refused for the length: the field visibly stops growing
     m_RefusedNow = true;
     ShowWindow(m_HideWindow, false);
     ShowWindow(m_RefusedWindow, true);
@@ -107,8 +109,8 @@ void TCustomTextEdit::ShowWindow(str const& name, bool show) {
     RedrawScreen();
 }
 
-// Every character sounds, taken or refused; so that fast typing cannot pile the sounds up to
-// full scale, beyond a few at once the oldest stops.
+// So that fast typing cannot pile the sounds up to full scale, beyond a few at once the
+// oldest stops.
 void TCustomTextEdit::PlaySound(str const& name) {
     SoundManagerMutex lock;
     std::erase_if(m_Playing, [](std::shared_ptr<TSoundInstance> const& playing) { return !playing->mStream; });

@@ -1,7 +1,7 @@
 // TCustomTextEdit: the game's text-entry field (it takes the window type "TextEdit"). It can
 // start with a prompt that goes at the first key or click ("clearinitial"), plays a typing sound
-// for each character typed and a refusal sound for a character it does not take (at most three
-// of them sound at once: the oldest stops), enables another window ("enablewindow", an OK
+// for each character typed and a refusal sound for a character the font cannot draw (none for
+// one refused because the field is full; at most three sound at once: the oldest stops), enables another window ("enablewindow", an OK
 // button) only while its text shows a visible character, shows a window ("refusedwindow", a word
 // saying so) when a letter is refused because the font cannot draw it, and hides that and
 // another window ("hidewindow", a complaint about the text) as soon as the text changes.
@@ -39,7 +39,7 @@ private:
     void StartTyping();
     void PlaySound(str const& name);
     void PlayTypingSound();
-    // Tells the player of a character not taken: a sound, and the word when the font lacks it.
+    // Tells the player of a character the font lacks: a sound and the word.
     void NoteRefused(unsigned int code);
     void UpdateEnabled();
     void AfterEdit(str const& before);

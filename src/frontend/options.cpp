@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "audio/gameclock.h"
 #include "audio/sfxmanager.h"
 #include "files/prefs.h"
 #include "frontend/frontendwindows.h"
@@ -11,7 +10,6 @@
 #include "settings/settings.h"
 #include "settings/soundgroups.h"
 #include "sound/soundmanager.h"
-#include "sound/soundmutex.h"
 #include "widgets/button.h"
 #include "widgets/slider.h"
 #include "windows/windowmessage.h"
@@ -34,6 +32,14 @@ constexpr tSliderPreference window_value_map[] = {
     {"voxlevelslider", "voxlevel", 750},
     {"walkspeedslider", "walkspeed", 0},
     {"talkspeedslider", "talkspeed", 0},
+};
+
+// A volume slider: the sound groups it sets and the sample played when it is let go.
+struct tVolumeSlider {
+    char const* slider;
+    int groups[2];
+    char const* sample;
+    int sampleGroup;
 };
 
 constexpr tVolumeSlider kVolumeSliders[] = {
@@ -79,7 +85,6 @@ void TOptions::PostChildrenInit(TWindowStyle&) {
         if (TSlider* slider = FindChildAs<TSlider>(this, row.slider))
             slider->SetValue(float(prefs->GetInt(row.key, row.defaultValue, player)) / 1000.0f, false);
     }
-    m_Shown = true;
 }
 
 bool TOptions::OnMessage(TMessage* message) {
@@ -94,17 +99,7 @@ bool TOptions::OnMessage(TMessage* message) {
     }
     if (TSoundManager* sound = TSoundManager::GetInstance())
         for (int group : row->groups) sound->SetTypeVolume(group, slider->GetValue());
-    if (m_Shown && IsPaused()) SoundWhileMoving(*row);
     return true;
-}
-
-// Over the paused game every sound of the game is paused, so nothing would tell the player how
-// loud a group now is until the slider is let go: while it moves, its sample plays at the new
-// level, once again each time it has ended.
-void TOptions::SoundWhileMoving(tVolumeSlider const& row) {
-    std::shared_ptr<TSoundInstance>& sample = m_Samples[row.slider];
-    SoundManagerMutex lock;
-    if (!sample || !sample->mStream) sample = g_SFXManager.Play(row.sample, false, row.sampleGroup);
 }
 
 void TOptions::SaveVolumes() {

@@ -39,7 +39,7 @@ void ReadSceneList(lua_State* L) {
     g_SceneDescs.clear();
     lua_getglobal(L, "scenelist");
     if (!lua_istable(L, -1)) {
-        LOGIT("scenelist wasn't a table\n");
+        LOGFAIL("scenelist wasn't a table\n");
     } else {
         int list = lua_gettop(L);
         for (int i = 1;; ++i) {
@@ -65,7 +65,7 @@ void ReadSceneList(lua_State* L) {
 void ReadCursorList(lua_State* L) {
     lua_getglobal(L, "cursorlist");
     if (!lua_istable(L, -1)) {
-        LOGIT("No cursorlist table\n");
+        LOGFAIL("No cursorlist table\n");
         lua_pop(L, 1);
         return;
     }
@@ -96,7 +96,7 @@ bool LoadCurrentPlayersGame() {
 void InitializeSceneNames() {
     auto script = std::make_unique<TScript>();
     if (!script->RunScript(kSceneListFile)) {
-        LOGIT("RunScript failed\n");
+        LOGFAIL("RunScript failed\n");
         return;
     }
     lua_State* L = script->GetState();
@@ -122,7 +122,7 @@ tSceneDesc const* FindSceneDesc(str const& name) {
 
 bool LoadSceneNumber(int index) {
     if (index < 0 || index >= int(g_SceneDescs.size())) {
-        LOGIT("LoadSceneNumber(%d): no such scene\n", index);
+        LOGFAIL("LoadSceneNumber(%d): no such scene\n", index);
         return false;
     }
     gCurrentScene = index;
@@ -160,7 +160,7 @@ bool LoadMainSceneByName(str const& name) {
     if (gSceneLoader) return gSceneLoader(name);
     tScene* scene = *TheScene();
     if (!scene) {
-        LOGIT("No main scene to load scene %s\n", name.c_str());
+        LOGFAIL("No main scene to load scene %s\n", name.c_str());
         return false;
     }
     return scene->LoadSceneByName(name, false);

@@ -116,7 +116,7 @@ void TServerSubmit::SubmitToServer(str name, str account, str password, bool rem
     SwitchModes(true);
     if (!started) {
         // Polling now would report the request before this one.
-        LOGIT("TServerSubmit: the submission was refused before any request\n");
+        LOGFAIL("TServerSubmit: the submission was refused before any request\n");
         ShowFailure(RefusedMessage(!SafeString(account.empty() ? name : account)));
         return;
     }

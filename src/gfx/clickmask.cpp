@@ -10,7 +10,7 @@ bool tClickMask::Load(str const& maskName) {
     m_Width = m_Height = 0;
     std::shared_ptr<TTexture> texture = BestRef(maskName, "?simple");
     if (!texture) {
-        LOGIT("Failed to load intercept mask %s\n", maskName.c_str());
+        LOGFAIL("Failed to load intercept mask %s\n", maskName.c_str());
         return false;
     }
     TColor32* pixels = nullptr;

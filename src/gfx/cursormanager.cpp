@@ -32,7 +32,7 @@ void tCursorManager::ActivateCursor(str name) {
     m_Current = name;
     auto def = m_Defs.find(name);
     if (def != m_Defs.end()) ActivateCursorDef(def->second);
-    else LOGIT("Failed to ActivateCursor(%s)\n", name.c_str());
+    else LOGFAIL("Failed to ActivateCursor(%s)\n", name.c_str());
 }
 
 // The software image goes first: where the display shows hardware cursors, the hardware

@@ -84,7 +84,7 @@ bool TFxSprite::Init(str name, TFxSpriteAnimTask* task, bool restart) {
     m_System.RegisterDataSource(kLocusSource, &m_Locus);
     m_System.RegisterDataSource(kUpSource, &m_Up);
     if (!m_System.Init(name)) {
-        LOGIT("TFxSprite: could not load effect %s\n", name.c_str());
+        LOGFAIL("TFxSprite: could not load effect %s\n", name.c_str());
         return false;
     }
     m_EffectName = name;

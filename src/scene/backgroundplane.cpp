@@ -24,7 +24,7 @@ bool tBGPlane::LoadFile(str file, int layer) {
     m_file = file;
     m_texture = BestRefNotKept(file, SLOWEXT);
     if (!m_texture) {
-        LOGIT("Failed to load %s\n", file.c_str());
+        LOGFAIL("Failed to load %s\n", file.c_str());
         return false;
     }
     int width = static_cast<int>(m_texture->GetWidth());
@@ -35,7 +35,7 @@ bool tBGPlane::LoadFile(str file, int layer) {
         m_texture = BestRef(file, "");
         m_bTiled = false;
         if (!m_texture) {
-            LOGIT("Failed to load %s\n", file.c_str());
+            LOGFAIL("Failed to load %s\n", file.c_str());
             return false;
         }
     } else {
@@ -51,7 +51,7 @@ bool tBGPlane::ReloadFile() {
     std::shared_ptr<TTexture> picture = m_texture ? m_texture : BestRefNotKept(m_file, SLOWEXT);
     m_texture.reset();
     if (!picture) {
-        LOGIT("Failed to load %s\n", m_file.c_str());
+        LOGFAIL("Failed to load %s\n", m_file.c_str());
         return false;
     }
     return MakeTiles(*picture);
@@ -60,7 +60,7 @@ bool tBGPlane::ReloadFile() {
 bool tBGPlane::MakeSingleSprite() {
     std::shared_ptr<TSprite> sprite = TSprite::Create(m_layer, m_texture);
     if (!sprite) {
-        LOGIT("Failed to create sprite\n");
+        LOGFAIL("Failed to create sprite\n");
         return false;
     }
     PlaceSprite(*sprite, 0, 0, m_blendMode);
@@ -81,7 +81,7 @@ bool tBGPlane::MakeTiles(TTexture& picture) {
                 TTexture::Create(static_cast<unsigned>(tileWidth), static_cast<unsigned>(tileHeight), alpha);
             std::shared_ptr<TSprite> sprite = tile ? TSprite::Create(m_layer, tile) : nullptr;
             if (!sprite) {
-                LOGIT("Failed to create sprite\n");
+                LOGFAIL("Failed to create sprite\n");
                 return false;
             }
             TRect source(x, y, x + tileWidth, y + tileHeight);

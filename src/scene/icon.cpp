@@ -174,7 +174,7 @@ bool tIcon::OnMouseDown(TPoint const& /*point*/) { return true; }
 bool tIcon::OnMouseUp(TPoint const& /*point*/) {
     if (!IsHovered()) return false;
     if (!m_Command) {
-        LOGIT("tIcon with NO FUNCTION!\n");
+        LOGFAIL("tIcon with NO FUNCTION!\n");
         return true;
     }
     lua_State* L = m_Command->GetState();

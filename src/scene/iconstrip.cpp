@@ -103,7 +103,7 @@ void tIconStrip::FillIcon(tIcon* icon, str const& key, str const& inUse, str& te
     std::shared_ptr<TTexture> picture = BestRef(entry->bar_anim, "");
     if (!picture) picture = BestRef(entry->anim, "");
     if (!picture) {
-        LOGIT("Couldn't find Inventory Anim %s\n", entry->bar_anim.c_str());
+        LOGFAIL("Couldn't find Inventory Anim %s\n", entry->bar_anim.c_str());
         return;
     }
     if (key == inUse || icon->IsHovered()) text = entry->text;

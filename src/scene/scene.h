@@ -259,7 +259,6 @@ private:
     // The actor's effect has a sprite of its own in one of the holders' trees.
     bool IsPartyDrawnBySprite(tGirl const& actor) const;
     void StepActors();
-    void AnswerSignals();
     void RemoveExpired(size_t index);
     void UpdateDrawEnvSlide();
     void ShowPopup();

@@ -362,7 +362,7 @@ void tScene::SetRoomScale(float y0, float y1, float s0, float s1) {
 
 float tScene::ComputeRoomScale(float y) const {
     float t = 0.5f;
-    if (m_roomY1 == m_roomY0) LOGIT("bad inv_flerp(%f, %f)\n", double(m_roomY0), double(m_roomY1));
+    if (m_roomY1 == m_roomY0) LOGFAIL("bad inv_flerp(%f, %f)\n", double(m_roomY0), double(m_roomY1));
     else t = (y - m_roomY0) / (m_roomY1 - m_roomY0);
     float const s = m_roomScale0 + t * (m_roomScale1 - m_roomScale0);
     if (s < m_roomScale0) return m_roomScale0;

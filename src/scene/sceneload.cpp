@@ -53,12 +53,19 @@ std::unique_ptr<zrLuaTable> GlobalTable(zrLua& L, char const* name) {
     return std::make_unique<zrLuaTable>(L.state(), name);
 }
 
+// Logs a value of a scene's description (on top of the stack) whose type its key does not take;
+// nothing for a value that is not there.
+void LogWrongType(str const& scene, char const* key, lua_State* L, char const* wanted) {
+    if (lua_isnil(L, -1)) return;
+    LOGFAIL("Scene %s: %s is a %s, not %s; it is ignored\n", scene.c_str(), key, luaL_typename(L, -1), wanted);
+}
+
 void LoadSpeechTableOnce() {
     if (tScene::s_SpeechTableLoaded) return;
     TPlatform* platform = TPlatform::GetInstance();
     if (platform && platform->GetStringTable()) tScene::s_SpeechTable = *platform->GetStringTable();
     if (!tScene::s_SpeechTable.MergeStringTable(str(kSharedStrings)))
-        LOGIT("No shared string table %s\n", kSharedStrings);
+        LOGFAIL("No shared string table %s\n", kSharedStrings);
     tScene::s_SpeechTableLoaded = true;
 }
 
@@ -69,7 +76,7 @@ void SetSceneFileLookup(tSceneFileLookup lookup) { gSceneFileLookup = lookup; }
 // ---- asset names ----
 
 void tScene::SetAssetPath(str path) {
-    if (!path.empty() && path[0] == '/') LOGIT("ASSERT: %s\n", "path[0] != '/'");
+    if (!path.empty() && path[0] == '/') LOGFAIL("ASSERT: %s\n", "path[0] != '/'");
     m_assetPath = path;
 }
 
@@ -83,7 +90,7 @@ ZRRES tScene::LoadAtlas(str name) {
     str file = ComputeAssetName(name);
     std::shared_ptr<TAnimatedTexture> atlas = BestAnimatedRef(file);
     if (!atlas) {
-        LOGIT("Failed to load atlas %s\n", file.c_str());
+        LOGFAIL("Failed to load atlas %s\n", file.c_str());
         return ZR_FAIL;
     }
     m_atlases.push_back(atlas);
@@ -111,7 +118,7 @@ bool tScene::AssignAtlasTexture(std::shared_ptr<TAnimatedSprite> sprite, str fra
         }
         return true;
     }
-    LOGIT("AssignAtlasTexture(%s) failed\n", frame.c_str());
+    LOGFAIL("AssignAtlasTexture(%s) failed\n", frame.c_str());
     return false;
 }
 
@@ -148,7 +155,7 @@ bool tScene::AddBGImage(str name, int layer, BLENDMODE blend) {
 void tScene::InitializeText() {
     m_sprTextOverlay = TAnimatedSprite::Create(2000);
     if (!AssignAtlasTexture(m_sprTextOverlay, str("text_overlay")))
-        LOGIT("Failed to get text_overlay.png frame\n");
+        LOGFAIL("Failed to get text_overlay.png frame\n");
     m_sprTextOverlay->mDrawSpec = TDrawSpec(TVec2(0, 0), 1, 1, 0);
     m_sprTextOverlay->SetVisible(false);
     if (m_sprScreen) m_sprScreen->AddChild(m_sprTextOverlay);
@@ -168,13 +175,13 @@ void tScene::PrepareLuaEnvironment(zrLua& L) { ::PrepareLuaEnvironment(L); }
 void tScene::ValidateLua(zrLua& L, str file) {
     TFile f;
     if (!f.Open(file, kFileRead)) {
-        LOGIT("Couldn't open %s\n", file.c_str());
+        LOGFAIL("Couldn't open %s\n", file.c_str());
         return;
     }
     unsigned long size = f.Size();
     std::string buffer(size, '\0');
     if (f.Read(buffer.data(), size) < size) {
-        LOGIT("Couldn't read %s\n", file.c_str());
+        LOGFAIL("Couldn't read %s\n", file.c_str());
         return;
     }
     if (L.loadbuffer(buffer.data(), buffer.size(), file.c_str()) != 0) {
@@ -201,7 +208,7 @@ bool tScene::LoadSceneByName(str name, bool) {
     SwapContents(loaded);
     int const oldCanReturn = gGamestate.Get("canreturnfromscene");
     if (!LoadInto(name)) {
-        LOGIT("Scene %s not loaded; the scene stays as it was\n", name.c_str());
+        LOGFAIL("Scene %s not loaded; the scene stays as it was\n", name.c_str());
         m_name = str();  // its metrics never began
         Unload(false);
         SwapContents(loaded);
@@ -265,17 +272,17 @@ void tScene::PrepareForScripts(str const& name) {
 
 std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(str const& scriptFile) {
     if (!m_pScript->RunScript(str(kSharedScript))) {
-        LOGIT("%s failed\n", kSharedScript);
+        LOGFAIL("%s failed\n", kSharedScript);
         ValidateLua(m_lua, str(kSharedScript));
         return nullptr;
     }
     if (!m_pScript->RunScript(scriptFile)) {
-        LOGIT("FILENAME %s failed\n", scriptFile.c_str());
+        LOGFAIL("FILENAME %s failed\n", scriptFile.c_str());
         ValidateLua(m_lua, scriptFile);
         return nullptr;
     }
     std::unique_ptr<zrLuaTable> spec = GlobalTable(m_lua, "scene_spec");
-    if (!spec) LOGIT("%s: scene_spec wasn't a table\n", scriptFile.c_str());
+    if (!spec) LOGFAIL("%s: scene_spec wasn't a table\n", scriptFile.c_str());
     return spec;
 }
 
@@ -287,7 +294,7 @@ void tScene::BuildFromDescription(zrLuaTable& spec, str const& scriptFile) {
     LoadBGImages(spec);
     LoadGroundFromSpec(spec);
 
-    if (GetLuaObj()) LOGIT("ASSERT: %s\n", "GetLuaObj() == NULL");
+    if (GetLuaObj()) LOGFAIL("ASSERT: %s\n", "GetLuaObj() == NULL");
     else CreateLuaObj(m_lua);
     PushLuaObj(m_lua);
     m_lua.setglobal("scene");
@@ -391,6 +398,7 @@ void tScene::LoadAtlases(zrLuaTable& spec) {
         return;
     }
     if (!lua_istable(L, -1)) {
+        LogWrongType(m_name, "atlas", L, "a string or a table");
         lua_pop(L, 1);
         return;
     }
@@ -411,6 +419,7 @@ void tScene::LoadBGImages(zrLuaTable& spec) {
         return;
     }
     if (!lua_istable(L, -1)) {
+        LogWrongType(m_name, "bg_image", L, "a string or a table");
         lua_pop(L, 1);
         return;
     }
@@ -425,6 +434,7 @@ void tScene::LoadBGImages(zrLuaTable& spec) {
             continue;
         }
         if (type != LUA_TTABLE) {
+            LogWrongType(m_name, "an entry of bg_image", L, "a string or a table");
             lua_pop(L, 1);
             break;
         }
@@ -446,9 +456,12 @@ void tScene::LoadGroundFromSpec(zrLuaTable& spec) {
     lua_State* L = spec.state();
     if (lua_type(L, -1) == LUA_TSTRING) {
         str ground(lua_tostring(L, -1));
-        if (LoadGround(ground) != ZR_OK) LOGIT("LoadGround(%s) failed\n", ground.c_str());
+        if (LoadGround(ground) != ZR_OK) LOGFAIL("LoadGround(%s) failed\n", ground.c_str());
     } else {
-        LOGIT("No ground string or table detected\n");
+        LogWrongType(m_name, "ground", L, "a string");
+        LOGFAIL("No ground string or table detected\n");
+        // Unless the scene's own code loaded one, there is no floor.
+        if (m_ground->GetPolys().empty()) m_ground->MarkMissing();
     }
     lua_pop(L, 1);
 }
@@ -457,8 +470,9 @@ void tScene::SpawnActorList(zrLuaTable& spec, str const& scriptFile) {
     spec.getfield("actorlist");
     lua_State* L = spec.state();
     if (!lua_istable(L, -1)) {
+        LogWrongType(m_name, "actorlist", L, "a table");
         lua_pop(L, 1);
-        LOGIT("No actor defined in %s\n", scriptFile.c_str());
+        LOGFAIL("No actor defined in %s\n", scriptFile.c_str());
         return;
     }
     zrLuaTable actors(L, "actorlist");

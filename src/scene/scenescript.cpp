@@ -93,13 +93,13 @@ static bool SameLuaState(lua_State* a, lua_State* b) {
 
 int tScene::lf_Spawn(zrLua& L) {
     if (!lua_istable(L.state(), 2)) {
-        LOGIT("tScene:Spawn wants an actor description table\n");
+        LOGFAIL("tScene:Spawn wants an actor description table\n");
         return 0;
     }
     // An actor lives in its scene's state; a description from another state (a sub-scene's
     // file, whose "scene" is the main scene while it loads) cannot be moved there.
     if (!SameLuaState(L.state(), m_lua.state())) {
-        LOGIT("tScene:Spawn from outside the scene's Lua state refused\n");
+        LOGFAIL("tScene:Spawn from outside the scene's Lua state refused\n");
         return 0;
     }
     lua_pushvalue(L.state(), 2);
@@ -169,7 +169,7 @@ int tScene::lf_SetCameraFollowActor(zrLua& L) {
     tGirl* actor = ActorFromValue(s, 2, isActor);
     if (isActor) m_pCameraActor = actor;
     else if (lua_isnoneornil(s, 2)) m_pCameraActor = nullptr;
-    else LOGIT("oops. Unimplemented lf_SetCameraFollowActor!!\n");
+    else LOGFAIL("oops. Unimplemented lf_SetCameraFollowActor!!\n");
     return 0;
 }
 

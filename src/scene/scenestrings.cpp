@@ -23,7 +23,7 @@ str TableText(TStringTable* table, str const& label) {
 char const* LabelOnTop(lua_State* L, char const* tag, char const* report) {
     if (lua_gettop(L) >= 1 && lua_type(L, -1) == LUA_TSTRING) return lua_tostring(L, -1);
     zrLua(L).stackdump(tag);
-    LOGIT("%s", report);
+    LOGFAIL("%s", report);
     return nullptr;
 }
 }  // namespace
@@ -54,7 +54,7 @@ str SceneGrabString(TStringTable* table, str label) { return TableText(table, la
 str SceneLocaliseString(TStringTable* table, str label) {
     str text = SceneGrabString(table, label);
     if (!text.empty()) return text;
-    LOGIT("Failed to find localized text for [%s]\n", label.c_str());
+    LOGFAIL("Failed to find localized text for [%s]\n", label.c_str());
     return label;
 }
 
@@ -93,13 +93,13 @@ int SceneLuaGrabString(lua_State* L, TStringTable* table) {
 
 int SceneLuaGrabFormattedString(lua_State* L, TStringTable* table) {
     if (lua_gettop(L) < 2 || !lua_istable(L, -1)) {
-        LOGIT("grabformattedstring needs a label and a parameter table\n");
+        LOGFAIL("grabformattedstring needs a label and a parameter table\n");
         return 0;
     }
     char const* label = lua_tostring(L, -2);
     int count = lua_getn(L, -1);
     if (count > kMaxFormatParams) {
-        LOGIT("Too many params (%d) to grabformattedstring\n", count);
+        LOGFAIL("Too many params (%d) to grabformattedstring\n", count);
         return 0;
     }
     lua_pushvalue(L, -1);

@@ -1,6 +1,5 @@
-// tScene: the game step (game over, deferred popup, requests, music volume, actors, the signals
-// they gave one another, their removal, draw-environment slide) and the fade's stepping towards
-// its target colour.
+// tScene: the game step (game over, deferred popup, requests, music volume, actors and their
+// removal, draw-environment slide) and the fade's stepping towards its target colour.
 //
 // The requests recorded by scripts are carried out at the start of the step, before any actor's
 // coroutine runs in it, so no coroutine is ever deleted while it runs.
@@ -58,25 +57,6 @@ void tScene::StepActors() {
         actor->Update();
         if (actor->IsExpired()) RemoveExpired(i);
     }
-    AnswerSignals();
-}
-
-// A signal given during the step is answered in it, whichever order the actors step in: the
-// person the hero hands an item to takes her into its scene before the step ends, so no input
-// between steps finds her free while the scene is already on its way. A signal that an answer
-// gives is answered too, up to a few rounds; one beyond waits for the next step.
-void tScene::AnswerSignals() {
-    constexpr int kMaxRounds = 8;
-    for (int round = 0; round < kMaxRounds; ++round) {
-        bool answered = false;
-        for (size_t i = 0; i < m_actors.size(); ++i) {
-            tGirl* actor = m_actors[i];
-            if (!actor || !actor->AnswerSignal()) continue;
-            answered = true;
-            if (actor->IsExpired()) RemoveExpired(i);
-        }
-        if (!answered) return;
-    }
 }
 
 void tScene::RemoveExpired(size_t index) {
@@ -84,7 +64,7 @@ void tScene::RemoveExpired(size_t index) {
     zrLuaTable* table = GetLuaObj();
     char const* name = actor->GetNameC();
     if (table && name && *name && table->hasfield(name)) table->zapfield(name);
-    else LOGIT("SCENE DIDN'T HAVE ACTOR %s registered\n", name ? name : "");
+    else LOGFAIL("SCENE DIDN'T HAVE ACTOR %s registered\n", name ? name : "");
     // Its label goes with it, and what lay beneath it may now be under the mouse.
     if (m_pHoverActor == actor) {
         m_pHoverActor = nullptr;

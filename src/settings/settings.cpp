@@ -98,7 +98,18 @@ TSettings::TSettings() {
     m_pPrefs = new TPrefs(true);
     m_pHiscores = new TQmHiscores(true);
     SetCurrentGameMode(0);
-    SetCurrentUser(GetCurrentUser());
+    SetCurrentUser(SavedCurrentUserWithinThePlayers());
+}
+
+// The saved current player, within the players there are: a damaged preferences file can come
+// back with fewer players than the index counted, and an index past them would select nobody.
+int TSettings::SavedCurrentUserWithinThePlayers() {
+    int saved = GetCurrentUser();
+    int kept = std::clamp(saved, -1, GetNumUsers() - 1);
+    if (kept != saved)
+        LOGFAIL("The saved current player %d is missing from the %d player(s) kept; player %d is selected\n", saved,
+                GetNumUsers(), kept);
+    return kept;
 }
 
 TSettings::~TSettings() {
@@ -123,7 +134,7 @@ int TSettings::GetCurrentUser() { return m_pPrefs->GetInt("curuser", -1, kGlobal
 
 void TSettings::SetCurrentUser(int i) {
     if (i < -1 || i >= GetNumUsers()) {
-        LOGIT("SetCurrentUser(%d): no such player\n", i);
+        LOGFAIL("SetCurrentUser(%d): no such player\n", i);
         return;
     }
     m_pPrefs->SetInt("curuser", i, kGlobalSlot, true);
@@ -136,7 +147,7 @@ str TSettings::GetCurrentUserName() { return GetUserName(m_pPrefs->GetInt("curus
 
 void TSettings::ChangeCurrentUserName(str name) {
     if (::IsBlankName(name)) {
-        LOGIT("ChangeCurrentUserName: a blank name is not taken\n");
+        LOGFAIL("ChangeCurrentUserName: a blank name is not taken\n");
         return;
     }
     m_pPrefs->SetStr("name", name, m_pPrefs->GetInt("curuser", 0, kGlobalSlot), true);
@@ -146,7 +157,7 @@ str TSettings::GetUserName(int i) { return m_pPrefs->GetStr("name", "", i); }
 
 void TSettings::CreateNewUser(str name) {
     if (::IsBlankName(name)) {
-        LOGIT("CreateNewUser: a blank name makes no player\n");
+        LOGFAIL("CreateNewUser: a blank name makes no player\n");
         return;
     }
     int slot = GetNumUsers();
@@ -163,7 +174,7 @@ void TSettings::CreateNewUser(str name) {
 
 void TSettings::DeleteUser(int i) {
     if (i < 0 || i >= GetNumUsers()) {
-        LOGIT("DeleteUser(%d): no such player\n", i);
+        LOGFAIL("DeleteUser(%d): no such player\n", i);
         return;
     }
     m_pPrefs->DeleteUser(static_cast<unsigned>(i));
@@ -290,7 +301,7 @@ str TSettings::GetQMGameModeName(int mode) {
 str TSettings::GetQMMedalName(int i) {
     tAwardDef const* def = gAwardsManager.GetAwardDef(i);
     if (!def) {
-        LOGIT("GetQMMedalName(%d) returns [NULL]\n", i);
+        LOGFAIL("GetQMMedalName(%d) returns [NULL]\n", i);
         return str();
     }
     LOGIT("GetQMMedalName(%d) returns [%s]\n", i, def->name.c_str());
@@ -358,7 +369,7 @@ bool SetStartMode(int mode) {
     case 4:
         return Call(gStartModes.startActivityMode);
     default:
-        LOGIT("Bad STARTMODE %d\n", mode);
+        LOGFAIL("Bad STARTMODE %d\n", mode);
         return false;
     }
 }

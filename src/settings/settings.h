@@ -80,6 +80,7 @@ private:
     TSettings(TSettings const&) = delete;
     TSettings& operator=(TSettings const&) = delete;
 
+    int SavedCurrentUserWithinThePlayers();
     int GetLevel(char const* key);
     void SetMasterVolume(float volume);
     void PopModalsUntil(char const* stopAfterName);

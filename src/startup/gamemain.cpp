@@ -65,10 +65,10 @@ void DeliverToWindowManager(TEvent* event) {
 void RunWindowManagerScript(char const* file) {
     TScript* script = WindowManagerScript();
     if (!script) {
-        LOGIT("No window script to run %s\n", file);
+        LOGFAIL("No window script to run %s\n", file);
         return;
     }
-    if (!script->RunScript(file)) LOGIT("Script %s did not run (missing or failed)\n", file);
+    if (!script->RunScript(file)) LOGFAIL("Script %s did not run (missing or failed)\n", file);
 }
 
 // --- the free functions scripts see ---
@@ -119,7 +119,7 @@ int LuaIsVoiceEnabled(lua_State* L) {
 int LuaGlobalFlash(lua_State* L) {
     char const* path = lua_tostring(L, 1);
     if (!path) {
-        LOGIT("GlobalFlash: no movie path\n");
+        LOGFAIL("GlobalFlash: no movie path\n");
         return 0;
     }
     g_FlashMinder.StartFlash(path);
@@ -170,7 +170,7 @@ void TinderloftInit() {
 str zrPushModal(str name) {
     TWindowManager* manager = TWindowManager::GetInstance();
     if (!manager) {
-        LOGIT("PushModal(%s): no window manager\n", name.c_str());
+        LOGFAIL("PushModal(%s): no window manager\n", name.c_str());
         return str();
     }
     zrModalWindow* modal = new zrModalWindow();
@@ -181,7 +181,7 @@ str zrPushModal(str name) {
 
 void SetUpLua(lua_State* L) {
     if (!L) {
-        LOGIT("The window manager has no script state; the game's Lua globals are left out\n");
+        LOGFAIL("The window manager has no script state; the game's Lua globals are left out\n");
         return;
     }
     zrLua lua(L);  // not owning: the window script keeps its state
@@ -209,7 +209,7 @@ int DemoFramesFromEnvironment() {
     errno = 0;
     long frames = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || errno != 0 || frames < 0 || frames > 1000000000L) {
-        LOGIT("TINDERLOFT_DEMO_FRAMES=\"%s\" is not a frame count; ignored\n", text);
+        LOGFAIL("TINDERLOFT_DEMO_FRAMES=\"%s\" is not a frame count; ignored\n", text);
         return -1;
     }
     return int(frames);

@@ -33,7 +33,7 @@ bool zrModalWindow::StartClose() {
         transition->SetMode(kModeMovingOut);
         return true;
     }
-    LOGIT("No transition window! Just closing!");
+    LOGFAIL("No transition window! Just closing!");
     TMessage* close = NewWindowMessage(TMessage::kCloseWindow, GetIdString());
     SetMessageTarget(close, this);
     SendWindowMessage(close);

@@ -45,7 +45,7 @@ bool DFileTFile::Open(char const* fileName, FMODE fileMode) {
     mode = fileMode;
     isOpen = mFile.Open(name, kFileRead);
     if (!isOpen)
-        LOGIT("Failed to open (%s)\n", fileName ? fileName : "");
+        LOGFAIL("Failed to open (%s)\n", fileName ? fileName : "");
     return isOpen;
 }
 

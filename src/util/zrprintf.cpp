@@ -208,7 +208,7 @@ unsigned long zr_vsnprintf(char* out, unsigned long size, char const* format, va
             output.Put('%');
             break;
         default:
-            LOGIT("ASSERT: %s\n", "\"Bad Printf Format Value\"");
+            LOGFAIL("ASSERT: %s\n", "\"Bad Printf Format Value\"");
             zrDebugBreak();
             break;
         }

@@ -145,7 +145,7 @@ float tInventory::GetInventoryLocationRelativeInIcons(str key) const {
 void tInventory::PositionInventoryForVisibility(char const* key) {
     str name(key ? key : "");
     if (!CheckInventory(name.c_str())) {
-        LOGIT("Can't make non-owned item %s visible\n", name.c_str());
+        LOGFAIL("Can't make non-owned item %s visible\n", name.c_str());
         return;
     }
     float relative = GetInventoryLocationRelativeInIcons(name);
@@ -174,7 +174,7 @@ void tInventory::UpdateScroll() {
 tVector2<float> tInventory::GetInventoryLocation(str key) const {
     int index = GetInventoryIndex(key);
     if (index < 0) {
-        LOGIT("Asked for an unknown inv item %s\n", key.c_str());
+        LOGFAIL("Asked for an unknown inv item %s\n", key.c_str());
         return kNoLocation;
     }
     TPoint point;
@@ -208,7 +208,7 @@ void tInventory::SaveItems(tInventoryset const& items, str const& bagName, TPref
         // An empty key would be read back as the end of the list; since it sorts first, the
         // whole bag would be lost. The item is not saved.
         if (key.empty()) {
-            LOGIT("tInventory::SaveGame skips an item with an empty key in %s\n", bagName.c_str());
+            LOGFAIL("tInventory::SaveGame skips an item with an empty key in %s\n", bagName.c_str());
             continue;
         }
         str prefix = GS_FormatInventory(slot, index++, bagName.c_str());
@@ -237,7 +237,7 @@ void ReadColour(TPrefs* prefs, str const& prefix, int user, str const& key, TCol
     int const size = prefs->GetBinary(name, nullptr, 0, user);
     if (size < 0) return;
     if (size > static_cast<int>(kColourBytes)) {
-        LOGIT("tInventory::LoadGame keeps the default colour of %s: %d bytes stored, a colour has %u\n",
+        LOGFAIL("tInventory::LoadGame keeps the default colour of %s: %d bytes stored, a colour has %u\n",
               key.c_str(), size, kColourBytes);
         return;
     }

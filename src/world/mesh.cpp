@@ -40,12 +40,12 @@ bool ReadLabels(DFileBase& file, uint32_t count, Take take) {
     uint32_t labels = file.Get32LH();
     for (uint32_t i = 0; i < labels; ++i) {
         if (file.AtEnd()) {
-            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
+            LOGFAIL("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
         uint32_t index = file.Get32LH();
         if (index >= count) {
-            LOGIT("Bad label index %x\n", index);
+            LOGFAIL("Bad label index %x\n", index);
             return false;
         }
         take(index, file.GetPstring());
@@ -106,7 +106,7 @@ bool tMesh::ReadChunkHeader(DFileBase& file, uint32_t tag, uint32_t maxVersion,
     version = file.Get32LH();
     if (readTag == tag && marker == kMarker && version >= 1 && version <= maxVersion)
         return true;
-    LOGIT("File [%s] was corrupt\n", file.GetName().c_str());
+    LOGFAIL("File [%s] was corrupt\n", file.GetName().c_str());
     return false;
 }
 
@@ -120,7 +120,7 @@ bool tMesh::ReadVertexChunk(DFileBase& file) {
     m_Vertlist.reserve(records);
     for (uint32_t i = 0; i < count; ++i) {
         if (i >= records) {
-            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
+            LOGFAIL("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
         uint8_t const* record = bytes.data() + size_t(i) * 4;
@@ -144,7 +144,7 @@ bool tMesh::ReadTriangleChunk(DFileBase& file) {
     m_polys.reserve(records);
     for (uint32_t i = 0; i < count; ++i) {
         if (i >= records) {
-            LOGIT("Ran out of data in %s\n", file.GetName().c_str());
+            LOGFAIL("Ran out of data in %s\n", file.GetName().c_str());
             return false;
         }
         uint8_t const* record = bytes.data() + size_t(i) * recordSize;
@@ -173,6 +173,7 @@ void tMesh::DropDerivedData() {
 int tMesh::LoadCombolist(str fileName) {
     m_Vertlist.clear();
     m_vertLabels.clear();
+    m_missing = true;
     DFileTFile file;
     if (!file.Open(fileName.c_str(), DFileBase::kRead)) {
         // The old triangles would point into the emptied vertex list.
@@ -193,6 +194,7 @@ int tMesh::LoadCombolist(str fileName) {
         DropDerivedData();
         return 1;
     }
+    m_missing = false;
     BuildPolyGrid();
     ComputeAdjacencies();
     ComputeCenters();
@@ -280,7 +282,7 @@ void tMesh::ComputeCenters() {
         for (unsigned slot = 0; slot < tPoly::POINTS; ++slot) {
             uint32_t vi = poly.m_points[slot];
             if (vi >= m_Vertlist.size())
-                LOGIT("ASSERT: %s\n", "IsBelow(vi, (uint)m_Vertlist.size())");
+                LOGFAIL("ASSERT: %s\n", "IsBelow(vi, (uint)m_Vertlist.size())");
             sum += GetVertex(vi);
         }
         poly.m_center = sum / 3.0f;
@@ -392,6 +394,7 @@ void tMesh::ComputeWalknodeGraph() const {
 }
 
 void tMesh::Dump() {
+    m_missing = false;
     m_Vertlist.clear();
     m_vertLabels.clear();
     m_polys.clear();

@@ -39,6 +39,10 @@ public:
 
     // 0 on success, 1 on failure (logged).
     int LoadCombolist(str fileName);
+    // The mesh was asked for and none could be read (a failed load, or MarkMissing): a scene's
+    // ground that is missing has no floor to walk on. A mesh never loaded is not missing.
+    bool IsMissing() const { return m_missing; }
+    void MarkMissing() { m_missing = true; }
     void ComputeAdjacencies();
     void ComputeCenters();
     // The boundary edges and walk nodes now; their visibility is worked out when asked for.
@@ -132,4 +136,5 @@ private:
     mutable bool m_edgesReady = false;
     mutable bool m_walknodeGraphReady = false;
     tMeshGrid m_polyGrid;
+    bool m_missing = false;
 };

@@ -12,7 +12,7 @@ void tPoly::AddAdjacency(int n) {
             return;
         }
     }
-    LOGIT("Too many adjacent polygons\n");
+    LOGFAIL("Too many adjacent polygons\n");
 }
 
 void tPoly::GetAdjacencyEdgeToPoly(tPoly const& other, int& a, int& b) const {
@@ -24,12 +24,12 @@ void tPoly::GetAdjacencyEdgeToPoly(tPoly const& other, int& a, int& b) const {
         ++found;
     }
     if (found < 2)
-        LOGIT("Asked for shared edge of non-adjacent poly\n");
+        LOGFAIL("Asked for shared edge of non-adjacent poly\n");
 }
 
 int tPoly::GetPoint(unsigned slot) const {
     if (slot >= POINTS) {
-        LOGIT("ASSERT: %s\n", "IsBelow(point, POINTS)");
+        LOGFAIL("ASSERT: %s\n", "IsBelow(point, POINTS)");
         return static_cast<int>(kNone);
     }
     return static_cast<int>(m_points[slot]);
@@ -37,7 +37,7 @@ int tPoly::GetPoint(unsigned slot) const {
 
 void tPoly::SetPoint(unsigned slot, int vertex) {
     if (slot >= POINTS) {
-        LOGIT("ASSERT: %s\n", "IsBelow(point, POINTS)");
+        LOGFAIL("ASSERT: %s\n", "IsBelow(point, POINTS)");
         return;
     }
     m_points[slot] = static_cast<uint32_t>(vertex);

@@ -143,7 +143,7 @@ void tGamestate::RestoreInvUsage(str const& key) {
     if (key.empty()) return;
     // A saved game names only the key; the one bag that can own it is BAG_INV.
     if (!m_Inventory.CheckInventory(key.c_str())) {
-        LOGIT("tGamestate::LoadGame drops the item in use %s: the bag does not hold it\n", key.c_str());
+        LOGFAIL("tGamestate::LoadGame drops the item in use %s: the bag does not hold it\n", key.c_str());
         return;
     }
     m_InvUseKey = key;
@@ -162,7 +162,7 @@ void SaveValues(std::map<str, int> const& values, TPrefs* prefs, int slot, int u
         // An empty name would be read back as the end of the list and hide every variable
         // after it, so it is not saved.
         if (name.empty()) {
-            LOGIT("tGamestate::SaveGame skips an integer variable with an empty name\n");
+            LOGFAIL("tGamestate::SaveGame skips an integer variable with an empty name\n");
             continue;
         }
         str prefix = GS_FormatValue(slot, index++);
@@ -176,7 +176,7 @@ void SaveStrings(std::map<str, str> const& strings, TPrefs* prefs, int slot, int
     int index = 0;
     for (auto const& [name, value] : strings) {
         if (name.empty()) {
-            LOGIT("tGamestate::SaveGame skips a string variable with an empty name\n");
+            LOGFAIL("tGamestate::SaveGame skips a string variable with an empty name\n");
             continue;
         }
         str prefix = GS_FormatString(slot, index++);
@@ -209,7 +209,7 @@ bool tGamestate::SaveGame(TPrefs* prefs, int slot, int user) {
 bool tGamestate::WriteSavedGame(tSavedGame const& game, TPrefs* prefs, int slot, int user) {
     LOGIT("tGamestate::SaveGame(S%d, U%d)\n", slot, user);
     if (!prefs) {
-        LOGIT("tGamestate::SaveGame has no preference store; nothing saved\n");
+        LOGFAIL("tGamestate::SaveGame has no preference store; nothing saved\n");
         return false;
     }
     SaveValues(game.values, prefs, slot, user);
@@ -248,7 +248,7 @@ void tGamestate::LoadStrings(TPrefs* prefs, int slot, int user) {
 bool tGamestate::LoadGame(TPrefs* prefs, int slot, int user) {
     clear();
     if (!prefs) {
-        LOGIT("tGamestate::LoadGame has no preference store; the game starts empty\n");
+        LOGFAIL("tGamestate::LoadGame has no preference store; the game starts empty\n");
         return false;
     }
     LoadValues(prefs, slot, user);

@@ -41,6 +41,7 @@ TEST_F(ActorTest, EachResumeConditionWakesTheCoroutineWithItsCode) {
         {"delay 5 holds on the fifth step", "RESUME.ON_DELAY, 5", Nothing, 5, 2},
         {"a signal resumes with NOW", "RESUME.ON_SIGNAL", [](tStubScene&, tGirl& g) { g.Signal(); }, 1, 3},
         {"no signal, no resume", "RESUME.ON_SIGNAL", Nothing, 3, -1},
+        {"a signal to one that waits for none", "RESUME.ON_CLICK", [](tStubScene&, tGirl& g) { g.Signal(); }, 3, -1},
         {"background abort hands back ON_ABORT", "RESUME.ON_BGABORT",
          [](tStubScene& s, tGirl&) { s.m_bgAborted = true; }, 1, 8},
         {"no animated sprite: ON_ANIM never holds", "RESUME.ON_ANIM", Nothing, 3, -1},

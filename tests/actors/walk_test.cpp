@@ -151,6 +151,54 @@ TEST_F(WalkTest, WithoutGroundTrianglesActorsWalkStraightToTheClick) {
     EXPECT_EQ(player->GetPosition(), V(60, 50));
 }
 
+// A walk mesh that did not load (an empty file, bytes that are no walk mesh; logged as it
+// loaded) leaves its room without a floor: a click on the floor does nothing and logs nothing,
+// a click on an actor runs its handler and then its arrival where the player stands, and a walk
+// a script asks for ends at once, so the script waiting for it goes on. An actor that passes
+// over the mesh still moves.
+TEST_F(WalkTest, AWalkMeshThatDidNotLoadLeavesTheRoomWithoutAFloor) {
+    ASSERT_EQ(RunTool("halo", "v 0 0\nv 40 0\nv 0 40\nt 0 1 2\n"), 0);
+    int round = 0;
+    for (std::string const& bytes : {std::string(), std::string("QMDC\x01\0\0\0 no walk mesh")}) {
+        SCOPED_TRACE(bytes.empty() ? "empty file" : "bytes that are no walk mesh");
+        tMesh broken;
+        ASSERT_NE(LoadBytes(broken, bytes), 0);
+        EXPECT_TRUE(broken.IsMissing());
+        mScene->m_ground = &broken;
+        std::string const n = std::to_string(++round);
+        float const doorX = 200.0f * static_cast<float>(round);
+        tGirl* player = mScene->Spawn("{name = 'P" + n + "'}", V(50, 150));
+        mScene->Spawn("{name = 'DOOR" + n + "', halo = '::halo', on_click = function() clicks = " + n +
+                          " end, on_arrive = function(walker, door) arrived = walker.name .. '>' .. door.name end}",
+                      V(doorX, 100));
+        player->SetMode(MODE::FOLLOWCLICKS);
+        player->SetFacingImmediate(DIR::E);
+
+        size_t const logged = gActorLog.size();
+        player->OnMouseDown(TPoint(150, 150));
+        EXPECT_EQ(player->GetFinalTarget(), V(50, 150));
+        EXPECT_EQ(gActorLog.size(), logged);
+
+        player->OnMouseDown(TPoint(static_cast<int>(doorX) + 5, 105));
+        EXPECT_EQ(mScene->Run("assert(clicks == " + n + ")"), "");
+        mScene->Step();
+        EXPECT_EQ(mScene->Run("assert(arrived == 'P" + n + ">DOOR" + n + "')"), "");
+
+        tGirl* walker = mScene->Spawn("{name = 'W" + n + "', command = function(self) self:WalkToXY({x = 90, y = 150});"
+                                      " coroutine.yield(RESUME.ON_WALKTO); walked = " + n + " end}",
+                                      V(50, 150));
+        tGirl* flyer = mScene->Spawn("{name = 'F" + n + "'}", V(50, 150));
+        flyer->AddFlag(AFLAG_IGNORE_GROUND_MESH);
+        flyer->SetFacingImmediate(DIR::E);
+        flyer->WalkToXY(V(60, 150));
+        for (int i = 0; i < 12; ++i) Step();
+        EXPECT_EQ(mScene->Run("assert(walked == " + n + ")"), "");
+        EXPECT_EQ(walker->GetPosition(), V(50, 150));
+        EXPECT_EQ(player->GetPosition(), V(50, 150));
+        EXPECT_EQ(flyer->GetPosition(), V(60, 150));
+    }
+}
+
 TEST_F(WalkTest, TriangleChangesMarkNewPolyAndOffTheMeshIsMinusOne) {
     tGirl* girl = mScene->Spawn(
         "{name = 'G', command = function(self) result = coroutine.yield(RESUME.ON_NEWPOLY) end}", V(150, 150));

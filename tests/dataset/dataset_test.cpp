@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <optional>
@@ -327,7 +328,7 @@ TEST_F(DataSetTest, EverySpokenLineHasItsTextAndVoice) {
     for (std::string const& topic : QuestScriptMatches(std::regex(R"re(id = "([a-z_]+)")re"))) labels.insert("hero_" + topic);
     std::ifstream voices(std::string(QM_PROJECT_DIR) + "/tools/voicelines.txt");
     for (std::string line; std::getline(voices, line);)
-        if (!line.empty()) labels.insert(line.substr(0, line.find('|')));
+        if (!line.empty() && line[0] != '#') labels.insert(line.substr(0, line.find('|')));
     std::erase_if(labels, [](std::string const& label) { return label.ends_with("_"); });  // prefixes of built labels
     EXPECT_GE(labels.size(), 200u);
     for (std::string const& label : labels) {
@@ -352,17 +353,23 @@ TEST_F(DataSetTest, EveryStringTheRoomsLookUpExists) {
 }
 
 // Every award of the list is one of this story's: the awards screen shows twelve places, each
-// with its title, text and teaser, and some script of the rooms earns it (on the way, or for a
+// with its title, text and teaser and a medal of its own (not the plain medal the screen falls
+// back on, nor another award's), and some script of the rooms earns it (on the way, or for a
 // find the story does not need).
 TEST_F(DataSetTest, EveryAwardBelongsToTheStoryAndIsEarnedSomewhere) {
     std::string const strings = AllStringTables();
     std::set<std::string> awards = QuestScriptMatches(std::regex(R"re(\{ "(award_[a-z]+)", [0-9]+ \})re"));
     std::set<std::string> earned = QuestScriptMatches(std::regex(R"re((?:EarnAward|OptionalFind)\("(award_[a-z]+)"\))re"));
+    std::map<std::string, std::string> medals = {{ReadDisk(kAssets + "/gfx/award_generic.png"), "the plain medal"}};
     EXPECT_EQ(awards.size(), 12u);
     for (std::string const& award : awards) {
         for (char const* part : {"_title", "_body", "_teaser"})
             EXPECT_NE(strings.find(">" + award + part + "<"), std::string::npos) << award << part << " has no text";
         EXPECT_TRUE(earned.count(award)) << award << " is never earned";
+        std::string const medal = ReadDisk(kAssets + "/gfx/" + award + ".png");
+        ASSERT_FALSE(medal.empty()) << award << " has no medal";
+        auto [known, added] = medals.emplace(medal, award);
+        EXPECT_TRUE(added) << award << "'s medal is the same picture as " << known->second << "'s";
     }
 }
 

@@ -142,7 +142,7 @@ std::vector<VoiceLine> VoiceLines() {
     std::vector<VoiceLine> lines;
     std::ifstream in(kProject + "/tools/voicelines.txt");
     for (std::string line; std::getline(in, line);) {
-        if (line.empty()) continue;
+        if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
         VoiceLine v;
         std::getline(fields, v.id, '|');

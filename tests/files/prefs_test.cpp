@@ -87,6 +87,24 @@ protected:
     }
     Bytes user(int index) { return chunk("USER", Bytes{static_cast<char>(index), '\0'}); }
 
+    // Two saves, the second adding a player: the files they wrote and the side file after them.
+    struct TwoSaves {
+        Bytes previous, newest, sums;
+    };
+    TwoSaves twoSaves() {
+        {
+            TPrefs prefs(true);
+            prefs.SetStr("name", "Ann", 0, true);
+            prefs.SetStr("name", "Bob", 1, true);
+        }
+        Bytes previous = fileBytes(prefsPath());
+        {
+            TPrefs prefs(true);
+            prefs.SetStr("name", "Cid", 2, true);
+        }
+        return {previous, fileBytes(prefsPath()), fileBytes(prefsPath() + ".sum")};
+    }
+
     std::optional<PrivateHome> mHome;
     std::string mDir;
 };
@@ -216,6 +234,8 @@ TEST_F(PrefsTest, LoadingGoesOnAfterADamagedChunk) {
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
+        // Each case without an earlier generation, so that what is kept is what reads.
+        for (char const* side : {".1", ".sum"}) std::filesystem::remove(prefsPath() + side);
         writeFile(prefsPath(), good + c.bad + later + nextUser);
         {
             TPrefs prefs(true);
@@ -375,8 +395,8 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAtOnce) {
     {
         TPrefs prefs(true);
         EXPECT_EQ(prefs.GetNumUsers(), 0);
-        EXPECT_FALSE(std::filesystem::exists(prefsPath()));
         EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), garbage);
+        EXPECT_EQ(fileBytes(prefsPath()).substr(0, 4), "IKEY") << "what was kept (nothing) is the new file";
         prefs.SetStr("name", "Ann", 0, true);
         prefs.SetStr("name", "Ann", 1, true);
     }
@@ -391,6 +411,17 @@ TEST_F(PrefsTest, DamagedFileIsKeptAsideAtOnce) {
     EXPECT_EQ(second.GetStr("name", "", 0), str("Ann"));
     EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), garbage);
     EXPECT_EQ(fileBytes(prefsPath() + ".damaged1"), "again");
+
+    // However many names are taken, the next damaged file gets a free one and saving goes on.
+    for (int i = 2; i < 100; ++i) writeFile(prefsPath() + ".damaged" + std::to_string(i), "earlier");
+    writeFile(prefsPath(), "and again");
+    {
+        TPrefs crowded(true);
+        EXPECT_EQ(fileBytes(prefsPath() + ".damaged100"), "and again");
+        crowded.SetStr("name", "Dee", 1, true);
+    }
+    EXPECT_EQ(TPrefs(true).GetStr("name", "", 1), str("Dee"));
+    EXPECT_EQ(fileBytes(prefsPath() + ".damaged99"), "earlier");
 }
 
 TEST_F(PrefsTest, FileUnderAnotherKeyIsKeptAside) {
@@ -445,13 +476,17 @@ TEST_F(PrefsTest, KilledSavesTemporaryFileIsRemovedAtTheNextStart) {
     std::vector<std::string> left = folderNames();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].substr(0, 13), "prefs.dat.tmp");
+    // A save killed while it wrote the side file, or before it renamed the link that becomes
+    // the previous generation, leaves those too.
+    writeFile(mDir + "/user/prefs.dat.sum.tmpAbC123", "x");
+    writeFile(mDir + "/user/prefs.dat.1.link", "x");
     // Names that a save of this file does not make stay.
     for (char const* other : {"prefs.dat.tmp12345", "prefs.dat.tmp1234567", "hiscore.dat.tmpAbC123"})
         writeFile(mDir + "/user/" + other, "x");
 
     { TPrefs viewer(false); }  // a store that never writes leaves the folder alone
     { TPrefs unlocked(true); }  // nor does one that may race another copy of the game
-    EXPECT_EQ(folderNames().size(), 4u);
+    EXPECT_EQ(folderNames().size(), 6u);
     ASSERT_EQ(TUserFolderLock::Take((mDir + "/user").c_str()), TUserFolderLock::kTaken);
     { TPrefs prefs(true); }
     TUserFolderLock::Release();
@@ -538,19 +573,8 @@ std::vector<std::pair<size_t, std::string>> chunksOf(Bytes const& file) {
 // chunks cannot show (a changed value byte, a flipped install key, a cut on a chunk boundary),
 // is found and logged, the file is set aside at once, and the previous save is read whole.
 TEST_F(PrefsTest, DamagedFileFallsBackToThePreviousGeneration) {
-    {
-        TPrefs prefs(true);
-        prefs.SetStr("name", "Ann", 0, true);
-        prefs.SetStr("name", "Bob", 1, true);
-    }
-    Bytes const previous = fileBytes(prefsPath());
-    {
-        TPrefs prefs(true);
-        prefs.SetStr("name", "Cid", 2, true);
-    }
-    Bytes const newest = fileBytes(prefsPath());
+    auto const [previous, newest, sums] = twoSaves();
     ASSERT_EQ(fileBytes(prefsPath() + ".1"), previous);
-    Bytes const sums = fileBytes(prefsPath() + ".sum");
 
     std::vector<std::pair<std::string, Bytes>> damages;
     auto chunks = chunksOf(newest);
@@ -581,6 +605,83 @@ TEST_F(PrefsTest, DamagedFileFallsBackToThePreviousGeneration) {
         EXPECT_EQ(prefs.GetStr("name", "", 1), str("Bob"));
         EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), damaged);
         EXPECT_FALSE(std::filesystem::exists(prefsPath()));
+    }
+}
+
+// The damages one by one, without an earlier generation or with one, and what reads back after
+// the load, after the next save (Dee added) and at the start after it. What a rescue keeps is
+// the new file at once; a save never makes a damaged or empty file the previous generation.
+TEST_F(PrefsTest, EachDamageKeepsWhatItDidNotTouchThroughTheNextSaveAndStart) {
+    auto const [previous, newest, sums] = twoSaves();
+    // The chunks: two IKEY, then USER and KVPR for the global set (index 0) and each player.
+    auto chunks = chunksOf(newest);
+    auto nth = [&](char const* tag, int n) {
+        for (auto const& [at, name] : chunks)
+            if (name == tag && n-- == 0) return at;
+        ADD_FAILURE() << "no " << tag;
+        return size_t(0);
+    };
+    size_t const bobsSet = nth("USER", 2), bobsName = nth("KVPR", 1);
+    auto flipped = [](Bytes bytes, size_t at) {
+        bytes[at] ^= 0x04;
+        return bytes;
+    };
+    using Names = std::vector<std::string>;
+    struct Row {
+        char const* what;
+        Bytes damaged;
+        std::optional<Bytes> previousFile;
+        Names kept;
+    } const rows[] = {
+        {"empty file, previous there", "", previous, {"Ann", "Bob"}},
+        {"empty file, no previous", "", std::nullopt, {}},
+        {"cut on a chunk boundary, no previous", newest.substr(0, bobsSet), std::nullopt, {"Ann"}},
+        {"cut inside a chunk, no previous", newest.substr(0, bobsName + 3), std::nullopt, {"Ann", ""}},
+        {"a byte inside one record, no previous", flipped(newest, bobsName + 9), std::nullopt, {"Ann", "", "Cid"}},
+        {"a byte inside one record, previous there", flipped(newest, bobsName + 9), previous, {"Ann", "Bob"}},
+        {"both generations damaged", flipped(newest, bobsName + 9), flipped(previous, 9), {"Ann", "", "Cid"}},
+    };
+    auto names = [](TPrefs& prefs) {
+        Names out;
+        for (int i = 0; i < prefs.GetNumUsers(); ++i) out.push_back(prefs.GetStr("name", "", i).c_str());
+        return out;
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (auto const& entry : std::filesystem::directory_iterator(mDir + "/user")) std::filesystem::remove(entry);
+        writeFile(prefsPath() + ".sum", sums);
+        if (row.previousFile) writeFile(prefsPath() + ".1", *row.previousFile);
+        writeFile(prefsPath(), row.damaged);
+        bool const previousIsGood = row.previousFile == previous;
+        Names kept;
+        {
+            testing::internal::CaptureStderr();
+            TPrefs prefs(true);
+            std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_NE(log.find("prefs.dat is damaged"), std::string::npos) << log;
+            EXPECT_EQ(fileBytes(prefsPath() + ".damaged"), row.damaged);
+            if (row.previousFile && !previousIsGood) {
+                EXPECT_EQ(fileBytes(prefsPath() + ".1.damaged"), *row.previousFile);
+            }
+            EXPECT_EQ(names(prefs), row.kept);
+            // Nothing else is saved in this run: the next start finds what was kept all the same.
+        }
+        {
+            testing::internal::CaptureStderr();
+            TPrefs prefs(true);
+            std::string log = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(names(prefs), row.kept);
+            prefs.SetStr("name", "Dee", prefs.GetNumUsers(), true);
+            if (previousIsGood) {
+                EXPECT_EQ(fileBytes(prefsPath() + ".1"), previous) << "the good generation stays";
+            }
+        }
+        testing::internal::CaptureStderr();
+        TPrefs prefs(true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        Names after = row.kept;
+        after.push_back("Dee");
+        EXPECT_EQ(names(prefs), after);
     }
 }
 

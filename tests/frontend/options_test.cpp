@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "audio/gameclock.h"
 #include "audio/sfxmanager.h"
 #include "files/prefs.h"
 #include "frontend/options.h"
@@ -62,6 +63,7 @@ TEST_F(OptionsTest, EachVolumeSliderSetsItsGroupsLive) {
     for (int group : {0, 1000, 1001, 1002, 1003}) EXPECT_FLOAT_EQ(sound->GetVolume(group), 0.2f) << group;
 }
 
+// Over the paused game too, the sample sounds on release only, not while the slider moves.
 TEST_F(OptionsTest, LettingAVolumeSliderGoPlaysTheSampleOfItsGroup) {
     auto const samples = {std::pair{"sfxlevelslider", "audio/sfx/button_rollover"},
                           std::pair{"musiclevelslider", "audio/sfx/button_rollover_music"},
@@ -73,13 +75,17 @@ TEST_F(OptionsTest, LettingAVolumeSliderGoPlaysTheSampleOfItsGroup) {
     auto* options = FindAs<TOptions>("options");
     ASSERT_NE(options, nullptr);
     g_SFXManager.KillAll();
+    EnterPause(false);
     for (auto [slider, sample] : samples) {
-        EXPECT_FALSE(g_SFXManager.IsCached(sample)) << sample;
+        Slider(slider)->SetValue(0.4f, false);
+        Slider(slider)->SetValue(0.5f, false);
+        EXPECT_FALSE(g_SFXManager.IsCached(sample)) << sample << " sounds while the slider moves";
         TMessage* released = NewWindowMessage(TMessage::kSliderMouseUp, slider);
         EXPECT_FALSE(options->OnMessage(released)) << slider;
         DeleteWindowMessage(released);
         EXPECT_TRUE(g_SFXManager.IsCached(sample)) << sample;
     }
+    ExitPause();
     g_SFXManager.KillAll();
 }
 

@@ -2,10 +2,16 @@
 // the text field's prompt, OK enabling and length limit.
 #include "frontendfixture.h"
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "frontend/chooseplayer.h"
 #include "frontend/customtextedit.h"
+#include "sound/oggdatasource.h"
+#include "sound/sound.h"
 #include "ui/windowhelpers.h"
 
 namespace {
@@ -88,6 +94,49 @@ TEST_F(PlayersTest, AClickOnlyClearsThePromptOnce) {
     edit->OnChar('B');
     edit->OnMouseUp(TPoint(5, 5));
     EXPECT_EQ(edit->GetText(), "B");
+}
+
+// What a character typed into the field sounds: a taken one its typing sound, one the font
+// cannot draw the refusal; one refused because the field is full (a held key, at its repeat
+// rate) plays nothing.
+TEST_F(PlayersTest, AFullFieldRefusesACharacterInSilence) {
+    std::string const refused = "audio/sfx/clicksound_ground_invalid.ogg";
+    std::vector<std::string> sounds{refused};
+    for (int i = 1; i <= 4; ++i) sounds.push_back("audio/sfx/sfx_typing_0" + std::to_string(i) + ".ogg");
+    for (std::string const& sound : sounds) {
+        std::ifstream in(std::string(QM_PROJECT_DIR) + "/assets/" + sound, std::ios::binary);
+        AddFile(sound, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+    TOggDataSource::Register();
+    ASSERT_TRUE(sound->Init());  // on the null device
+    // As the new player's name is typed: a count of characters, in UTF-8.
+    OpenDialog("TextEdit { name = 'nameedit', x = 0, y = 0, w = 300, h = 30, length = 4, utf8 = true }");
+    auto* edit = FindAs<TCustomTextEdit>("nameedit");
+    ASSERT_NE(edit, nullptr);
+    // The sounds started, by the file they play: those playing and those played out, which
+    // stay with the manager until the main thread's pass that this test never runs.
+    auto playbacks = [this](std::vector<std::string> const& names) {
+        std::vector<std::shared_ptr<TSoundStream>> streams = sound->GetStreams(), ended = sound->GetDelayedStops();
+        streams.insert(streams.end(), ended.begin(), ended.end());
+        size_t count = 0;
+        for (std::shared_ptr<TSoundStream> const& stream : streams) {
+            auto data = std::dynamic_pointer_cast<TSoundData>(stream->mNotify.lock());
+            if (data && std::find(names.begin(), names.end(), data->mName.c_str()) != names.end()) ++count;
+        }
+        return count;
+    };
+    auto type = [edit](std::string const& text) { edit->OnUTF8Char(str(text.c_str())); };
+    for (char const* c : {"Z", "o", "\xc3\xab", "1"}) type(c);
+    EXPECT_EQ(edit->GetText(), "Zo\xc3\xab" "1");
+    EXPECT_GT(playbacks({sounds.begin() + 1, sounds.end()}), 0u) << "no typing sound";
+    for (int repeat = 0; repeat < 25; ++repeat) type("x");  // a key held past the end
+    EXPECT_EQ(edit->GetText(), "Zo\xc3\xab" "1");
+    EXPECT_EQ(playbacks({refused}), 0u) << "a character refused for the length sounded";
+    edit->OnUTF8Char(str("\b"));
+    type("\xe4\xb8\x80");  // a letter no font of the game draws
+    EXPECT_EQ(edit->GetText(), "Zo\xc3\xab");
+    EXPECT_EQ(playbacks({refused}), 1u) << "a letter the font lacks was refused in silence";
+    TSoundDataSourceFactory::mBuilderMap.erase(str("ogg"));
 }
 
 }  // namespace

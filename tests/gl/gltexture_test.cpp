@@ -1,13 +1,11 @@
 // Textures on a real OpenGL surface: fetching through the registry, surface sizes and filters,
 // loaded pixels, locking, fills, the colour key, drawing and the four kinds of copy.
-#include <algorithm>
 #include <cinttypes>
 
 #include "glfixture.h"
 #include "graphics/assetmanager.h"
 #include "gl/gltexturedata.h"
 #include "gl/glstateprobe.h"
-#include "graphics/sprite.h"
 #include "../graphics/imagefiles.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -141,105 +139,25 @@ TEST_F(TextureTest, LoadedImageSitsTopLeftOnItsPowerOfTwoSurface) {
     EXPECT_EQ(uint32_t(Texel(*texture, 300, 0)), 0u);
 }
 
-// Without the square option a surface keeps the image's own size, a side that is no power of
-// two one or two texels longer, to an even side; mipmapped surfaces stay at powers of two.
 TEST_F(TextureTest, SurfaceSizesFollowTheSquareOption) {
     struct {
-        bool squareOnly, mipmap;
+        bool squareOnly;
         unsigned w, h, sw, sh;
         int ox, oy;
-    } const cases[] = {{false, false, 300, 100, 302, 102, 1, 1},
-                       {false, false, 37, 23, 38, 24, 0, 0},
-                       {false, false, 256, 128, 256, 128, 0, 0},
-                       {false, true, 300, 100, 512, 128, 106, 14},
-                       {true, false, 300, 100, 512, 512, 106, 206},
-                       {true, false, 256, 256, 256, 256, 0, 0}};
+    } const cases[] = {{false, 300, 100, 512, 128, 106, 14},
+                       {true, 300, 100, 512, 512, 106, 206},
+                       {true, 256, 256, 256, 256, 0, 0}};
     for (auto const& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " square " << c.squareOnly << " mipmap " << c.mipmap);
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " square " << c.squareOnly);
         renderer->SetOption("texture_rectangle", c.squareOnly ? "0" : "1");
         auto texture = std::make_shared<TTexture>();
         TTextureData* surface = texture->GetTextureData();
-        surface->SetFlag(TTextureData::kMipmap, c.mipmap);
         ASSERT_TRUE(surface->CreateSurface(c.w, c.h, false));
         EXPECT_EQ(surface->mSurfaceWidth, c.sw);
         EXPECT_EQ(surface->mSurfaceHeight, c.sh);
         EXPECT_EQ(surface->mOffsetX, c.ox);
         EXPECT_EQ(surface->mOffsetY, c.oy);
-        EXPECT_TRUE(texture->GetInternalSize() == TPoint(int32_t(c.sw), int32_t(c.sh)));
     }
-}
-
-// The border of a surface at the image's own size reads as the padding of a power-of-two
-// surface does, so every way of drawing reaches the same pixels, and the pixel hit test the
-// same answers, at the image's edges too. Texture coordinates over a side that is no power of
-// two are no longer exact binary fractions: a rare filtered pixel may round one step apart.
-TEST_F(TextureTest, OwnSizeSurfacesDrawAndHitTestAsPowerOfTwoOnes) {
-    auto pattern = [](int x, int y) {
-        return Solid(uint8_t(x * 7), uint8_t(y * 11), 200, uint8_t(x == 36 || y == 22 ? 255 : 100 + 4 * x));
-    };
-    // Each way has files of its own: the renderer holds on to the last texture drawn.
-    for (char const* way : {"pot/", "own/"}) {
-        files.Add(std::string(way) + "odd.png", WritePng(37, 23, pattern, {PNG_COLOR_TYPE_RGB_ALPHA}));
-        files.Add(std::string(way) + "even.jpg",
-                  WriteJpeg(40, 18, [](int x, int y) { return Solid(uint8_t(x * 6), uint8_t(y * 13), 40); }));
-    }
-    struct TDraw {
-        TVec2 at;
-        float scale, angle;
-        unsigned flags;
-    };
-    TDraw const draws[] = {{TVec2(40, 40), 1, 0, 0},          {TVec2(120.5f, 40.25f), 1, 0, 0},
-                           {TVec2(220, 60), 2.6f, 0, 0},      {TVec2(380, 80), 3, 0.5f, 0},
-                           {TVec2(520, 60), 1.7f, 0, TDrawSpec::kMirrorX | TDrawSpec::kMirrorY},
-                           {TVec2(90, 200), 0.6f, 1.1f, 0}};
-    struct TShown {
-        std::vector<TColor32> pixels;
-        std::vector<bool> hits;
-        unsigned surfaceWidth = 0;
-    };
-    auto show = [&](bool ownSize) {
-        renderer->SetOption("texture_rectangle", ownSize ? "1" : "0");
-        str const way = ownSize ? "own/" : "pot/";
-        std::shared_ptr<TTexture> const textures[] = {TTexture::Get(way + "odd.png", 0),
-                                                      TTexture::Get(way + "even.jpg", 0), Pattern(45, 30, 180)};
-        TShown shown;
-        shown.surfaceWidth = textures[0]->GetTextureData()->mSurfaceWidth;
-        BeginFrame(kGrey);
-        for (size_t t = 0; t < 3; ++t) {
-            for (TDraw const& d : draws) {
-                TDrawSpec spec(d.at + TVec2(0, float(t) * 150), 1, d.scale, d.flags);
-                spec.mMatrix.Rotate(d.angle);
-                textures[t]->DrawSprite(spec);
-            }
-            TDrawSpec edge(TVec2(600, 300 + float(t) * 50), 1, 2.3f, TDrawSpec::kUseSource);
-            edge.mSource = TRect(20, 10, int32_t(textures[t]->GetWidth()), int32_t(textures[t]->GetHeight()));
-            textures[t]->DrawSprite(edge);
-        }
-        EndFrame();
-        handler->ReadPixels(TRect(0, 0, kWidth, kHeight), &shown.pixels);
-        auto sprite = TSprite::Create(0, textures[0]);
-        sprite->mDrawSpec = TDrawSpec(TVec2(200.5f, 100), 1, 2.6f, 0);
-        for (int y = 65; y <= 135; y += 5)
-            for (int x = 148; x <= 253; x += 3) shown.hits.push_back(sprite->HitTest(TPoint(x, y), TDrawSpec(), 160, 0));
-        return shown;
-    };
-    TShown const powerOfTwo = show(false), ownSize = show(true);
-    EXPECT_EQ(powerOfTwo.surfaceWidth, 64u);
-    EXPECT_EQ(ownSize.surfaceWidth, 38u);
-    size_t differing = 0;
-    int largestGap = 0;
-    for (size_t i = 0; i < powerOfTwo.pixels.size(); ++i) {
-        TColor32 const a = powerOfTwo.pixels[i], b = ownSize.pixels[i];
-        int const gap = std::max({std::abs(a.Red() - b.Red()), std::abs(a.Green() - b.Green()),
-                                  std::abs(a.Blue() - b.Blue()), std::abs(a.Alpha() - b.Alpha())});
-        largestGap = std::max(largestGap, gap);
-        differing += gap != 0;
-    }
-    EXPECT_LE(largestGap, 1);
-    EXPECT_LE(differing, powerOfTwo.pixels.size() / 10000);
-    EXPECT_EQ(powerOfTwo.hits, ownSize.hits);
-    EXPECT_NE(std::count(ownSize.hits.begin(), ownSize.hits.end(), true), 0);
-    EXPECT_NE(std::count(ownSize.hits.begin(), ownSize.hits.end(), false), 0);
 }
 
 TEST_F(TextureTest, WideSimpleSurfaceLivesInMainMemoryAtItsOwnSize) {

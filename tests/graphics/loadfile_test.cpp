@@ -126,9 +126,8 @@ TEST_F(LoadFileTest, OpaqueTexelsOnlyWhenEveryPixelIsOpaque) {
     }
 }
 
-// Square, simple and mipmapped surfaces are asked for at the decoded buffer's size, with the
-// offsets set here; any other at the image's own size, which the back end pads (and offsets)
-// itself. Either way the surface is filled from the whole buffer, rows 512 pixels apart.
+// The surface is asked for at the decoded buffer's width and, unless square, the image height's
+// power of two, with the offsets set here, and filled from the whole buffer, rows 512 pixels apart.
 TEST_F(LoadFileTest, SurfaceSizeFollowsTheSquareFlagUnlessSimple) {
     files.Add("wide.png", WritePng(300, 100, Opaque));
     struct {
@@ -137,7 +136,7 @@ TEST_F(LoadFileTest, SurfaceSizeFollowsTheSquareFlagUnlessSimple) {
         int offsetX, offsetY;
     } const cases[] = {{true, false, false, 512, 512, 106, 206}, {true, true, false, 512, 128, 106, 14},
                        {false, false, true, 512, 128, 106, 14},  {false, true, false, 512, 128, 106, 14},
-                       {false, false, false, 300, 100, 0, 0}};
+                       {false, false, false, 512, 128, 106, 14}};
     for (auto const& c : cases) {
         SCOPED_TRACE(testing::Message() << "square " << c.square << " simple " << c.simple << " mipmap " << c.mipmap);
         TRenderer::ShutDown();

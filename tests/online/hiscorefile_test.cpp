@@ -1,6 +1,9 @@
 // The hiscore file: its layout, what a round trip keeps, and how damaged or foreign files are
 // ignored without being lost; the temporary files of killed saves are cleaned up.
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
 
 #include "files/userfolderlock.h"
 #include "hiscorefixture.h"
@@ -95,64 +98,179 @@ TEST_F(HiscoreTest, ForeignTableOfMoreThanFiveHundredRowsIsCut) {
     EXPECT_EQ(Scores(*service).front(), 20000);
 }
 
-// A file of two saves: Ann's score and medal, then Bob's score. Every single damage of the
-// newest file (a byte changed anywhere, a cut on a block boundary or inside a block) is logged,
-// sets the file aside at once and brings back the previous save whole; without a previous save,
-// the elements the damage did not touch are kept.
-TEST_F(HiscoreTest, DamagedFileFallsBackToThePreviousSaveOrKeepsWhatReads) {
-    {
-        auto service = Make();
-        service->LogScore(50, true, nullptr, nullptr);
-        service->KeepMedal("star", TQmHiscores::kMedalPerGame, "");
-    }
-    std::string const first = ReadBytes();
-    {
-        auto service = Make();
-        service->SetProperty(TQmHiscores::kPlayerName, "Bob");
-        service->LogScore(70, true, nullptr, nullptr);
-    }
-    std::string const newest = ReadBytes();
-    std::string const previousPath = FilePath() + ".1";
-    auto readFile = [](std::string const& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    ASSERT_EQ(readFile(previousPath), first);
-    std::string const sums = readFile(FilePath() + ".sum");
+namespace {
+// The scores of a mode's local table; the service is left in "Easy".
+std::vector<int> ScoresIn(TQmHiscores& service, char const* mode) {
+    service.SetProperty(TQmHiscores::kGameMode, mode);
+    std::vector<int> scores;
+    int score = 0;
+    for (int i = 0; service.GetScore(true, i, nullptr, nullptr, 0, nullptr, &score, nullptr, 0); ++i)
+        scores.push_back(score);
+    service.SetProperty(TQmHiscores::kGameMode, "Easy");
+    return scores;
+}
 
-    std::vector<std::pair<std::string, std::string>> damages;
-    for (size_t at = 0; at < newest.size(); at += 7) {
-        std::string flipped = newest;
-        flipped[at] ^= 0x10;
-        damages.push_back({"byte " + std::to_string(at) + " changed", flipped});
+// Whether anything of Ann's is offered for submission.
+bool OffersAnything(TQmHiscores& service) {
+    return service.GetUserBestScore(TQmHiscores::kBestUnsubmitted, nullptr, nullptr, nullptr, 0) ||
+           service.GetNumMedalsToSubmit() > 0;
+}
+
+std::string ReadFile(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+// Two saves (see TwoSaveTexts). Every single damage of the newest file (a byte changed
+// anywhere, a cut on a block boundary or inside a block) is logged and sets the file aside at
+// once. With the previous save there, that is read whole; without it, every element is kept
+// whose blocks the damage left whole, as a block garbles only itself, none of it offered for
+// submission, and that is the new file at once.
+TEST_F(HiscoreTest, DamagedFileFallsBackToThePreviousSaveOrKeepsWhatReads) {
+    auto const [firstText, newestText] = TwoSaveTexts();
+    std::string const first = SealedFile(firstText), newest = SealedFile(newestText);
+    size_t const body = newest.size() - 8;
+    // The blocks of 8 bytes each element spans, its start tag to the end of its end tag's line.
+    struct Element {
+        char const* start;
+        char const* end;
+        size_t firstBlock, lastBlock;
+    } elements[] = {{"<score\n    name=\"Easy\"", "\n</score>\n", 0, 0},
+                    {"<score\n    name=\"Hard\"", "\n</score>\n", 0, 0},
+                    {"<medals", "\n</medals>\n", 0, 0}};
+    for (Element& e : elements) {
+        size_t at = newestText.find(e.start);
+        ASSERT_NE(at, std::string::npos) << e.start;
+        e.firstBlock = at / 8;
+        e.lastBlock = (newestText.find(e.end, at) + strlen(e.end) - 1) / 8;
     }
-    for (size_t length : {size_t(8), newest.size() / 2, newest.size() / 2 + 3, newest.size() - 8, newest.size() - 1})
-        damages.push_back({"cut to " + std::to_string(length), newest.substr(0, length)});
+    struct Damage {
+        std::string what, bytes;
+        std::array<bool, 3> lost;  // Easy, Hard, medals
+    };
+    std::vector<Damage> damages;
+    for (size_t at = 0; at < newest.size(); at += 7) {
+        Damage d{"byte " + std::to_string(at) + " changed", newest, {}};
+        d.bytes[at] ^= 0x10;
+        for (size_t e = 0; e < 3; ++e)
+            d.lost[e] = at < body && at / 8 >= elements[e].firstBlock && at / 8 <= elements[e].lastBlock;
+        damages.push_back(d);
+    }
+    for (size_t length : {size_t(8), body / 2, body / 2 + 3, body, newest.size() - 1}) {
+        Damage d{"cut to " + std::to_string(length), newest.substr(0, length), {}};
+        for (size_t e = 0; e < 3; ++e) d.lost[e] = elements[e].lastBlock >= length / 8;
+        damages.push_back(d);
+    }
 
     for (bool withPrevious : {true, false}) {
-        for (auto const& [what, damaged] : damages) {
+        for (auto const& [what, damaged, lost] : damages) {
             SCOPED_TRACE(what + (withPrevious ? ", previous save there" : ", no previous save"));
-            std::filesystem::remove(FilePath() + ".damaged");
-            std::filesystem::remove(previousPath);
-            if (withPrevious) std::ofstream(previousPath, std::ios::binary) << first;
-            std::ofstream(FilePath() + ".sum", std::ios::binary) << sums;
+            std::filesystem::remove_all(mRoot + "/user");
+            SaveBytes(first);
+            SaveBytes(newest);
+            if (!withPrevious) std::filesystem::remove(FilePath() + ".1");
             WriteBytes(damaged);
             testing::internal::CaptureStderr();
             auto service = Make();
             std::string log = testing::internal::GetCapturedStderr();
-            EXPECT_NE(log.find("HiScores: Checksum did not match! Ignoring saved score data."), std::string::npos);
-            EXPECT_EQ(readFile(FilePath() + ".damaged"), damaged);
-            EXPECT_FALSE(std::filesystem::exists(FilePath()));
+            EXPECT_NE(log.find("Ignoring saved score data."), std::string::npos) << log;
+            EXPECT_EQ(ReadFile(FilePath() + ".damaged"), damaged);
             if (withPrevious) {
                 EXPECT_NE(log.find("loaded the previous generation"), std::string::npos) << log;
                 EXPECT_EQ(Scores(*service), (std::vector<int>{50}));
                 EXPECT_EQ(service->GetNumMedalsEarned(), 1);
-            } else {
-                EXPECT_NE(log.find("kept"), std::string::npos) << log;
-                // What reads is whole: a kept table holds the scores that were saved.
-                for (int score : Scores(*service)) EXPECT_TRUE(score == 50 || score == 70) << score;
+                EXPECT_FALSE(std::filesystem::exists(FilePath()));
+                continue;
             }
+            EXPECT_NE(log.find("kept"), std::string::npos) << log;
+            auto expectKept = [&](TQmHiscores& s) {
+                EXPECT_EQ(ScoresIn(s, "Easy"), lost[0] ? std::vector<int>{} : std::vector<int>{50});
+                EXPECT_EQ(ScoresIn(s, "Hard"), lost[1] ? std::vector<int>{} : std::vector<int>{70});
+                EXPECT_EQ(s.GetNumMedalsEarned(), lost[2] ? 0 : 1);
+                EXPECT_FALSE(OffersAnything(s));
+            };
+            expectKept(*service);
+            service.reset();
+            testing::internal::CaptureStderr();
+            auto again = Make();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "what was kept is a good file";
+            expectKept(*again);
         }
+    }
+}
+
+// The damages one by one: what reads back after the load, after the next save (Ann's 30 in
+// "Easy") and at the start after it. A save never makes a damaged or empty file the previous
+// generation; a damaged previous generation is kept aside too.
+TEST_F(HiscoreTest, EachDamageKeepsWhatItDidNotTouchThroughTheNextSaveAndStart) {
+    auto const [firstText, newestText] = TwoSaveTexts();
+    std::string const first = SealedFile(firstText), newest = SealedFile(newestText);
+    size_t const inHard = newestText.find("name=\"Hard\"");
+    size_t const inMedals = newestText.find("<medals") + 20;
+    auto flipped = [](std::string bytes, size_t at) {
+        bytes[at] ^= 0x10;
+        return bytes;
+    };
+    struct Row {
+        char const* what;
+        std::string damaged;                   // the newest file
+        std::optional<std::string> previous;  // ".1"
+        std::vector<int> easy, hard;
+        int medals;
+        bool rescued;  // kept from the damaged file: nothing offered for submission
+    } const rows[] = {
+        {"empty file, previous there", "", first, {50}, {}, 1, false},
+        {"empty file, no previous", "", std::nullopt, {}, {}, 0, true},
+        {"a byte of the seal, no previous", flipped(newest, newest.size() - 3), std::nullopt, {50}, {70}, 1, true},
+        {"a byte inside one element, no previous", flipped(newest, inHard), std::nullopt, {50}, {}, 1, true},
+        {"a byte inside one element, previous there", flipped(newest, inHard), first, {50}, {}, 1, false},
+        {"cut inside the last element, no previous", newest.substr(0, inMedals), std::nullopt, {50}, {70}, 0, true},
+        {"both generations damaged", flipped(newest, inHard), flipped(first, 3), {50}, {}, 1, true},
+    };
+    for (Row const& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove_all(mRoot + "/user");
+        SaveBytes(first);
+        SaveBytes(newest);
+        std::filesystem::remove(FilePath() + ".1");
+        if (row.previous) std::ofstream(FilePath() + ".1", std::ios::binary) << *row.previous;
+        bool const previousIsGood = row.previous == first;
+        WriteBytes(row.damaged);
+        testing::internal::CaptureStderr();
+        auto service = Make();
+        std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("Ignoring saved score data."), std::string::npos) << log;
+        EXPECT_EQ(ReadFile(FilePath() + ".damaged"), row.damaged);
+        if (row.previous && !previousIsGood) {
+            EXPECT_EQ(ReadFile(FilePath() + ".1.damaged"), *row.previous);
+        }
+        EXPECT_EQ(ScoresIn(*service, "Easy"), row.easy);
+        EXPECT_EQ(ScoresIn(*service, "Hard"), row.hard);
+        EXPECT_EQ(service->GetNumMedalsEarned(), row.medals);
+        EXPECT_EQ(OffersAnything(*service), !row.rescued && !row.easy.empty());
+        if (row.rescued) {
+            EXPECT_FALSE(service->SubmitData("ann", "", false, TQmHiscores::kSubmitScoreAndMedals));
+        }
+
+        service->LogScore(30, false, nullptr, nullptr);
+        if (previousIsGood) {
+            EXPECT_EQ(ReadFile(FilePath() + ".1"), first) << "the good generation stays";
+        }
+        service.reset();
+
+        testing::internal::CaptureStderr();
+        auto again = Make();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::vector<int> easy = row.easy;
+        easy.push_back(30);
+        EXPECT_EQ(ScoresIn(*again, "Easy"), easy);
+        EXPECT_EQ(ScoresIn(*again, "Hard"), row.hard);
+        EXPECT_EQ(again->GetNumMedalsEarned(), row.medals);
+        int offered = 0;
+        ASSERT_TRUE(again->GetUserBestScore(TQmHiscores::kBestUnsubmitted, &offered, nullptr, nullptr, 0));
+        EXPECT_EQ(offered, row.rescued || row.easy.empty() ? 30 : 50);
+        EXPECT_EQ(again->GetNumMedalsToSubmit(), row.rescued ? 0 : row.medals);
     }
 }
 
@@ -171,13 +289,13 @@ TEST_F(HiscoreTest, TinyFileIsIgnoredSilently) {
     EXPECT_EQ(service->GetScoreCount(true), 0);
 }
 
-// A save killed before it closed leaves "hiscore.dat.tmp" and six characters beside the file;
-// the next persistent service removes such files, and only those.
+// A save killed before it closed leaves "hiscore.dat.tmp" or "hiscore.dat.sum.tmp" and six
+// characters beside the file; the next persistent service removes such files, and only those.
 TEST_F(HiscoreTest, KilledSavesTemporaryFilesAreRemovedAtTheNextStart) {
     { Make()->LogScore(50, true, nullptr, nullptr); }
     std::string folder = mRoot + "/user/";
-    for (char const* name : {"hiscore.dat.tmpAbC123", "hiscore.dat.tmpx9Y8z7", "hiscore.dat.tmp12345",
-                             "prefs.dat.tmpAbC123"})
+    for (char const* name : {"hiscore.dat.tmpAbC123", "hiscore.dat.tmpx9Y8z7", "hiscore.dat.sum.tmpQw3rT9",
+                             "hiscore.dat.tmp12345", "prefs.dat.tmpAbC123"})
         std::ofstream(folder + name) << "x";
     auto names = [&] {
         std::vector<std::string> found;
@@ -187,7 +305,7 @@ TEST_F(HiscoreTest, KilledSavesTemporaryFilesAreRemovedAtTheNextStart) {
     };
     { Make(false); }  // a service that never saves leaves the folder alone
     { Make(); }       // nor does one that may race another copy of the game
-    EXPECT_EQ(names().size(), 6u);
+    EXPECT_EQ(names().size(), 7u);
     ASSERT_EQ(TUserFolderLock::Take(str(folder.c_str())), TUserFolderLock::kTaken);
     auto service = Make();
     TUserFolderLock::Release();

@@ -16,6 +16,7 @@
 #include "engine/platform.h"
 #include "files/encrypt.h"
 #include "files/file.h"
+#include "files/savegenerations.h"
 #include "online/qmhiscores.h"
 #include "privatehome.h"
 
@@ -65,6 +66,42 @@ protected:
     void WriteBytes(std::string const& bytes) const {
         std::filesystem::create_directories(mRoot + "/user");
         std::ofstream(FilePath(), std::ios::binary) << bytes;
+    }
+
+    // Puts the bytes on disk as a save does: listed in the side file, the file they replace
+    // kept as ".1" (a hard link, so the new file is a new one renamed over it).
+    void SaveBytes(std::string const& bytes) const {
+        std::filesystem::create_directories(mRoot + "/user");
+        TSaveGenerations generations("user:hiscore.dat");
+        ASSERT_TRUE(generations.PrepareSave({bytes.begin(), bytes.end()}));
+        std::ofstream(FilePath() + ".new", std::ios::binary) << bytes;
+        std::filesystem::rename(FilePath() + ".new", FilePath());
+    }
+
+    // The texts of two saves in the writer's layout, their random guids taken out so that a
+    // damage falls on the same bytes in every run: Ann's score 50 and medal in "Easy", then
+    // also Bob's 70 in "Hard". The folder is left empty.
+    std::pair<std::string, std::string> TwoSaveTexts() {
+        auto withoutGuids = [](std::string text) {
+            for (size_t at; (at = text.find("        guid=\"")) != std::string::npos;)
+                text.erase(at, text.find('\n', at) + 1 - at);
+            return text;
+        };
+        {
+            auto service = Make();
+            service->LogScore(50, true, nullptr, nullptr);
+            service->KeepMedal("star", TQmHiscores::kMedalPerGame, "");
+        }
+        std::string first = withoutGuids(FileText());
+        {
+            auto service = Make();
+            service->SetProperty(TQmHiscores::kPlayerName, "Bob");
+            service->SetProperty(TQmHiscores::kGameMode, "Hard");
+            service->LogScore(70, true, nullptr, nullptr);
+        }
+        std::string newest = withoutGuids(FileText());
+        std::filesystem::remove_all(mRoot + "/user");
+        return {first, newest};
     }
 
     static std::vector<unsigned char> Encipher(std::string const& plain, char const* key = kKey) {

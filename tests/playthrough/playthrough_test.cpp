@@ -732,15 +732,19 @@ void TheLane(Steps& s) {
         Check(CountNear(p, pitch, 0, 0, 800, 60, {70, 60, 120}, 40) > 10000, "no dusk sky");
         Check(CountNear(p, pitch, 0, 510, 800, 600, kHudBar, 4) > 40000, "no HUD bar");
     });
+    // lane.lua places its far planes this far left of where their rates put them: their
+    // pictures reach past the screen on both sides.
+    constexpr float kPlaneLead = 24;
     Do(s, "the planes stand where the camera puts them", [] {
-        Check(std::fabs(Actor("sky")->GetPosition().x - MainScene()->GetCameraPosition().x) < 2, "the sky moves");
+        Check(std::fabs(Actor("sky")->GetPosition().x + kPlaneLead - MainScene()->GetCameraPosition().x) < 2, "the sky moves");
     });
     ClickAndHear(s, "knock at the door", "frontdoor", 60, "hero", "hero_frontdoor_knock");
     ClickAndHear(s, "look under the frog", "frog", 20, "hero", "hero_frog_look");
     Do(s, "the planes scrolled apart", [] {
         float camera = MainScene()->GetCameraPosition().x;
         Check(camera > 100, "the camera did not follow the hero along the lane");
-        Check(std::fabs(Actor("hills")->GetPosition().x - 0.9f * camera) < 2 && std::fabs(Actor("village")->GetPosition().x - 0.75f * camera) < 2,
+        Check(std::fabs(Actor("hills")->GetPosition().x + kPlaneLead - 0.9f * camera) < 2 &&
+                  std::fabs(Actor("village")->GetPosition().x + kPlaneLead - 0.8f * camera) < 2,
               "the hills and the village do not scroll at their own rates");
     });
     ClickActor(s, "open the letterbox", "letterbox", 40);
@@ -868,28 +872,58 @@ void ResumeInTheGarden(Steps& s) {
     });
 }
 
+// What the diary's actor of that name has written.
+std::string Written(char const* name) {
+    tGirl* page = CloseUp() ? CloseUp()->GetActorByName(name) : nullptr;
+    std::shared_ptr<TTextSprite> const& text = page ? page->GetTextSprite() : nullptr;
+    return text && text->GetTextGraphic() ? std::string(text->GetTextGraphic()->GetText().c_str()) : std::string();
+}
+
+std::string EntryText(std::string const& label) { return CloseUp()->grabstring(str(label.c_str())).c_str(); }
+
+// The diary opens on its latest pages, written between the rules; "earlier" at the foot of the
+// left page turns back to the first pages, where its first entry is; a click elsewhere closes it.
 void TheDiary(Steps& s) {
     Until(s, "the diary button shows", [] { return HUDShows("DiaryButton"); }, 5000);
     Click(s, "open the diary", 590, 555);
     CloseUpOpens(s, "diary");
     Until(s, "no way back while the diary is open", [] { return !HUDShows("return"); }, 3000);
-    Do(s, "the diary lists what happened, the latest last", [] {
-        auto written = [](char const* name) {
-            tGirl* page = CloseUp()->GetActorByName(name);
-            std::shared_ptr<TTextSprite> const& text = page ? page->GetTextSprite() : nullptr;
-            return text && text->GetTextGraphic() ? std::string(text->GetTextGraphic()->GetText().c_str()) : std::string();
-        };
+    Until(s, "the diary is written", [] { return !Written("left_page").empty(); }, 3000);
+    Do(s, "the diary shows what happened last, and there is more before", [] {
         std::string list = gGamestate.GetString("diary").c_str();
-        std::string latest = list.substr(list.rfind(',') + 1);
-        std::string text = CloseUp()->grabstring(str(latest.c_str())).c_str();
-        Check(!text.empty() && (written("left_page") + written("right_page")).find(text) != std::string::npos,
-              "the latest entry (" + latest + ") is not in the diary");
+        std::string text = EntryText(list.substr(list.rfind(',') + 1));
+        Check(!text.empty() && (Written("left_page") + Written("right_page")).find(text) != std::string::npos,
+              "the latest entry is not on the pages shown: " + text);
+        Check(!Written("earlier").empty() && Written("later").empty(), "no way back to the earlier pages");
         Check(gGamestate.Get("flash_diary") == 0, "the diary button still pulses");
     });
     Until(s, "the diary has faded in", [] { return CloseUp() && CloseUp()->IsFadeDone(); }, 10000);
     CheckFrame(s, "the diary's pages", [](TColor32 const* p, unsigned pitch) {
         Check(CountNear(p, pitch, 90, 60, 710, 470, {250, 240, 215}, 12) > 100000, "no pages");
-        Check(CountNear(p, pitch, 100, 70, 390, 470, {56, 36, 77}, 50) > 300, "nothing written on the left page");
+        Check(CountNear(p, pitch, 100, 70, 390, 440, {56, 36, 77}, 50) > 300, "nothing written on the left page");
+        int onRules = 0;  // the rules run every 24 rows from row 96, under the lines of text
+        for (int y = 96; y < 464; y += 24) onRules += CountNear(p, pitch, 100, y, 700, y + 1, {56, 36, 77}, 50);
+        Check(onRules < 10, "the rules run through the text: " + std::to_string(onRules) + " pixels of ink on them");
+    });
+    for (int i = 0; i < 4; ++i) {
+        auto earlier = [](TSystemEvent& e) {
+            e.x = 180;
+            e.y = 452;
+            e.button = TSystemEvent::kButtonLeft;
+            if (Written("earlier").empty()) e.kind = TSystemEvent::kMouseMoved;  // the first pages show
+            return true;
+        };
+        s.push_back(At("turn back a page (point)", TSystemEvent::kMouseMoved, earlier, 120));
+        s.push_back(At("turn back a page", TSystemEvent::kMouseDown, earlier, 60));
+        s.push_back(At("turn back a page (release)", TSystemEvent::kMouseUp, earlier, 60));
+        Until(s, "the page is turned", [] { return CloseUp() && !Written("left_page").empty(); }, 3000);
+    }
+    Do(s, "the first pages show the diary's first entry", [] {
+        std::string list = gGamestate.GetString("diary").c_str();
+        std::string const first = EntryText(list.substr(0, list.find(','))), left = Written("left_page");
+        Check(left.find(EntryText("diary_title")) != std::string::npos && left.find(first) != std::string::npos,
+              "the first pages do not begin the diary: " + left.substr(0, 80));
+        Check(Written("earlier").empty() && !Written("later").empty(), "the first pages offer no way on");
     });
     ClickAway(s, "diary");
     Until(s, "the return arrow is back after the diary", [] { return HUDShows("return"); }, 3000);
@@ -913,6 +947,84 @@ void TheHoneyToNell(Steps& s) {
     GoThrough(s, "pondpath", "pond", 40);
 }
 
+// The fishing game's fish in a frame: how many pixels show their colours over the water (brown
+// or gold) and where they are on average across.
+struct FishSeen {
+    int pixels = 0;
+    double meanX = 0;
+};
+
+FishSeen FishInFrame(std::vector<TColor32> const& frame) {
+    FishSeen seen;
+    for (int y = 60; y < 505; ++y)
+        for (int x = 0; x < 800; ++x) {
+            TColor32 c = frame[size_t(y) * 800 + x];
+            if (Near(c, {200, 160, 120}, 30) || Near(c, {250, 190, 40}, 30)) {
+                ++seen.pixels;
+                seen.meanX += x;
+            }
+        }
+    if (seen.pixels) seen.meanX /= seen.pixels;
+    return seen;
+}
+
+bool AFishCrossesTheMiddle() {
+    tScene* game = CloseUp();
+    for (tGirl* fish : game ? game->GetActors() : std::vector<tGirl*>()) {
+        if (!fish || std::string(fish->GetNameC()).rfind("fish", 0) != 0) continue;
+        float left = fish->GetScaleX() < 0 ? fish->GetPosition().x - 70 : fish->GetPosition().x;
+        if (left > 100 && left < 600) return true;
+    }
+    return false;
+}
+
+// The fish are drawn where the player sees them, over the water and moving: their colours
+// show in a frame and have moved in the next one drawn a little later.
+void TheFishAreSeenSwimming(Steps& s) {
+    static std::vector<TColor32> before, after;
+    Until(s, "a fish crosses the middle of the pond", AFishCrossesTheMiddle, 10000);
+    UnpromptedFrame(s, "a frame of the fish", &before);
+    s.push_back(Replay::Do("the fish swim on", [] {}, 150));
+    UnpromptedFrame(s, "a later frame of the fish", &after);
+    Do(s, "the fish are seen swimming", [] {
+        FishSeen const first = FishInFrame(before), second = FishInFrame(after);
+        Check(first.pixels > 500 && second.pixels > 500,
+              "no fish drawn over the water: " + std::to_string(first.pixels) + " and " + std::to_string(second.pixels) + " pixels");
+        Check(std::abs(first.meanX - second.meanX) > 1, "the fish drawn did not move");
+    });
+}
+
+// Once the glint shows (after the third catch), one frame is read back: it is drawn among the
+// lilies where it is clicked, bright over the dark water.
+struct GlintFrame {
+    std::shared_ptr<TTexture> texture;
+    bool seen = false;
+};
+GlintFrame gGlint;
+
+void LookForTheGlint(Steps& s) {
+    Do(s, "look for the glint (capture)", [] {
+        tScene* game = CloseUp();
+        if (gGlint.texture || !game || !game->GetActorByName("glint")) return;
+        gGlint.texture = TTexture::Create(800, 600, true);
+        TRenderer::GetInstance()->SetCaptureTexture(gGlint.texture);
+    });
+    Until(s, "look for the glint (frame drawn)", [] { return TRenderer::GetInstance()->GetCaptureTexture() == nullptr; }, 5000);
+    Do(s, "look for the glint", [] {
+        if (!gGlint.texture || gGlint.seen) return;
+        TColor32* pixels = nullptr;
+        unsigned pitch = 0;
+        if (!gGlint.texture->Lock(&pixels, &pitch)) return Check(false, "the captured frame cannot be read");
+        int bright = 0;
+        for (int y = 400; y < 440; ++y)
+            for (int x = 580; x < 620; ++x)
+                if (pixels[size_t(y) * pitch + x].Red() > 95) ++bright;
+        gGlint.texture->Unlock();
+        Check(bright > 150, "the glint is not drawn among the lilies: " + std::to_string(bright) + " bright pixels");
+        gGlint.seen = true;
+    });
+}
+
 void TheKiteAndTheFish(Steps& s) {
     UseOn(s, "broom", "broom", "kite", 50);
     Until(s, "the kite comes down", [] { return InBag("kite"); }, 20000);
@@ -927,13 +1039,17 @@ void TheKiteAndTheFish(Steps& s) {
         Check(CountNear(p, pitch, 0, 60, 800, 500, {45, 95, 135}, 40) > 100000, "no water");
         Check(CountNear(p, pitch, 20, 8, 780, 48, {255, 250, 240}, 40) > 100, "no score line");
     });
-    // Catch the fish as they come: a click on each fish near the middle, then on the glint.
+    TheFishAreSeenSwimming(s);
+    // Catch the fish as they come: a click on each fish near the middle, then on the glint once
+    // it was seen.
     for (int i = 0; i < 40; ++i) {
+        LookForTheGlint(s);
         auto where = [](TSystemEvent& e) {
             tScene* game = CloseUp();
             e.button = TSystemEvent::kButtonLeft;
             if (!game) return false;
-            if (tGirl* glint = game->GetActorByName("glint")) {
+            tGirl* glint = game->GetActorByName("glint");
+            if (glint && gGlint.seen) {
                 e.x = int32_t(glint->GetPosition().x);
                 e.y = int32_t(glint->GetPosition().y);
                 return true;
@@ -958,6 +1074,10 @@ void TheKiteAndTheFish(Steps& s) {
         s.push_back(At("wait for the next fish", TSystemEvent::kMouseMoved, where, 400));
     }
     Until(s, "the fishing game ends", [] { return !CloseUp(); }, 60000);
+    Do(s, "the glint was seen", [] {
+        Check(gGlint.seen, "the glint never showed");
+        gGlint = {};
+    });
     Until(s, "the thimble comes up", [] { return InBag("thimble"); }, 20000);
     Do(s, "the catch counts", [] { Check(gGamestate.Get("fish_best") >= 3 && gGamestate.HasAward("award_fish"), "no catch or award"); });
     UntilFree(s, "the fishing is over");
@@ -1037,6 +1157,17 @@ void TheWorkshopAndTheEnd(Steps& s) {
     UseOn(s, "gate key", "gatekey", "gate", 60);
     Until(s, "the gate opens", [] { return gGamestate.Get("gate_open") == 1; }, 20000);
     Until(s, "the ending shows its popup", [] { return TopModalName() == "scripts/popup.lua"; }, 90000);
+    Do(s, "the popup shows the score the hiscores keep", [] {
+        std::string const body = TextOf("body");
+        size_t const at = body.find("score: ");
+        int const shown = at == std::string::npos ? -1 : std::atoi(body.c_str() + at + 7);
+        int stored = -2, rank = 0;
+        char name[64] = "", data[64] = "";
+        bool anonymous = false;
+        TQmHiscores* hiscores = TSettings::GetInstance()->GetHiscores();
+        if (hiscores) hiscores->GetScore(true, 0, &rank, name, sizeof name, &anonymous, &stored, data, sizeof data);
+        Check(shown == stored, "the popup reads \"" + body + "\", the hiscores keep " + std::to_string(stored));
+    });
     Do(s, "the outro played", [] { Check(MovieStarted("movies/outro.swf"), "no outro"); });
     Do(s, "the whole story took ten minutes of play", [] {
         int story = gGamestate.Get("play_seconds") - gDetour;
@@ -1624,10 +1755,11 @@ std::string const kPackedTree = std::string(QM_TOOLS_BIN_DIR) + "/../src";
 
 // The whole adventure in two runs, the shortest way at the default walk speed: the first creates
 // the player and plays from the lane through the hall, the kitchen, the garden and the pond to
-// the honey, and closes the window in the garden; the second resumes there, reads the diary,
-// and plays on through the kite, the fishing game, the raven, the letter and the lock to the
-// workshop and the gate. The first runs on the loose files, the second on the archive. The game
-// runs on a clock six times as fast as the wall's, so its ten minutes and more fit the test.
+// the honey, and closes the window in the garden; the second resumes there and plays on
+// through the kite, the fishing game, the raven, the letter and the lock, reads the diary, and
+// goes on to the workshop and the gate. The first runs on the loose files, the second on the
+// archive. The game runs on a clock six times as fast as the wall's, so its ten minutes and
+// more fit the test.
 TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
     gFastClock = true;
     ASSERT_TRUE(fs::exists(kPackedTree + "/assets/tinderloft.qmp"));
@@ -1645,10 +1777,10 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
     }, 140), "OK");
     ASSERT_EQ(Run(kPackedTree, [](Steps& s) {
         ResumeInTheGarden(s);
-        TheDiary(s);
         TheHoneyToNell(s);
         TheKiteAndTheFish(s);
         TheRavenAndTheLetter(s);
+        TheDiary(s);
         TheWorkshopAndTheEnd(s);
         QuitFromTheMenu(s);
     }, 150), "OK");
@@ -1658,7 +1790,8 @@ TEST_F(Playthrough, TheWholeStoryFromTheLaneToTheGate) {
 // first start and plays on under every screen the menu opens, the options' music slider is
 // heard as it moves, Mute silences everything at once (the OK click too), fast typing does not
 // pile its clicks up to full scale, and in the pause menu's options, where every sound of the
-// game is paused, the music slider's own sample sounds at its new level.
+// game is paused, the music slider is silent while it moves and its own sample sounds at the new
+// level when it is let go.
 double MusicSlider() {
     TSlider* slider = GetCast<TSlider>(Child("musiclevelslider"));
     return slider ? slider->GetValue() : -1;
@@ -1781,8 +1914,8 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
     EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";
     // The drag presses at 0.18 s, moves from 0.22 s and lets go at 0.4 s.
-    EXPECT_GT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -40) << "the paused slider is not heard as it moves";
-    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard";
+    EXPECT_LT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -80) << "the paused slider is heard while it moves";
+    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard on release";
     EXPECT_LT(heard.PeakBetween("muted in the pause", 0.15, "muted game", 0), -80) << "a sound came through the mute";
 }
 

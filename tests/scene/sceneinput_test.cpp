@@ -1,9 +1,7 @@
 // Scene input: clicks reaching the click-following actor and the clicked actor's handler, a
-// person taking the hero into its scene in the step she reaches it, the choice list taking
-// clicks, hover text and its box, the cursor, keys and the script setters.
+// person answering the hero's arrival, the choice list taking clicks, hover text and its box,
+// the cursor, keys and the script setters.
 #include "scenefixture.h"
-
-#include <cstdlib>
 
 #include "actors/girl.h"
 #include "gfx/cursormanager.h"
@@ -178,9 +176,9 @@ TEST_F(SceneInputTest, ExpiredActorIsRemovedFromTheSceneAndItsTable) {
     EXPECT_EQ(Run(*mScene, "assert(scene.DOOR == nil and scene.HERO ~= nil)"), "");
 }
 
-// A person who answers the hero's arrival: its zone's "walkto" point is where she stands, its
-// on_arrive signals its coroutine, which takes her into its scene (a cut scene that
-// refuses clicks). The person steps before her: it is first in the list and the deeper.
+// A person who answers the hero's arrival: its zone's "walkto" point is where she stands, and
+// its on_arrive signals its coroutine. The person steps before her: it is first in the list and
+// the deeper.
 class PersonTest : public SceneTest {
 protected:
     void SetUp() override {
@@ -195,67 +193,34 @@ scene_spec = {
       command = function(self)
         self:SetDepthValue(100)
         while true do
-          coroutine.yield(RESUME.ON_SIGNAL)
-          scene.HERO:SetMode(MODE.CUTSCENE)
+          answer = coroutine.yield(RESUME.ON_SIGNAL)
           talks = (talks or 0) + 1
-          if pass_on then scene.TOBIN:Signal() end
         end
       end,
       on_arrive = function(hero, self) arrived = true; self:Signal() end },
-    { name = "TOBIN",
-      command = function(self)
-        self:SetDepthValue(50)
-        while true do
-          coroutine.yield(RESUME.ON_SIGNAL)
-          tobin_talks = (tobin_talks or 0) + 1
-          if pass_on then scene.NELL:Signal() end
-        end
-      end },
     { name = "HERO", command = function(self) self:SetDepthValue(0); self:SetPositionXY(150, 250); self:SetMode(MODE.FOLLOWCLICKS) end },
   },
 }
 )");
         ASSERT_TRUE(mScene->LoadSceneByName("person"));
         mScene->Update();  // the actors' first step
-        mHero = mScene->GetActorByName("HERO");
-        ASSERT_EQ(mHero->GetMode(), MODE::FOLLOWCLICKS);
-    }
-
-    // Clicks the person the hero stands by: she arrives in the next step, which her arrival
-    // signals the person in.
-    void WalkToThePerson() {
-        mScene->OnMouseDown(TPoint(150, 150));
-        mScene->OnMouseUp(TPoint(150, 150));
         ASSERT_EQ(mScene->GetActors().front(), mScene->GetActorByName("NELL"));
-        mScene->Update();
-        ASSERT_EQ(Global(*mScene, "arrived"), "true");
     }
-
-    tGirl* mHero = nullptr;
 };
 
-// Clicks come between steps: one after the step the hero reached the person in must find her in
-// its scene already, not free for a step and then taken away from the walk it started.
-TEST_F(PersonTest, ASignalGivenInAStepIsAnsweredInThatStepSoTheNextClickIsRefused) {
-    WalkToThePerson();
-    EXPECT_EQ(Global(*mScene, "talks"), "1");
-    EXPECT_EQ(mHero->GetMode(), MODE::CUTSCENE);
-    tVector2<float> const standing = mHero->GetFinalTarget();
-    mScene->OnMouseDown(TPoint(400, 300));
-    EXPECT_EQ(mHero->GetFinalTarget(), standing);
-}
-
-// Two who signal each other on every answer are answered a few rounds in a step; the step ends
-// and the next one goes on with them.
-TEST_F(PersonTest, ActorsThatSignalEachOtherForeverDoNotHoldUpTheStep) {
-    ASSERT_EQ(Run(*mScene, "pass_on = true"), "");
-    WalkToThePerson();
-    int const talks = std::atoi(Global(*mScene, "talks").c_str());
-    EXPECT_GT(talks, 1);
-    EXPECT_LT(talks, 20);
+// The hero's arrival signals the person in the hero's step; the person's coroutine resumes in
+// the next step, with NOW.
+TEST_F(PersonTest, ASignalGivenInAStepIsAnsweredInTheNextStepWithNow) {
+    mScene->OnMouseDown(TPoint(150, 150));
+    mScene->OnMouseUp(TPoint(150, 150));
     mScene->Update();
-    EXPECT_GT(std::atoi(Global(*mScene, "talks").c_str()), talks);
-    EXPECT_NE(Global(*mScene, "tobin_talks"), "nil");
+    ASSERT_EQ(Global(*mScene, "arrived"), "true");
+    EXPECT_EQ(Global(*mScene, "talks"), "nil");
+    mScene->Update();
+    EXPECT_EQ(Global(*mScene, "talks"), "1");
+    EXPECT_EQ(Global(*mScene, "answer"), "3");
+    mScene->Update();
+    EXPECT_EQ(Global(*mScene, "talks"), "1");
 }
 
 }  // namespace
@@ -379,14 +344,16 @@ TEST_F(HoverFollowTest, ClickIsResolvedAgainstTheFrameOnTheScreenWhileTheRoomScr
 
 namespace {
 
-// Scripts that never yield: a loop in an actor's behaviour (as in a scene's Enter) and one in a
-// click handler. Each ends with the engine's script error once it runs past the budget; the
-// scene goes on stepping its other actors. The budget is lowered so the loops end quickly.
+// Scripts that never yield: a loop in an actor's behaviour (as in a scene's Enter), in a message
+// handler, in a finalizer, of calls of C functions, and one in a click handler. Each ends with
+// the engine's script error once it runs past the budget; the scene goes on stepping its other
+// actors. The budget is lowered so the loops end quickly.
 class EndlessScriptTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         qmLuaSetInstructionBudget(2000000);
+        qmLuaSetTimeBudget(0.05);
         AddRoom();
         AddFile("quest/loops.lua", R"(
 steps = 0
@@ -405,6 +372,16 @@ scene_spec = {
         local inner = coroutine.create(function() local n = 0; while true do n = n + 1 end end)
         while true do coroutine.resume(inner) end
       end },
+    { name = "XPCALLER", command = function(self)
+        xpcall(function() error("x") end, function(e) while true do end end)
+      end },
+    { name = "FINALIZER", command = function(self)
+        local p = newproxy(true)
+        getmetatable(p).__gc = function() while true do end end
+        p = nil
+        collectgarbage()
+      end },
+    { name = "PCALLER", command = function(self) while true do pcall(error, "x") end end },
     { name = "DOOR", halo = "doorzone", on_click = function(by, door) while true do end end },
   },
 }
@@ -412,6 +389,7 @@ scene_spec = {
     }
     void TearDown() override {
         qmLuaSetInstructionBudget(kLuaInstructionBudget);
+        qmLuaSetTimeBudget(kLuaTimeBudget);
         SceneTest::TearDown();
     }
     int ErrorsNamingTheBudget() const {
@@ -426,9 +404,10 @@ TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGo
     gSceneErrors.clear();
     ASSERT_TRUE(mScene->LoadSceneByName("loops"));  // LOOPER's first run loops
     mScene->Update();
-    // A loop that catches the error and one that runs a coroutine which loops end all the same.
-    EXPECT_EQ(ErrorsNamingTheBudget(), 3);
-    for (char const* looper : {"LOOPER", "CATCHER", "RESUMER"})
+    // A loop that catches the error, one that runs a coroutine which loops, one in the handler
+    // of an error, one in a finalizer and one of C calls end all the same.
+    EXPECT_EQ(ErrorsNamingTheBudget(), 6);
+    for (char const* looper : {"LOOPER", "CATCHER", "RESUMER", "XPCALLER", "FINALIZER", "PCALLER"})
         EXPECT_EQ(mScene->GetActorByName(looper), nullptr) << looper;  // a failed behaviour ends its actor
     ASSERT_NE(mScene->GetActorByName("HERO"), nullptr);
     // The message names the count and the line of the loop that ran.
@@ -437,6 +416,10 @@ TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGo
     EXPECT_NE(all.find(":10: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
     EXPECT_NE(all.find(":12: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
     EXPECT_NE(all.find(":16: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
+    EXPECT_NE(all.find(":23: the script ran 2000000 instructions without yielding"), std::string::npos) << all;
+    // Each step of that loop is a few instructions and two C calls: the clock ends it.
+    EXPECT_NE(all.find(":27: the script ran for 0.05 s of processor time without yielding"), std::string::npos)
+        << all;
     gSceneErrors.clear();
     mScene->OnMouseDown(TPoint(150, 150));  // DOOR's click handler loops
     EXPECT_EQ(ErrorsNamingTheBudget(), 1);
@@ -451,10 +434,11 @@ TEST_F(EndlessScriptTest, ALoopThatNeverYieldsEndsWithTheScriptErrorAndTheGameGo
 // ends a loop.
 TEST_F(EndlessScriptTest, TheDefaultBudgetEndsALoopToo) {
     qmLuaSetInstructionBudget(kLuaInstructionBudget);
+    qmLuaSetTimeBudget(kLuaTimeBudget);
     gSceneErrors.clear();
     ASSERT_TRUE(mScene->LoadSceneByName("loops"));
     mScene->Update();
-    EXPECT_EQ(ErrorsNamingTheBudget(), 3);
+    EXPECT_EQ(ErrorsNamingTheBudget(), 6);
 }
 
 }  // namespace

@@ -98,6 +98,7 @@ TEST_F(SceneTest, DescriptionWithoutGroundOrActorsLoadsEmptyAndSaysWhy) {
     ASSERT_TRUE(mScene->LoadSceneByName("quest/bare.lua"));
     EXPECT_TRUE(mScene->GetActors().empty());
     EXPECT_TRUE(mScene->GetGround().GetPolys().empty());
+    EXPECT_TRUE(mScene->GetGround().IsMissing()) << "the room has no floor to walk on";
     EXPECT_TRUE(Logged("LoadGround(nothing_here) failed"));
     EXPECT_TRUE(Logged("Failed to load atlas missing_atlas"));
     EXPECT_TRUE(Logged("No actor defined in quest/bare.lua"));
@@ -105,12 +106,32 @@ TEST_F(SceneTest, DescriptionWithoutGroundOrActorsLoadsEmptyAndSaysWhy) {
     EXPECT_EQ(mScene->grabstring(str("door_label")), "#####");
 }
 
+// A room may keep all its strings in the shared table: the load says so on the game's log only,
+// while a failure of the same load reaches standard error.
+TEST_F(SceneTest, ARoomWithoutItsOwnStringTableIsNoFailure) {
+    AddFile("quest/bare.lua", "scene_spec = { ground = 'nothing_here' }\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(mScene->LoadSceneByName("bare"));
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("LoadGround(nothing_here) failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("No string table"), std::string::npos) << log;
+    EXPECT_TRUE(Logged("No string table quest/strings_bare.xml for scene bare"));
+}
+
+// A value of the wrong type is logged naming the scene and the key, and left out.
 TEST_F(SceneTest, DamagedDescriptionEntriesFallBackWithoutFailingTheLoad) {
     AddFile("quest/damaged.lua", "scene_spec = { atlas = 3, ground = 7, bg_image = { { '' }, 'quest/none.png' },\n"
                                  "  actorlist = { 5, { name = 'OK' }, 'text' } }\n");
+    AddFile("quest/wrongtypes.lua", "scene_spec = { bg_image = 42, actorlist = 'HERO' }\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("wrongtypes"));
+    EXPECT_TRUE(Logged("Scene wrongtypes: bg_image is a number, not a string or a table; it is ignored"));
+    EXPECT_TRUE(Logged("Scene wrongtypes: actorlist is a string, not a table; it is ignored"));
     ASSERT_TRUE(mScene->LoadSceneByName("damaged"));
+    EXPECT_TRUE(Logged("Scene damaged: atlas is a number, not a string or a table; it is ignored"));
+    EXPECT_TRUE(Logged("Scene damaged: ground is a number, not a string; it is ignored"));
     EXPECT_TRUE(mScene->GetPlanes().empty());  // the table with an empty name ends the array
     EXPECT_TRUE(Logged("No ground string or table detected"));
+    EXPECT_TRUE(mScene->GetGround().IsMissing());
     EXPECT_NE(mScene->GetActorByName("OK"), nullptr);
     mScene->Update();
     BeginFrame(TColor(0, 0, 0, 1));

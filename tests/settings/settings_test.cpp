@@ -98,6 +98,13 @@ TEST_F(SettingsTest, TheSavedPlayerIsSelectedAgainInTheNextRun) {
     EXPECT_EQ(settings->GetCurrentUser(), 0);
     EXPECT_EQ(settings->GetCurrentUserName(), "Anna");
     EXPECT_EQ(settings->GetUserName(1), "Bob");
+
+    // A preferences file that came back with fewer players than the saved index counted: the
+    // last player kept is selected, and saved.
+    settings->GetPrefs()->SetInt("curuser", 5, -1, true);
+    settings = Make();
+    EXPECT_EQ(settings->GetCurrentUser(), 1);
+    EXPECT_EQ(Make()->GetCurrentUser(), 1);
 }
 
 TEST_F(SettingsTest, BackgroundVoiceFactorRepeatsOnlyWhenAskedAgain) {

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,19 +44,21 @@ protected:
     }
 
     // Starts the game with a private home, headless unless the environment names a video
-    // driver, its standard error in a file.
+    // driver (the first of a name counts), its standard error in a file.
     void Start(std::vector<std::string> environment, std::string program = QM_GAME_BINARY) {
-        bool const driver = std::any_of(environment.begin(), environment.end(),
-                                        [](std::string const& e) { return e.rfind("SDL_VIDEODRIVER=", 0) == 0; });
+        mChild = Spawn(program, std::move(environment), "stderr.txt");
+        ASSERT_GE(mChild, 0);
+    }
+
+    pid_t Spawn(std::string program, std::vector<std::string> environment, std::string const& logName) {
         environment.push_back("HOME=" + mRoot);
         environment.push_back("XDG_DATA_HOME=" + mRoot + "/data");
-        if (!driver) environment.push_back("SDL_VIDEODRIVER=offscreen");
+        environment.push_back("SDL_VIDEODRIVER=offscreen");
         environment.push_back("SDL_AUDIODRIVER=dummy");
         environment.push_back("ALSOFT_DRIVERS=null");
-        mChild = fork();
-        ASSERT_GE(mChild, 0);
-        if (mChild == 0) {
-            FILE* log = std::fopen((mRoot + "/stderr.txt").c_str(), "w");
+        pid_t child = fork();
+        if (child == 0) {
+            FILE* log = std::fopen((mRoot + "/" + logName).c_str(), "w");
             if (log) dup2(fileno(log), STDERR_FILENO);
             std::vector<char*> env;
             for (std::string& e : environment) env.push_back(e.data());
@@ -66,19 +67,22 @@ protected:
             execve(program.c_str(), argv, env.data());
             std::_Exit(127);
         }
+        return child;
     }
 
-    std::string Log() const {
-        std::ifstream in(mRoot + "/stderr.txt");
+    std::string Log(std::string const& logName = "stderr.txt") const {
+        std::ifstream in(mRoot + "/" + logName);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 
     // Waits for the child to end; false when it is still running after the time.
-    bool Wait(int seconds, int* status) {
+    bool Wait(int seconds, int* status) { return WaitFor(&mChild, seconds, status); }
+
+    static bool WaitFor(pid_t* child, int seconds, int* status) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < deadline) {
-            if (waitpid(mChild, status, WNOHANG) == mChild) {
-                mChild = -1;
+            if (waitpid(*child, status, WNOHANG) == *child) {
+                *child = -1;
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -159,6 +163,106 @@ TEST_F(Program, ASecondCopyIsRefusedAndNothingIsLost) {
     EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));
     ASSERT_EQ(AddPlayer("Bob", &log), 0) << log;
     EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
+}
+
+// A "running.lock" that is no file the game can lock (a folder of that name) would let every
+// copy run without the lock: the start is refused, saying why, before anything is written.
+TEST_F(Program, ALockThatIsNoFileRefusesTheStartSayingWhy) {
+    std::string log;
+    ASSERT_EQ(AddPlayer("Ann", &log), 0) << log;
+    std::string const lock = mRoot + "/data/ginnet-row/running.lock";
+    fs::remove(lock);
+    fs::create_directories(lock);
+    int refused = AddPlayer("Bob", &log);
+    EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << log;
+    EXPECT_NE(log.find("running.lock, which keeps a second copy of the game from running, is not a file"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));
+    fs::remove(lock);
+    ASSERT_EQ(AddPlayer("Bob", &log), 0) << log;
+    EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann", "Bob"}));
+}
+
+bool OnPath(char const* program) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find(':', start);
+        if (end == std::string::npos) end = path.size();
+        if (access((path.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The window manager that a desktop runs, on the test's X server, for as long as it lives.
+class TWindowManagerProcess {
+public:
+    explicit TWindowManagerProcess(std::string const& display) {
+        mPid = fork();
+        if (mPid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+    }
+    ~TWindowManagerProcess() {
+        if (mPid <= 0) return;
+        kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    TWindowManagerProcess(TWindowManagerProcess const&) = delete;
+    TWindowManagerProcess& operator=(TWindowManagerProcess const&) = delete;
+
+private:
+    pid_t mPid = -1;
+};
+
+// The game's window as the window manager has it, once it is shown with the focus; false
+// when it is not within the time.
+constexpr char kGameTitle[] = "Tinderloft: The Garden Key";
+
+bool WaitForTheGameWindow(std::string const& display, int seconds, TXClient* client) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (qmFindClientTitled(display.c_str(), kGameTitle, client) && client->viewable && client->active) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// A second copy started on the desktop while the first plays full screen says on standard
+// error why it stops and shows no window: the first keeps the screen and the focus (a
+// full-screen game that loses the focus minimises itself).
+TEST_F(Program, ASecondCopyOnTheDesktopLeavesTheFirstsWindowAsItWas) {
+    TXvfbServer server;
+    if (!server.IsRunning()) GTEST_SKIP() << server.Why();
+    if (!OnPath("openbox")) GTEST_SKIP() << "openbox is not installed (apt-get install openbox)";
+    TWindowManagerProcess openbox(server.Display());
+    std::string log;
+    ASSERT_EQ(AddPlayer("Ann", &log), 0) << log;
+    std::vector<std::string> const desktop{"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11"};
+    std::vector<std::string> first = desktop;
+    first.push_back("TINDERLOFT_DEMO_FRAMES=1000000000");
+    Start(first);
+    TXClient before, after;
+    ASSERT_TRUE(WaitForTheGameWindow(server.Display(), 60, &before)) << Log();
+    pid_t second = Spawn(QM_GAME_BINARY, desktop, "second.txt");
+    ASSERT_GE(second, 0);
+    int status = 0;
+    bool const ended = WaitFor(&second, 30, &status);
+    if (!ended) {
+        kill(second, SIGKILL);
+        waitpid(second, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "the refused copy waits on a window of its own\n" << Log("second.txt");
+    EXPECT_NE(Log("second.txt").find("The game is already running"), std::string::npos) << Log("second.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // what the window manager would do, it has done
+    ASSERT_TRUE(qmFindClientTitled(server.Display().c_str(), kGameTitle, &after)) << Log();
+    EXPECT_TRUE(after.viewable && !after.iconic) << "the first copy's window was minimised";
+    EXPECT_TRUE(after.active) << "the first copy lost the focus";
+    EXPECT_EQ(after.area.width, before.area.width);
+    EXPECT_EQ(after.area.height, before.area.height);
 }
 
 // A copy of the data tree whose main loop script names itself in the log: the program runs on

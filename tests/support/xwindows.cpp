@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -51,6 +52,22 @@ bool ForOtherWindowsTitledAs(SDL_Window* window, TFound const& found) {
     XFlush(display);
     XCloseDisplay(display);
     return true;
+}
+
+// A property of 32-bit items (windows, atoms, cardinals); empty when the window has none.
+std::vector<unsigned long> Property(Display* display, Window window, char const* name, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type, &actual, &format,
+                           &count, &after, &data) == Success && data && format == 32) {
+        auto const* longs = reinterpret_cast<unsigned long const*>(data);
+        items.assign(longs, longs + count);
+    }
+    if (data) XFree(data);
+    return items;
 }
 
 bool AreaOf(Display* display, Window window, TXArea* area) {
@@ -207,4 +224,33 @@ bool qmPointerImageIsVisible() {
     }
     XCloseDisplay(display);
     return visible;
+}
+
+bool qmFindClientTitled(char const* displayName, char const* title, TXClient* client) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) return false;
+    Window root = DefaultRootWindow(display);
+    std::vector<unsigned long> const active = Property(display, root, "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    bool found = false;
+    for (unsigned long window : Property(display, root, "_NET_CLIENT_LIST", XA_WINDOW)) {
+        char* name = nullptr;
+        if (!XFetchName(display, window, &name) || !name) continue;
+        bool const same = std::strcmp(name, title) == 0;
+        XFree(name);
+        XWindowAttributes attributes;
+        if (!same || !XGetWindowAttributes(display, window, &attributes)) continue;
+        Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
+        Atom wmState = XInternAtom(display, "WM_STATE", False);
+        std::vector<unsigned long> const state = Property(display, window, "WM_STATE", wmState);
+        client->viewable = attributes.map_state == IsViewable;
+        client->iconic = !state.empty() && state[0] == IconicState;
+        client->active = !active.empty() && active[0] == window;
+        client->area = TXArea{x, y, attributes.width, attributes.height};
+        found = true;
+        break;
+    }
+    XCloseDisplay(display);
+    return found;
 }

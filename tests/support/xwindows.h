@@ -1,6 +1,7 @@
 // The X server seen as a window manager sees it: for the tests of windows the engine makes
 // without handing them out (the movie window), found by the title they share with the game's,
-// and for what a player sees of the screen and the pointer.
+// of the game's own window in a process of its own, and of what a player sees of the screen and
+// the pointer.
 #pragma once
 
 #include <cstdint>
@@ -38,3 +39,14 @@ void qmClickAt(int x, int y);
 bool qmFindWindowTitled(char const* title, TXArea* area);
 // The pointer's image as the X server shows it now has pixels one can see.
 bool qmPointerImageIsVisible();
+
+// A top-level window as the window manager lists it (_NET_CLIENT_LIST).
+struct TXClient {
+    bool viewable = false;  // mapped and shown
+    bool iconic = false;    // minimised (its WM_STATE)
+    bool active = false;    // the window manager's active window (_NET_ACTIVE_WINDOW)
+    TXArea area;
+};
+
+// The listed window of the display (":N") with the title; false when none is listed.
+bool qmFindClientTitled(char const* display, char const* title, TXClient* client);

@@ -97,17 +97,18 @@ TEST_F(ZrLogTest, StringMatchIsExactAndCaseSensitive) {
     EXPECT_TRUE(StringMatch(nullptr, nullptr));
 }
 
-// A line that reports a failure reaches standard error; the others only with the setting.
+// A failure's call reaches standard error; every other line only with the setting, whatever its
+// words.
 TEST_F(ZrLogTest, FailuresReachStandardErrorAndEveryLineWithTheSetting) {
-    char const* const failures[] = {"Failed to load quest/a.png\n", "Couldn't open quest/x.lua\n",
-                                    "File [quest/room.dcombo] was corrupt\n", "No actor defined in quest/bare.lua\n",
-                                    "tGirl[HERO]::Spawn without a scene\n", "ASSERT: 1 == 2\n"};
-    char const* const chatter[] = {"tGamestate::SaveGame(S0, U1)\n", "SetHUDEnable(1)\n", "MOVIE intro\n"};
+    char const* const failures[] = {"Failed to load quest/a.png\n", "tGirl[HERO]::Spawn without a scene\n",
+                                    "ASSERT: 1 == 2\n"};
+    char const* const chatter[] = {"tGamestate::SaveGame(S0, U1)\n", "MOVIE intro\n",
+                                   "No string table quest/hall/strings_hall.xml for scene hall\n"};
     for (bool everyLine : {false, true}) {
         TPlatformBase::SetConfig(kLogAllSetting, everyLine ? "1" : "");
         for (char const* line : failures) {
             testing::internal::CaptureStderr();
-            LOGIT("%s", line);
+            LOGFAIL("%s", line);
             EXPECT_EQ(testing::internal::GetCapturedStderr(), line);
         }
         for (char const* line : chatter) {
@@ -117,4 +118,5 @@ TEST_F(ZrLogTest, FailuresReachStandardErrorAndEveryLineWithTheSetting) {
         }
     }
     TPlatformBase::SetConfig(kLogAllSetting, "");
+    EXPECT_EQ(gLogged.size(), 12u) << "the observer sees every line";
 }

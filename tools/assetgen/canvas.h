@@ -98,6 +98,11 @@ public:
             for (int x = 0; x < src.mW; ++x) Plot(dx + x, dy + y, src.At(mirror ? src.mW - 1 - x : x, y));
     }
     Rgba At(int x, int y) const { return mPixels[size_t(y) * mW + x]; }
+    // Every pixel replaced by what recolour makes of it.
+    template <class F>
+    void Recolour(F recolour) {
+        for (Rgba& p : mPixels) p = recolour(p);
+    }
 
     // Reads an 8-bit RGBA picture; false (and the canvas unchanged) for anything else.
     bool LoadPng(fs::path const& path) {

@@ -39,13 +39,14 @@ void DrawCloseUps(fs::path const& assets, fs::path const& sources) {
     for (int x : {210, 580}) Blob(lock, float(x), 100, 8, 8, Shade(kBrass, 0.6f), kOutline, 2);
     Save(lock, assets / "quest/lock/lock_bg.png");
 
-    // The diary: an open book, two pages of lines (diary.lua writes the entries on them).
+    // The diary: an open book, two pages ruled every 24 rows from row 96 (diary.lua writes the
+    // entries on the rules, a line of text to each).
     Canvas diary = Dimmed();
     Box(diary, 70, 40, 730, 490, Rgba{110, 50, 60, 255}, kOutline, 4);
     Box(diary, 86, 52, 398, 478, Rgba{250, 240, 215, 255}, Rgba{200, 180, 140, 255}, 2);
     Box(diary, 402, 52, 714, 478, Rgba{250, 240, 215, 255}, Rgba{200, 180, 140, 255}, 2);
     diary.Rect(396, 52, 404, 478, Rgba{170, 150, 110, 255});
-    for (int y = 120; y < 470; y += 24)
+    for (int y = 96; y < 470; y += 24)
         for (int x : {104, 420}) diary.Rect(x, y, x + 276, y + 1, Rgba{220, 205, 175, 255});
     Save(diary, assets / "quest/diary/diary_bg.png");
 
@@ -98,11 +99,13 @@ void DrawCloseUps(fs::path const& assets, fs::path const& sources) {
     for (int y = 22; y < 42; y += 6) book.Rect(24, y, 40, y + 2, Rgba{250, 220, 120, 255});
     Save(slot, assets / "quest/hud/diary_slot.png");
     Save(book, assets / "quest/hud/diary.png");
-    // The particles' pictures: a soft puff, a dot, a bee and a leaf.
-    Canvas puff(32, 32), dot(12, 12), bee(14, 10), leaf(16, 12);
+    // The particles' pictures: a soft puff, a dot, a firefly's light, a bee and a leaf.
+    Canvas puff(32, 32), dot(12, 12), firefly(32, 32), bee(14, 10), leaf(16, 12);
     for (int r = 15; r > 0; --r) puff.Circle(16, 16, float(r), Rgba{255, 255, 255, uint8_t(30 + (15 - r) * 8)});
     dot.Circle(6, 6, 5, Rgba{255, 255, 255, 120});
     dot.Circle(6, 6, 3, Rgba{255, 255, 255, 255});
+    for (int r = 15; r > 2; --r) firefly.Circle(16, 16, float(r), Rgba{255, 255, 255, uint8_t(4 + (15 - r) * 2)});
+    firefly.Circle(16, 16, 2.5f, Rgba{255, 255, 255, 255});
     bee.Ellipse(7, 6, 6, 4, Rgba{240, 200, 40, 255});
     bee.Rect(6, 2, 8, 10, kOutline);
     bee.Ellipse(6, 2, 4, 2, Rgba{230, 240, 255, 200});
@@ -110,6 +113,7 @@ void DrawCloseUps(fs::path const& assets, fs::path const& sources) {
     Line(leaf, 2, 6, 14, 6, 1, Rgba{150, 100, 40, 255});
     Save(puff, assets / "particles/puff.png");
     Save(dot, assets / "particles/dot.png");
+    Save(firefly, assets / "particles/firefly.png");
     Save(bee, assets / "particles/bee.png");
     Save(leaf, assets / "particles/leaf.png");
 }

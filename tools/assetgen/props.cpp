@@ -24,15 +24,31 @@ Canvas Door(int w, int h, bool open, Rgba wood, Rgba beyond) {
     return c;
 }
 
-void PanedWindow(Canvas& c, int x, int y, int w, int h, Rgba skyTop, Rgba skyBottom) {
+void PanedWindow(Canvas& c, int x, int y, int w, int h, Canvas const& view) {
     Box(c, x - 8, y - 8, x + w + 8, y + h + 8, kWood, kOutline, 2);
-    c.VGradient(x, y, x + w, y + h, skyTop, skyBottom);
+    c.Blit(view, x, y);
     for (int i = 1; i < 3; ++i) c.Rect(x + w * i / 3 - 2, y, x + w * i / 3 + 2, y + h, kDarkWood);
     c.Rect(x, y + h / 2 - 2, x + w, y + h / 2 + 2, kDarkWood);
     c.Polygon({float(x + 6), float(y + h - 6), float(x + w / 3), float(y + 6), float(x + w / 3 + 10), float(y + 6),
                float(x + 16), float(y + h - 6)},
               Rgba{255, 255, 255, 50});
     Box(c, x - 14, y + h + 6, x + w + 14, y + h + 16, Shade(kWood, 1.1f), kOutline, 2);
+}
+
+void PanedWindow(Canvas& c, int x, int y, int w, int h, Rgba skyTop, Rgba skyBottom) {
+    Canvas view(w, h);
+    view.VGradient(0, 0, w, h, skyTop, skyBottom);
+    PanedWindow(c, x, y, w, h, view);
+}
+
+Canvas EveningView(int w, int h) {
+    Canvas view(w, h);
+    int const horizon = h * 4 / 5;
+    DuskSky(view, 0, 0, w, horizon, 0.7f);
+    view.Rect(0, horizon, w, h, view.At(0, horizon - 1));
+    view.Ellipse(float(w) * 0.3f, float(h) * 1.1f, float(w) * 0.7f, float(h) * 0.35f, Rgba{70, 62, 100, 255});
+    view.Ellipse(float(w) * 0.9f, float(h) * 1.05f, float(w) * 0.5f, float(h) * 0.25f, Rgba{62, 56, 94, 255});
+    return view;
 }
 
 void LeafyTree(Canvas& c, int x, int foot, int r, Rgba leaf) {
@@ -68,6 +84,28 @@ void Grass(Canvas& c, int x0, int y0, int x1, int y1, Rgba top, Rgba bottom) {
         Rgba blade = Shade(Mix(top, bottom, float(y - y0) / float(y1 - y0)), 0.8f + 0.3f * float(Hash(i, 3) % 100) / 100.f);
         c.Rect(x, y, x + 2, y + 5 + int(Hash(i, 5) % 4), blade);
     }
+}
+
+void DuskSky(Canvas& c, int x0, int y0, int x1, int y1, float late) {
+    Rgba const top = Mix(kDuskTop, kNightSky, late);
+    Rgba const glow = Mix(kDuskLow, Rgba{190, 110, 120, 255}, late * 0.6f);
+    Rgba const middle = Mix(Mix(kDuskTop, kDuskLow, 0.5f), top, late * 0.7f);
+    int const split = y0 + (y1 - y0) * 3 / 5 + int(late * float(y1 - y0) / 5);
+    c.VGradient(x0, y0, x1, split, top, middle);
+    c.VGradient(x0, split, x1, y1, middle, glow);
+    int const stars = (x1 - x0) * (split - y0) * int(10 + 30 * late) / 100000;
+    for (int i = 0; i < stars; ++i) {
+        int x = x0 + int(Hash(i, 21) % uint32_t(x1 - x0)), y = y0 + int(Hash(i, 22) % uint32_t(split - y0));
+        float fade = 1.f - float(y - y0) / float(split - y0);
+        c.Circle(float(x), float(y), i % 7 ? 1.1f : 1.7f, Rgba{255, 250, 225, uint8_t(60 + 170 * fade)});
+    }
+}
+
+void DuskLight(Canvas& c) {
+    c.Recolour([](Rgba p) {
+        auto light = [](uint8_t v, float k, int lift) { return uint8_t(std::min(255, int(std::lround(v * k)) + lift)); };
+        return Rgba{light(p.r, 0.74f, 8), light(p.g, 0.72f, 6), light(p.b, 0.82f, 24), p.a};
+    });
 }
 
 void WriteFloor(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int cell,

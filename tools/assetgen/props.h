@@ -19,18 +19,33 @@ inline constexpr Rgba kDarkLeaf{44, 100, 46, 255};
 inline constexpr Rgba kStoneGrey{158, 150, 136, 255};
 inline constexpr Rgba kWater{70, 130, 170, 255};
 inline constexpr Rgba kIronBar{44, 44, 54, 255};
+// The story's evening: the sky above and the sunset's glow at the horizon, as the lane shows it
+// when Wren arrives, and the night that follows it.
+inline constexpr Rgba kDuskTop{70, 60, 120, 255};
+inline constexpr Rgba kDuskLow{250, 170, 120, 255};
+inline constexpr Rgba kNightSky{26, 26, 66, 255};
+inline constexpr Rgba kLitWindow{255, 222, 140, 255};
 
 // A panelled wooden door in its frame, w x h, shut or standing open on a view of what lies
 // behind it (a colour band).
 Canvas Door(int w, int h, bool open, Rgba wood, Rgba beyond);
-// A window of small panes with a sill, drawn into the picture.
+// A window of small panes with a sill, drawn into the picture: the view through it (w x h), or
+// a colour band.
+void PanedWindow(Canvas& c, int x, int y, int w, int h, Canvas const& view);
 void PanedWindow(Canvas& c, int x, int y, int w, int h, Rgba skyTop, Rgba skyBottom);
+// The view out of a window at the story's evening: the sky after sunset over dark hills.
+Canvas EveningView(int w, int h);
 // A leafy tree: trunk from its foot, a crown of overlapping discs.
 void LeafyTree(Canvas& c, int x, int foot, int r, Rgba leaf);
 // Floorboards from y0 to y1 with a grain, and a skirting at the top.
 void Floorboards(Canvas& c, int x0, int y0, int x1, int y1, Rgba wood);
 // Grass with blades, from y0 to y1.
 void Grass(Canvas& c, int x0, int y0, int x1, int y1, Rgba top, Rgba bottom);
+// The evening sky from y0 down to the horizon at y1, later and later as `late` goes from 0 (the
+// lane's sunset) to 1: darker above, the glow lower and fainter, more stars.
+void DuskSky(Canvas& c, int x0, int y0, int x1, int y1, float late);
+// A picture drawn in the colours of day, as the evening light shows it: darker and bluer.
+void DuskLight(Canvas& c);
 
 // A walk mesh made of square cells over a rectangle, with rectangular holes left out (furniture),
 // and labelled points; written as qmdcombo's text.

@@ -6,8 +6,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr Rgba kDuskTop{70, 60, 120, 255}, kDuskLow{250, 170, 120, 255};
-
 // A house front: plastered wall, a tiled roof with a chimney, windows lit from inside; no
 // window where the door goes (doorX0..doorX1).
 void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit, int doorX0, int doorX1) {
@@ -36,35 +34,44 @@ void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit, int do
 void DrawLane(fs::path const& assets, fs::path const& sources) {
     // The sky stands still; the far hills, the village and the lane itself move ever faster as
     // the camera moves (lane.lua places the planes), and a hedge passes in front.
-    Canvas sky(800, 600);
-    sky.VGradient(0, 0, 800, 420, kDuskTop, kDuskLow);
-    sky.Circle(560, 300, 46, Rgba{255, 220, 150, 255});
+    // The script places a plane in the game step, from where the camera stood when the last
+    // frame was drawn; the camera moves on as the next frame is drawn. So a plane is drawn a
+    // step's worth of camera travel off, and each reaches kPlaneLead pixels past the screen on
+    // either side, or its edge would leave a strip of nothing while the camera moves. lane.lua
+    // places each kPlaneLead pixels left of the screen's edge.
+    constexpr int kPlaneLead = 24;
+    constexpr int L = kPlaneLead;
+    Canvas sky(800 + 2 * L, 600);
+    sky.VGradient(0, 0, sky.W(), 420, kDuskTop, kDuskLow);
+    sky.Circle(560 + L, 300, 46, Rgba{255, 220, 150, 255});
     for (int i = 0; i < 6; ++i) {
-        float x = float(60 + i * 140), y = float(60 + (i % 3) * 40);
+        float x = float(60 + L + i * 140), y = float(60 + (i % 3) * 40);
         sky.Ellipse(x, y, 60, 12, Rgba{255, 200, 190, 110});
         sky.Ellipse(x + 30, y - 6, 40, 10, Rgba{255, 210, 200, 110});
     }
-    for (int i = 0; i < 30; ++i) sky.Circle(float(Hash(i, 1) % 800), float(Hash(i, 2) % 160), 1.2f, Rgba{255, 250, 230, 200});
+    for (int i = 0; i < 32; ++i)
+        sky.Circle(float(Hash(i, 1) % uint32_t(sky.W())), float(Hash(i, 2) % 160), 1.2f, Rgba{255, 250, 230, 200});
     Save(sky, assets / "quest/lane/lane_sky.png");
 
     // Each plane is at most 1024 pixels wide (an actor's picture is one texture): wide enough
-    // for the screen and its own travel, (1 - rate) x the room's 800 pixels of camera travel.
-    Canvas hills(900, 600);
-    hills.Ellipse(200, 330, 420, 110, Rgba{110, 96, 140, 255});
-    hills.Ellipse(700, 340, 400, 100, Rgba{120, 100, 146, 255});
-    hills.Rect(0, 330, 900, 600, Rgba{114, 98, 142, 255});
+    // for the screen, its lead on both sides and its own travel, rate x the room's 800 pixels
+    // of camera travel (the hills 0.1, the village 0.2).
+    Canvas hills(960, 600);
+    hills.Ellipse(200 + L, 330, 420, 110, Rgba{110, 96, 140, 255});
+    hills.Ellipse(700 + L, 340, 400, 100, Rgba{120, 100, 146, 255});
+    hills.Rect(0, 330, hills.W(), 600, Rgba{114, 98, 142, 255});
     Save(hills, assets / "quest/lane/lane_hills.png");
 
-    Canvas village(1000, 600);
+    Canvas village(1024, 600);
     for (int i = 0; i < 7; ++i) {
-        int x = 40 + i * 140 + int(Hash(i, 4) % 40), top = 250 + int(Hash(i, 5) % 40);
+        int x = 40 + L + i * 140 + int(Hash(i, 4) % 40), top = 250 + int(Hash(i, 5) % 40);
         village.Rect(x, top, x + 90, 400, Rgba{92, 70, 100, 255});
         village.Polygon({float(x - 8), float(top), float(x + 45), float(top - 36), float(x + 98), float(top)}, Rgba{80, 56, 84, 255});
         village.Rect(x + 20, top + 30, x + 34, top + 44, Rgba{255, 210, 120, 255});
     }
-    village.Rect(620, 160, 650, 400, Rgba{84, 64, 94, 255});  // the church tower and its spire
-    village.Polygon({612, 162, 635, 90, 658, 162}, Rgba{74, 54, 84, 255});
-    village.Rect(0, 396, 1000, 600, Rgba{96, 88, 80, 255});
+    village.Rect(620 + L, 160, 650 + L, 400, Rgba{84, 64, 94, 255});  // the church tower and its spire
+    village.Polygon({612 + L, 162, 635 + L, 90, 658 + L, 162}, Rgba{74, 54, 84, 255});
+    village.Rect(0, 396, village.W(), 600, Rgba{96, 88, 80, 255});
     Save(village, assets / "quest/lane/lane_village.png");
 
     // The lane: the road, a fence, the well at the left, grandmother's house at the right; the

@@ -14,6 +14,8 @@ constexpr int kGateW = kGatewayRight - kGatewayLeft, kGateH = 160;
 constexpr Rgba kStone{158, 146, 128, 255};
 constexpr Rgba kMortar{118, 108, 94, 255};
 constexpr Rgba kIron = kIronBar;
+constexpr float kMoonX = 700, kMoonY = 56;
+constexpr int kGlowFoot = 250;  // the sky's glow ends behind the hills beyond the wall
 
 // Rows of stones with staggered joints.
 void StoneWall(Canvas& c, int x0, int y0, int x1, int y1) {
@@ -95,53 +97,65 @@ void Planks(Canvas& c, int x0, int y0, int x1, int y1, Rgba wood) {
 
 void DrawGarden(fs::path const& assets, fs::path const& sources) {
     constexpr int W = 1200;
+    // Nearly dark: the sunset's last glow low over the hills beyond the wall, a new moon.
     Canvas c(W, 600);
-    c.VGradient(0, 0, W, 330, Rgba{120, 180, 240, 255}, Rgba{200, 230, 250, 255});
-    c.Circle(980, 80, 40, Rgba{255, 235, 120, 255});
-    // the country beyond the wall: hills and, far off, the cottage of Wren's home
-    c.Ellipse(250, 300, 330, 90, Rgba{140, 190, 120, 255});
-    c.Ellipse(700, 290, 300, 80, Rgba{125, 180, 110, 255});
-    c.Ellipse(1100, 300, 260, 80, Rgba{135, 186, 116, 255});
-    c.Rect(0, 330, W, kWallFoot, Rgba{125, 180, 110, 255});
-    c.Rect(586, 206, 614, 226, Rgba{235, 225, 200, 255});
-    c.Polygon({582, 207, 600, 193, 618, 207}, Rgba{170, 60, 50, 255});
-    c.Rect(597, 214, 603, 226, Rgba{90, 60, 40, 255});
-    c.Polygon({592, 372, 608, 372, 603, 226, 597, 226}, Rgba{215, 195, 150, 255});  // the lane beyond
-    Grass(c, 0, kWallFoot - 2, W, 600, Rgba{80, 170, 70, 255}, Rgba{40, 120, 40, 255});
-    StoneWall(c, 170, kWallTop, kGatewayLeft - 28, kWallFoot);
-    StoneWall(c, kGatewayRight + 28, kWallTop, 930, kWallFoot);
-    c.Rect(170, kWallTop - 8, kGatewayLeft - 28, kWallTop, Shade(kStone, 0.8f));
-    c.Rect(kGatewayRight + 28, kWallTop - 8, 930, kWallTop, Shade(kStone, 0.8f));
-    Pillar(c, kGatewayLeft - 28, kGatewayLeft, kWallTop - 30, kWallFoot);
-    Pillar(c, kGatewayRight, kGatewayRight + 28, kWallTop - 30, kWallFoot);
+    DuskSky(c, 0, 0, W, kGlowFoot, 0.7f);
+    c.Rect(0, kGlowFoot, W, 330, c.At(0, kGlowFoot - 1));
+    Rgba const behindMoon = c.At(kMoonX + 6, kMoonY - 4);
+    c.Circle(kMoonX, kMoonY, 13, Rgba{250, 244, 214, 255});
+    c.Circle(kMoonX + 6, kMoonY - 4, 12, behindMoon);
+    // the country beyond the wall, dark against the glow: hills and, far off, the cottage of
+    // Wren's home with a light in its window
+    c.Ellipse(250, 300, 330, 90, Rgba{84, 72, 112, 255});
+    c.Ellipse(700, 290, 300, 80, Rgba{76, 66, 104, 255});
+    c.Ellipse(1100, 300, 260, 80, Rgba{80, 70, 108, 255});
+    c.Rect(0, 330, W, kWallFoot, Rgba{62, 70, 84, 255});
+    c.Rect(586, 206, 614, 226, Rgba{150, 136, 132, 255});
+    c.Polygon({582, 207, 600, 193, 618, 207}, Rgba{104, 50, 56, 255});
+    c.Rect(597, 214, 603, 226, Rgba{60, 44, 40, 255});
+    c.Rect(589, 210, 594, 215, kLitWindow);
+    c.Polygon({592, 372, 608, 372, 603, 226, 597, 226}, Rgba{130, 116, 112, 255});  // the lane beyond
+
+    // The garden itself, drawn in the colours of day and then put in the evening's light.
+    Canvas land(W, 600);
+    Grass(land, 0, kWallFoot - 2, W, 600, Rgba{80, 170, 70, 255}, Rgba{40, 120, 40, 255});
+    StoneWall(land, 170, kWallTop, kGatewayLeft - 28, kWallFoot);
+    StoneWall(land, kGatewayRight + 28, kWallTop, 930, kWallFoot);
+    land.Rect(170, kWallTop - 8, kGatewayLeft - 28, kWallTop, Shade(kStone, 0.8f));
+    land.Rect(kGatewayRight + 28, kWallTop - 8, 930, kWallTop, Shade(kStone, 0.8f));
+    Pillar(land, kGatewayLeft - 28, kGatewayLeft, kWallTop - 30, kWallFoot);
+    Pillar(land, kGatewayRight, kGatewayRight + 28, kWallTop - 30, kWallFoot);
     for (int x : {kGatewayLeft - 2, kGatewayRight - 3}) {
-        c.Rect(x, kWallFoot - 120, x + 5, kWallFoot - 112, kIron);
-        c.Rect(x, kWallFoot - 40, x + 5, kWallFoot - 32, kIron);
+        land.Rect(x, kWallFoot - 120, x + 5, kWallFoot - 112, kIron);
+        land.Rect(x, kWallFoot - 40, x + 5, kWallFoot - 32, kIron);
     }
     // the back of the house at the left, brick, with its door frame (the door is an actor)
-    c.Rect(0, 60, 172, 380, Rgba{170, 90, 70, 255});
+    land.Rect(0, 60, 172, 380, Rgba{170, 90, 70, 255});
     for (int y = 64; y < 380; y += 12)
-        for (int x = (y / 12 % 2) * 12; x < 172; x += 24) c.Rect(x, y, std::min(x + 22, 172), y + 10, Rgba{186, 104, 80, 255});
-    c.Rect(24, 140, 156, 380, kOutline);
+        for (int x = (y / 12 % 2) * 12; x < 172; x += 24) land.Rect(x, y, std::min(x + 22, 172), y + 10, Rgba{186, 104, 80, 255});
+    land.Rect(24, 140, 156, 380, kOutline);
     // the apple tree, the raven's perch, with a nest in the fork
-    LeafyTree(c, 820, 392, 70, Rgba{70, 150, 60, 255});
-    for (int i = 0; i < 9; ++i) Blob(c, float(760 + Hash(i, 1) % 120), float(180 + Hash(i, 2) % 90), 6, 6, Rgba{220, 40, 40, 255}, kOutline, 1);
-    Blob(c, 860, 230, 24, 9, Rgba{130, 100, 60, 255}, kOutline);
+    LeafyTree(land, 820, 392, 70, Rgba{70, 150, 60, 255});
+    for (int i = 0; i < 9; ++i) Blob(land, float(760 + Hash(i, 1) % 120), float(180 + Hash(i, 2) % 90), 6, 6, Rgba{220, 40, 40, 255}, kOutline, 1);
+    Blob(land, 860, 230, 24, 9, Rgba{130, 100, 60, 255}, kOutline);
     // the workshop shed at the right: planks, a roof, a window; its door is an actor
-    Planks(c, 940, 160, 1180, 384, Rgba{150, 110, 70, 255});
-    c.Frame(940, 160, 1180, 384, 3, kOutline);
-    c.Polygon({920, 166, 1060, 90, 1200, 166}, kOutline);
-    c.Polygon({928, 162, 1060, 96, 1192, 162}, Rgba{90, 100, 110, 255});
-    PanedWindow(c, 1110, 200, 50, 50, Rgba{255, 230, 160, 255}, Rgba{230, 190, 120, 255});
-    c.Rect(1006, 246, 1094, 384, kOutline);
+    Planks(land, 940, 160, 1180, 384, Rgba{150, 110, 70, 255});
+    land.Frame(940, 160, 1180, 384, 3, kOutline);
+    land.Polygon({920, 166, 1060, 90, 1200, 166}, kOutline);
+    land.Polygon({928, 162, 1060, 96, 1192, 162}, Rgba{90, 100, 110, 255});
+    land.Rect(1006, 246, 1094, 384, kOutline);
     // flower beds along the wall and a gap in the hedge at the right: the path to the pond
     for (int i = 0; i < 80; ++i) {
         int x = 180 + i * 13 + (i % 3) * 4;
         if ((x > 250 && x < 360) || (x > 500 && x < 700) || x > 930) continue;
-        c.Circle(float(x), float(kWallFoot + 3 + (i % 2) * 3), 5, i % 2 ? Rgba{240, 120, 160, 255} : Rgba{250, 220, 90, 255});
+        land.Circle(float(x), float(kWallFoot + 3 + (i % 2) * 3), 5, i % 2 ? Rgba{240, 120, 160, 255} : Rgba{250, 220, 90, 255});
     }
-    c.Polygon({1130, 600, 1200, 600, 1200, 420, 1170, 420}, Rgba{200, 180, 140, 255});
-    c.Polygon({330, 600, 470, 600, 640, kWallFoot, 560, kWallFoot}, Rgba{200, 180, 140, 255});
+    land.Polygon({1130, 600, 1200, 600, 1200, 420, 1170, 420}, Rgba{200, 180, 140, 255});
+    land.Polygon({330, 600, 470, 600, 640, kWallFoot, 560, kWallFoot}, Rgba{200, 180, 140, 255});
+    DuskLight(land);
+    c.Blit(land, 0, 0);
+    // the shed's window, lit from inside by the workshop's candle
+    PanedWindow(c, 1110, 200, 50, 50, kLitWindow, Shade(kLitWindow, 0.85f));
     Save(c, assets / "quest/garden/garden_bg.png");
 
     Save(Gate(false), assets / "quest/garden/gate.png");
@@ -182,33 +196,41 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
 }
 
 void DrawPond(fs::path const& assets, fs::path const& sources) {
+    // The same evening as the garden's: the glow behind the trees, the water taking its colour.
     Canvas c(800, 600);
-    c.VGradient(0, 0, 800, 320, Rgba{110, 170, 230, 255}, Rgba{230, 220, 200, 255});
-    for (int i = 0; i < 8; ++i) LeafyTree(c, 30 + i * 100, 320, 24 + int(Hash(i, 1) % 12), Rgba{90, 150, 90, 255});
-    Grass(c, 0, 300, 800, 600, Rgba{90, 160, 70, 255}, Rgba{50, 120, 50, 255});
-    // the pond: a wide oval of water with a lighter rim and lily pads
-    c.Ellipse(260, 372, 330, 82, Rgba{60, 90, 60, 255});
-    c.Ellipse(260, 372, 322, 76, kWater);
-    c.Ellipse(240, 360, 260, 50, Shade(kWater, 1.12f));
+    DuskSky(c, 0, 0, 800, 320, 0.6f);
+    Canvas land(800, 600);
+    for (int i = 0; i < 8; ++i) LeafyTree(land, 30 + i * 100, 320, 24 + int(Hash(i, 1) % 12), Rgba{90, 150, 90, 255});
+    Grass(land, 0, 300, 800, 600, Rgba{90, 160, 70, 255}, Rgba{50, 120, 50, 255});
+    // the pond: a wide oval of water with a darker rim, the sky's glow on it, and lily pads
+    Rgba const pool{66, 84, 128, 255}, glow{kDuskLow.r, kDuskLow.g, kDuskLow.b, 90};
+    land.Ellipse(260, 372, 330, 82, Rgba{60, 90, 60, 255});
+    land.Ellipse(260, 372, 322, 76, pool);
+    land.Ellipse(240, 360, 260, 50, Shade(pool, 1.12f));
+    land.Ellipse(250, 338, 210, 12, glow);
+    land.Ellipse(270, 338, 150, 6, glow);
+    land.Ellipse(280, 356, 120, 5, glow);
     for (int i = 0; i < 7; ++i) {
         float x = float(60 + Hash(i, 3) % 420), y = float(340 + Hash(i, 4) % 50);
-        Blob(c, x, y, 12, 5, Rgba{70, 150, 70, 255}, kOutline, 1);
-        c.Polygon({x, y, x + 12, y - 3, x + 12, y + 2}, Shade(kWater, 1.12f));
+        Blob(land, x, y, 12, 5, Rgba{70, 150, 70, 255}, kOutline, 1);
+        land.Polygon({x, y, x + 12, y - 3, x + 12, y + 2}, Shade(pool, 1.12f));
     }
     // the jetty out into the water, planks on posts
-    for (int x : {262, 372}) Box(c, x, 390, x + 8, 450, kDarkWood, kOutline, 2);
-    Box(c, 256, 384, 384, 446, kWood, kOutline, 2);
-    for (int x = 272; x < 384; x += 16) c.Rect(x, 386, x + 2, 444, Shade(kWood, 0.7f));
+    for (int x : {262, 372}) Box(land, x, 390, x + 8, 450, kDarkWood, kOutline, 2);
+    Box(land, 256, 384, 384, 446, kWood, kOutline, 2);
+    for (int x = 272; x < 384; x += 16) land.Rect(x, 386, x + 2, 444, Shade(kWood, 0.7f));
     // the willow on the right
-    c.Polygon({600, 460, 612, 160, 640, 160, 660, 460}, kOutline);
-    c.Polygon({604, 458, 615, 164, 637, 164, 655, 458}, Rgba{120, 90, 60, 255});
-    c.Ellipse(630, 170, 130, 90, kOutline);
-    c.Ellipse(630, 170, 126, 86, Rgba{110, 160, 80, 255});
+    land.Polygon({600, 460, 612, 160, 640, 160, 660, 460}, kOutline);
+    land.Polygon({604, 458, 615, 164, 637, 164, 655, 458}, Rgba{120, 90, 60, 255});
+    land.Ellipse(630, 170, 130, 90, kOutline);
+    land.Ellipse(630, 170, 126, 86, Rgba{110, 160, 80, 255});
     for (int i = 0; i < 22; ++i) {
         float x = float(510 + i * 11);
-        Line(c, x, 150, x + float(Hash(i, 5) % 10) - 5, float(250 + Hash(i, 6) % 120), 3, Rgba{90, 140, 70, 255});
+        Line(land, x, 150, x + float(Hash(i, 5) % 10) - 5, float(250 + Hash(i, 6) % 120), 3, Rgba{90, 140, 70, 255});
     }
-    c.Polygon({0, 600, 80, 600, 60, 450, 0, 440}, Rgba{200, 180, 140, 255});  // the path back to the garden
+    land.Polygon({0, 600, 80, 600, 60, 450, 0, 440}, Rgba{200, 180, 140, 255});  // the path back to the garden
+    DuskLight(land);
+    c.Blit(land, 0, 0);
     Save(c, assets / "quest/pond/pond_bg.png");
 
     Canvas kite(80, 100);
@@ -256,7 +278,7 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     Planks(c, 0, 0, 800, 340, Rgba{170, 130, 90, 255});
     Box(c, 0, 0, 800, 24, kDarkWood, kOutline, 2);
     Floorboards(c, 0, 330, 800, 600, Rgba{130, 96, 64, 255});
-    PanedWindow(c, 60, 70, 150, 110, Rgba{150, 200, 240, 255}, Rgba{200, 230, 200, 255});
+    PanedWindow(c, 60, 70, 150, 110, EveningView(150, 110));
     // the pegboard of tools and the work bench below it
     Box(c, 250, 60, 470, 190, Rgba{200, 170, 120, 255}, kOutline, 3);
     for (int i = 0; i < 5; ++i) {

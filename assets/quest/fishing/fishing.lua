@@ -46,7 +46,7 @@ local function Glint()
             local t = 0
             while true do
                 t = t + 1
-                self:SetAlpha(0.55 + 0.45 * math.sin(t / 6))
+                self:SetAlpha(0.7 + 0.3 * math.sin(t / 6))  -- it twinkles, never gone from sight
                 WaitSteps(1)
             end
         end,
@@ -60,6 +60,7 @@ local function Pond()
         name = "pond", image = "./fishing_bg.png", hotspot = { x = 0, y = 0 },
         command = function(self)
             self:SetPositionXY(0, 0)
+            self:SetDepthMode(DEPTH.DEPTH_BACKMOST)  -- beneath the fish and the glint
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_ALWAYS_ACCEPT_CLICKS + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.DIALOG)
             sfx:PlayMusic("audio/music/minigame.ogg", true)

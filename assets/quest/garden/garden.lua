@@ -30,6 +30,7 @@ local function Hive()
                 BAG_INV:RemoveInventory("jar")
                 GiveItem("honey", "item_honey", "honey")
                 game:Set("has_honey", 1)
+                Diary("diary_gothoney")
                 SaveProgress(hero)
                 Remark(hero, "hero_hive_honey")
                 return true
@@ -156,12 +157,13 @@ local function GoHome(hero)
     local announced = not game:HasAward("award_end")
     EarnAward("award_end")
     if game:Get("hints") == 0 then EarnAward("award_nohints") end
-    game:SetScore(FinalScore())
+    local score = FinalScore()  -- worked out once: the hiscores keep what the popup shows
+    game:SetScore(score)
     game:Set("finished", 1)
     sfx:PlayMusic("audio/music/ending.ogg", true)  -- on under the popup, the hiscores and the credits
     WaitSteps(announced and kAwardNoticeSteps + 10 or 60)  -- the award's notice is read first
     scene:DoPopup("gfx/award_end", scene:grabstring("ending_title") or "The End",
-                  scene:grabformattedstring("ending_body", { tostring(FinalScore()) }) or "")
+                  scene:grabformattedstring("ending_body", { tostring(score) }) or "")
     WaitSteps(2)
     scene:GameOver()
 end

@@ -108,10 +108,14 @@ local function Well()
         end })
 end
 
+-- The far planes' pictures reach this far past the screen on either side (tools/assetgen draws
+-- them so): a plane is placed a game step behind the camera.
+local kPlaneLead = 24
+
 local actors = {
-    Plane("sky", "./lane_sky.png", 0, 1),
-    Plane("hills", "./lane_hills.png", 0.1, 2),
-    Plane("village", "./lane_village.png", 0.25, 3),
+    Plane("sky", "./lane_sky.png", 0, 1, -kPlaneLead),
+    Plane("hills", "./lane_hills.png", 0.1, 2, -kPlaneLead),
+    Plane("village", "./lane_village.png", 0.2, 3, -kPlaneLead),
     Plane("hedge", "./lane_hedge.png", 1.3, 900, 0),
     Plane("hedge2", "./lane_hedge.png", 1.3, 900, 500),
     Plane("hedge3", "./lane_hedge.png", 1.3, 900, 1000),

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "graphics/displayhost.h"
 #include "gl/gltexturedata.h"
@@ -1006,18 +1004,6 @@ void TGLDisplayHandler::ReleaseTextureSurface() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, DrawingFramebuffer());
     ApplyViewportRect(mViewport);
-}
-
-bool TGLDisplayHandler::TakesAnyTextureSize() {
-    if (mSquareOnly) return false;
-    if (mAnyTextureSize < 0) {
-        auto const* version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
-        if (!version) return false;  // no current context: asked again later
-        auto const* extensions = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
-        bool const extension = extensions && std::strstr(extensions, "GL_ARB_texture_non_power_of_two");
-        mAnyTextureSize = std::atoi(version) >= 2 || extension ? 1 : 0;
-    }
-    return mAnyTextureSize == 1;
 }
 
 void TGLDisplayHandler::ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const {

@@ -107,10 +107,6 @@ public:
     TTextureData* NewTextureData() override;
     bool GetTextureSquareFlag() const override { return mSquareOnly; }
     bool IsSquareOnly() const { return mSquareOnly; }
-    // Whether textures may have sides that are no power of two: not square only, and the
-    // context takes them (OpenGL 2.0, or the extension before it). Asked of the current context
-    // once.
-    bool TakesAnyTextureSize();
     bool RenderTargetIsScreen() const { return !mRenderTarget; }
     std::shared_ptr<TTexture> const& GetRenderTarget() const { return mRenderTarget; }
     bool InAlphaTarget() const override;
@@ -257,7 +253,6 @@ private:
     unsigned mScratchFramebuffer = 0, mScratchRenderbuffer = 0;
     unsigned mScratchWidth = 0, mScratchHeight = 0;
     unsigned mTextureFramebuffer = 0;
-    int mAnyTextureSize = -1;  // not asked yet
     unsigned mWhiteTexture = 0;
     unsigned m3dFramebuffer = 0, m3dColour = 0, m3dDepth = 0;
     unsigned m3dWidth = 0, m3dHeight = 0;

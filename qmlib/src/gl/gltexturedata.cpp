@@ -27,16 +27,6 @@ unsigned NextPowerOfTwo(unsigned v) {
 
 bool IsPowerOfTwo(unsigned v) { return v != 0 && (v & (v - 1)) == 0; }
 
-// A side of a surface at the image's own size: a power of two as it is, any other with one or
-// two texels more at the right or the bottom, to an even side. That border is transparent (or
-// whatever the image's buffer holds there), as the padding of a power-of-two surface is, so
-// filtering at the image's right and bottom edges gives the same pixels; the even side keeps
-// GetInternalSize, which rounds to even, the surface's own size.
-unsigned BorderedSide(unsigned v) {
-    if (v == 0) return 1;
-    return IsPowerOfTwo(v) ? v : (v + 2) & ~1u;
-}
-
 TGLDisplayHandler* Handler() { return TGLDisplayHandler::GetInstance(); }
 
 }  // namespace
@@ -74,10 +64,6 @@ bool TGLTextureData::CreateSurface(unsigned width, unsigned height, bool clear) 
                             ? width
                             : std::max(NextPowerOfTwo(width), NextPowerOfTwo(height));
         mSurfaceWidth = mSurfaceHeight = side;
-    } else if (!HasFlag(kMipmap) && Handler()->TakesAnyTextureSize()) {
-        // A mipmap chain is built at power-of-two sizes, so only other surfaces keep their own.
-        mSurfaceWidth = BorderedSide(width);
-        mSurfaceHeight = BorderedSide(height);
     } else {
         mSurfaceWidth = NextPowerOfTwo(width);
         mSurfaceHeight = NextPowerOfTwo(height);
@@ -161,14 +147,12 @@ void TGLTextureData::Unlock() {
         for (unsigned y = 0; y < mHeight; ++y)
             for (unsigned x = 0; x < mWidth; ++x) pixels[size_t(y) * mSurfaceWidth + x].SetAlpha(255);
     }
-    // GL keeps the upload after the draws that read the old texels, without a wait. The copy in
-    // main memory goes with it: the texture holds the pixels, and a lock is rare.
+    // GL keeps the upload after the draws that read the old texels, without a wait. The lock
+    // buffer stays for the surface's life, so that repeated locks allocate once.
     if (!mSoftwarePixels && mLockBuffer) {
         glBindTexture(GL_TEXTURE_2D, mTextureName);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0,
                      GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, mLockBuffer);
-        delete[] mLockBuffer;
-        mLockBuffer = nullptr;
     }
 }
 

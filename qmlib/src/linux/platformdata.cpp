@@ -26,6 +26,7 @@
 #include "sound/soundmanager.h"
 #include "foundation/timer.h"
 #include "linux/audiooutputclose.h"
+#include "linux/desktopnotice.h"
 #include "linux/quitsignals.h"
 #include "linux/userfolders.h"
 #include "windows/windowmanager.h"
@@ -84,6 +85,7 @@ TPlatformData::TPlatformData(int argc, char** argv, bool flag) {
     TUserFolderLock::EResult lock = TUserFolderLock::Take(mUserFolder);
     mHoldsUserFolder = lock == TUserFolderLock::kTaken;
     mAnotherCopyRuns = lock == TUserFolderLock::kHeldElsewhere;
+    mLockRefused = lock == TUserFolderLock::kNotALockFile;
     mVersion = QM_BUNDLE_VERSION;
     ResetDbg(mUserFolder.c_str());
     TDisplayHost::Set(this);
@@ -116,13 +118,23 @@ TPlatformData::~TPlatformData() {
     qmFinishAudioOutputClose();
 }
 
+// The copy that runs keeps the screen and the focus: the refusal shows no window (a full-screen
+// game that loses the focus minimises itself), only the log's line and, where the desktop has
+// a notification service, a notice beside the game.
 void TPlatformData::ReportAnotherCopy() const {
     char const* message = "The game is already running. Only one copy can run at a time.";
     fprintf(stderr, "%s\n", message);
+    TDesktopNotice::Show(mBundleName.c_str(), "Already running", message);
+}
+
+// No other copy holds the screen here: the reason is shown in a dialog where there is a screen.
+void TPlatformData::ReportRefusedLock() const {
+    str message = TUserFolderLock::RefusalMessage(mUserFolder);
+    fprintf(stderr, "%s\n", message.c_str());
     // The offscreen and dummy drivers have no screen to show a dialog on.
     char const* driver = mSdlStarted ? SDL_GetCurrentVideoDriver() : nullptr;
     if (!driver || strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0) return;
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Already running", message, nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Cannot start", message.c_str(), nullptr);
 }
 
 void TPlatformData::FindBundle(char** argv) {

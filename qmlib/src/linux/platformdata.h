@@ -119,10 +119,13 @@ public:
     str mGameFolderName;
     bool mHoldsUserFolder = false;  // this process holds the user folder's lock
     bool mAnotherCopyRuns = false;  // another process holds it: this one writes nothing
+    bool mLockRefused = false;  // "running.lock" is no file that can be locked: nothing starts
 
     // Tells the player, on standard error and where a window can be shown in a dialog, that
     // another copy of the game runs on this user folder.
     void ReportAnotherCopy() const;
+    // The same for a user folder whose lock cannot be taken, saying why.
+    void ReportRefusedLock() const;
 
 private:
     void FindBundle(char** argv);

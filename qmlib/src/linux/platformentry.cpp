@@ -106,12 +106,17 @@ void ChooseKeyboardMode(TPlatformData* data) {
     data->SetKeyboardMode(TEventTranslator::ModeFromFlags(gbOrblintUnicode, gbQMUnicode));
 }
 
-// False when another copy of the game runs on the same user folder: then nothing more starts.
+// False when another copy of the game runs on the same user folder, or its lock cannot be taken:
+// then nothing more starts.
 bool Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQuillmarkMain main,
            bool flag) {
     data = new TPlatformData(argc, argv, flag);
     if (data->mAnotherCopyRuns) {
         data->ReportAnotherCopy();
+        return false;
+    }
+    if (data->mLockRefused) {
+        data->ReportRefusedLock();
         return false;
     }
     platform = new TPlatform(data);

@@ -97,8 +97,10 @@ std::vector<TFolderEntry> qmListFolder(str const& path) {
 
 int qmLockFile(str const& path) {
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -2;
+    if (fd < 0) {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0 ? -3 : -2;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0)
         return fd;
     int reason = errno;

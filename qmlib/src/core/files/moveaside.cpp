@@ -8,17 +8,15 @@
 #include "files/file.h"
 #include "foundation/debug.h"
 
-namespace {
-constexpr int kMaxAsideNames = 100;
-}  // namespace
-
 bool MoveDamagedFileAside(str const& resourceName, char const* owner) {
     str location = TFile::TranslateResource(resourceName, false);
     if (location.empty()) return true;
     std::error_code error;
     std::filesystem::path path(location.c_str());
     if (!std::filesystem::exists(path, error)) return true;
-    for (int i = 0; i < kMaxAsideNames; ++i) {
+    // The names go on as far as they are taken: each aside copy may be the only one of an
+    // earlier damage, so none is ever replaced, and a full set of names never stops a save.
+    for (unsigned long i = 0;; ++i) {
         auto aside = path;
         aside += i == 0 ? std::string(".damaged") : ".damaged" + std::to_string(i);
         if (std::filesystem::exists(aside, error)) continue;

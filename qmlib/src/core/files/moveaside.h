@@ -1,5 +1,6 @@
 // Keeping a damaged file: before a file that could not be read is saved over, it is renamed to
-// a free name beside it (name.damaged, name.damaged1, ...), so saving never destroys it.
+// a free name beside it (name.damaged, name.damaged1, ...), so saving never destroys it; an
+// aside copy is never replaced.
 #pragma once
 
 #include "foundation/str.h"

@@ -12,6 +12,7 @@
 
 #include "files/encrypt.h"
 #include "files/file.h"
+#include "files/moveaside.h"
 #include "files/prefsdata.h"
 #include "foundation/debug.h"
 
@@ -296,7 +297,7 @@ void TPrefs::LoadPrefs() {
     TPrefsData& d = *mData;
     d.generations = TSaveGenerations(d.fileName);
     d.Reset();
-    if (d.saveAllowed) TFile::RemoveLeftoverTemporaries(d.fileName);
+    if (d.saveAllowed) d.generations.RemoveLeftoverTemporaries();
     TBytes file;
     if (!d.ReadWholeFile(d.fileName, kFileRead, &file)) {
         if (TSaveGenerations::IsThere(d.fileName)) {
@@ -311,7 +312,10 @@ void TPrefs::LoadPrefs() {
         SavePrefs();
         return;
     }
-    bool vouched = d.generations.Vouches(file);
+    // No save writes an empty file: without a side file to tell, one is a first start only
+    // when there is no previous generation either.
+    bool vouched = d.generations.Vouches(file) &&
+                   !(file.empty() && TSaveGenerations::IsThere(d.generations.PreviousName()));
     int damage = d.LoadChunks(file);
     if (vouched && damage == 0) return;
     if (vouched)
@@ -325,6 +329,9 @@ void TPrefs::LoadPrefs() {
     damage = d.LoadChunks(file);
     WriteDbg("TPrefs: no earlier good generation of %s; kept what still reads (%d damaged part(s) "
              "skipped)", d.fileName.c_str(), damage);
+    // What was kept becomes the new file at once, so that the next start finds it even when
+    // this run saves nothing.
+    SavePrefs();
 }
 
 bool TPrefs::LoadPreviousGeneration() {
@@ -338,6 +345,8 @@ bool TPrefs::LoadPreviousGeneration() {
         return true;
     }
     WriteDbg("TPrefs: the previous generation %s is damaged too", previous.c_str());
+    // Kept, as the file is: the next save would make the new file the previous generation.
+    if (d.saveAllowed) MoveDamagedFileAside(previous, "TPrefs");
     d.Reset();
     return false;
 }

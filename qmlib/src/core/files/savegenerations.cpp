@@ -10,10 +10,13 @@
 #include <system_error>
 
 #include "files/file.h"
+#include "files/userfolderlock.h"
 #include "foundation/debug.h"
 
 namespace {
 constexpr char kHeader[] = "qmsums 1\n";
+// The hard link that becomes the previous generation is made under this name first.
+constexpr char kLinkSuffix[] = ".link";
 
 unsigned long long fnv1a(unsigned char const* p, size_t n) {
     unsigned long long hash = 0xcbf29ce484222325ull;
@@ -35,6 +38,17 @@ std::string sumLine(unsigned long long size, unsigned long long hash) {
 
 TSaveGenerations::TSaveGenerations(str resourceName) : mName(resourceName), mSumName(resourceName + ".sum") {
     ReadSums();
+}
+
+void TSaveGenerations::RemoveLeftoverTemporaries() const {
+    TFile::RemoveLeftoverTemporaries(mName);
+    TFile::RemoveLeftoverTemporaries(mSumName);
+    auto link = diskPath(PreviousName());
+    if (!TUserFolderLock::IsHeld() || link.empty()) return;
+    link += kLinkSuffix;
+    std::error_code error;
+    if (std::filesystem::remove(link, error))
+        WriteDbg("TSaveGenerations: removed %s, left by a save that did not finish", link.c_str());
 }
 
 bool TSaveGenerations::ReadWholeFile(str const& name, TBytes* out) {
@@ -115,7 +129,7 @@ void TSaveGenerations::KeepCurrentAsPrevious() {
     std::error_code error;
     if (current.empty() || previous.empty() || !std::filesystem::exists(current, error)) return;
     auto link = previous;
-    link += ".link";
+    link += kLinkSuffix;
     std::filesystem::remove(link, error);
     std::filesystem::create_hard_link(current, link, error);
     if (error) std::filesystem::copy_file(current, link, error);
@@ -129,13 +143,17 @@ void TSaveGenerations::KeepCurrentAsPrevious() {
 // The list is taken from the disk, not from the last save's list: a save killed before its
 // rename leaves the file older than the newest checksum listed. The newest comes first, then
 // the vouched file under each name as it is now (the file, then the previous generation).
+// A file on disk that is empty or not vouched for (damage no reader set aside) never becomes
+// the previous generation: the last good one stays until a good file replaces it.
 bool TSaveGenerations::PrepareSave(TBytes const& bytes) {
     std::vector<TSum> sums{SumOf(bytes)};
     auto listOnDisk = [&](str const& name, size_t from) {
         TBytes file;
-        if (IsThere(name) && ReadWholeFile(name, &file) && Lists(file, from)) sums.push_back(SumOf(file));
+        if (!IsThere(name) || !ReadWholeFile(name, &file) || file.empty() || !Lists(file, from)) return false;
+        sums.push_back(SumOf(file));
+        return true;
     };
-    listOnDisk(mName, 0);
+    bool currentIsGood = listOnDisk(mName, 0);
     listOnDisk(PreviousName(), 1);
     if (!WriteSums(sums)) {
         WriteDbg("TSaveGenerations: %s could not be written; %s is not saved", mSumName.c_str(), mName.c_str());
@@ -143,6 +161,6 @@ bool TSaveGenerations::PrepareSave(TBytes const& bytes) {
     }
     mSums = sums;
     mHaveSums = true;
-    KeepCurrentAsPrevious();
+    if (currentIsGood) KeepCurrentAsPrevious();
     return true;
 }

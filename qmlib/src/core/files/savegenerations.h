@@ -25,10 +25,15 @@ public:
     // the two before the newest.
     bool Vouches(TBytes const& bytes) const { return Lists(bytes, 0); }
     bool VouchesPrevious(TBytes const& bytes) const { return Lists(bytes, 1); }
+    // Whether a whole side file was read: only then can a file fail to be vouched for.
+    bool HasChecksums() const { return mHaveSums; }
     // Records the checksum of the bytes about to be written and keeps the current file as the
     // previous generation. False when the side file could not be written; the caller then
     // does not write either, so that no file goes unlisted.
     bool PrepareSave(TBytes const& bytes);
+    // Removes the temporary files that killed writes of the file and of its side file left
+    // (only while this process holds the user folder's lock, as TFile's own).
+    void RemoveLeftoverTemporaries() const;
 
     // Reads a whole resource; false when it cannot be opened.
     static bool ReadWholeFile(str const& name, TBytes* out);

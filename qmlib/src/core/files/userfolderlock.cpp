@@ -15,6 +15,10 @@ TUserFolderLock::EResult TUserFolderLock::Take(str const& folder) {
     if (folder.empty()) return kUnavailable;
     int handle = qmLockFile(folder + "/" + kFileName);
     if (handle == -1) return kHeldElsewhere;
+    if (handle == -3) {
+        WriteDbg("TUserFolderLock: %s/%s exists but is not a file that can be locked", folder.c_str(), kFileName);
+        return kNotALockFile;
+    }
     if (handle < 0) {
         WriteDbg("TUserFolderLock: %s cannot be locked; running without the lock", folder.c_str());
         return kUnavailable;
@@ -31,3 +35,10 @@ void TUserFolderLock::Release() {
 }
 
 bool TUserFolderLock::IsHeld() { return gHandle >= 0; }
+
+str TUserFolderLock::RefusalMessage(str const& folder) {
+    return str::getFormatted("The game cannot start: %s/%s, which keeps a second copy of the game from "
+                             "running, is not a file the game can use (is it a folder?). Remove it and "
+                             "start the game again.",
+                             folder.c_str(), kFileName);
+}

@@ -34,8 +34,9 @@ struct TFolderEntry {
 std::vector<TFolderEntry> qmListFolder(str const& path);
 
 // Opens (creating it private) and locks the file for this process alone with flock, without
-// waiting. The open descriptor, or -1 when another process holds the lock, or -2 when the file
-// cannot be opened or locked at all.
+// waiting. The open descriptor, or -1 when another process holds the lock, -2 when the file
+// cannot be made or the file system offers no locks, -3 when something of that name exists
+// that cannot be opened as a file (a folder, a file this user may not write).
 int qmLockFile(str const& path);
 // Releases a lock qmLockFile took.
 void qmUnlockFile(int handle);

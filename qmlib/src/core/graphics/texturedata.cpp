@@ -154,20 +154,12 @@ bool TTextureData::LoadFile(char const* file, char const* alpha) {
 
     mName = fileName;
     mAlphaName = alphaName;
-    // A square, simple or mipmapped surface is asked for at the buffer's size; any other at the
-    // image's own, which the back end pads as far as it must, and it takes the top-left of the
-    // buffer's rows.
-    bool const ownSize = !square && !HasFlag(kSimple) && !HasFlag(kMipmap);
-    unsigned const width = unsigned(colour.width), height = unsigned(colour.height);
-    bool created = ownSize ? CreateSurface(width, height, false) : CreateSurface(side, surfaceHeight, false);
-    if (!ownSize) {
-        mOffsetX = int32_t((side - width) / 2);
-        mOffsetY = int32_t((int64_t(surfaceHeight) - height) / 2);
-    }
-    mWidth = width;
-    mHeight = height;
-    unsigned const rows = ownSize ? side : surfaceHeight;
-    if (!created || !FillSurface(side, rows, reinterpret_cast<TColor32*>(colour.pixels))) return false;
+    bool created = CreateSurface(side, surfaceHeight, false);
+    mOffsetX = int32_t((side - unsigned(colour.width)) / 2);
+    mOffsetY = int32_t((int64_t(surfaceHeight) - colour.height) / 2);
+    mWidth = uint32_t(colour.width);
+    mHeight = uint32_t(colour.height);
+    if (!created || !FillSurface(side, surfaceHeight, reinterpret_cast<TColor32*>(colour.pixels))) return false;
     SetFlag(kOpaqueTexels, IsOpaque(colour));
     if (HasFlag(kAlpha) && !HasFlag(kOpaqueTexels) && !HasFlag(kMipmap) && !HasFlag(kSoftware))
         mAlphaCover = std::make_unique<TAlphaCover>(colour.pixels, mWidth, mHeight, side);

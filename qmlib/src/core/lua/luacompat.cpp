@@ -163,4 +163,5 @@ void qmLuaOpenCompat(lua_State* L) {
     }
     lua_pop(L, 1);
     qmLuaOpenLoaders(L);
+    qmLuaBoundBaseLibrary(L);
 }

@@ -50,7 +50,8 @@ void qmLuaRecordMainThread(lua_State* mainThread);
 
 // Installs the compatibility globals in the state's global table: table.getn with the rule of
 // lua_getn, the shift functions the dialect translator calls, and require, dofile, loadfile and
-// loadstring reading through the engine's file layer and the dialect translator.
+// loadstring reading through the engine's file layer and the dialect translator; and xpcall and
+// newproxy as the instruction budget bounds them.
 void qmLuaOpenCompat(lua_State* L);
 
 // Calls the function below its nargs arguments in protected mode. When the handler of an error

@@ -88,6 +88,7 @@ str HiscoreFileText(std::map<str, std::unique_ptr<TQmHiscoreUserInfo>> const& ac
             SetIfNotEmpty(node, "gameData", row.mGameData);
             SetIfNotEmpty(node, "serverData", row.mServerData);
             SetIfNotEmpty(node, "version", row.mVersion);
+            if (row.mLocalOnly) node->SetAttribute("localOnly", 1);
         }
         text += score.AsString();
     }
@@ -101,6 +102,7 @@ str HiscoreFileText(std::map<str, std::unique_ptr<TQmHiscoreUserInfo>> const& ac
             child->SetAttribute("mode", medal.mMode.c_str());
             child->SetAttribute("gameData", medal.mGameData.c_str());
             child->SetAttribute("submit", medal.mSubmitted ? 1 : 0);
+            if (medal.mLocalOnly) child->SetAttribute("localOnly", 1);
         }
         text += node.AsString();
     }
@@ -143,37 +145,102 @@ bool OpenSealed(TEncrypt& cipher, TBytes const& bytes, str* text) {
     return true;
 }
 
-// Deciphers every whole block on its own, whatever the checksum and padding say: a damaged
-// byte garbles only its own block. NUL bytes a garbled block holds become blanks, and the
-// text ends at the last NUL, the one the writer put there.
-std::string DecipherEveryBlock(TEncrypt& cipher, TBytes const& bytes) {
-    unsigned char none = 0;
-    TBytes padding = Encipher(cipher, &none, 0);  // one block of padding alone
-    std::string text;
-    size_t body = bytes.size() > kChecksumBlock ? bytes.size() - kChecksumBlock : 0;
-    for (size_t at = 0; at + kChecksumBlock <= body; at += kChecksumBlock) {
-        TBytes pair(bytes.begin() + at, bytes.begin() + at + kChecksumBlock);
-        pair.insert(pair.end(), padding.begin(), padding.end());
-        TBytes plain = Decipher(cipher, pair.data(), pair.size());
-        text.append(plain.begin(), plain.end());
-    }
-    size_t end = text.rfind('\0');
-    if (end != std::string::npos) text.resize(end);
-    std::replace(text.begin(), text.end(), '\0', ' ');
-    return text;
+// The length of the UTF-8 sequence a byte leads, 0 for a byte that leads none.
+size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead < 0xc2) return 0;
+    if (lead < 0xe0) return 2;
+    if (lead < 0xf0) return 3;
+    return lead < 0xf5 ? 4 : 0;
 }
 
-// The top-level elements of a file text, each on its own: the writer starts each at the start
-// of a line, its children indented.
-std::vector<std::string> TopLevelElements(std::string const& text) {
-    std::vector<std::string> elements;
-    size_t at = text.find("\n<");
-    while (at != std::string::npos) {
-        size_t next = text.find("\n<", at + 1);
-        elements.push_back(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at));
-        at = next;
+bool IsControl(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f; }
+
+// A text the writer made is UTF-8 without control characters but tab, line feed and carriage
+// return: marks the blocks that hold any other byte.
+void MarkBlocksThatAreNoText(std::string const& text, std::vector<bool>* garbled) {
+    auto mark = [&](size_t from, size_t to) {
+        for (size_t block = from / kChecksumBlock; block <= to / kChecksumBlock; ++block) (*garbled)[block] = true;
+    };
+    for (size_t at = 0; at < text.size();) {
+        auto lead = static_cast<unsigned char>(text[at]);
+        size_t length = SequenceLength(lead);
+        if (length == 0 || IsControl(lead)) {
+            mark(at, at);
+            ++at;
+            continue;
+        }
+        size_t end = at + 1;
+        while (end < at + length && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) ++end;
+        if (end != at + length) mark(at, end - 1);
+        at = end;
+    }
+}
+
+// What still reads of a damaged file: every whole block deciphered on its own (a damaged byte
+// garbles only its own block, as the cipher chains nothing), the text up to the NUL the writer
+// ended it with, when the padding after it is whole, and which blocks cannot be the writer's.
+struct TBlockText {
+    std::string text;
+    std::vector<bool> garbled;  // per block of 8 bytes of the text
+};
+
+TBlockText DecipherEveryBlock(TEncrypt& cipher, TBytes const& bytes) {
+    unsigned char none = 0;
+    TBytes padding = Encipher(cipher, &none, 0);  // one block of padding alone
+    std::string plain;
+    for (size_t at = 0; at + kChecksumBlock <= bytes.size(); at += kChecksumBlock) {
+        TBytes pair(bytes.begin() + at, bytes.begin() + at + kChecksumBlock);
+        pair.insert(pair.end(), padding.begin(), padding.end());
+        TBytes block = Decipher(cipher, pair.data(), pair.size());
+        block.resize(kChecksumBlock, 0);
+        plain.append(block.begin(), block.end());
+    }
+    // The writer's end: a NUL, then n bytes of value n up to the end of a block (a whole block
+    // of 8 when the NUL ends one). The checksum block follows.
+    TBlockText out;
+    out.text = plain;
+    for (size_t nul = plain.find('\0'); nul != std::string::npos; nul = plain.find('\0', nul + 1)) {
+        size_t n = kChecksumBlock - (nul + 1) % kChecksumBlock;
+        if (nul + 1 + n > plain.size()) break;
+        if (std::all_of(plain.begin() + nul + 1, plain.begin() + nul + 1 + n,
+                        [n](char c) { return static_cast<unsigned char>(c) == n; })) {
+            out.text.resize(nul);
+            break;
+        }
+    }
+    out.garbled.assign((out.text.size() + kChecksumBlock - 1) / kChecksumBlock, false);
+    MarkBlocksThatAreNoText(out.text, &out.garbled);
+    return out;
+}
+
+// The top-level elements of a file text, each on its own with where it starts: the writer
+// starts each at the start of a line and ends it with its end tag on a line of its own, its
+// children indented. An element without its end tag before the next one starts is left out.
+std::vector<std::pair<size_t, std::string>> TopLevelElements(std::string const& text) {
+    std::vector<size_t> starts;
+    for (size_t at = text.find("\n<"); at != std::string::npos; at = text.find("\n<", at + 1))
+        if (at + 2 < text.size() && text[at + 2] != '/') starts.push_back(at + 1);
+    std::vector<std::pair<size_t, std::string>> elements;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        size_t from = starts[i];
+        size_t nameEnd = text.find_first_of(" \t\r\n/>", from + 1);
+        std::string endTag = "\n</" + text.substr(from + 1, nameEnd - from - 1) + ">";
+        size_t end = text.find(endTag, from);
+        size_t next = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        if (nameEnd == std::string::npos || end == std::string::npos || end + endTag.size() > next) continue;
+        end += endTag.size();
+        if (end < text.size() && text[end] == '\n') ++end;
+        elements.push_back({from, text.substr(from, end - from)});
     }
     return elements;
+}
+
+bool TouchesGarbledBlock(TBlockText const& rescued, size_t from, size_t length) {
+    if (length == 0) return false;
+    for (size_t block = from / kChecksumBlock; block <= (from + length - 1) / kChecksumBlock; ++block)
+        if (block < rescued.garbled.size() && rescued.garbled[block]) return true;
+    return false;
 }
 }  // namespace
 
@@ -190,6 +257,8 @@ bool TQmHiscores::LoadPreviousGeneration(TSaveGenerations const& generations) {
     if (!TFile::Exists(previous) || !TSaveGenerations::ReadWholeFile(previous, &bytes)) return false;
     if (!generations.VouchesPrevious(bytes) || !OpenSealed(*mData->mCipher, bytes, &text)) {
         WriteDbg("HiScores: the previous generation %s is damaged too", previous.c_str());
+        // Kept, as the file is: the next save would make the new file the previous generation.
+        if (mData->mPersistent) MoveDamagedFileAside(previous, "HiScores");
         return false;
     }
     WriteDbg("HiScores: loaded the previous generation %s", previous.c_str());
@@ -205,8 +274,8 @@ void TQmHiscores::SetDamagedFileAside() {
 
 void TQmHiscores::LoadPreferences() {
     TQmHiscoresData& d = *mData;
-    if (d.mPersistent) TFile::RemoveLeftoverTemporaries(kHiscoreFile);
     TSaveGenerations generations(kHiscoreFile);
+    if (d.mPersistent) generations.RemoveLeftoverTemporaries();
     if (!TFile::Exists(kHiscoreFile)) {
         LoadPreviousGeneration(generations);
         return;
@@ -219,26 +288,52 @@ void TQmHiscores::LoadPreferences() {
         return;
     }
     bool vouched = generations.Vouches(bytes);
-    // A file this small holds nothing; only a save can tell that it was cut.
-    if (bytes.size() <= kChecksumBlock && (vouched || bytes.empty())) return;
-    str text;
-    if (vouched && OpenSealed(*d.mCipher, bytes, &text)) {
-        TakeFileText(text.c_str());
-        return;
+    if (bytes.size() <= kChecksumBlock) {
+        // A file this small holds nothing. With neither a side file nor an earlier generation
+        // (a first start, or files of an earlier build) it is ignored without a word; otherwise
+        // a save can tell that it was cut, and it is damage like any other.
+        bool nothingToTell = generations.HasChecksums() ? vouched : !TFile::Exists(generations.PreviousName());
+        if (nothingToTell) return;
+        WriteDbg("HiScores: %s holds only %u byte(s), which no save wrote! Ignoring saved score data.",
+                 kHiscoreFile, static_cast<unsigned>(bytes.size()));
+    } else {
+        str text;
+        if (vouched && OpenSealed(*d.mCipher, bytes, &text)) {
+            TakeFileText(text.c_str());
+            return;
+        }
+        WriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
     }
-    WriteDbg("HiScores: Checksum did not match! Ignoring saved score data.");
     SetDamagedFileAside();
     if (LoadPreviousGeneration(generations)) return;
-    // The last resort, as a rescued element can hold a changed value.
+    RescueDamagedFile(bytes);
+}
+
+// The last resort, without a good earlier generation: every top-level element whose blocks all
+// read as the writer's text and that parses whole. The checksum no longer vouches for what was
+// kept (a garbled block can still read as text, and an edited file reads whole), so all of it
+// stays local, never submitted. What was kept becomes the new file at once, so that the next
+// start finds it even when this run saves nothing.
+void TQmHiscores::RescueDamagedFile(std::vector<unsigned char> const& bytes) {
+    TQmHiscoresData& d = *mData;
+    TBlockText rescued = DecipherEveryBlock(*d.mCipher, bytes);
+    auto elements = TopLevelElements(rescued.text);
     int kept = 0;
-    for (std::string const& element : TopLevelElements(DecipherEveryBlock(*d.mCipher, bytes))) {
+    for (auto const& [at, element] : elements) {
         std::string document = kDeclaration + element;
-        if (!IsWholeXmlDocument(document.c_str(), document.length())) continue;
+        if (TouchesGarbledBlock(rescued, at, element.size()) ||
+            !IsWholeXmlDocument(document.c_str(), document.length()))
+            continue;
         TakeFileText(document.c_str());
         ++kept;
     }
-    WriteDbg("HiScores: no earlier good generation of %s; kept %d element(s) that still read",
-             kHiscoreFile, kept);
+    for (auto& [mode, table] : d.mLocalTables)
+        for (int i = 0; i < table->GetRowCount(); ++i) table->Row(i).mLocalOnly = true;
+    for (auto& [player, list] : d.mMedals)
+        for (TQmMedal& medal : list->mMedals) medal.mLocalOnly = true;
+    WriteDbg("HiScores: no earlier good generation of %s; kept %d element(s) that still read, never "
+             "to be submitted", kHiscoreFile, kept);
+    SavePreferences();
 }
 
 void TQmHiscores::ParseRememberedUserPreferences(char const* xml) {
@@ -269,6 +364,7 @@ void TQmHiscores::ParseSavedLocalScores(char const* xml) {
             row.mGameData = child->GetAttribute("gameData");
             row.mServerData = child->GetAttribute("serverData");
             row.mVersion = child->GetAttribute("version");
+            row.mLocalOnly = child->GetAttribute("localOnly").to_int() >= 1;
             row.mAnonymous = true;
             table->Append(row);
         }
@@ -297,7 +393,8 @@ void TQmHiscores::ParseSavedMedals(char const* xml) {
                                              child->GetAttribute("type"),
                                              child->GetAttribute("mode"),
                                              child->GetAttribute("gameData"),
-                                             child->GetAttribute("submit").to_int() > 0});
+                                             child->GetAttribute("submit").to_int() > 0,
+                                             child->GetAttribute("localOnly").to_int() >= 1});
         }
         mData->mMedals[user] = std::move(list);
     });

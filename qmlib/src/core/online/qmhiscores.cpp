@@ -210,7 +210,7 @@ bool TQmHiscores::GetUserBestScore(EUserScore which, int* score, int* rank, char
     for (int i = 0; i < table->GetRowCount(); ++i) {
         TQmHiscoreRow const& row = table->Row(i);
         if (row.mName != mData->mPlayerName) continue;
-        if (which == kBestUnsubmitted && row.mSubmitted) continue;
+        if (which == kBestUnsubmitted && (row.mSubmitted || row.mLocalOnly)) continue;
         if (score) *score = row.mScore;
         if (rank) *rank = row.mRank;
         CopyOut(gameData, size, row.mGameData);
@@ -281,7 +281,7 @@ int TQmHiscores::GetNumMedalsToSubmit() {
     TQmMedalsTable* medals = CurrentMedals();
     if (!medals) return 0;
     return static_cast<int>(std::count_if(medals->mMedals.begin(), medals->mMedals.end(),
-                                          [](TQmMedal const& m) { return !m.mSubmitted; }));
+                                          [](TQmMedal const& m) { return !m.mSubmitted && !m.mLocalOnly; }));
 }
 
 bool TQmHiscores::GetEarnedMedalInfo(int i, str* name, EMedalType* type, str* mode, str* gameData) {
@@ -328,7 +328,7 @@ bool TQmHiscores::SubmitData(str userName, str password, bool remember, ESubmitM
                                   (mode & kSubmitMedals) != 0);
     if (mode & kSubmitMedals) {
         TQmMedalsTable* medals = CurrentMedals();
-        if (!medals || medals->mMedals.empty()) return false;
+        if (!medals || medals->SendableCount() == 0) return false;
         mData->mPendingMedals = medals;
         bool started = SubmitMedalsToServer(medals->GenerateServerString(true).c_str(),
                                             userName.c_str(), password.c_str(), remember);

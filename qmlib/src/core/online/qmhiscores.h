@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "online/qmhiscoretable.h"
 #include "foundation/safestring.h"
@@ -87,6 +88,7 @@ private:
     void TakeFileText(char const* text);
     bool LoadPreviousGeneration(TSaveGenerations const& generations);
     void SetDamagedFileAside();
+    void RescueDamagedFile(std::vector<unsigned char> const& bytes);
 
     void ReadSettingsFile();
     void ApplyServerOverride();

@@ -99,10 +99,10 @@ bool TQmHiscores::SubmitDataToServer(char const* userName, char const* password,
     TQmHiscoresData& d = *mData;
     d.mPendingMedals = nullptr;
     d.mPendingTable = CurrentTable();
-    int best = d.mPendingTable ? d.mPendingTable->FindName(d.mPlayerName) : -1;
+    int best = d.mPendingTable ? d.mPendingTable->FindName(d.mPlayerName, true) : -1;
     if (best < 0) {
         TQmMedalsTable* medals = withMedals ? CurrentMedals() : nullptr;
-        if (!medals || medals->mMedals.empty()) return false;
+        if (!medals || medals->SendableCount() == 0) return false;
         d.mPendingMedals = medals;
         bool started = SubmitMedalsToServer(medals->GenerateServerString(true).c_str(), userName,
                                             password, remember);
@@ -269,9 +269,10 @@ int TQmHiscores::SubmissionStatus(char* message, unsigned size, bool* accepted) 
         if (accepted) *accepted = false;
     } else {
         if (d.mPendingTable) {
-            for (int i = 0; i < d.mPendingTable->GetRowCount(); ++i)
-                if (d.mPendingTable->Row(i).mName == d.mPlayerName)
-                    d.mPendingTable->Row(i).mSubmitted = true;
+            for (int i = 0; i < d.mPendingTable->GetRowCount(); ++i) {
+                TQmHiscoreRow& row = d.mPendingTable->Row(i);
+                if (row.mName == d.mPlayerName && !row.mLocalOnly) row.mSubmitted = true;
+            }
         }
         SavePreferences();
         if (accepted) *accepted = root->GetChild("score") != nullptr;

@@ -1,9 +1,13 @@
 // Score tables kept in descending order with shared ranks, and the medal list's server text.
 #include "online/qmhiscoretable.h"
 
-int TQmHiscoreTable::FindName(str const& name) const {
-    for (int i = 0; i < GetRowCount(); ++i)
-        if (mRows[static_cast<size_t>(i)].mName == name) return i;
+#include <algorithm>
+
+int TQmHiscoreTable::FindName(str const& name, bool sendableOnly) const {
+    for (int i = 0; i < GetRowCount(); ++i) {
+        TQmHiscoreRow const& row = mRows[static_cast<size_t>(i)];
+        if (row.mName == name && !(sendableOnly && row.mLocalOnly)) return i;
+    }
     return -1;
 }
 
@@ -33,7 +37,13 @@ void TQmHiscoreTable::RecomputeRanks() {
 }
 
 void TQmMedalsTable::MarkAsSubmitted() {
-    for (TQmMedal& medal : mMedals) medal.mSubmitted = true;
+    for (TQmMedal& medal : mMedals)
+        if (!medal.mLocalOnly) medal.mSubmitted = true;
+}
+
+int TQmMedalsTable::SendableCount() const {
+    return static_cast<int>(std::count_if(mMedals.begin(), mMedals.end(),
+                                          [](TQmMedal const& medal) { return !medal.mLocalOnly; }));
 }
 
 namespace {
@@ -65,6 +75,7 @@ void AddAttribute(str& out, char const* name, str const& value) {
 str TQmMedalsTable::GenerateServerString(bool withType) const {
     str out;
     for (TQmMedal const& medal : mMedals) {
+        if (medal.mLocalOnly) continue;
         out += "<medal";
         AddAttribute(out, "name", medal.mName);
         AddAttribute(out, "per", medal.mType);

@@ -16,6 +16,9 @@ struct TQmHiscoreRow {
     bool mAnonymous = true;
     bool mSubmitted = false;
     str mGuid;  // 32 lower-case hexadecimal digits
+    // Kept from a damaged file: the player's own, never sent (its checksum no longer vouched
+    // that the score is the one the game wrote).
+    bool mLocalOnly = false;
 };
 
 // Rows in descending score order; a local table never holds more than kMaxRows.
@@ -31,8 +34,9 @@ public:
     TQmHiscoreRow const& Row(int i) const { return mRows[static_cast<size_t>(i)]; }
     bool HasRow(int i) const { return i >= 0 && i < GetRowCount(); }
 
-    // Index of the first row with that name, or -1.
-    int FindName(str const& name) const;
+    // Index of the first row with that name, or -1; with sendableOnly, of the first such row
+    // that a submission may send.
+    int FindName(str const& name, bool sendableOnly = false) const;
     void RemoveRow(int i);
     // Puts the row in front of the first row with a lower score, so equal scores keep the
     // older entry first; a row that would land beyond kMaxRows is dropped, and so are rows
@@ -57,6 +61,7 @@ struct TQmMedal {
     str mMode;  // the game mode current when the medal was kept
     str mGameData;
     bool mSubmitted = false;
+    bool mLocalOnly = false;  // kept from a damaged file, as a row's
 };
 
 // A player's medals in the order they were kept.
@@ -65,8 +70,10 @@ public:
     std::vector<TQmMedal> mMedals;
 
     void MarkAsSubmitted();
-    // The medal elements of a submission: <medal name="..." per="..."/> for each medal, and a
-    // "type" attribute holding the mode for per-mode medals when withType is set.
+    // The medals that a submission may send: all but those kept from a damaged file.
+    int SendableCount() const;
+    // The medal elements of a submission: <medal name="..." per="..."/> for each sendable
+    // medal, and a "type" attribute holding the mode for per-mode medals when withType is set.
     str GenerateServerString(bool withType) const;
 };
 

@@ -611,20 +611,21 @@ std::string Outro(TFontOutlines& serif, TFontOutlines& sans) {
     TSwfShape wall;
     Wall(wall);
     scene.Still(scene.Shape(wall));
-    // The gate's leaves swing back against the pillars.
+    // The gate stands open, as Wren left it in the game: its leaves swung back against the
+    // pillars, seen edge-on, swaying a little on their hinges.
     double const leafW = (kGateRight - kGateLeft) / 2;
     TDrawing leftLeaf, rightLeaf;
     GateLeaf(leftLeaf, leafW, false, true);
     GateLeaf(rightLeaf, leafW, true, false);
-    auto swing = [](double hinge) {
-        return [hinge](double t) {
+    auto open = [](double hinge, double phase) {
+        return [hinge, phase](double t) {
             TPlacement p = At(hinge, kGateTop);
-            p.scaleX = static_cast<float>(1.0 - 0.82 * Ease(t, 0.2, 1.4));
+            p.scaleX = static_cast<float>(0.22 + 0.04 * std::sin(t * 1.3 + phase) * (1 - Ease(t, 0, 4)));
             return p;
         };
     };
-    scene.Add(scene.Shapes(leftLeaf), swing(kGateLeft));
-    scene.Add(scene.Shapes(rightLeaf), swing(kGateRight));
+    scene.Add(scene.Shapes(leftLeaf), open(kGateLeft, 0));
+    scene.Add(scene.Shapes(rightLeaf), open(kGateRight, 1.7));
     TSwfShape lawn;
     lawn.Begin(Rgb(0x2e4434), kInk, kLine);
     lawn.Rectangle(Tw(-20), Tw(kWallFoot), Tw(840), Tw(140));

@@ -1,7 +1,9 @@
 // TGLTextureData: the OpenGL texture surface. An OpenGL 2-D texture with power-of-two sides
 // (square when the back end allows only square textures), or a block of pixels in main memory
 // for software surfaces. Pixels move as GL_BGRA / GL_UNSIGNED_INT_8_8_8_8_REV, the TColor32
-// layout. Fills and clears draw into the back end's scratch framebuffer and copy from it.
+// layout. A clear draws into the texture itself where a framebuffer can take it (else, as a
+// fill always does, into the back end's scratch framebuffer, copied from there). The lock
+// buffer, once made, lives as long as the surface.
 #pragma once
 
 #include <cstdint>

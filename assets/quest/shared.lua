@@ -6,8 +6,10 @@ kHeroAnim = "quest/actors/hero"
 -- The hero's pace: an easy walk, about 80 pixels a second at the default walk speed.
 kHeroWalkSpeed = 1.3
 
--- Speech in the bubbles: dark text on the white balloon, the balloon kept on the screen.
-kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0, clamp = CLAMP.CLAMP_SCREEN }
+-- Speech in the bubbles: dark text on the white balloon, the balloon kept on the screen (one
+-- that would rise past the top, as the raven's in the apple tree, hangs below the mouth).
+kSpeechLook = { color = { r = 0.16, g = 0.1, b = 0.12, a = 1 }, outline_size = 0, clamp = CLAMP.CLAMP_SCREEN,
+                bubble = BUBBLE.BUBBLE_SHOW + BUBBLE.BUBBLE_AUTOVFLIP }
 
 -- The HUD's colours (tools/qmassetgen.cpp draws the HUD in them): its dark ink, its light edge
 -- and its light text. The hover texts over the rooms and the bag's captions use them too.
@@ -147,12 +149,22 @@ local function StartingPlace(x, y)
     return x, y
 end
 
+-- Whether the room's first-visit moment (the game variable `flag`) comes now, once in a game.
+-- It is marked in the saved game at once, so that a Continue comes back without it; the mark
+-- waits a step, since the room's entry is saved once its scripts have started, with the state
+-- from before they ran.
+function FirstVisitNow(flag)
+    WaitSteps(1)
+    if game:Get(flag) == 1 then return false end
+    game:Set(flag, 1)
+    game:SaveGame()
+    return true
+end
+
 -- Once in a game, a while after the room has faded in, the hero says what she makes of it.
 function SpeakOnFirstVisit(flag, label)
     return function(hero)
-        if game:Get(flag) == 1 then return end
-        game:Set(flag, 1)
-        game:SaveGame()  -- a Continue comes back without the line: it was said in this game
+        if not FirstVisitNow(flag) then return end
         WaitSteps(45)
         Remark(hero, label)
     end
@@ -192,11 +204,13 @@ function GiveItem(key, text, cursor)
 end
 
 -- Takes the item `key` from a thing in the room (the parcel's twine, the broom, the reeds, the
--- lantern), once: the thing's picture becomes what is left of it (`left`, "" for nothing), the
+-- lantern), once: the thing's picture becomes what is left of it (`left`, "" for nothing, and
+-- the thing goes with its zone), the
 -- item goes into the bag (GiveItem remembers it in "has_" .. key, which the thing asks before it
 -- gives it again), the game is saved and the hero says `line`.
 function TakeOnce(hero, thing, key, left, line)
     thing:LoadImage(left)
+    if left == "" then thing:DumpZone() end  -- nothing left to point at
     GiveItem(key, "item_" .. key, key)
     SaveProgress(hero)
     Remark(hero, line)
@@ -293,30 +307,48 @@ function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
 -- function may choose), and what happens when an item is held out to it: `use(item, hero, self)`
 -- takes the items it wants (true when it did); any other item gets the pair's own line from
 -- `wrong` (item -> label), else the item's own line. `click(hero, self)` replaces the look
--- when it returns true.
+-- when it returns true. The hero walks up to it (its zone's walk-to point) and turns to it; a
+-- thing too wide or too far to walk up to (`at_once`: a wall, a fence) answers where she
+-- stands. A thing that is `gone` (its item taken) has no zone: nothing to point at or click.
 function Thing(t)
-    return {
+    local function Look()
+        local look = t.look
+        if type(look) == "function" then look = look() end
+        return look or ("hero_" .. t.name .. "_look")
+    end
+    local function Refuse(item, hero) Remark(hero, (t.wrong and t.wrong[item]) or NoUseLine(item)) end
+    local spec = {
         name = t.name, image = t.image or "", halo = t.halo or ("./" .. t.name .. "_halo"), hotspot = { x = 0, y = 0 },
         point_at_name = t.name .. "_name",
         command = function(self)
             self:SetPositionXY(t.x, t.y)
             self:SetMode(MODE.STATIC)
             self:SetDepthValue(t.depth or t.y)
+            if t.gone and t.gone() then self:DumpZone() end
             if t.setup then t.setup(self) end
         end,
         on_arrive = function(hero, self)
+            hero:FaceActor(self)
             if t.click and t.click(hero, self) then return end
-            local look = t.look
-            if type(look) == "function" then look = look() end
-            Remark(hero, look or ("hero_" .. t.name .. "_look"))
+            Remark(hero, Look())
         end,
         on_use_inv = function(item, hero, self)
+            hero:FaceActor(self)
             game:ClearInvUsage()
             if t.use and t.use(item, hero, self) then return 2 end
-            Remark(hero, (t.wrong and t.wrong[item]) or NoUseLine(item))
+            Refuse(item, hero)
             return 2
         end,
     }
+    if t.at_once then
+        spec.on_click = function(hero, self)
+            local item = game:GetInvUsage() or ""
+            game:ClearInvUsage()
+            if item ~= "" then Refuse(item, hero) else Remark(hero, Look()) end
+            return RESPONSE.IGNORE
+        end
+    end
+    return spec
 end
 
 -- A way out of the room: a door or a path that takes the hero to the named room.
@@ -331,8 +363,9 @@ function Exit(t)
 end
 
 -- A person: an animated figure at its feet (x, y) facing `facing`, who answers a click with
--- `talk(self, hero)` (a conversation; the hero is busy meanwhile) and an item with `give`,
--- which may leave a scene to play in `self.pending` (run in the person's own coroutine).
+-- `talk(self, hero)` (a conversation, the two turned to each other; the hero is busy meanwhile)
+-- and an item with `give`, which may leave a scene to play in `self.pending` (run in the
+-- person's own coroutine).
 function Person(t)
     return {
         name = t.name, anim = "quest/actors/" .. (t.figure or t.name), halo = "./" .. t.name .. "_halo",
@@ -351,6 +384,7 @@ function Person(t)
                 local hero = scene.hero
                 Busy(hero)
                 hero:FaceActor(self)
+                self:FaceActor(hero)
                 local pending = self.pending
                 self.pending = nil
                 if pending then pending(self, hero) else t.talk(self, hero) end

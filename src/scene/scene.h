@@ -171,6 +171,9 @@ public:
     TTextGraphic* GetFloatText() const { return m_pFloatText.get(); }
     TRect const& GetFloatBox() const { return m_floatBox; }
     tVector2<float> GetFloatTextPos() const { return m_floatTextPos; }
+    // Where the hover text was drawn in the last frame: above the pointer, or below it where an
+    // actor's words lay above; empty when it was left out.
+    TRect const& GetShownFloatBox() const { return m_shownFloatBox; }
 
     // ---- conversation and choice list ----
     void CreateChoiceText(str const& text) override;
@@ -256,6 +259,9 @@ private:
     void FollowCameraActor();
     void ShowCamera();
     void DrawActorTexts(bool overHud);
+    void DrawFloatText();
+    // Whether the box lies over the words an actor is saying.
+    bool CoversSpeech(TRect const& box) const;
     // The actor's effect has a sprite of its own in one of the holders' trees.
     bool IsPartyDrawnBySprite(tGirl const& actor) const;
     void StepActors();
@@ -330,6 +336,7 @@ private:
     tTextGraphicPtr m_pFloatText;
     tVector2<float> m_floatTextPos{0, 0};
     TRect m_floatBox;
+    TRect m_shownFloatBox;
     float m_roomY0 = 0, m_roomY1 = 600, m_roomScale0 = 1, m_roomScale1 = 1;
     tTextSpec m_saySpec;
     TColor m_fadeColor{0, 0, 0, 1};

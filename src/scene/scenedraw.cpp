@@ -13,6 +13,7 @@
 #include "graphics/vertexset.h"
 #include "scene/game.h"
 #include "text/textgraphic.h"
+#include "text/textsprite.h"
 #include "world/mesh.h"
 #include "world/pathfinding.h"
 
@@ -132,10 +133,7 @@ void tScene::Draw() {
     if (!m_bFadeOverHud) DrawFade();
     for (tGirl* actor : m_actors)
         if (actor) actor->Draw();
-    if (InFollowClicksMode() && m_pFloatText) {
-        DrawToolTipBox(m_floatBox);
-        m_pFloatText->Draw(TVec2(m_floatTextPos.x, m_floatTextPos.y), 30, 1, m_saySpec.m_linePadding, 1);
-    }
+    DrawFloatText();
     if (m_pChoiceText) {
         TRect const box(m_saySpec.m_box[0], m_saySpec.m_box[1], m_saySpec.m_box[2], m_saySpec.m_box[3]);
         m_pChoiceText->Draw(box, 1, m_saySpec.m_linePadding, 1);
@@ -150,6 +148,38 @@ void tScene::DrawOverHud() {
     }
     if (m_bFadeOverHud) DrawFade();
     DrawActorTexts(true);
+}
+
+// The hover text never lies over what an actor says: over the words it goes below the pointer,
+// and where words lie there too it is left out until they are gone.
+void tScene::DrawFloatText() {
+    constexpr int32_t kBelowPointer = 24;  // clear of the pointer's picture
+    m_shownFloatBox = TRect();
+    if (!InFollowClicksMode() || !m_pFloatText) return;
+    TRect box = m_floatBox;
+    tVector2<float> at = m_floatTextPos;
+    if (CoversSpeech(box)) {
+        int32_t const dy = int32_t(m_cursorPos.y) + kBelowPointer - box.top;
+        box.Offset(0, dy);
+        at.y += float(dy);
+        if (box.bottom > m_textBounds.bottom || CoversSpeech(box)) return;
+    }
+    DrawToolTipBox(box);
+    m_pFloatText->Draw(TVec2(at.x, at.y), 30, 1, m_saySpec.m_linePadding, 1);
+    m_shownFloatBox = box;
+}
+
+bool tScene::CoversSpeech(TRect const& box) const {
+    for (tGirl* actor : m_actors) {
+        if (!actor || actor->TestFlag(AFLAG_TEXT_ON_ACTOR) || actor->IsTextImage()) continue;
+        TTextSprite const* text = actor->GetTextSprite().get();
+        if (!text || text->GetTextWidth() == 0) continue;
+        tVector2<float> const at = actor->GetTextPos();
+        int32_t const left = int32_t(at.x), top = int32_t(at.y);
+        TRect const said(left, top, left + int32_t(text->GetTextWidth()), top + int32_t(text->GetTextHeight()));
+        if (box.left < said.right && said.left < box.right && box.top < said.bottom && said.top < box.bottom) return true;
+    }
+    return false;
 }
 
 void tScene::DrawActorTexts(bool overHud) {

@@ -23,6 +23,7 @@
 #include "lua/luadialect.h"
 #include "lua/lualoader.h"
 #include "world/mesh.h"
+#include "world/pathfinding.h"
 #include "tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -166,7 +167,9 @@ TEST_F(DataSetTest, AnimationsAtlasAndMeshesRead) {
 
 // Every room's floor is one piece: from where the hero starts, every part of it can be walked
 // to, so every door, path and thing of the room can be reached. The hall's tables and the
-// kitchen's table stand in the floor as holes, walked round, not through.
+// kitchen's table stand in the floor as holes, walked round, not through. The walk from the
+// pond's bank out onto the jetty stays on the floor all the way (a bank made of small cells let
+// a straight walk pass through a corner between two of them into the water, where it stuck).
 TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
     UseLooseTree();
     struct Room {
@@ -187,6 +190,17 @@ TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
         mesh.ComputeReachablePolys(from, reachable);
         EXPECT_EQ(reachable.size(), mesh.GetPolys().size()) << room.mesh << ": a part of the floor cannot be reached";
     }
+    tMesh pond;
+    ASSERT_EQ(pond.LoadCombolist("quest/pond/pond.dcombo"), 0);
+    tVector2<float> const jetty{307, 402};  // where the hero talks to Tobin and fishes
+    tVector2<float> at{80, 480}, next;      // where she comes in
+    for (int leg = 0; leg < 10 && at != jetty; ++leg, at = next) {
+        ASSERT_TRUE(ComputePathToTarget(&pond, at, jetty, false, next)) << "no way on from " << at.x << ", " << at.y;
+        for (float t = 0; t <= 1; t += 4 / std::max(4.0f, (next - at).Length()))
+            ASSERT_GE(pond.PolyCollide(at + (next - at) * t), 0)
+                << "the walk from " << at.x << ", " << at.y << " to " << next.x << ", " << next.y << " leaves the pond's floor";
+    }
+    EXPECT_EQ(at, jetty) << "the walk onto the jetty never arrives";
     tMesh hall, kitchen;
     ASSERT_EQ(hall.LoadCombolist("quest/hall/hall.dcombo"), 0);
     ASSERT_EQ(kitchen.LoadCombolist("quest/kitchen/kitchen.dcombo"), 0);
@@ -350,6 +364,44 @@ TEST_F(DataSetTest, EveryStringTheRoomsLookUpExists) {
     EXPECT_GE(labels.size(), 12u);
     for (std::string const& label : labels)
         EXPECT_NE(strings.find(">" + label + "<"), std::string::npos) << label << " has no text";
+}
+
+// Every thing a room's script sets up (a thing, a way out, a person) has its zone, and every
+// zone of a room ("<name>_halo") is one of them: what the pointer finds, the room names
+// ("<name>_name"), and it answers a click, with the hero's look at it ("hero_<name>_look") or a
+// look, a click, a talk or a way out of its own.
+TEST_F(DataSetTest, EveryThingWithAHotspotHasALabelAndAnAnswer) {
+    std::string const strings = AllStringTables();
+    auto hasText = [&strings](std::string const& label) { return strings.find(">" + label + "<") != std::string::npos; };
+    std::regex const thing(R"re((?:Thing|Exit|Person)\(\{ *name = "([a-z_0-9]+)")re");
+    std::regex const end(R"re(\n(?:local function |function |scene_spec)|(?:Thing|Exit|Person)\(\{)re");
+    std::regex const answer(R"re(\b(?:look|click|talk|to) = )re");
+    size_t things = 0;
+    for (auto const& room : fs::directory_iterator(kAssets + "/quest")) {
+        fs::path const script = room.path() / (room.path().filename().string() + ".lua");
+        if (!fs::exists(script)) continue;
+        std::string const source = ReadDisk(script);
+        std::set<std::string> named;
+        for (std::sregex_iterator it(source.begin(), source.end(), thing), stop; it != stop; ++it) {
+            std::string const name = (*it)[1];
+            std::smatch next;
+            auto const from = source.begin() + it->position() + it->length();
+            std::string const spec(from, std::regex_search(from, source.end(), next, end) ? next[0].first : source.end());
+            std::string const where = script.filename().string() + ": " + name;
+            named.insert(name);
+            ++things;
+            EXPECT_TRUE(fs::exists(room.path() / (name + "_halo.dcombo"))) << where << " has no zone";
+            EXPECT_TRUE(hasText(name + "_name")) << where << " has no name to show";
+            EXPECT_TRUE(hasText("hero_" + name + "_look") || std::regex_search(spec, answer)) << where << " answers nothing";
+        }
+        for (auto const& file : fs::directory_iterator(room.path())) {
+            std::string const zone = file.path().filename().string();
+            if (zone.ends_with("_halo.dcombo")) {
+                EXPECT_TRUE(named.count(zone.substr(0, zone.size() - 12))) << zone << ": a zone of nothing in the room";
+            }
+        }
+    }
+    EXPECT_GE(things, 50u);
 }
 
 // Every award of the list is one of this story's: the awards screen shows twelve places, each

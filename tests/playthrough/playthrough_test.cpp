@@ -1726,7 +1726,7 @@ void MoreGamesAndCredits(Steps& s) {
     UntilScreen(s, "more games opens", "scripts/xsell.lua");
     Do(s, "the cross-sell file's texts show", [] {
         Check(TextOf("descrip1").find("There are no other games yet") != std::string::npos, "no description");
-        Check(TextOf("centertext1") == "Nothing more to play yet.", "no centre text");
+        Check(TextOf("centertext1") == "The next story is on its way.", "no centre text");
     });
     Do(s, "no browser can be started", [] { qmSetBrowserOpener("/nonexistent/xdg-open"); });
     Click(s, "open the website", 238, 454);

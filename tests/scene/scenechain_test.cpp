@@ -2,6 +2,9 @@
 // fails, the request made while loading, sub-scenes, game over, popups; fades and music.
 #include "scenefixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "actors/girl.h"
 #include "audio/gameclock.h"
 #include "binding/zrluastring.h"
@@ -63,6 +66,31 @@ scene_spec = { actorlist = { { name = 'GREETER',
     ASSERT_TRUE(mScene->LoadSceneByName(gGamestate.GetCurrentScene()));
     EXPECT_EQ(gGamestate.Get("visits"), 6);
     EXPECT_EQ(gGamestate.Get("greeted"), 1);
+}
+
+// The rooms' first-visit moments (the data set's shared FirstVisitNow) are marked in the saved
+// game, not undone by the room's entry, which is saved with the state from before its scripts
+// ran: a Continue right after one comes back without it.
+TEST_F(SceneChainTest, AFirstVisitStaysMarkedInTheSavedGame) {
+    std::ifstream in(std::string(QM_PROJECT_DIR) + "/assets/quest/shared.lua", std::ios::binary);
+    std::string const shared((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t const from = shared.find("function FirstVisitNow("), to = shared.find("\nend\n", from);
+    ASSERT_NE(to, std::string::npos);
+    // the one function, without the rest of the script's settings of the HUD's colours
+    AddFile("quest/shared.lua", "function WaitSteps(n) return coroutine.yield(RESUME.ON_DELAY, n) end\n" +
+                                    shared.substr(from, to + 5 - from));
+    AddFile("quest/visited.lua", R"(
+scene_spec = { actorlist = { { name = 'VISITOR',
+  command = function(self) if FirstVisitNow('told_visited') then greeted = true end end } } }
+)");
+    mScene->ChainTo("visited");
+    mScene->Update();
+    ASSERT_EQ(mScene->GetName(), "visited");
+    mScene->Update();
+    mScene->Update();
+    EXPECT_EQ(Global(*mScene, "greeted"), "true");
+    ASSERT_TRUE(lf_LoadGame());
+    EXPECT_EQ(gGamestate.Get("told_visited"), 1) << "the saved game forgot the first visit";
 }
 
 TEST_F(SceneChainTest, ChainToASceneThatFailsLeavesTheOldSceneAndSavesNothing) {

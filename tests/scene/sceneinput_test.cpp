@@ -7,6 +7,7 @@
 #include "gfx/cursormanager.h"
 #include "scene/game.h"
 #include "text/textgraphic.h"
+#include "text/textsprite.h"
 #include "windows/modalwindow.h"
 #include "world/tgamestate.h"
 
@@ -323,6 +324,31 @@ TEST_F(HoverFollowTest, LabelFollowsWhatIsUnderAStillMouse) {
     EXPECT_EQ(mScene->GetActorByName("DOOR"), nullptr);
     EXPECT_EQ(mScene->GetFloatText(), nullptr);
     EXPECT_FALSE(LabelOnScreen()) << "the label stayed after its actor left";
+}
+
+// A still pointer's label never covers what an actor says: over the words it is drawn below
+// the pointer, and above it again once they are gone.
+TEST_F(HoverFollowTest, TheLabelStepsAsideFromWordsBeingSaid) {
+    PointAtTheDoor();
+    TRect const above = mScene->GetShownFloatBox();
+    EXPECT_LT(above.bottom, 150);
+    tGirl* hero = mScene->GetActorByName("HERO");
+    ASSERT_EQ(Run(*mScene, "scene.HERO:ModifySaySpec({ x = 60, y = 100, w = 200, h = 40, fixed = 1, bubble = 0 })"), "");
+    hero->SayRaw("Words under the label", 0);
+    EXPECT_FALSE(LabelOnScreen()) << "the label stayed over the words";
+    TRect const shown = mScene->GetShownFloatBox();
+    tVector2<float> const at = hero->GetTextPos();
+    unsigned const w = hero->GetTextSprite()->GetTextWidth(), h = hero->GetTextSprite()->GetTextHeight();
+    ASSERT_GT(w, 0u);
+    EXPECT_TRUE(shown.top >= int32_t(at.y + float(h)) || shown.bottom <= int32_t(at.y) || shown.left >= int32_t(at.x + float(w)) ||
+                shown.right <= int32_t(at.x))
+        << "the label lies over the words";
+    EXPECT_GT(shown.top, 150) << "the label is not below the pointer";
+    mBox = shown;
+    EXPECT_TRUE(LabelOnScreen()) << "no label below the pointer";
+    hero->SayRaw("", 0);
+    LabelOnScreen();
+    EXPECT_EQ(mScene->GetShownFloatBox().top, above.top) << "the label did not go back above the pointer";
 }
 
 TEST_F(HoverFollowTest, ClickIsResolvedAgainstTheFrameOnTheScreenWhileTheRoomScrolls) {

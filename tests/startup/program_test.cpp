@@ -175,7 +175,7 @@ TEST_F(Program, ALockThatIsNoFileRefusesTheStartSayingWhy) {
     fs::create_directories(lock);
     int refused = AddPlayer("Bob", &log);
     EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << log;
-    EXPECT_NE(log.find("running.lock, which keeps a second copy of the game from running, is not a file"),
+    EXPECT_NE(log.find("running.lock\nkeeps a second copy of the game from running, but it is not\na file"),
               std::string::npos)
         << log;
     EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));

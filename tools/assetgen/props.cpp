@@ -138,11 +138,29 @@ void WriteFloor(fs::path const& sources, std::string const& name, int x0, int y0
                                              " pixels, the furniture left out\n" + verts + tris);
 }
 
+void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vector<Hole> const& pieces,
+                      std::vector<NamedPoint> const& points) {
+    std::map<std::pair<int, int>, int> index;
+    std::string verts, tris;
+    auto vertex = [&](int x, int y) {
+        auto [it, added] = index.emplace(std::make_pair(x, y), int(index.size()));
+        if (added) verts += "v " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        return std::to_string(it->second);
+    };
+    for (Hole const& p : pieces) {
+        std::string a = vertex(p.x0, p.y0), b = vertex(p.x1, p.y0), c = vertex(p.x1, p.y1), d = vertex(p.x0, p.y1);
+        tris += "t " + a + " " + b + " " + c + "\n" + "t " + a + " " + c + " " + d + "\n";
+    }
+    for (NamedPoint const& p : points)
+        verts += "v " + std::to_string(p.x) + " " + std::to_string(p.y) + " label=" + p.label + "\n";
+    WriteText(sources / (name + ".txt"), "# the floor of " + name + ": whole pieces\n" + verts + tris);
+}
+
 void WriteZone(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int walkX, int walkY) {
-    auto v = [](int x, int y) { return "v " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
-    WriteText(sources / (name + ".txt"), "# click zone of " + name + "\n" + v(x0, y0) + v(x1, y0) + v(x1, y1) + v(x0, y1) +
-                                             "v " + std::to_string(walkX) + " " + std::to_string(walkY) +
-                                             " label=walkto\nt 0 1 2\nt 0 2 3\n");
+    auto v = [](int x, int y) { return "v " + std::to_string(x) + " " + std::to_string(y); };
+    WriteText(sources / (name + ".txt"), "# click zone of " + name + "\n" + v(x0, y0) + "\n" + v(x1, y0) + "\n" + v(x1, y1) +
+                                             "\n" + v(x0, y1) + "\n" + v(walkX, walkY) + " label=walkto\n" +
+                                             v((x0 + x1) / 2, (y0 + y1) / 2) + " label=lookat\nt 0 1 2\nt 0 2 3\n");
 }
 
 void WriteLoop(fs::path const& assets, fs::path const& sources, std::string const& path,

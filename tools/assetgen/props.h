@@ -58,7 +58,15 @@ struct NamedPoint {
 };
 void WriteFloor(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int cell,
                 std::vector<Hole> const& holes, std::vector<NamedPoint> const& points);
-// A click zone in the pixels of an actor's picture and the point the hero walks to first.
+// A walk mesh of whole rectangles (two triangles each) that meet side to side, with labelled
+// points. Its rims are single edges, corner to corner: a straight walk that passes exactly
+// through a corner between two cells of a cell-made rim is not seen to cross it (the mesh's
+// rule for the end points of edges), so the bank along the pond, which a walk from the bank
+// to the jetty runs close to, is made of whole pieces.
+void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vector<Hole> const& pieces,
+                      std::vector<NamedPoint> const& points);
+// A click zone in the pixels of an actor's picture, the point the hero walks to first and the
+// one she turns to once there (its middle).
 void WriteZone(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int walkX, int walkY);
 // Frames of one size side by side and a description that loops them ("DoStand" and "DoAnim").
 void WriteLoop(fs::path const& assets, fs::path const& sources, std::string const& path,

@@ -157,13 +157,20 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     Save(sign, assets / "quest/lane/signpost.png");
 
     WriteFloor(sources, "quest/lane/lane", 40, 400, 1560, 500, 20, {}, {{"start", 120, 460}, {"door", 1380, 420}});
+    // The hero looks at the small things from beside them, clear of her own figure (half a
+    // figure, some 36 pixels, to the side), not standing on them.
     WriteZone(sources, "quest/lane/frontdoor_halo", 0, 0, 100, 168, 50, 190);
-    WriteZone(sources, "quest/lane/letterbox_halo", 0, 0, 50, 110, 10, 118);
-    WriteZone(sources, "quest/lane/hare_halo", 0, 0, 70, 64, -20, 60);
-    WriteZone(sources, "quest/lane/frog_halo", 0, 0, 70, 64, 35, 76);
-    WriteZone(sources, "quest/lane/flowerpot_halo", 0, 0, 50, 50, -20, 54);
-    WriteZone(sources, "quest/lane/well_halo", 0, 0, 150, 170, 75, 196);
-    WriteZone(sources, "quest/lane/signpost_halo", 0, 0, 90, 150, 45, 174);
+    WriteZone(sources, "quest/lane/letterbox_halo", 0, 0, 50, 110, -34, 112);
+    WriteZone(sources, "quest/lane/hare_halo", 0, 0, 70, 64, -36, 62);
+    WriteZone(sources, "quest/lane/frog_halo", 0, 0, 70, 64, -36, 64);
+    WriteZone(sources, "quest/lane/flowerpot_halo", 0, 0, 50, 50, 30, 74);
+    WriteZone(sources, "quest/lane/well_halo", 0, 0, 150, 170, -30, 176);
+    WriteZone(sources, "quest/lane/signpost_halo", 0, 0, 90, 150, -30, 160);
+    // drawn in the lane's picture: the fence (answered from where the hero stands) and the
+    // house's two windows
+    WriteZone(sources, "quest/lane/fence_halo", 0, 0, 1000, 84, 500, 110);
+    WriteZone(sources, "quest/lane/window_halo", 0, 0, 88, 84, 44, 234);
+    WriteZone(sources, "quest/lane/window2_halo", 0, 0, 88, 84, 44, 234);
 }
 
 void DrawHall(fs::path const& assets, fs::path const& sources) {
@@ -267,6 +274,14 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/hall/clock_halo", 0, 0, 80, 240, 40, 272);
     WriteZone(sources, "quest/hall/parcel_halo", -6, -6, 76, 56, 35, 146);
     WriteZone(sources, "quest/hall/painting_halo", 0, 0, 150, 120, 75, 370);
+    // drawn in the hall's picture: the portraits, the window over the table, the coat stand,
+    // the table and the bench
+    WriteZone(sources, "quest/hall/portrait_halo", 0, 0, 60, 80, 30, 290);
+    WriteZone(sources, "quest/hall/portrait2_halo", 0, 0, 60, 80, 30, 290);
+    WriteZone(sources, "quest/hall/window_halo", 0, 0, 138, 142, 69, 374);
+    WriteZone(sources, "quest/hall/coatstand_halo", 0, 0, 74, 300, -30, 300);
+    WriteZone(sources, "quest/hall/table_halo", 0, 0, 240, 90, 120, 100);
+    WriteZone(sources, "quest/hall/hallbench_halo", 0, 0, 180, 60, 90, 70);
 }
 
 void DrawKitchen(fs::path const& assets, fs::path const& sources) {
@@ -341,10 +356,17 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
                {{"start", 700, 460}});
     WriteZone(sources, "quest/kitchen/halldoor_halo", 0, 0, 96, 236, 40, 262);
     WriteZone(sources, "quest/kitchen/nell_halo", 8, -14, 56, 124, -40, 130);
-    WriteZone(sources, "quest/kitchen/broom_halo", 0, 0, 50, 170, 30, 186);
+    // The hero takes the broom, strokes the cat and warms herself at the hearth from beside them,
+    // not standing on them or in the fire.
+    WriteZone(sources, "quest/kitchen/broom_halo", 0, 0, 50, 170, 84, 184);
     WriteZone(sources, "quest/kitchen/pie_halo", 0, 0, 90, 50, 45, 124);
-    WriteZone(sources, "quest/kitchen/cat_halo", 0, 0, 80, 44, 60, 70);
-    WriteZone(sources, "quest/kitchen/hearth_halo", -20, -200, 200, 40, 90, 90);
+    WriteZone(sources, "quest/kitchen/cat_halo", 0, 0, 80, 44, 116, 46);
+    WriteZone(sources, "quest/kitchen/hearth_halo", -20, -200, 200, 40, 240, 100);
+    // drawn in the kitchen's picture: the window, the shelves of jars, the dresser and the table
+    WriteZone(sources, "quest/kitchen/window_halo", 0, 0, 138, 112, 69, 300);
+    WriteZone(sources, "quest/kitchen/jars_halo", 0, 0, 180, 104, 90, 300);
+    WriteZone(sources, "quest/kitchen/dresser_halo", 0, 0, 180, 86, 90, 116);
+    WriteZone(sources, "quest/kitchen/table_halo", 0, 0, 190, 80, 95, 90);
 }
 
 }  // namespace assetgen

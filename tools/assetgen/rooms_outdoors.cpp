@@ -188,11 +188,14 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/garden/gate_halo", 0, 0, kGateW, kGateH, kGateW / 2, kGateH + 30);
     WriteZone(sources, "quest/garden/backdoor_halo", 0, 0, 120, 232, 70, 262);
     WriteZone(sources, "quest/garden/sheddoor_halo", 0, 0, 80, 134, 40, 156);
-    WriteZone(sources, "quest/garden/dials_halo", -4, -4, 38, 48, -26, 112);
-    WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 40, 120);
+    WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 116, 100);  // beside the hive, not on it
     WriteZone(sources, "quest/garden/pondpath_halo", 0, 0, 70, 90, 30, 70);
     WriteZone(sources, "quest/garden/raven_halo", 4, 76, 60, 126, 32, 300);
     WriteZone(sources, "quest/garden/tree_halo", 0, 0, 180, 200, 40, 210);
+    // drawn in the garden's picture: the wall (answered from where the hero stands) and the
+    // workshop's window
+    WriteZone(sources, "quest/garden/wall_halo", 0, 0, 760, 144, 380, 170);
+    WriteZone(sources, "quest/garden/shedwindow_halo", 0, 0, 58, 58, 28, 212);
 }
 
 void DrawPond(fs::path const& assets, fs::path const& sources) {
@@ -260,17 +263,17 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
     Canvas path(60, 80);
     Save(path, assets / "quest/pond/gardenpath.png");
 
-    // the bank along the front and the jetty out over the water
-    WriteFloor(sources, "quest/pond/pond", 40, 390, 760, 500, 10, {{40, 390, 260, 450}, {380, 390, 760, 450}},
-               {{"start", 80, 480}, {"jetty", 320, 410}});
-    WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 330);
-    WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 60, 110);
+    // the bank along the front, below the water's rim, and the jetty out over the water
+    WriteFloorPieces(sources, "quest/pond/pond", {{40, 470, 260, 500}, {260, 470, 380, 500}, {380, 470, 760, 500}, {260, 390, 380, 470}},
+                     {{"start", 80, 480}, {"jetty", 320, 410}});
+    WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 350);
+    WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 120, 110);
     // Tobin fishes from the jetty's far end, on its right; the hero stands beside him on its left,
     // to talk and to fish.
     WriteZone(sources, "quest/pond/water_halo", 0, 0, 400, 120, 230, 115);
     WriteZone(sources, "quest/pond/tobin_halo", 8, 16, 56, 124, -16, 124);
     WriteZone(sources, "quest/pond/gardenpath_halo", 0, 0, 60, 80, 40, 60);
-    WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 20, 330);
+    WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 40, 392);
 }
 
 void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
@@ -346,6 +349,15 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/workshop/plans_halo", 0, 0, 110, 86, 55, 290);
     WriteZone(sources, "quest/workshop/lantern_halo", 0, 0, 44, 70, 20, 300);
     WriteZone(sources, "quest/workshop/bench_halo", 0, 0, 290, 60, 200, 120);
+    // drawn in the workshop's picture: the window, the half-made kite, the tool rack, the box
+    // of seed packets with the candle on it, the pots and the drawers
+    WriteZone(sources, "quest/workshop/window_halo", 0, 0, 156, 122, 79, 359);
+    WriteZone(sources, "quest/workshop/halfkite_halo", 0, 0, 84, 84, 42, 367);
+    WriteZone(sources, "quest/workshop/toolrack_halo", 0, 0, 224, 134, 112, 367);
+    WriteZone(sources, "quest/workshop/seedbox_halo", 0, 0, 74, 34, 37, 152);
+    WriteZone(sources, "quest/workshop/candle_halo", 0, 0, 24, 30, 12, 178);
+    WriteZone(sources, "quest/workshop/pots_halo", 0, 0, 184, 44, 92, 162);
+    WriteZone(sources, "quest/workshop/drawers_halo", 0, 0, 54, 124, 27, 202);
 }
 
 }  // namespace assetgen

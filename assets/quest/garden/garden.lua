@@ -215,6 +215,9 @@ scene_spec = {
         Thing({ name = "tree", x = 740, y = 170, depth = 150, wrong = { broom = "hero_tree_broom", rod = "hero_tree_rod" } }),
         Raven(),
         ShedDoor(),
+        -- drawn in the garden's picture
+        Thing({ name = "wall", x = 170, y = 228, depth = 100, at_once = true }),
+        Thing({ name = "shedwindow", x = 1106, y = 196, depth = 200 }),
         Exit({ name = "pondpath", image = "./pondpath.png", x = 1130, y = 400, depth = 400, to = "pond" }),
         Effect("leaves", "particles/leaves.lua", 820, 150, 500),
         FlyingBird("bird", 90, 1.4, 1200, 150),

@@ -8,13 +8,7 @@ local function Enter(hero)
     scene:SetCameraMargin({ x = 380, y = 140 })
 end
 
-local function FirstVisit(hero)
-    if game:Get("told_hall") == 1 then return end
-    game:Set("told_hall", 1)
-    game:SaveGame()
-    WaitSteps(45)
-    Remark(hero, "hero_hall_intro")
-end
+local FirstVisit = SpeakOnFirstVisit("told_hall", "hero_hall_intro")
 
 -- The keeper reads grandmother's letter at last: the close-up shows it, then he tells the rest.
 local function ReadTheLetter(keeper, hero)
@@ -127,6 +121,13 @@ scene_spec = {
         Scenery("pendulum", "quest/hall/pendulum", 370, 170, 97),
         Parcel(),
         Painting(),
+        -- drawn in the hall's picture
+        Thing({ name = "portrait", x = 230, y = 60, depth = 60 }),
+        Thing({ name = "portrait2", x = 1450, y = 60, depth = 60 }),
+        Thing({ name = "window", x = 636, y = 56, depth = 60, look = "hero_hallwindow_look" }),
+        Thing({ name = "coatstand", x = 978, y = 100, depth = 300 }),
+        Thing({ name = "table", x = 600, y = 330, depth = 330, look = "hero_halltable_look" }),
+        Thing({ name = "hallbench", x = 1060, y = 360, depth = 360 }),
         Watcher(),
     },
 }

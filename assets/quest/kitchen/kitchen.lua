@@ -5,9 +5,7 @@ local function Enter(hero)
 end
 
 local function FirstVisit(hero)
-    if game:Get("told_kitchen") == 1 then return end
-    game:Set("told_kitchen", 1)
-    game:SaveGame()
+    if not FirstVisitNow("told_kitchen") then return end
     WaitSteps(40)
     Remark(hero, "hero_kitchen_intro")
 end
@@ -58,6 +56,8 @@ local function Nell()
             if item == "broom" and game:Get("broom_used") == 1 then
                 BAG_INV:RemoveInventory("broom")
                 game:Set("broom_back", 1)
+                scene.broom:LoadImage("./broom.png")
+                scene.broom:LoadZone("./broom_halo")
                 OptionalFind("award_tidy")
                 Remark(self, "nell_broom_thanks")
                 return true
@@ -73,11 +73,12 @@ local function Nell()
         end })
 end
 
+-- The broom by the hearth: gone while the hero has it, back in its place once she returns it.
+local function Lent() return game:Get("has_broom") == 1 and game:Get("broom_back") == 0 end
+
 local function Broom()
-    local here = game:Get("has_broom") == 0 or game:Get("broom_back") == 1
-    return Thing({ name = "broom", image = here and "./broom.png" or "", x = 250, y = 200, depth = 370,
+    return Thing({ name = "broom", image = Lent() and "" or "./broom.png", x = 250, y = 200, depth = 370, gone = Lent,
         click = function(hero, self)
-            if game:Get("has_broom") == 1 and game:Get("broom_back") == 0 then return true end
             if game:Get("broom_back") == 1 then
                 Remark(hero, "hero_broom_back")
             elseif game:Get("honey_given") == 0 then
@@ -130,6 +131,11 @@ scene_spec = {
                 x = 380, y = 330, depth = 380,
                 look = function() return game:Get("honey_given") == 1 and "hero_pie_baked" or "hero_pie_look" end,
                 wrong = { honey = "hero_pie_honey" } }),
+        -- drawn in the kitchen's picture
+        Thing({ name = "window", x = 326, y = 66, depth = 60, look = "hero_kitchenwindow_look" }),
+        Thing({ name = "jars", x = 500, y = 56, depth = 60 }),
+        Thing({ name = "dresser", x = 300, y = 244, depth = 244 }),
+        Thing({ name = "table", x = 330, y = 370, depth = 370, look = "hero_kitchentable_look" }),
         Thing({ name = "cat", image = "./cat.png", x = 180, y = 352, depth = 396,
                 wrong = { broom = "hero_cat_broom", rod = "hero_cat_rod", smoketorch = "hero_cat_torch", honey = "hero_cat_honey" } }),
         Watcher(),

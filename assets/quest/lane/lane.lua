@@ -9,9 +9,7 @@ local function Enter(hero)
 end
 
 local function Arrive(hero)
-    if game:Get("told_lane") == 1 then return end
-    game:Set("told_lane", 1)
-    game:SaveGame()
+    if not FirstVisitNow("told_lane") then return end
     Busy(hero)
     WaitSteps(45)
     Scene(hero, "hero_lane_intro", hero, "hero_lane_intro2")
@@ -131,6 +129,10 @@ local actors = {
             wrong = { jar = "hero_flowerpot_jar" } }),
     Well(),
     Thing({ name = "signpost", image = "./signpost.png", x = 660, y = 270, depth = 420 }),
+    -- drawn in the lane's picture: the fence along it and the house's lit windows
+    Thing({ name = "fence", x = 0, y = 290, depth = 300, at_once = true }),
+    Thing({ name = "window", x = 1126, y = 186, depth = 300, look = "hero_lanewindow_look" }),
+    Thing({ name = "window2", x = 1456, y = 186, depth = 300, look = "hero_lanewindow_look" }),
     Effect("chimney_smoke", "particles/smoke.lua", 1500, 70, 5),
     FlyingBird("bird", 120, 1.6, 1600, 200),
     Scenery("leaf", "quest/shared/scenery/leaf_fall", 700, 240, 420),

@@ -36,7 +36,8 @@ local function Plate()
             self:SetPositionXY(0, 0)
             self:AddFlag(AFLAG.AFLAG_FIXED_SCREEN + AFLAG.AFLAG_ALWAYS_ACCEPT_CLICKS + AFLAG.AFLAG_NO_VOX)
             self:SetMode(MODE.DIALOG)
-            self:ModifySaySpec({ x = 200, y = 430, w = 400, h = 40, fixed = 1, font = "fonts/arial.mvec", lineheight = 20,
+            -- the help and the handle's answers: on the plate between its screws, above the dials
+            self:ModifySaySpec({ x = 200, y = 112, w = 400, h = 40, fixed = 1, font = "fonts/arial.mvec", lineheight = 20,
                                  halign = HALIGN.CENTER, anchor = ANCHOR.CENTER, color = { r = 0.2, g = 0.12, b = 0.1, a = 1 },
                                  bubble = BUBBLE.BUBBLE_NONE, outline_size = 0 })
             self:SayRaw(scene:grabstring("lock_help") or "", -1)

@@ -43,16 +43,18 @@ local function Tobin()
         end })
 end
 
+-- Tobin's kite in the willow: gone from the tree once the broom brought it down.
 local function Kite()
-    return Thing({ name = "kite", image = game:Get("kite_down") == 1 and "" or "./kite.png", x = 600, y = 120, depth = 200,
+    local function Down() return game:Get("kite_down") == 1 end
+    return Thing({ name = "kite", image = Down() and "" or "./kite.png", x = 600, y = 120, depth = 200, gone = Down,
         look = "hero_kite_look",
         wrong = { rod = "hero_kite_rod", twine = "hero_kite_twine", torch = "hero_kite_torch", smoketorch = "hero_kite_torch" },
-        click = function() return game:Get("kite_down") == 1 end,
         use = function(item, hero, self)
-            if item ~= "broom" or game:Get("kite_down") == 1 then return false end
+            if item ~= "broom" or Down() then return false end
             game:Set("kite_down", 1)
             game:Set("broom_used", 1)
             self:LoadImage("")
+            self:DumpZone()
             GiveItem("kite", "item_kite", "kite")
             SaveProgress(hero)
             Remark(hero, "hero_kite_down")

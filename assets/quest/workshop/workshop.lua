@@ -37,11 +37,11 @@ end
 
 -- Grandmother's lantern, cold: the hills will want a light.
 local function Lantern()
-    local here = game:Get("has_lantern") == 0
-    return Thing({ name = "lantern", image = here and "./lantern.png" or "", x = 230, y = 232, depth = 330,
+    local function Taken() return game:Get("has_lantern") == 1 end
+    return Thing({ name = "lantern", image = Taken() and "" or "./lantern.png", x = 230, y = 232, depth = 330, gone = Taken,
                    wrong = { smoketorch = "hero_lantern_torch" },
         click = function(hero, self)
-            if game:Get("has_lantern") == 0 then TakeOnce(hero, self, "lantern", "", "hero_lantern_take") end
+            TakeOnce(hero, self, "lantern", "", "hero_lantern_take")
             return true
         end })
 end
@@ -51,9 +51,7 @@ scene_spec = {
     ground = "./workshop",
     actorlist = {
         HeroSpec(720, 440, Enter, function(hero)
-            if game:Get("told_workshop") == 1 then return end
-            game:Set("told_workshop", 1)
-            game:SaveGame()
+            if not FirstVisitNow("told_workshop") then return end
             Busy(hero)
             WaitSteps(40)
             Scene(hero, "hero_workshop_intro", hero, "hero_workshop_intro2")
@@ -69,8 +67,16 @@ scene_spec = {
                     return true
                 end }),
         Lantern(),
-        Scenery("candle", "quest/shared/scenery/candle", 100, 270, 301),
+        Scenery("candle_flame", "quest/shared/scenery/candle", 100, 270, 301),
         Thing({ name = "bench", x = 40, y = 300, depth = 320, wrong = { broom = "hero_bench_broom" } }),
+        -- drawn in the workshop's picture (the candle's flame is scenery of its own)
+        Thing({ name = "window", x = 56, y = 66, depth = 60, look = "hero_workshopwindow_look" }),
+        Thing({ name = "halfkite", x = 108, y = 58, depth = 70 }),
+        Thing({ name = "toolrack", x = 248, y = 58, depth = 60 }),
+        Thing({ name = "seedbox", x = 58, y = 268, depth = 300 }),
+        Thing({ name = "candle", x = 88, y = 242, depth = 305 }),
+        Thing({ name = "pots", x = 148, y = 258, depth = 300 }),
+        Thing({ name = "drawers", x = 468, y = 208, depth = 300 }),
         Watcher(),
     },
 }

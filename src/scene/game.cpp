@@ -178,8 +178,7 @@ int TGame::AdvanceTo(unsigned int now, std::function<unsigned int()> const& cloc
     return steps;
 }
 
-void TGame::Update() {
-    ++s_GameTime;
+void TGame::UpdateHud() {
     UpdateDiaryButton();
     UpdateEscapeButton();
     UpdateReturnButton();
@@ -188,7 +187,13 @@ void TGame::Update() {
     tScene* scene = Active();
     if (!scene || !scene->InFollowClicksMode()) caption = str();
     SetInventoryWindowText(caption);
+}
+
+void TGame::Update() {
+    ++s_GameTime;
+    UpdateHud();
     RedrawScreen();
+    tScene* scene = Active();
     if (scene) {
         scene->Update();
         // The step may have closed or replaced the sub-scene: ask the slots again.
@@ -333,7 +338,12 @@ void TGame::Pausify() {
     RunInGameWindow(this, "EnterPause(true); DoModal('scripts/pause.lua'); ExitPause();");
 }
 
-void TGame::ToFlashWindow() { RunInGameWindow(this, "EnterPause(false); DoModal('scripts/flashwindow.lua'); ExitPause();"); }
+// The HUD is brought up to date first: a movie can start before the game's first step (New Game's
+// intro), and a question over the game after it (the close button's) shows the HUD as it is.
+void TGame::ToFlashWindow() {
+    UpdateHud();
+    RunInGameWindow(this, "EnterPause(false); DoModal('scripts/flashwindow.lua'); ExitPause();");
+}
 
 void TGame::FromFlashWindow() { RunInGameWindow(this, "PopModal('flashwindow'); ExitPause();"); }
 

@@ -72,6 +72,8 @@ private:
     unsigned int AnimClockTime();
     // True while a modal window (a popup, the pause screen) stands over the game.
     bool IsUnderDialog() const;
+    // The HUD's buttons and the inventory strip as the game state has them.
+    void UpdateHud();
     void UpdateDiaryButton();
     void UpdateEscapeButton();
     void UpdateReturnButton();

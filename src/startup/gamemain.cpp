@@ -271,7 +271,10 @@ void tMainLoop::PauseCheck() {
     if (g_pGame->FindParentModal() == manager->GetTopModalWindow()) g_pGame->Pausify();
 }
 
+// A movie still playing (the game was asked to quit during it) ends first, while the game window
+// and the renderer it gives the screen back through are there.
 void EndGame() {
+    g_FlashMinder.DumpFlash();
     TSettings::DeleteSettings();
     DumpSubScene();
     if (tScene* main = *TheScene()) main->DumpScene();

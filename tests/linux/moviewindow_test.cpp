@@ -1,9 +1,12 @@
 // The movie host on the real platform: the web view's window over an SDL game window on an X
-// server of the test's own, the movie player the build puts beside the game, movies from the
-// project's movie maker and one written here that shows what the strings file told it.
+// server of the test's own (with openbox on it where a test needs a window manager), the movie
+// player the build puts beside the game, movies from the project's movie maker and one written
+// here that shows what the strings file told it. The temporary folder's path holds a blank, "#"
+// and "&", which the page's addresses must carry.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,7 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,10 +26,12 @@
 #include "events/event.h"
 #include "files/stringtable.h"
 #include "foundation/quillmark.h"
+#include "graphics/framerenderer.h"
 #include "linux/platformdata.h"
 #include "online/flashhost.h"
 #include "online/flashplayer.h"
 #include "online/swfwriter.h"
+#include "windowmanagerprocess.h"
 #include "windows/windowmanager.h"
 #include "xvfbserver.h"
 #include "xwindows.h"
@@ -38,6 +46,10 @@ TXvfbServer& Server() {
     static TXvfbServer server;
     return server;
 }
+
+// The environment variable that makes a child run of this program play a movie on a damaged
+// player; its value names the damage.
+char const kDamagedPlayerVariable[] = "QM_TEST_DAMAGED_PLAYER";
 
 // A movie of three frames that adds "#musicvolume=" and the value it was given to the end
 // page's address, so the address it finishes on tells the test what it read.
@@ -64,6 +76,54 @@ std::string VolumeProbe() {
     return movie.Finish();
 }
 
+// The resident memory of this program's web view processes, in MB.
+struct TWebMemory {
+    double web = 0;      // the processes that show pages
+    double network = 0;  // the processes that fetch for them
+    double Total() const { return web + network; }
+};
+
+// This program's children whose names begin with the text, with their process ids.
+std::vector<std::pair<pid_t, std::string>> Children() {
+    std::vector<std::pair<pid_t, std::string>> children;
+    for (auto const& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2 || parent != getpid()) continue;
+        children.emplace_back(std::stoi(entry.path().filename().string()), line.substr(open + 1, close - open - 1));
+    }
+    return children;
+}
+
+double ResidentMB(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+TWebMemory WebMemory() {
+    TWebMemory memory;
+    for (auto const& [pid, name] : Children()) {
+        if (name.rfind("WebKitWebProces", 0) == 0) memory.web += ResidentMB(pid);
+        if (name.rfind("WebKitNetworkPr", 0) == 0) memory.network += ResidentMB(pid);
+    }
+    return memory;
+}
+
+// Kills the web view's web processes as a crash would end them; how many it killed.
+int KillWebProcesses() {
+    int killed = 0;
+    for (auto const& [pid, name] : Children())
+        if (name.rfind("WebKitWebProces", 0) == 0 && kill(pid, SIGKILL) == 0) ++killed;
+    return killed;
+}
+
 struct TPlay {
     bool active = false;
     bool ended = false;
@@ -75,10 +135,16 @@ struct TPlay {
     bool drawingBackAfter = false;
     double seconds = 0;
     std::string location;
-    TXArea gameArea;   // the game window's drawing area before the movie
-    TXArea movieArea;  // where the movie window was last seen
+    TXArea gameArea;       // the game window's drawing area before the movie
+    TXArea gameAreaAfter;  // and after it
+    TXArea movieArea;      // where the movie window was last seen
     bool movieSeen = false;
     std::vector<bool> pointsLit;  // the screen's points the movie was ever seen at
+    double firstFrameSeconds = -1;  // from the start to the first frame seen over the game
+    bool whiteSeen = false;         // a wholly white picture over the game at any time
+    bool cursorFlagBefore = false, cursorFlagAfter = false;  // the game's own cursor
+    bool pointerSeenAfter = false;  // over the game's picture after the movie
+    TWebMemory memoryBefore, memoryDuring, memoryAfter;  // during: the most seen
 };
 
 // Points near the screen's corners and its centre, which a movie of the screen's aspect that
@@ -89,6 +155,7 @@ std::vector<std::pair<int, int>> ScreenPoints(TXArea const& screen) {
 }
 
 bool IsLit(uint32_t rgb) { return ((rgb >> 16) & 0xff) > 16 || ((rgb >> 8) & 0xff) > 16 || (rgb & 0xff) > 16; }
+bool IsWhite(uint32_t rgb) { return ((rgb >> 16) & 0xff) > 235 && ((rgb >> 8) & 0xff) > 235 && (rgb & 0xff) > 235; }
 
 // Where the movie window is and which of the screen's points show the movie.
 void LookAtScreen(SDL_Window* game, TPlay& play) {
@@ -103,12 +170,29 @@ void LookAtScreen(SDL_Window* game, TPlay& play) {
     }
 }
 
+// The picture over the game's drawing area, every eighth pixel: white, black or a movie frame.
+void WatchPicture(TPlay& play, double seconds) {
+    std::vector<uint32_t> pixels = qmScreenPixels(play.gameArea);
+    size_t samples = 0, lit = 0, white = 0;
+    for (size_t i = 0; i < pixels.size(); i += 8 * 8 + 3, ++samples) {
+        lit += IsLit(pixels[i]);
+        white += IsWhite(pixels[i]);
+    }
+    if (samples == 0) return;
+    if (white * 10 > samples * 9) play.whiteSeen = true;
+    if (play.firstFrameSeconds < 0 && lit * 20 > samples && white * 10 <= samples * 9) play.firstFrameSeconds = seconds;
+}
+
 // What the test asks of the running engine, and what it saw.
 struct TScript {
     std::string movie;
     bool closeMidway = false;
     bool fullscreen = false;
+    bool windowAfterFullscreen = false;  // the game went from full screen to a window first
     bool killPageMidway = false;  // the web process that shows the page dies, as in a crash
+    bool watchPicture = false;    // look for the first frame and for white ones
+    bool lookAtPointer = false;   // after the movie
+    bool weighMemory = false;
     int pagesKilled = 0;
     TPlay play;
 } gScript;
@@ -123,47 +207,61 @@ bool IsShown(TPlatform* platform) { return (SDL_GetWindowFlags(GameWindow(platfo
 // carries the game's title.
 bool CloseMovieWindow(TPlatform* platform) { return qmCloseOtherWindowsTitledAs(GameWindow(platform)); }
 
-// Kills the web view's web processes (this program's children of that name) as a crash would
-// end them; how many it killed.
-int KillWebProcesses() {
-    int killed = 0;
-    for (auto const& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        std::string name = line.substr(open + 1, close - open - 1);
-        int parent = 0;
-        char state = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        if (parent != getpid() || name.rfind("WebKitWebProces", 0) != 0) continue;
-        if (kill(std::stoi(entry.path().filename().string()), SIGKILL) == 0) ++killed;
+// Runs the event poll for a while, as the game's loop would between frames.
+void PollFor(TPlatform* platform, double seconds) {
+    auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    TEvent event;
+    while (Clock::now() < until) platform->GetEvent(&event);
+}
+
+// The pointer over the middle of the game's picture, one frame drawn: the player sees a pointer
+// there when the X server shows one or the frame shows the game's own (any pixel near the
+// pointer's tip that is not the frame's grey).
+bool PointerSeenOverTheGame(TPlatform* platform, TXArea const& game) {
+    TXArea tip{game.x + game.width / 2, game.y + game.height / 2, 16, 16};
+    qmWarpPointer(tip.x + 1, tip.y + 1);
+    PollFor(platform, 0.5);
+    TFrameRenderer* renderer = TFrameRenderer::Get();
+    if (renderer->BeginDraw(false)) {
+        renderer->FillRect(TURect(0, 0, 800, 600), TColor(0.5f, 0.5f, 0.5f, 1));
+        renderer->EndDraw(true);
     }
-    return killed;
+    PollFor(platform, 0.2);
+    if (qmPointerImageIsVisible()) return true;
+    for (uint32_t rgb : qmScreenPixels(tip)) {
+        int const red = int((rgb >> 16) & 0xff);
+        if (red < 100 || red > 156) return true;
+    }
+    return false;
 }
 
 // Plays the movie as the game's loop does: a poll of the host every turn of the event poll.
 void PlayMain(TPlatform* platform, char const*) {
-    platform->SetDisplay(800, 600, gScript.fullscreen);
+    platform->SetDisplay(800, 600, gScript.fullscreen || gScript.windowAfterFullscreen);
     platform->SetWindowTitle("Movie test");
+    if (gScript.windowAfterFullscreen) {
+        PollFor(platform, 0.3);
+        platform->SetFullscreen(false);
+    }
     std::string volumes = "<Workbook><Worksheet><Table><Row><Cell><Data>LABEL</Data></Cell><Cell><Data>TEXT</Data>"
                           "</Cell></Row><Row><Cell><Data>FLASH_musicvolume</Data></Cell><Cell><Data>42</Data></Cell>"
                           "</Row></Table></Worksheet></Workbook>";
     platform->GetStringTable()->MergeRows(volumes.c_str(), volumes.size());
     TWindowManager* manager = TWindowManager::GetInstance();
     TPlay& play = gScript.play;
+    PollFor(platform, 0.3);  // a window manager frames and places the window
+    qmWindowArea(GameWindow(platform), &play.gameArea);
+    play.cursorFlagBefore = platform->GetData()->mCursorShown;
+    if (gScript.weighMemory) play.memoryBefore = WebMemory();
     auto start = Clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     {
         TFlashHost host(gScript.movie.c_str());
         play.active = host.IsActive();
         gMoviePlayed |= play.active;
-        SDL_GetWindowPosition(GameWindow(platform), &play.gameArea.x, &play.gameArea.y);
-        SDL_GetWindowSize(GameWindow(platform), &play.gameArea.width, &play.gameArea.height);
         if (play.active && host.Start(false, true, true)) {
             bool asked = false;
-            double looked = 0;
+            double looked = 0, watched = 0, weighed = 0;
             TEvent event;
             while (seconds() < 60) {
                 platform->GetEvent(&event);
@@ -186,6 +284,15 @@ void PlayMain(TPlatform* platform, char const*) {
                     looked = seconds();
                     LookAtScreen(GameWindow(platform), play);
                 }
+                if (gScript.watchPicture && seconds() > watched + 0.03) {
+                    watched = seconds();
+                    WatchPicture(play, watched);
+                }
+                if (gScript.weighMemory && seconds() > weighed + 0.5) {
+                    weighed = seconds();
+                    TWebMemory now = WebMemory();
+                    if (now.Total() > play.memoryDuring.Total()) play.memoryDuring = now;
+                }
             }
             play.location = host.GetLastLocation().c_str();
         }
@@ -194,6 +301,11 @@ void PlayMain(TPlatform* platform, char const*) {
     play.shownAfter = IsShown(platform);
     play.drawingBackAfter = !manager->GetDrawingDisabled();
     play.activeThroughout &= platform->IsForeground();
+    PollFor(platform, 0.5);
+    qmWindowArea(GameWindow(platform), &play.gameAreaAfter);
+    play.cursorFlagAfter = platform->GetData()->mCursorShown;
+    if (gScript.weighMemory) play.memoryAfter = WebMemory();
+    if (gScript.lookAtPointer) play.pointerSeenAfter = PointerSeenOverTheGame(platform, play.gameAreaAfter);
 }
 
 // A page for the platform's player itself whose script stops on the fault the movie player's
@@ -232,7 +344,7 @@ void FaultyPageMain(TPlatform* platform, char const*) {
     while (Clock::now() - start < std::chrono::seconds(30)) {
         platform->GetEvent(&event);
         gFaultyPlay.location = player->GetLocation().c_str();
-        gFaultyPlay.failed = player->HasFailed();
+        gFaultyPlay.failed = !player->GetFailure().empty();
         if (gFaultyPlay.failed || gFaultyPlay.location.find("#shown") != std::string::npos) break;
         player->Refresh();
     }
@@ -246,6 +358,27 @@ bool IsWebKitLoaded() {
     while (std::getline(maps, line))
         if (line.find("libwebkit2gtk") != std::string::npos) return true;
     return false;
+}
+
+std::string ReadFile(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The movie player's files as the build copies them, damaged as a broken install would be.
+void CopyDamagedPlayer(std::string const& damage, fs::path const& folder) {
+    fs::path const package = fs::path(QM_PROJECT_DIR) / "tools/flashplayer/node_modules/@ruffle-rs/ruffle";
+    fs::create_directories(folder);
+    for (auto const& entry : fs::directory_iterator(package)) {
+        std::string const name = entry.path().filename().string();
+        bool const wasm = entry.path().extension() == ".wasm";
+        if ((wasm || entry.path().extension() == ".js") && !(wasm && damage == "no WebAssembly"))
+            fs::copy_file(entry.path(), folder / name);
+        if ((wasm && damage == "WebAssembly cut") || (name == "ruffle.js" && damage == "script cut"))
+            fs::resize_file(folder / name, fs::file_size(folder / name) / 2);
+    }
 }
 
 class MovieWindowTest : public ::testing::Test {
@@ -263,8 +396,9 @@ protected:
         fs::current_path(mRoot);
         setenv("HOME", mRoot.c_str(), 1);
         setenv("XDG_DATA_HOME", (mRoot + "/data").c_str(), 1);
-        fs::create_directories(mRoot + "/tmp");
-        setenv("TMPDIR", (mRoot + "/tmp").c_str(), 1);
+        mTemp = mRoot + "/tmp #1 & more";
+        fs::create_directories(mTemp);
+        setenv("TMPDIR", mTemp.c_str(), 1);
         setenv("DISPLAY", Server().Display().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
         gScript = TScript{};
@@ -288,12 +422,22 @@ protected:
     }
     // Nothing of the host's is left in the temporary folder (the web view keeps files of its own).
     bool NoHostFolders() const {
-        for (auto const& entry : fs::directory_iterator(mRoot + "/tmp"))
+        for (auto const& entry : fs::directory_iterator(mTemp))
             if (entry.path().filename().string().rfind("qmflash", 0) == 0) return false;
         return true;
     }
+    // A window manager on the server, running once it has taken the screen; null with the test
+    // skipped where there is none.
+    std::unique_ptr<TWindowManagerProcess> StartWindowManager() {
+        auto manager = std::make_unique<TWindowManagerProcess>(Server().Display());
+        for (int i = 0; i < 100 && manager->IsRunning() && !qmHasWindowManager(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!manager->IsRunning() || !qmHasWindowManager()) return nullptr;
+        return manager;
+    }
 
     std::string mRoot;
+    std::string mTemp;
     fs::path mOldCwd;
 };
 
@@ -323,8 +467,11 @@ TEST_F(MovieWindowTest, IntroAndOutroPlayToTheirEnd) {
 }
 
 // In full screen the movie window covers the whole screen, and the movie, of the screen's
-// aspect, is scaled to fill it: it shows at the screen's corners as at its centre.
+// aspect, is scaled to fill it: it shows at the screen's corners as at its centre. Full screen
+// takes a window manager; without one the game stays a window (see below).
 TEST_F(MovieWindowTest, FullScreenMovieFillsTheScreen) {
+    auto windowManager = StartWindowManager();
+    if (!windowManager) GTEST_SKIP() << "no window manager to give the game the screen";
     TPlay play = Play("movies/intro.swf", false, true);
     ASSERT_TRUE(play.active);
     EXPECT_TRUE(play.ended) << play.location;
@@ -339,6 +486,73 @@ TEST_F(MovieWindowTest, FullScreenMovieFillsTheScreen) {
     ASSERT_EQ(play.pointsLit.size(), points.size());
     for (size_t i = 0; i < points.size(); ++i)
         EXPECT_TRUE(play.pointsLit[i]) << "no movie seen at " << points[i].first << "," << points[i].second;
+}
+
+// The movie window's drawing area lies exactly over the game's, and the game window comes back
+// exactly where it was: in a window with and without a window manager, and in a game that asked
+// for full screen where no window manager could give it (it stays a window).
+TEST_F(MovieWindowTest, GameWindowStaysWhereItWas) {
+    struct Case { char const* what; bool fullscreen; bool windowAfterFullscreen; };
+    auto check = [this](Case c) {
+        SCOPED_TRACE(c.what);
+        gScript = TScript{};
+        gScript.windowAfterFullscreen = c.windowAfterFullscreen;
+        TPlay play = Play("movies/probe.swf", false, c.fullscreen);
+        ASSERT_TRUE(play.active);
+        EXPECT_TRUE(play.ended) << play.location;
+        ASSERT_TRUE(play.movieSeen);
+        auto area = [](TXArea const& a) {
+            return std::to_string(a.width) + "x" + std::to_string(a.height) + "+" + std::to_string(a.x) + "+" +
+                   std::to_string(a.y);
+        };
+        EXPECT_EQ(area(play.movieArea), area(play.gameArea)) << "the movie window over the game's drawing area";
+        EXPECT_EQ(area(play.gameAreaAfter), area(play.gameArea)) << "the game window back where it was";
+    };
+    for (Case c : {Case{"a window", false, false}, Case{"full screen asked, no window manager", true, false}}) check(c);
+    auto windowManager = StartWindowManager();
+    if (!windowManager) GTEST_SKIP() << "no window manager for the framed window";
+    for (Case c : {Case{"a window framed by a window manager", false, false},
+                   Case{"a window after full screen, framed by a window manager", false, true}})
+        check(c);
+}
+
+// The wait before the movie is black, never white, however the player starts; the time to the
+// first frame is printed for the record (it is measured on a quiet machine, not tested here).
+TEST_F(MovieWindowTest, FirstFrameComesAfterBlackOnly) {
+    gScript.watchPicture = true;
+    TPlay play = Play("movies/intro.swf");
+    ASSERT_TRUE(play.active);
+    EXPECT_TRUE(play.ended) << play.location;
+    EXPECT_GE(play.firstFrameSeconds, 0) << "no frame of the movie was seen";
+    EXPECT_FALSE(play.whiteSeen) << "a white picture showed over the game";
+    std::printf("the first frame came %.2f s after the movie's start\n", play.firstFrameSeconds);
+}
+
+// After a movie the player sees the pointer over the game, as before it: the game's own cursor
+// is as the game had it, and the pointer shows over the game's picture.
+TEST_F(MovieWindowTest, PointerShowsOverTheGameAfterAMovie) {
+    gScript.lookAtPointer = true;
+    TPlay play = Play("movies/probe.swf");
+    ASSERT_TRUE(play.active);
+    EXPECT_TRUE(play.ended) << play.location;
+    EXPECT_TRUE(play.cursorFlagBefore);
+    EXPECT_EQ(play.cursorFlagAfter, play.cursorFlagBefore) << "the game's cursor is as the game set it";
+    EXPECT_TRUE(play.pointerSeenAfter) << "no pointer over the game's picture";
+}
+
+// What the movie and its player held in the web view's processes is given back when the movie
+// ends; the figures are printed for the record.
+TEST_F(MovieWindowTest, MemoryIsGivenBackAfterAMovie) {
+    gScript.weighMemory = true;
+    TPlay play = Play("movies/intro.swf");
+    ASSERT_TRUE(play.active);
+    EXPECT_TRUE(play.ended) << play.location;
+    std::printf("web view processes (web + network, MB): before %.0f + %.0f, during %.0f + %.0f, after %.0f + %.0f\n",
+                play.memoryBefore.web, play.memoryBefore.network, play.memoryDuring.web, play.memoryDuring.network,
+                play.memoryAfter.web, play.memoryAfter.network);
+    EXPECT_GT(play.memoryDuring.web, 100) << "the movie's player is in the web process while it plays";
+    EXPECT_LT(play.memoryAfter.web, play.memoryDuring.web / 4) << "the web process still holds the movie";
+    EXPECT_LT(play.memoryAfter.Total(), play.memoryBefore.Total() + 100);
 }
 
 // The web view is loaded when the first movie plays, not before (in a test program that has
@@ -356,7 +570,7 @@ TEST_F(MovieWindowTest, WebViewIsLoadedOnlyWhenAMoviePlays) {
 }
 
 // The strings file reaches the played movie: the probe finishes on the end page with the music
-// volume it read appended.
+// volume it read appended. The page's addresses hold the temporary folder's "#" and "&".
 TEST_F(MovieWindowTest, MovieReadsTheVolumeFromTheStringsFile) {
     TPlay play = Play("movies/probe.swf");
     ASSERT_TRUE(play.active);
@@ -403,6 +617,7 @@ TEST_F(MovieWindowTest, CloseButtonOfTheMovieWindowIsACloseRequest) {
     EXPECT_LT(play.seconds, 6) << "stopped before its end";
     EXPECT_TRUE(play.shownAfter);
     EXPECT_TRUE(play.drawingBackAfter);
+    EXPECT_EQ(play.cursorFlagAfter, play.cursorFlagBefore);
 }
 
 TEST_F(MovieWindowTest, MissingMovieGivesAnInvalidHostAtOnce) {
@@ -410,4 +625,71 @@ TEST_F(MovieWindowTest, MissingMovieGivesAnInvalidHostAtOnce) {
     EXPECT_FALSE(play.active);
     EXPECT_LT(play.seconds, 1);
     EXPECT_TRUE(play.shownAfter) << "the game window never went away";
+}
+
+// A movie file the player could not show is not played: one line names it and says why, and the
+// game goes on at once.
+TEST_F(MovieWindowTest, DamagedMovieIsNotPlayed) {
+    std::string const intro = ReadFile(mRoot + "/assets/movies/intro.swf");
+    struct Case { char const* what; std::string bytes; char const* why; };
+    for (Case const& c : {Case{"empty", "", "the file is empty"},
+                          Case{"cut", intro.substr(0, intro.size() / 2), "the file is cut short"},
+                          Case{"random", std::string(4000, '\x5a'), "the file is no movie"}}) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(mRoot + "/assets/movies/damaged.swf", std::ios::binary | std::ios::trunc) << c.bytes;
+        gScript = TScript{};
+        testing::internal::CaptureStderr();
+        TPlay play = Play("movies/damaged.swf");
+        std::string const log = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(play.active);
+        EXPECT_LT(play.seconds, 1);
+        EXPECT_NE(log.find(std::string("TFlashHost: movie movies/damaged.swf is not played: ") + c.why),
+                  std::string::npos) << log;
+    }
+}
+
+// A movie player whose files are damaged cannot start: the movie ends within its time-outs with
+// one line naming the movie and why, and the game window comes back. The player's files are read
+// once a run, so each damage is tried in a run of this program of its own.
+TEST_F(MovieWindowTest, DamagedPlayerEndsTheMovie) {
+    if (char const* damage = getenv(kDamagedPlayerVariable)) {
+        CopyDamagedPlayer(damage, fs::path(mRoot) / "flashplayer");
+        TPlay play = Play("movies/intro.swf");
+        ASSERT_TRUE(play.active);
+        EXPECT_TRUE(play.ended) << "still playing after " << play.seconds << " s at " << play.location;
+        EXPECT_TRUE(play.shownAfter);
+        EXPECT_TRUE(play.drawingBackAfter);
+        return;
+    }
+    for (char const* damage : {"script cut", "WebAssembly cut", "no WebAssembly"}) {
+        SCOPED_TRACE(damage);
+        std::string const log = mRoot + "/child.txt";
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FILE* out = std::fopen(log.c_str(), "w");
+            if (out) dup2(fileno(out), STDERR_FILENO);
+            setenv(kDamagedPlayerVariable, damage, 1);
+            execl("/proc/self/exe", "test_linux", "--gtest_filter=MovieWindowTest.DamagedPlayerEndsTheMovie",
+                  static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        int status = -1;
+        auto deadline = Clock::now() + std::chrono::seconds(120);
+        while (waitpid(child, &status, WNOHANG) != child) {
+            if (Clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "the run with the damaged player did not end";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        std::string const text = ReadFile(log);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << text;
+        size_t const line = text.find("TFlashHost: movie movies/intro.swf ends: ");
+        EXPECT_NE(line, std::string::npos) << text;
+        EXPECT_EQ(text.find("TFlashHost: movie movies/intro.swf ends: ", line + 1), std::string::npos)
+            << "one line, not one a poll";
+    }
 }

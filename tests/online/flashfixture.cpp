@@ -3,6 +3,7 @@
 
 #include "events/eventtranslator.h"
 #include "files/file.h"
+#include "online/swfwriter.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,12 @@ void FlashTest::TearDown() {
     TWindowManagerHost::Set(nullptr);
     savedTmpDir.reset();
     gbFlashPlaying = false;
+}
+
+std::string FlashTest::TinyMovie() {
+    swf::TSwfWriter movie(6, 800, 600, 12);
+    movie.ShowFrame();
+    return movie.Finish();
 }
 
 void FlashTest::AddFile(std::string const& name, std::string const& bytes) {

@@ -28,7 +28,8 @@ struct TPlayerRecord {
     int opened = 0;
     int closed = 0;
     int refreshes = 0;
-    bool failed = false;  // the player can show the page no more
+    std::string failure;   // why the player can show the page no more
+    bool showing = true;   // its movie player shows frames
     std::string location = "about:blank";
     std::vector<std::pair<std::string, std::string>> pages;  // html, base address
 };
@@ -45,7 +46,8 @@ public:
     }
     str GetLocation() override { return str(mRecord->location.c_str()); }
     void Refresh() override { ++mRecord->refreshes; }
-    bool HasFailed() override { return mRecord->failed; }
+    str GetFailure() override { return str(mRecord->failure.c_str()); }
+    bool IsShowing() override { return mRecord->showing; }
     void Close() override { ++mRecord->closed; }
 
 private:
@@ -70,9 +72,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    void AddFile(std::string const& name, std::string const& bytes = "movie");
+    // A whole movie of one frame.
+    static std::string TinyMovie();
+    void AddFile(std::string const& name, std::string const& bytes = TinyMovie());
     // A movie file on disk under a resource name; its path.
-    std::string AddDiskFile(std::string const& name, std::string const& bytes = "movie");
+    std::string AddDiskFile(std::string const& name, std::string const& bytes = TinyMovie());
     void UseFakePlayer();
     // The folder that holds the host's temporary files (their common parent).
     static std::string FolderOf(str const& file);

@@ -1,13 +1,21 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "events/eventtranslator.h"
 #include "flashfixture.h"
+#include "online/flashfolder.h"
 #include "online/flashhost.h"
 #include "online/flashloader.h"
+#include "online/moviewatch.h"
+#include "online/swfheader.h"
+#include "online/swfwriter.h"
 #include "files/stringtable.h"
 
 namespace {
@@ -114,7 +122,7 @@ TEST_F(FlashTest, MovieLifecycleDrivesFlagsFilesAndPlayer) {
 // A movie that lives in an archive has no file of its own: the host writes it into its folder.
 TEST_F(FlashTest, ArchivedMovieIsWrittenOutForThePlayer) {
     UseFakePlayer();
-    AddFile("movies/packed.swf", "FWS packed bytes");
+    AddFile("movies/packed.swf");
     {
         TFlashHost host("movies/packed.swf");
         ASSERT_TRUE(host.IsActive());
@@ -122,7 +130,7 @@ TEST_F(FlashTest, ArchivedMovieIsWrittenOutForThePlayer) {
         std::string folder = FolderOf(host.GetLoaderFile());
         EXPECT_EQ(player.pages[0].second, "file://" + folder + "/packed.swf");
         EXPECT_NE(player.pages[0].first.find("&swf=file://" + folder + "/packed.swf&"), std::string::npos);
-        EXPECT_EQ(ReadAll(str((folder + "/packed.swf").c_str())), "FWS packed bytes");
+        EXPECT_EQ(ReadAll(str((folder + "/packed.swf").c_str())), TinyMovie());
     }
     EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 
@@ -197,8 +205,12 @@ TEST_F(FlashTest, FailedPlayerEndsTheMovie) {
         ASSERT_TRUE(host.Start(false, false, false));
         player.location = "file:///somewhere/clip.swf";
         EXPECT_TRUE(host.IsPlaying());
-        player.failed = true;
+        player.failure = "its web process crashed again";
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(host.IsPlaying());
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                      "TFlashHost: movie movies/clip.swf ends: its web process crashed again"),
+                  std::string::npos);
         EXPECT_EQ(std::string(host.GetLastLocation().c_str()), player.location);
         EXPECT_EQ(player.refreshes, 1) << "a failed player is not redrawn";
     }
@@ -239,10 +251,10 @@ TEST(FlashLoader, TagsFillTheFileAndEndWithAnEndTag) {
     EXPECT_EQ(last, 0u);
 }
 
-TEST(FlashHostText, FileURLEscapesOnlyBlanksAndPlus) {
+TEST(FlashHostText, FileURLEscapesWhatAnAddressCannotHold) {
     struct Case { char const* path; char const* url; };
     for (Case c : {Case{"/a b/c+d.swf", "file:///a%20b/c%2Bd.swf"}, Case{"", "file://"},
-                   Case{"/x%y&z", "file:///x%y&z"}})
+                   Case{"/x%y&z", "file:///x%25y%26z"}, Case{"/t#1/\xc3\xa9-_.~\"<", "file:///t%231/%C3%A9-_.~%22%3C"}})
         EXPECT_EQ(std::string(TFlashHost::AsFileURL(c.path).c_str()), c.url);
 }
 
@@ -272,4 +284,157 @@ TEST(FlashHostText, MovieStringsDropThePrefixOrKeepNumberedLabelsWhole) {
               "flash01_02@@~~@@~~Hello@@~~@@~~");
     TStringTable none = TableOf({{"title", "x"}});
     EXPECT_EQ(std::string(TFlashHost::BuildFlashStrings(none).c_str()), "");
+}
+
+namespace {
+
+// The movie with its body packed by zlib, as a "CWS" file.
+std::string Compressed(std::string const& movie) {
+    std::string body = movie.substr(8);
+    uLongf size = compressBound(static_cast<uLong>(body.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<Bytef const*>(body.data()),
+             static_cast<uLong>(body.size()));
+    packed.resize(size);
+    return "CWS" + movie.substr(3, 5) + packed;
+}
+
+std::string MovieOfFrames(unsigned frames, unsigned rate) {
+    swf::TSwfWriter movie(6, 800, 600, rate);
+    for (unsigned i = 0; i < frames; ++i) movie.ShowFrame();
+    return movie.Finish();
+}
+
+}  // namespace
+
+TEST(SwfHeader, ReadsWholeMoviesAndSaysWhatIsWrongWithTheRest) {
+    std::string const movie = MovieOfFrames(90, 12);
+    std::string frameless = movie;
+    frameless[8 + 9 + 2] = frameless[8 + 9 + 3] = 0;  // after the 9-byte frame rectangle and the rate
+    std::string boastful = Compressed(movie);
+    boastful[7] = '\x40';  // a length of a gigabyte for a body of a few bytes
+    struct Case { char const* what; std::string bytes; char const* problem; unsigned frames; };
+    for (Case const& c : {Case{"plain", movie, "", 90}, Case{"compressed", Compressed(movie), "", 90},
+                          Case{"empty", "", "the file is empty", 0},
+                          Case{"a picture", "GIF89a" + std::string(40, '\1'), "the file is no movie", 0},
+                          Case{"plain, cut", movie.substr(0, movie.size() - 1), "the file is cut short", 0},
+                          Case{"compressed, cut", Compressed(movie).substr(0, 20),
+                               "its compressed body is damaged or cut short", 0},
+                          Case{"compressed, announcing too much", boastful,
+                               "its compressed body is damaged or cut short", 0},
+                          Case{"no frames", frameless, "it has no frames", 0}}) {
+        SCOPED_TRACE(c.what);
+        TSwfHeader header = TSwfHeader::Read(c.bytes);
+        EXPECT_EQ(header.whole, *c.problem == '\0');
+        EXPECT_EQ(header.problem, c.problem);
+        if (!header.whole) continue;
+        EXPECT_EQ(header.version, 6u);
+        EXPECT_EQ(header.frameCount, c.frames);
+        EXPECT_DOUBLE_EQ(header.frameRate, 12.0);
+    }
+}
+
+TEST(MovieWatch, EndsAMovieThatShowsNothingOrDoesNotEnd) {
+    unsigned const first = TMovieWatch::kFirstFrameMs, margin = TMovieWatch::kEndMarginMs;
+    struct Case { char const* what; unsigned start, length, shownAt, now; char const* why; };
+    for (Case c : {Case{"waiting for its first frame", 1000, 7500, 0, 1000 + first - 1, ""},
+                   Case{"no frame in time", 1000, 7500, 0, 1000 + first, "its player showed no frame in 20.0 s"},
+                   Case{"playing", 1000, 7500, 3000, 3000 + 2 * 7500 + margin - 1, ""},
+                   Case{"past its end", 1000, 7500, 3000, 3000 + 2 * 7500 + margin,
+                        "it is 7.5 s long and still played 25.0 s after its first frame"},
+                   Case{"looping", 1000, 0, 3000, 3000 + 3600000, ""},
+                   Case{"across the timer's wrap", 0xFFFFF000u, 7500, 0xFFFFF800u, 0x200u, ""}}) {
+        SCOPED_TRACE(c.what);
+        TMovieWatch watch;
+        watch.Start(c.start, c.length);
+        if (c.shownAt) {
+            EXPECT_EQ(watch.Check(c.shownAt, true), "");
+        }
+        EXPECT_EQ(watch.Check(c.now, c.shownAt != 0), c.why);
+    }
+}
+
+// The page's variables are read through one decoding of their escapes, and their addresses must
+// still name the files: a temporary folder with "#", "&", "%" and a blank in its path.
+TEST_F(FlashTest, AddressesOfAnAwkwardFolderReachThePlayerWhole) {
+    UseFakePlayer();
+    std::string const folder = temp.path() + "/a#b&c d%e+f";
+    std::filesystem::create_directories(folder);
+    setenv("TMPDIR", folder.c_str(), 1);
+    AddFile("movies/clip.swf");
+    TFlashHost host("movies/clip.swf");
+    ASSERT_TRUE(host.Start(false, false, false));
+    std::string const page = player.pages[0].first;
+    size_t const begin = page.find("VALUE=\"") + 7;
+    std::string variables = page.substr(begin, page.find('"', begin) - begin);
+    auto decode = [](std::string const& text) {
+        std::string plain;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 2 < text.size()) {  // the page writes whole escapes only
+                plain += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                plain += text[i];
+            }
+        }
+        return plain;
+    };
+    std::vector<std::string> values;
+    std::stringstream split(variables);
+    for (std::string part; std::getline(split, part, '&');) values.push_back(decode(part.substr(part.find('=') + 1)));
+    ASSERT_EQ(values.size(), 3u) << variables;
+    std::string const end = host.GetEndPageFile().c_str();
+    EXPECT_EQ(decode(values[0].substr(7)), std::string(host.GetStringsFile().c_str())) << "the address names the file";
+    EXPECT_EQ(decode(values[2].substr(7)), end);
+    for (std::string const& at : {values[2], std::string(TFlashHost::AsFileURL(end.c_str()).c_str())}) {
+        player.location = at;
+        EXPECT_FALSE(host.IsPlaying()) << "the end page is seen at its address " << at;
+    }
+    player.location = values[1];
+    EXPECT_TRUE(host.IsPlaying()) << "the movie's own address is not the end";
+}
+
+// The platform's teardown closes a host still playing (the game was asked to quit during the
+// movie) while the game window and the renderer are there; its owner deletes it later.
+TEST_F(FlashTest, TeardownClosesAHostStillPlaying) {
+    UseFakePlayer();
+    AddFile("movies/clip.swf");
+    auto host = std::make_unique<TFlashHost>("movies/clip.swf");
+    ASSERT_TRUE(host->Start(false, false, false));
+    TFlashHost::CloseAll();
+    EXPECT_FALSE(host->IsActive());
+    EXPECT_FALSE(gbFlashPlaying);
+    EXPECT_FALSE(manager->GetDrawingDisabled());
+    EXPECT_EQ(player.closed, 1);
+    EXPECT_EQ(renderer.frames, 2);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+    host.reset();
+    EXPECT_EQ(player.closed, 1);
+    EXPECT_EQ(renderer.frames, 2);
+}
+
+// A start removes the private folders a killed run left: its own kind only, of processes gone,
+// never through a link.
+TEST_F(FlashTest, StartRemovesTheFoldersOfRunsThatAreGone) {
+    pid_t gone = fork();
+    if (gone == 0) std::_Exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string const dead = std::to_string(gone), alive = std::to_string(getppid());
+    std::filesystem::path const base = temp.path(), outside = disk.path();
+    std::ofstream(outside / "kept.txt") << "not the host's";
+    for (std::string const& name : {"qmflash-" + dead + "-abcdef", "qmflash-" + alive + "-abcdef",
+                                    "qmflash-" + dead + "-abc", "other-" + dead + "-abcdef"}) {
+        std::filesystem::create_directory(base / name);
+        std::ofstream(base / name / "loader.swf") << "x";
+    }
+    std::filesystem::create_directory_symlink(outside, base / ("qmflash-" + dead + "-linked"));
+    qmRemoveAbandonedFlashFolders();
+    std::set<std::string> left;
+    for (auto const& entry : std::filesystem::directory_iterator(base)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"qmflash-" + alive + "-abcdef", "qmflash-" + dead + "-abc",
+                                           "other-" + dead + "-abcdef", "qmflash-" + dead + "-linked"}));
+    EXPECT_TRUE(std::filesystem::exists(outside / "kept.txt"));
+    std::string const made = qmMakeFlashFolder();
+    EXPECT_EQ(std::filesystem::path(made).filename().string().rfind("qmflash-" + std::to_string(getpid()) + "-", 0), 0u);
+    std::filesystem::remove(made);
 }

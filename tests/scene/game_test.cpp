@@ -180,3 +180,26 @@ TEST_F(SceneTest, GameStepShowsTheBagsArrowsAsItsViewCanMove) {
 }
 
 }  // namespace
+
+namespace {
+
+// A movie can start before the game's first step (New Game's intro): the HUD under it, and under
+// a question asked over the game after it, is the game state's, not the buttons as they were made.
+TEST_F(SceneTest, MovieWindowBringsTheHUDUpToDateFirst) {
+    TGame game;
+    std::vector<TWindow*> parts;
+    for (char const* name : {"bye", "return", "BAG_INV_bg", "BAG_INV_left", "BAG_INV_right"}) {
+        auto* window = new TWindow();
+        window->SetName(name);
+        game.AdoptChild(window, false);
+        parts.push_back(window);
+    }
+    tInventory* bag = gGamestate.GetInventory(BAG_INV);
+    ASSERT_NE(bag, nullptr);
+    bag->clear();
+    gGamestate.Set("canreturnfromscene", 0);
+    game.ToFlashWindow();
+    for (TWindow* part : parts) EXPECT_FALSE(part->GetFlags() & kWindowEnabledFlag) << part->GetName().c_str();
+}
+
+}  // namespace

@@ -6,8 +6,8 @@ target_compile_definitions(test_${name} PRIVATE QM_GAME_BINARY="$<TARGET_FILE:ti
 add_dependencies(test_${name} packed_assets)
 add_dependencies(test_${name} qmplayer)
 target_compile_definitions(test_${name} PRIVATE QM_PLAYER_BINARY="$<TARGET_FILE:qmplayer>")
-# The refused second copy is watched from the X server's side, as the movie window is.
-target_sources(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/linux/xwindows.cpp)
-target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/linux)
-pkg_check_modules(QM_X11 REQUIRED IMPORTED_TARGET x11)
+# The program tests that play the game as a player does watch it from the X server's side, as
+# the movie window's tests do, and click it.
+pkg_check_modules(QM_X11 REQUIRED IMPORTED_TARGET x11 xfixes xtst)
+target_sources(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support/xwindows.cpp)
 target_link_libraries(test_${name} PRIVATE PkgConfig::QM_X11)

@@ -175,7 +175,7 @@ TEST_F(Program, ALockThatIsNoFileRefusesTheStartSayingWhy) {
     fs::create_directories(lock);
     int refused = AddPlayer("Bob", &log);
     EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << log;
-    EXPECT_NE(log.find("running.lock, which keeps a second copy of the game from running, is not a file"),
+    EXPECT_NE(log.find("running.lock\nkeeps a second copy of the game from running, but it is not\na file"),
               std::string::npos)
         << log;
     EXPECT_EQ(PlayerNames(), (std::set<std::string>{"Ann"}));
@@ -340,6 +340,91 @@ TEST_F(Program, EndingSignalsEndTheGameThroughItsQuitPath) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(signal) << "\n" << Log();
         EXPECT_TRUE(fs::exists(mRoot + "/data/ginnet-row/prefs.dat")) << strsignal(signal);
     }
+}
+
+// The folders the movie host made in the temporary folder.
+int HostFolders(std::string const& temp) {
+    int count = 0;
+    for (auto const& entry : fs::directory_iterator(temp))
+        count += entry.path().filename().string().rfind("qmflash", 0) == 0;
+    return count;
+}
+
+// The game as a player meets it on an X server of the test's own: a player made, the game
+// started with its temporary folder in the home, New Game clicked until a movie starts (the host
+// makes its folder) or the log says movies are skipped. False, saying why in mWhy, when neither
+// came.
+class ProgramOnX : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        if (!mServer.IsRunning()) GTEST_SKIP() << "no X server for the movie: " << mServer.Why();
+        mTemp = mRoot + "/tmp";
+        fs::create_directories(mTemp);
+    }
+    void TearDown() override {
+        unsetenv("DISPLAY");
+        Program::TearDown();
+    }
+    bool StartNewGame(std::string program = QM_GAME_BINARY) {
+        if (AddPlayer("Wren", &mWhy) != 0) return false;
+        // For this program's own look at the screen (the player made above needs none).
+        setenv("DISPLAY", mServer.Display().c_str(), 1);
+        Start({"DISPLAY=" + mServer.Display(), "SDL_VIDEODRIVER=x11", "TMPDIR=" + mTemp}, program);
+        mWhy = "the game did not start";
+        if (!WaitForLog("version", 60)) return false;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (HostFolders(mTemp) > 0 || Log().find("movies are skipped") != std::string::npos) return true;
+            TXArea game;
+            if (qmFindWindowTitled("Tinderloft: The Garden Key", &game))
+                qmClickAt(game.x + 170 * game.width / 800, game.y + 182 * game.height / 600);  // New Game
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+        mWhy = "no movie started";
+        return false;
+    }
+
+    TXvfbServer mServer;
+    std::string mTemp;
+    std::string mWhy;
+};
+
+// A movie playing when a signal ends the game (New Game's intro) is stopped and its host ended
+// while the game still has its window and renderer: the game exits as through Quit, the
+// sanitizers (in their build) report nothing, and the movie's private folder is gone.
+TEST_F(ProgramOnX, SignalDuringAMovieEndsTheGameCleanly) {
+    ASSERT_TRUE(StartNewGame()) << mWhy << "\n" << Log();
+    ASSERT_GT(HostFolders(mTemp), 0) << "no movie started\n" << Log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(mChild, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(Wait(60, &status)) << "SIGTERM did not end the game\n" << Log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Log();
+    EXPECT_EQ(HostFolders(mTemp), 0) << "the movie's folder is left";
+    for (char const* report : {"runtime error", "AddressSanitizer", "LeakSanitizer"})
+        EXPECT_EQ(Log().find(report), std::string::npos) << Log();
+}
+
+// A copy of the game outside the build folder, with nothing of the movie view beside it, never
+// reaches into the build folder for the movie player or the movie view: it says once that
+// movies are skipped and plays on without them.
+TEST_F(ProgramOnX, CopyOutsideTheBuildUsesOnlyWhatLiesBesideIt) {
+    std::string const copy = mRoot + "/copy";
+    fs::create_directories(copy);
+    fs::copy_file(QM_GAME_BINARY, copy + "/tinderloft");
+    fs::create_directory_symlink(fs::path(QM_GAME_BINARY).parent_path() / "assets", copy + "/assets");
+    ASSERT_TRUE(StartNewGame(copy + "/tinderloft")) << mWhy << "\n" << Log();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::string const log = Log();
+    size_t const line = log.find("TFlashHost: movies are skipped: ");
+    EXPECT_NE(line, std::string::npos) << log;
+    EXPECT_EQ(log.find("TFlashHost: movies are skipped: ", line + 1), std::string::npos) << "said once" << log;
+    std::ifstream maps("/proc/" + std::to_string(mChild) + "/maps");
+    std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(mapped.find("qmmovieview"), std::string::npos);
+    EXPECT_EQ(mapped.find("libwebkit2gtk"), std::string::npos);
+    EXPECT_EQ(HostFolders(mTemp), 0);
 }
 
 }  // namespace

@@ -24,8 +24,11 @@ struct TMovieViewApi {
     // The address the page shows (the last one known); valid until the next call.
     char const* (*location)();
     void (*refresh)();
-    // The page cannot be shown any more (its web process keeps dying): the movie is over.
-    bool (*failed)();
+    // Why the page cannot be shown any more (its movie player could not start, its web process
+    // kept dying), or null while it can: the movie is over.
+    char const* (*failure)();
+    // The page's movie player shows its frames.
+    bool (*showing)();
 };
 
 // The module's one entry point: makes the window, the movie player's files read from

@@ -224,7 +224,9 @@ TEventHost::EWaitResult TPlatformData::WaitSystemEvent(unsigned timeoutMs, TSyst
 void TPlatformData::Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void TPlatformData::BringWindowToFront() {
-    // Raising a window that already has the keyboard would only repeat the request.
+    // Raising a window that already has the keyboard would only repeat the request. While a
+    // movie plays its window stands in front of the game's, which must not take the focus from it.
+    if (gbFlashPlaying) return;
     SDL_Window* window = mWindow.GetSdlWindow();
     if (window && !(SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)) mWindow.Raise();
 }

@@ -56,6 +56,7 @@ public:
     void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const;
     void SetWindowTitle(str const& title);
     void ShowCursor(bool show);
+    void ShowSystemCursor(bool show);
     int GetViewPortScale(float* scale) const;
 
     // TDisplayHost: the renderer's frames on this window.

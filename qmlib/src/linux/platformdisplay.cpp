@@ -67,6 +67,8 @@ void TPlatform::SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool 
 
 void TPlatform::ShowCursor(bool show) { mData->ShowCursor(show); }
 
+void TPlatform::ShowSystemCursor(bool show) { mData->ShowSystemCursor(show); }
+
 bool TPlatform::StringToClipboard(str const& text) { return false; }
 str TPlatform::StringFromClipboard() { return str(); }
 
@@ -207,6 +209,14 @@ void TPlatformData::ShowCursor(bool show) {
         ShowSystemCursorOutsideContent();
     else
         HideSystemCursorOverContent();
+}
+
+void TPlatformData::ShowSystemCursor(bool show) {
+    if (!show) {
+        UpdateSystemCursor();
+    } else if (mSdlStarted && !TSdlWindow::IsSystemCursorVisible()) {
+        TSdlWindow::SetSystemCursorVisible(true);
+    }
 }
 
 bool TPlatformData::BeginDraw(bool flag) {

@@ -12,6 +12,8 @@
 #include "foundation/lifecycletrace.h"
 #include "foundation/machineid.h"
 #include "text/minivecdraw.h"
+#include "online/flashfolder.h"
+#include "online/flashhost.h"
 #include "sound/oggdatasource.h"
 #include "engine/platform.h"
 #include "linux/platformdata.h"
@@ -129,6 +131,7 @@ bool Start(TPlatformData*& data, TPlatform*& platform, int argc, char** argv, TQ
     ChooseKeyboardMode(data);
     platform->CreateApplicationWindow();
     platform->InitSound();
+    qmRemoveAbandonedFlashFolders();
     qmTraceLifecycle("exec:main");
     return true;
 }
@@ -227,6 +230,9 @@ TPlatform::TPlatform(TPlatformData* data) try {
 }
 
 TPlatform::~TPlatform() {
+    // A movie still playing (the game asked to quit during it) gives the game window back and
+    // removes its files while the window and the renderer are there.
+    TFlashHost::CloseAll();
     qmTraceLifecycle("teardown:window manager");
     delete mData->mWindowManager;
     mData->mWindowManager = nullptr;

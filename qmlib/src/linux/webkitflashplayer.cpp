@@ -2,7 +2,9 @@
 // qmlib/src/linux/movieview), loaded with dlopen when the first movie plays, so that a run that
 // plays none never loads the web view. The module stands beside the program (in the build) or
 // in the library folder of an installed game; where it, an X display or the movie player's files
-// are missing, one log line says why and every movie takes its "no movie" path.
+// are missing, one log line says why and every movie takes its "no movie" path. The folders the
+// build put them in are tried last, and only by programs inside the build folder (the tests): a
+// copy of the game elsewhere uses what lies beside it.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -27,6 +29,9 @@
 #ifndef QM_MOVIE_VIEW_INSTALLED
 #define QM_MOVIE_VIEW_INSTALLED "../lib/games/tinderloft"
 #endif
+#ifndef QM_BUILD_FOLDER
+#define QM_BUILD_FOLDER ""
+#endif
 
 namespace {
 
@@ -39,6 +44,15 @@ std::string ExecutableFolder() {
     if (n <= 0) return std::string();
     std::string path(buffer, static_cast<size_t>(n));
     return path.substr(0, path.rfind('/'));
+}
+
+// A folder the build put files in, for a program inside the build folder; empty for any other.
+std::string BuildFolder(char const* folder) {
+    char build[PATH_MAX];
+    if (!*QM_BUILD_FOLDER || !realpath(QM_BUILD_FOLDER, build)) return std::string();
+    std::string const program = ExecutableFolder() + "/";
+    std::string const root = std::string(build) + "/";
+    return program.compare(0, root.size(), root) == 0 ? std::string(folder) : std::string();
 }
 
 // The first of the folders holding the file, with a trailing '/'; empty when none does.
@@ -54,7 +68,7 @@ std::string FirstFolderWith(std::initializer_list<std::string> folders, char con
 std::string PlayerFolder() {
     char here[PATH_MAX];
     std::string resources = getcwd(here, sizeof here) ? std::string(here) + "/flashplayer" : std::string();
-    return FirstFolderWith({ExecutableFolder() + "/flashplayer", resources, std::string(QM_FLASH_PLAYER_DIR)},
+    return FirstFolderWith({ExecutableFolder() + "/flashplayer", resources, BuildFolder(QM_FLASH_PLAYER_DIR)},
                            kPlayerScript);
 }
 
@@ -62,7 +76,7 @@ std::string PlayerFolder() {
 // else where the build put it (for the test programs).
 std::string ModuleFolder() {
     return FirstFolderWith(
-        {ExecutableFolder(), ExecutableFolder() + "/" QM_MOVIE_VIEW_INSTALLED, std::string(QM_MOVIE_VIEW_DIR)}, kModuleName);
+        {ExecutableFolder(), ExecutableFolder() + "/" QM_MOVIE_VIEW_INSTALLED, BuildFolder(QM_MOVIE_VIEW_DIR)}, kModuleName);
 }
 
 TSdlWindow* GameWindow() {
@@ -130,25 +144,32 @@ public:
             WriteDbg("TFlashHost: movies are skipped: the game has no window");
             return false;
         }
-        mGame = game;
+        mOpen = true;
         mView.show(game->GetSdlWindow());
         return true;
     }
     void LoadPage(str const& html, str const& baseURL) override { mView.loadPage(html.c_str(), baseURL.c_str()); }
     str GetLocation() override { return str(mView.location()); }
     void Refresh() override { mView.refresh(); }
-    bool HasFailed() override { return mView.failed(); }
-    // WebKit may have made a GL context of its own current; the game's is made current again.
+    str GetFailure() override {
+        char const* why = mView.failure();
+        return str(why ? why : "");
+    }
+    bool IsShowing() override { return mView.showing(); }
+    // WebKit may have made a GL context of its own current; the game's is made current again. The
+    // game window is asked for again: once the platform is gone there is none to show.
     void Close() override {
-        if (!mGame) return;
-        mView.hide(mGame->GetSdlWindow());
-        if (mGame->HasContext()) mGame->MakeCurrent();
-        mGame = nullptr;
+        if (!mOpen) return;
+        mOpen = false;
+        TSdlWindow* game = GameWindow();
+        if (!game || !game->GetSdlWindow()) return;
+        mView.hide(game->GetSdlWindow());
+        if (game->HasContext()) game->MakeCurrent();
     }
 
 private:
     TMovieViewApi const& mView;
-    TSdlWindow* mGame = nullptr;
+    bool mOpen = false;
 };
 
 }  // namespace

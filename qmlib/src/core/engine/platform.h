@@ -68,6 +68,7 @@ public:
     void SetWindowTitle(str const& title);
     void SetCursor(std::shared_ptr<TTexture> image, TPoint hotSpot, bool hardware);
     void ShowCursor(bool show) override;
+    void ShowSystemCursor(bool show) override;
     bool StringToClipboard(str const& text) override;
     str StringFromClipboard() override;
 

@@ -36,9 +36,10 @@ void TUserFolderLock::Release() {
 
 bool TUserFolderLock::IsHeld() { return gHandle >= 0; }
 
+// In lines short enough for a dialog, which does not wrap them.
 str TUserFolderLock::RefusalMessage(str const& folder) {
-    return str::getFormatted("The game cannot start: %s/%s, which keeps a second copy of the game from "
-                             "running, is not a file the game can use (is it a folder?). Remove it and "
-                             "start the game again.",
+    return str::getFormatted("The game cannot start.\n\n%s/%s\nkeeps a second copy of the game from running, but it "
+                             "is not\na file the game can use (is it a folder?).\n\nRemove it and start the game "
+                             "again.",
                              folder.c_str(), kFileName);
 }

@@ -97,7 +97,11 @@ public:
 
     virtual void GetDisplay(unsigned* width, unsigned* height, bool* fullscreen) const = 0;
     virtual bool GetDisplayReady() const = 0;
+    // The game's own cursor (drawn by the game while shown).
     virtual void ShowCursor(bool show) = 0;
+    // The system's pointer alone, the game's cursor left as it is: shown it shows everywhere;
+    // hidden it goes only from where the game draws its own.
+    virtual void ShowSystemCursor(bool show) = 0;
     virtual bool StringToClipboard(str const& text) = 0;
     virtual str StringFromClipboard() = 0;
 

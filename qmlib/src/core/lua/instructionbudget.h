@@ -23,8 +23,9 @@
 // What the budget cannot bound: time spent inside one call of a C function (a string pattern
 // that backtracks over a long subject, string.rep of a huge count, table.sort of a huge table),
 // as the hook runs only between Lua instructions, so such a call ends when it ends and the
-// error comes at the script's next instruction; and a hook or a finalizer that a script sets
-// through the debug library, which runs outside the count.
+// error comes at the script's next instruction; and a hook a script sets through the debug
+// library, or a finalizer it puts on a userdata that is no proxy (through the debug library, or
+// on the metatable of an io file or an engine message), which Lua runs outside the count.
 #pragma once
 
 #include <cstdint>

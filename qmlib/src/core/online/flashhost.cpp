@@ -11,13 +11,16 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
+#include <set>
 #include <string>
 
 #include "foundation/debug.h"
 #include "events/eventtranslator.h"
 #include "files/file.h"
+#include "online/flashfolder.h"
 #include "online/flashhostdata.h"
 #include "online/flashloader.h"
+#include "online/swfheader.h"
 #include "graphics/framerenderer.h"
 #include "foundation/platformbase.h"
 #include "files/stringtable.h"
@@ -35,8 +38,56 @@ void SetDrawingDisabled(bool disabled) {
     if (TWindowManager* manager = TWindowManager::GetInstance()) manager->SetDrawingDisabled(disabled);
 }
 
-void ShowCursor(bool show) {
-    if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->ShowCursor(show);
+// The system pointer only: the game's own cursor stays as the game set it.
+void ShowSystemCursor(bool show) {
+    if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->ShowSystemCursor(show);
+}
+
+// The hosts alive now, so that the platform's teardown can close them while it still can.
+std::set<TFlashHostData*>& LiveHosts() {
+    static std::set<TFlashHostData*> hosts;
+    return hosts;
+}
+
+// A page variable is read through one decoding of its escapes: each escape of the address but the
+// blank's and "+"'s (which the player takes back as they are) is escaped once more, so that the
+// player reads the address itself.
+std::string AsPageVariable(str const& url) {
+    std::string value;
+    for (char const* c = url.c_str(); *c; ++c) {
+        value += *c;
+        if (*c == '%' && std::strncmp(c, "%20", 3) != 0 && std::strncmp(c, "%2B", 3) != 0) value += "25";
+    }
+    return value;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The address with its escapes ("%" and two hexadecimal digits) turned back into bytes.
+std::string Unescaped(std::string const& address) {
+    std::string plain;
+    for (size_t i = 0; i < address.size(); ++i) {
+        int high = i + 2 < address.size() && address[i] == '%' ? HexDigit(address[i + 1]) : -1;
+        int low = high >= 0 ? HexDigit(address[i + 2]) : -1;
+        if (low < 0) {
+            plain += address[i];
+            continue;
+        }
+        plain += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return plain;
+}
+
+// How long the movie lasts when played through the loader, whose frame rate sets the pace of the
+// movie it loads; 0 when its frames are not known.
+unsigned MovieLengthMs(TSwfHeader const& header, char const* file) {
+    return header.frameCount * 1000u / qmFlashLoaderFrameRate(file);
 }
 
 // Replaces the first occurrence only, as the page template holds each field once.
@@ -61,19 +112,6 @@ bool ReadResource(str const& file, std::string& bytes) {
     bool read = bytes.empty() || in.Read(bytes.data(), bytes.size()) == bytes.size();
     in.Close();
     return read;
-}
-
-// A new private folder (mode 0700, unguessable name) in the temporary folder; empty when it
-// cannot be made.
-std::string MakePrivateFolder() {
-    char const* base = getenv("TMPDIR");
-    std::string name = std::string(base && *base ? base : "/tmp") + "/qmflashXXXXXX";
-    if (!mkdtemp(name.data())) {
-        WriteDbg("TFlashHost: cannot make a private folder in %s: %s", base && *base ? base : "/tmp",
-                 std::strerror(errno));
-        return std::string();
-    }
-    return name;
 }
 
 // A new file (mode 0600) in the folder holding the bytes; its path, or empty when it could not
@@ -113,13 +151,16 @@ TFlashHostData::TFlashHostData(str const& file) : mFile(file) {
         WriteDbg("TFlashHost: movie %s not found", file.c_str());
         return;
     }
+    std::string bytes;
+    mValid = CheckMovie(file, bytes);
+    if (!mValid) return;
     mPlayer = qmCreateFlashPlayer();
-    mValid = mPlayer != nullptr && LocateMovie(file);
+    mValid = mPlayer != nullptr && LocateMovie(file, bytes);
     if (!mValid) {
         mPlayer.reset();
         return;
     }
-    ShowCursor(true);
+    ShowSystemCursor(true);
     mValid = mPlayer->Open();
     if (!mValid) {
         mPlayer.reset();
@@ -127,25 +168,48 @@ TFlashHostData::TFlashHostData(str const& file) : mFile(file) {
     }
     gbFlashPlaying = true;
     mMovieURL = TFlashHost::AsFileURL(str(mMoviePath.c_str()));
+    LiveHosts().insert(this);
 }
 
 TFlashHostData::~TFlashHostData() {
+    LiveHosts().erase(this);
+    Close();
+}
+
+void TFlashHostData::Close() {
     if (mValid) RestoreGameWindow();
+    mValid = false;
     RemoveTempFiles();
     RemoveFile(mMovieCopy);
     RemovePrivateFolder();
 }
 
-// The web view reads the movie as a file: one in an archive is written into the private folder
-// first. Without a file of its own the page would never end, so the host is then not valid.
-bool TFlashHostData::LocateMovie(str const& file) {
-    mMoviePath = MoviePathOnDisk(file);
-    if (!mMoviePath.empty()) return true;
-    std::string bytes;
+void TFlashHostData::CloseAll() {
+    for (TFlashHostData* host : LiveHosts()) host->Close();
+    LiveHosts().clear();
+}
+
+// A movie file the player cannot show (empty, cut, no movie at all) would leave the page black
+// for as long as one waits: it is not played. Its frames give the time it may take.
+bool TFlashHostData::CheckMovie(str const& file, std::string& bytes) {
     if (!ReadResource(file, bytes)) {
         WriteDbg("TFlashHost: movie %s cannot be read", file.c_str());
         return false;
     }
+    TSwfHeader header = TSwfHeader::Read(bytes);
+    if (!header.whole) {
+        WriteDbg("TFlashHost: movie %s is not played: %s", file.c_str(), header.problem.c_str());
+        return false;
+    }
+    mLengthMs = MovieLengthMs(header, file.c_str());
+    return true;
+}
+
+// The web view reads the movie as a file: one in an archive is written into the private folder
+// first. Without a file of its own the page would never end, so the host is then not valid.
+bool TFlashHostData::LocateMovie(str const& file, std::string const& bytes) {
+    mMoviePath = MoviePathOnDisk(file);
+    if (!mMoviePath.empty()) return true;
     std::string name = std::filesystem::path(file.c_str()).filename().string();
     mMovieCopy = WriteTempFile(PrivateFolder(), name.empty() ? "movie.swf" : name, bytes);
     mMoviePath = mMovieCopy.c_str();
@@ -154,7 +218,7 @@ bool TFlashHostData::LocateMovie(str const& file) {
 }
 
 std::string const& TFlashHostData::PrivateFolder() {
-    if (mFolder.empty()) mFolder = MakePrivateFolder();
+    if (mFolder.empty()) mFolder = qmMakeFlashFolder();
     return mFolder;
 }
 
@@ -166,7 +230,7 @@ void TFlashHostData::RemovePrivateFolder() {
 
 void TFlashHostData::RestoreGameWindow() {
     SetDrawingDisabled(false);
-    ShowCursor(false);
+    ShowSystemCursor(false);
     DrawBlackFrame();
     DrawBlackFrame();
     mPlayer->Close();
@@ -178,12 +242,14 @@ bool TFlashHostData::Start(bool loop, bool passStrings, bool allowInput) {
     mLoop = loop;
     mPassStrings = passStrings;
     mAllowInput = allowInput;
+    mEnded = false;
     WriteTempFiles(mFile);
     unsigned width = 800, height = 600;
     bool fullscreen = false;
     if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->GetDisplay(&width, &height, &fullscreen);
     SetDrawingDisabled(true);
     mPlayer->LoadPage(BuildPage(width, height), PageAddress());
+    mWatch.Start(TPlatformBase::Timer(), mLoop ? 0 : mLengthMs);
     return true;
 }
 
@@ -225,28 +291,39 @@ str TFlashHostData::BuildPage(unsigned width, unsigned height) const {
     ReplaceFirst(page, "$loop", mLoop ? "true" : "false");
     page += "<PARAM NAME=\"flashvars\" VALUE=";
     page += "\"strings=";
-    page += TFlashHost::AsFileURL(mStringsFile).c_str();
+    page += AsPageVariable(TFlashHost::AsFileURL(mStringsFile));
     page += "&swf=";
-    page += mMovieURL.c_str();
+    page += AsPageVariable(mMovieURL);
     page += "&endurl=";
-    page += TFlashHost::AsFileURL(mEndPageFile).c_str();
+    page += AsPageVariable(TFlashHost::AsFileURL(mEndPageFile));
     page += "\">";
     page += "</object></body></html>";
     return str(page.c_str());
 }
 
-// The page loaded with a base address shows as "applewebdata" on some players before the movie
-// has navigated anywhere; that location never means the end. A player that can no longer show
-// the page ends the movie, so the game goes on.
+// The page's address holds the end page's path escaped, as the view writes it (a blank as "%20",
+// a "+" as it is), so it is compared unescaped. The page loaded with a base address shows as
+// "applewebdata" on some players before the movie has navigated anywhere; that location never
+// means the end.
+bool TFlashHostData::IsAtEndPage() const {
+    std::string const location = Unescaped(mLastLocation.c_str());
+    return location.find(mEndPageFile.c_str()) != std::string::npos && location.find("applewebdata") == std::string::npos;
+}
+
+// A movie that cannot play (its player failed, or showed nothing or no end in time) ends with
+// one line saying why, so the game goes on as after a movie.
 bool TFlashHostData::IsPlaying() {
-    if (!mValid) return false;
+    if (!mValid || mEnded) return false;
     mLastLocation = mPlayer->GetLocation();
-    if (mPlayer->HasFailed()) return false;
-    std::string location = mLastLocation.c_str();
-    if (location.find(mEndPageFile.c_str()) != std::string::npos &&
-        location.find("applewebdata") == std::string::npos)
+    std::string why = mPlayer->GetFailure().c_str();
+    if (why.empty()) why = mWatch.Check(TPlatformBase::Timer(), mPlayer->IsShowing());
+    if (!why.empty()) {
+        WriteDbg("TFlashHost: movie %s ends: %s", mFile.c_str(), why.c_str());
+        mEnded = true;
         return false;
-    ShowCursor(true);
+    }
+    if (IsAtEndPage()) return false;
+    ShowSystemCursor(true);
     mPlayer->Refresh();
     return true;
 }
@@ -274,15 +351,27 @@ str TFlashHost::GetStringsFile() const { return mData->mStringsFile; }
 str TFlashHost::GetEndPageFile() const { return mData->mEndPageFile; }
 str TFlashHost::GetLastLocation() const { return mData->mLastLocation; }
 
+// Every byte but the unreserved characters of an address and "/" is escaped: a blank is "%20",
+// "+" is "%2B", and "#", "&", "%" and the like cannot end or split the address either.
 str TFlashHost::AsFileURL(str const& path) {
+    static char const kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
     for (char const* c = path.c_str(); *c; ++c) {
-        if (*c == ' ') url += "%20";
-        else if (*c == '+') url += "%2B";
-        else url += *c;
+        unsigned char const byte = static_cast<unsigned char>(*c);
+        bool const plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                           std::strchr("-._~/", byte) != nullptr;
+        if (plain) {
+            url += *c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 15];
+        }
     }
     return str(url.c_str());
 }
+
+void TFlashHost::CloseAll() { TFlashHostData::CloseAll(); }
 
 // Labels beginning with "FLASH_" are passed without that prefix; the "flash<n>_<n>" labels whole.
 str TFlashHost::BuildFlashStrings(TStringTable& table) {

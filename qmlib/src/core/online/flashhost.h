@@ -2,8 +2,9 @@
 // loader movie, the strings file and the end page as private temporary files, builds the page
 // that embeds the loader, and hands it to the platform's movie player (flashplayer.h). While a
 // host is active, gbFlashPlaying is set; from Start until Stop or its destruction the window
-// manager draws no frames. A host whose movie file is missing, or for which the platform has no
-// player, stays inactive and every operation on it does nothing.
+// manager draws no frames. A host whose movie file is missing or damaged, or for which the
+// platform has no player, stays inactive and every operation on it does nothing. A movie whose
+// player fails, or shows no frame or no end in time (moviewatch.h), stops playing.
 #pragma once
 
 #include "foundation/str.h"
@@ -35,8 +36,11 @@ public:
     // The page's address as the last poll read it (where a finished movie went).
     str GetLastLocation() const;
 
-    // "file://" and the path, blanks written "%20" and "+" written "%2B".
+    // "file://" and the path, every byte escaped but letters, digits, "-", ".", "_", "~" and "/"
+    // (blanks "%20", "+" "%2B").
     static str AsFileURL(str const& path);
+    // Ends every host alive: called by the platform's teardown before the renderer goes.
+    static void CloseAll();
     // The records "name@@~~@@~~text@@~~@@~~" of the table's movie strings.
     static str BuildFlashStrings(TStringTable& table);
 

@@ -78,11 +78,15 @@ std::string BuildLoader() {
 
 }  // namespace
 
+unsigned qmFlashLoaderFrameRate(char const* movieName) {
+    std::string name = movieName ? movieName : "";
+    bool slow = name.find("intro.swf") != std::string::npos || name.find("outro.swf") != std::string::npos;
+    return slow ? 12 : 30;
+}
+
 std::string qmFlashLoaderMovie(char const* movieName) {
     static std::string const loader = BuildLoader();
     std::string movie = loader;
-    std::string name = movieName ? movieName : "";
-    bool slow = name.find("intro.swf") != std::string::npos || name.find("outro.swf") != std::string::npos;
-    movie[kFlashLoaderRateOffset] = static_cast<char>(slow ? 12 : 30);
+    movie[kFlashLoaderRateOffset] = static_cast<char>(qmFlashLoaderFrameRate(movieName));
     return movie;
 }

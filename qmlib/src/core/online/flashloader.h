@@ -9,6 +9,8 @@
 inline constexpr unsigned kFlashLoaderSize = 1498;
 inline constexpr unsigned kFlashLoaderRateOffset = 18;
 
-// The loader's bytes: frame rate 12 when the movie's name contains "intro.swf" or "outro.swf",
-// 30 otherwise.
+// The loader's frame rate for a movie, which is the pace the movie it loads plays at: 12 when
+// the movie's name contains "intro.swf" or "outro.swf", 30 otherwise.
+unsigned qmFlashLoaderFrameRate(char const* movieName);
+// The loader's bytes, with that frame rate.
 std::string qmFlashLoaderMovie(char const* movieName);

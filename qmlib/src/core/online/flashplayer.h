@@ -23,8 +23,11 @@ public:
     virtual str GetLocation() = 0;
     // Redraws the movie window; called once for every poll of a playing movie.
     virtual void Refresh() = 0;
-    // The player can show the page no more (after it tried again): the host ends the movie.
-    virtual bool HasFailed() { return false; }
+    // Why the player can show the page no more (its movie player could not start, or the page
+    // kept dying after it was shown again); empty while it can. The host then ends the movie.
+    virtual str GetFailure() { return str(); }
+    // The page's movie player shows its frames. A player that cannot tell says so at once.
+    virtual bool IsShowing() { return true; }
     // Removes the movie window and shows the game window again.
     virtual void Close() = 0;
 };

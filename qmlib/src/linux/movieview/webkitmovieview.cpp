@@ -1,12 +1,15 @@
 // The movie view module: the platform's movie window on GTK and WebKitGTK, loaded by the
 // platform layer (qmlib/src/linux/webkitflashplayer.cpp) when the first movie plays. One window
-// of its own, with a web view, laid exactly over the game window (over the whole screen in full
-// screen). The web page the host builds embeds the loader movie; the open-source movie player
-// from npm, added to the view as a user script, takes the page's object over. The window and its
-// view are made once and kept for the run; while a movie window is open the event poll drives
-// GTK's main context, so the game keeps its one main thread. The page's address is the view's
-// own (no script runs in the page for it), and a page whose web process dies, or whose player
-// stops on a fault of its WebAssembly code, is shown again.
+// of its own, with a web view, laid exactly over the game window's drawing area (over the whole
+// screen when the game covers it). The web page the host builds embeds the loader movie; the
+// open-source movie player from npm, added to the view as a user script, takes the page's object
+// over. The window, its view and their web context are made once and kept for the run; the web
+// process that shows a page is ended when the movie window goes, so what the movie and its
+// player held is given back, and the next movie starts a new one. While a movie window is open
+// the event poll drives GTK's main context, so the game keeps its one main thread. The page's
+// address is the view's own (no script runs in the page for it); the page tells the view when
+// its player shows frames and when it could not start; a page whose web process dies, or whose
+// player stops on a fault of its WebAssembly code, is shown again.
 #include <SDL.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -17,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "linux/movieview/gamewindowplace.h"
 #include "linux/movieviewmodule.h"
 
 namespace {
@@ -37,28 +41,39 @@ char const kBlankPage[] = "<html><body style=\"margin: 0px\" bgcolor='#000000'><
 // How often one page is shown again after its web process or its player died, before the movie
 // is given up.
 constexpr int kMaxPageRestarts = 3;
-// The page's message that its player stopped on a fault.
-char const kPlayerFailedMessage[] = "playerFailed";
+// The page's messages on its player: "shown:" once it shows frames, "fault:" and the fault when
+// its WebAssembly code stopped on one, "failed:" and the error when it could not start.
+char const kPlayerStateMessage[] = "playerState";
 
 // The player's settings: its own menu, splash and overlays off, the movie plays at once and may
-// go to the end page. File addresses answer with status 0, which the player refuses to read,
-// so they are handed on as plain successful answers (the wasm code with its type). A fault of
-// the player's WebAssembly code that nothing caught stops the player for good (it was seen at
-// start, under load): the page tells the view, which shows it again.
+// go to the end page. Its stage is black from the first frame it draws (a player's stage is
+// white until the movie sets its own colour). Its WebGL renderer starts in half the time of its
+// default one. File addresses answer with status 0, which the player refuses to read, so they
+// are handed on as plain successful answers (the wasm code with its type). A fault of the
+// player's WebAssembly code that nothing caught stops the player for good (it was seen at start,
+// under load): the page tells the view, which shows it again. Any other error before the player
+// shows a frame (its code or its WebAssembly missing or damaged) means it cannot start at all.
 char const kPlayerConfig[] = R"js(
 window.RufflePlayer = window.RufflePlayer || {};
 window.RufflePlayer.config = {
   publicPath: "$folder", autoplay: "on", splashScreen: false, contextMenu: "off",
   unmuteOverlay: "hidden", letterbox: "on", allowScriptAccess: true, openUrlMode: "allow",
-  allowNetworking: "all", warnOnUnsupportedContent: false, logLevel: "error"
+  allowNetworking: "all", warnOnUnsupportedContent: false, logLevel: "error",
+  backgroundColor: "#000000", preferredRenderer: "webgl"
 };
 (function () {
-  function tell(fault) {
-    if (!(fault instanceof WebAssembly.RuntimeError)) return;
-    window.webkit.messageHandlers.playerFailed.postMessage(String(fault));
+  var shown = false;
+  function tell(kind, text) { window.webkit.messageHandlers.playerState.postMessage(kind + ":" + text); }
+  function fault(error) {
+    if (error instanceof WebAssembly.RuntimeError) tell("fault", String(error));
+    else if (!shown) tell("failed", String(error));
   }
-  window.addEventListener("error", function (event) { tell(event.error); });
-  window.addEventListener("unhandledrejection", function (event) { tell(event.reason); });
+  window.addEventListener("error", function (event) { fault(event.error || event.message); });
+  window.addEventListener("unhandledrejection", function (event) { fault(event.reason); });
+  window.addEventListener("loadeddata", function () {
+    if (!shown) tell("shown", "");
+    shown = true;
+  }, true);
 })();
 (function () {
   var fetchFile = window.fetch;
@@ -113,19 +128,21 @@ public:
     void LoadPage(std::string const& html, std::string const& baseURL);
     char const* Location();
     void Refresh();
-    bool Failed() const { return mFailed; }
+    char const* Failure() const { return mFailure.empty() ? nullptr : mFailure.c_str(); }
+    bool Showing() const { return mShowing; }
 
 private:
     bool Create(std::string const& folder);
     void PlaceOver(SDL_Window* game);
     void SetGeometry(SDL_Rect const& area);
+    bool WindowOrigin(int* x, int* y) const;
 
     static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer);
     static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer);
     static gboolean OnContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*, WebKitHitTestResult*, gpointer);
     static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer);
     static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer);
-    static void OnPlayerFailed(WebKitUserContentManager*, WebKitJavascriptResult* fault, gpointer);
+    static void OnPlayerState(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer);
     void ShowPageAgain(char const* what);
 
     GtkWidget* mWindow = nullptr;
@@ -133,9 +150,11 @@ private:
     std::string mLocation;
     std::string mPage;  // the page shown last and its base address, to show it again
     std::string mBaseURL;
-    int mRestarts = 0;     // of the page shown last
-    bool mFailed = false;  // its web process died too often: the movie is given up
+    int mRestarts = 0;      // of the page shown last
+    std::string mFailure;   // why the page cannot be shown any more; empty while it can
+    bool mShowing = false;  // its player shows frames
     bool mFullscreen = false;
+    SDL_Rect mPlaced = {};  // where the window's drawing area was put
 };
 
 TMovieWindow* gMovieWindow = nullptr;
@@ -159,6 +178,15 @@ TMovieWindow* TMovieWindow::Get(std::string const& folder) {
     return gMovieWindow;
 }
 
+// The folder's address, escaped as an address must be.
+std::string FolderURL(std::string const& folder) {
+    gchar* uri = g_filename_to_uri(folder.c_str(), nullptr, nullptr);
+    std::string url = uri ? uri : "file://" + folder;
+    g_free(uri);
+    if (url.empty() || url.back() != '/') url += '/';
+    return url;
+}
+
 bool TMovieWindow::Create(std::string const& folder) {
     std::string player = ReadText(folder + kPlayerScript);
     if (player.empty()) {
@@ -166,12 +194,12 @@ bool TMovieWindow::Create(std::string const& folder) {
         return false;
     }
     std::string config = kPlayerConfig;
-    ReplaceAll(config, "$folder", "file://" + folder);
+    ReplaceAll(config, "$folder", FolderURL(folder));
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    webkit_user_content_manager_register_script_message_handler(content, kPlayerFailedMessage);
-    g_signal_connect(content, (std::string("script-message-received::") + kPlayerFailedMessage).c_str(),
-                     G_CALLBACK(OnPlayerFailed), nullptr);
+    webkit_user_content_manager_register_script_message_handler(content, kPlayerStateMessage);
+    g_signal_connect(content, (std::string("script-message-received::") + kPlayerStateMessage).c_str(),
+                     G_CALLBACK(OnPlayerState), nullptr);
     webkit_user_content_manager_add_script(
         content, webkit_user_script_new(config.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
@@ -181,13 +209,15 @@ bool TMovieWindow::Create(std::string const& folder) {
     webkit_user_content_manager_add_style_sheet(
         content, webkit_user_style_sheet_new(kPageStyle, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                              WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
+    // Ephemeral: the view keeps no cookies, caches or storage in the player's folders. A context
+    // of its own, so that no second one (the default) starts a network process too.
+    WebKitWebContext* context = webkit_web_context_new_ephemeral();
     // The player's texts need a language the browser knows; without one it stops at start.
     gchar const* languages[] = {"en-US", nullptr};
-    webkit_web_context_set_preferred_languages(webkit_web_context_get_default(), languages);
-
-    // Ephemeral: the view keeps no cookies, caches or storage in the player's folders.
-    mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, "is-ephemeral", TRUE,
+    webkit_web_context_set_preferred_languages(context, languages);
+    mView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
                                          nullptr));
+    g_object_unref(context);
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(mView);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
@@ -242,13 +272,16 @@ void TMovieWindow::SetGeometry(SDL_Rect const& area) {
     gtk_window_set_default_size(GTK_WINDOW(mWindow), area.w, area.h);
     gtk_window_resize(GTK_WINDOW(mWindow), area.w, area.h);
     gtk_window_move(GTK_WINDOW(mWindow), area.x, area.y);
+    mPlaced = area;
 }
 
-// In full screen the window is given the whole screen itself as well as asking for full screen:
-// without a window manager (or with one that ignores the request) it would otherwise keep its
-// default size in the screen's corner.
+// Full screen when the game window covers its display; otherwise (a window, or a game that asked
+// for full screen where no window manager gave it) exactly over the game window's drawing area,
+// which the static gravity makes the window's own. In full screen the window is given the whole
+// screen itself as well as asking for full screen: without a window manager (or with one that
+// ignores the request) it would otherwise keep its default size in the screen's corner.
 void TMovieWindow::PlaceOver(SDL_Window* game) {
-    mFullscreen = (SDL_GetWindowFlags(game) & SDL_WINDOW_FULLSCREEN) != 0;
+    mFullscreen = (SDL_GetWindowFlags(game) & SDL_WINDOW_FULLSCREEN) != 0 && qmGameWindowCoversDisplay(game);
     SDL_Rect area = {0, 0, 800, 600};
     if (mFullscreen) {
         int display = SDL_GetWindowDisplayIndex(game);
@@ -257,11 +290,16 @@ void TMovieWindow::PlaceOver(SDL_Window* game) {
         return;
     }
     gtk_window_unfullscreen(GTK_WINDOW(mWindow));
-    SDL_GetWindowPosition(game, &area.x, &area.y);
-    SDL_GetWindowSize(game, &area.w, &area.h);
+    if (!qmGameWindowArea(game, &area)) {
+        SDL_GetWindowPosition(game, &area.x, &area.y);
+        SDL_GetWindowSize(game, &area.w, &area.h);
+    }
     SetGeometry(area);
 }
 
+// The game window goes while the movie window stands in its place. A full-screen game window
+// stays under the full-screen movie window instead: hidden and shown again, it would leave full
+// screen and come back, framed by the window manager for a moment each way.
 void TMovieWindow::Show(SDL_Window* game) {
     char const* title = SDL_GetWindowTitle(game);
     gtk_window_set_title(GTK_WINDOW(mWindow), title ? title : "");
@@ -270,23 +308,36 @@ void TMovieWindow::Show(SDL_Window* game) {
     gtk_window_present(GTK_WINDOW(mWindow));
     gHost.setPump(PumpGtk);
     gHost.setFocus(true);
-    SDL_HideWindow(game);
+    if (!mFullscreen) SDL_HideWindow(game);
     PumpGtk();
 }
 
-// A move of the movie window carries over to the game window.
+bool TMovieWindow::WindowOrigin(int* x, int* y) const {
+    GdkWindow* window = gtk_widget_get_window(mWindow);
+    return window && gdk_window_get_origin(window, x, y);
+}
+
+// A move of the movie window carries over to the game window: its drawing area goes where the
+// movie window's went, and a movie window left where it was placed leaves the game window as it
+// was. The game window is moved by as much as the movie window once it is shown again, framed by
+// the window manager: a withdrawn window's position would be taken for its frame's. The page that
+// played is left for the blank one and its web process ended: WebKit keeps what the movie and its
+// player held (hundreds of megabytes) for as long as the process lives.
 void TMovieWindow::Hide(SDL_Window* game) {
-    if (!mFullscreen) {
-        int x = 0, y = 0;
-        gtk_window_get_position(GTK_WINDOW(mWindow), &x, &y);
-        SDL_SetWindowPosition(game, x, y);
-    }
+    int x = mPlaced.x, y = mPlaced.y;
+    if (!mFullscreen) WindowOrigin(&x, &y);
     gtk_widget_hide(mWindow);
     LoadPage(kBlankPage, std::string());
+    webkit_web_view_terminate_web_process(mView);
     PumpGtk();
     gHost.setPump(nullptr);
-    SDL_ShowWindow(game);
+    if (!mFullscreen) SDL_ShowWindow(game);
     SDL_RaiseWindow(game);
+    if (x != mPlaced.x || y != mPlaced.y) {
+        int gameX = 0, gameY = 0;
+        SDL_GetWindowPosition(game, &gameX, &gameY);
+        SDL_SetWindowPosition(game, gameX + x - mPlaced.x, gameY + y - mPlaced.y);
+    }
     gHost.handFocusToGame();
 }
 
@@ -294,7 +345,8 @@ void TMovieWindow::LoadPage(std::string const& html, std::string const& baseURL)
     mPage = html;
     mBaseURL = baseURL;
     mRestarts = 0;
-    mFailed = false;
+    mFailure.clear();
+    mShowing = false;
     webkit_web_view_load_html(mView, html.c_str(), baseURL.empty() ? nullptr : baseURL.c_str());
 }
 
@@ -309,20 +361,27 @@ void TMovieWindow::OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTermin
                                     : "the web process crashed");
 }
 
-void TMovieWindow::OnPlayerFailed(WebKitUserContentManager*, WebKitJavascriptResult* fault, gpointer) {
-    if (!gMovieWindow || gMovieWindow->mPage == kBlankPage) return;
-    gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(fault));
-    gMovieWindow->ShowPageAgain((std::string("the player stopped on ") + (text ? text : "a fault")).c_str());
+// A player that could not start (its code or its WebAssembly missing or damaged) would only fail
+// again: the movie is given up at once.
+void TMovieWindow::OnPlayerState(WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer) {
+    if (!gMovieWindow || gMovieWindow->mPage == kBlankPage || !gMovieWindow->mFailure.empty()) return;
+    gchar* text = jsc_value_to_string(webkit_javascript_result_get_js_value(message));
+    std::string const state = text ? text : "";
     g_free(text);
+    size_t const colon = state.find(':');
+    std::string const kind = state.substr(0, colon), detail = colon == std::string::npos ? "" : state.substr(colon + 1);
+    if (kind == "shown") gMovieWindow->mShowing = true;
+    else if (kind == "fault") gMovieWindow->ShowPageAgain(("the player stopped on " + detail).c_str());
+    else if (kind == "failed") gMovieWindow->mFailure = "its movie player could not start: " + detail;
 }
 
 void TMovieWindow::ShowPageAgain(char const* what) {
     if (mRestarts >= kMaxPageRestarts) {
-        Log("TFlashHost: in the movie window %s again; the movie is given up", what);
-        mFailed = true;
+        mFailure = std::string(what) + " again after " + std::to_string(kMaxPageRestarts) + " new starts";
         return;
     }
     ++mRestarts;
+    mShowing = false;
     Log("TFlashHost: in the movie window %s; the movie starts again", what);
     webkit_web_view_load_html(mView, mPage.c_str(), mBaseURL.empty() ? nullptr : mBaseURL.c_str());
 }
@@ -358,7 +417,8 @@ extern "C" __attribute__((visibility("default"))) TMovieViewApi const* qmOpenMov
         [](char const* html, char const* baseURL) { gMovieWindow->LoadPage(html, baseURL); },
         [] { return gMovieWindow->Location(); },
         [] { gMovieWindow->Refresh(); },
-        [] { return gMovieWindow->Failed(); },
+        [] { return gMovieWindow->Failure(); },
+        [] { return gMovieWindow->Showing(); },
     };
     return &api;
 }

@@ -206,6 +206,15 @@ TEST_F(TextureTest, UnlockMakesTheImageOfAnOpaqueSurfaceOpaqueButNotItsPadding) 
     EXPECT_FALSE(texture->Lock(&pixels, nullptr));
 }
 
+TEST_F(TextureTest, ClearTurnsEveryTexelOfTheSurfaceTransparentBlack) {
+    auto texture = Pattern(20, 12);
+    auto* surface = static_cast<TGLTextureData*>(texture->GetTextureData());
+    surface->Clear();
+    for (auto [x, y] : {std::pair{0u, 0u}, {19u, 11u}, {7u, 5u}, {31u, 15u}})
+        EXPECT_EQ(uint32_t(Texel(*texture, x, y)), 0u) << x << "," << y;
+    EXPECT_FALSE(surface->HasFlag(TTextureData::kOpaqueTexels));
+}
+
 TEST_F(TextureTest, FillRectOnAnOpaqueSurfaceFillsOpaque) {
     auto texture = TTexture::Create(16, 16, false);
     auto* surface = static_cast<TGLTextureData*>(texture->GetTextureData());

@@ -21,6 +21,7 @@
 #include "files/file.h"
 #include "files/prefs.h"
 #include "tempfolder.h"
+#include "windowmanagerprocess.h"
 #include "xvfbserver.h"
 #include "xwindows.h"
 
@@ -194,29 +195,6 @@ bool OnPath(char const* program) {
     }
     return false;
 }
-
-// The window manager that a desktop runs, on the test's X server, for as long as it lives.
-class TWindowManagerProcess {
-public:
-    explicit TWindowManagerProcess(std::string const& display) {
-        mPid = fork();
-        if (mPid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-            std::_Exit(127);
-        }
-    }
-    ~TWindowManagerProcess() {
-        if (mPid <= 0) return;
-        kill(mPid, SIGTERM);
-        waitpid(mPid, nullptr, 0);
-    }
-    TWindowManagerProcess(TWindowManagerProcess const&) = delete;
-    TWindowManagerProcess& operator=(TWindowManagerProcess const&) = delete;
-
-private:
-    pid_t mPid = -1;
-};
 
 // The game's window as the window manager has it, once it is shown with the focus; false
 // when it is not within the time.

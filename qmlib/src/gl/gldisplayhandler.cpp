@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "graphics/displayhost.h"
 #include "gl/gltexturedata.h"
@@ -87,7 +89,6 @@ TGLDisplayHandler::~TGLDisplayHandler() {
     mCursor.reset();
     if (mScratchFramebuffer) glDeleteFramebuffers(1, &mScratchFramebuffer);
     if (mScratchRenderbuffer) glDeleteRenderbuffers(1, &mScratchRenderbuffer);
-    if (mTextureFramebuffer) glDeleteFramebuffers(1, &mTextureFramebuffer);
     if (mWhiteTexture) glDeleteTextures(1, &mWhiteTexture);
     if (m3dFramebuffer) glDeleteFramebuffers(1, &m3dFramebuffer);
     if (m3dColour) glDeleteRenderbuffers(1, &m3dColour);
@@ -926,10 +927,14 @@ void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32
 }
 
 // A fill of the screen in 2-D overwrites the rectangle cut to the clipping rectangle, blending
-// nothing: a clear of that box gives the same pixels, far faster in a software rasteriser.
+// nothing: a clear of that box gives the same pixels, far faster in a software rasteriser. An
+// empty box changes no pixel and is not cleared: Mesa clears through an empty scissor box by
+// drawing, with shaders it compiles for that first (some 10 ms in the display's first frame,
+// before any clipping rectangle is set).
 void TGLDisplayHandler::ClearScreenRect(TRect const& rect, TColor const& colour) {
     TRect box;
     box.Intersect(rect, TRect(mClipRect));
+    if (box.IsEmpty()) return;
     SetScissorBox(box);
     glClearColor(colour.r, colour.g, colour.b, colour.a);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -983,27 +988,17 @@ void TGLDisplayHandler::ReleaseScratchSurface() {
     ApplyViewportRect(mViewport);
 }
 
-bool TGLDisplayHandler::BindTextureSurface(unsigned texture, unsigned width, unsigned height) {
-    FlushBatch();
-    if (!mTextureFramebuffer) glGenFramebuffers(1, &mTextureFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, mTextureFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        ReleaseTextureSurface();
-        return false;
+bool TGLDisplayHandler::ClearsTexturesItself() {
+    if (mClearsTextures < 0) {
+        auto const* version = reinterpret_cast<char const*>(glGetString(GL_VERSION));
+        if (!version) return false;  // no current context: asked again later
+        int major = 0, minor = 0;
+        std::sscanf(version, "%d.%d", &major, &minor);
+        auto const* extensions = reinterpret_cast<char const*>(glGetString(GL_EXTENSIONS));
+        bool const extension = extensions && std::strstr(extensions, "GL_ARB_clear_texture");
+        mClearsTextures = major > 4 || (major == 4 && minor >= 4) || extension ? 1 : 0;
     }
-    glViewport(0, 0, GLsizei(width), GLsizei(height));
-    return true;
-}
-
-// The texture is taken off the framebuffer, so that drawing from it never reads a texture that
-// is also being drawn into.
-void TGLDisplayHandler::ReleaseTextureSurface() {
-    FlushBatch();
-    glBindFramebuffer(GL_FRAMEBUFFER, mTextureFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, DrawingFramebuffer());
-    ApplyViewportRect(mViewport);
+    return mClearsTextures == 1;
 }
 
 void TGLDisplayHandler::ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const {

@@ -131,11 +131,9 @@ public:
     // goes back to the window's buffers and the current viewport.
     void BindScratchSurface(unsigned width, unsigned height);
     void ReleaseScratchSurface();
-    // Binds a framebuffer object whose colour buffer is the texture itself, with the GL viewport
-    // on its width x height texels (texel row 0 is the framebuffer's bottom row); false, with
-    // nothing bound, when the texture cannot be drawn into. Released by ReleaseTextureSurface.
-    bool BindTextureSurface(unsigned texture, unsigned width, unsigned height);
-    void ReleaseTextureSurface();
+    // Whether the context clears a texture's texels itself (OpenGL 4.4, or the extension before
+    // it). Asked of the current context once.
+    bool ClearsTexturesItself();
 
     // Reads back-buffer pixels of an engine rectangle (y downwards), row by row from the top.
     void ReadPixels(TRect const& rect, std::vector<TColor32>* pixels) const override;
@@ -252,7 +250,7 @@ private:
     // GL objects of the back end's own.
     unsigned mScratchFramebuffer = 0, mScratchRenderbuffer = 0;
     unsigned mScratchWidth = 0, mScratchHeight = 0;
-    unsigned mTextureFramebuffer = 0;
+    int mClearsTextures = -1;  // not asked yet
     unsigned mWhiteTexture = 0;
     unsigned m3dFramebuffer = 0, m3dColour = 0, m3dDepth = 0;
     unsigned m3dWidth = 0, m3dHeight = 0;

@@ -178,7 +178,10 @@ bool TGLTextureData::UpdateRect(TRect const& rect, TColor32 const* pixels, unsig
     return true;
 }
 
-// The scratch surface is cleared without the scissor, which would leave part of it as it was.
+// The GL clears the texels itself where it can. Otherwise a scratch surface is cleared, without
+// the scissor, which would leave part of it as it was, and copied into the texture. The texture
+// is never made a framebuffer's colour buffer to clear it: Mesa's software rasteriser then hands
+// its work to its threads in one more batch at that texture's first draw in every later frame.
 void TGLTextureData::Clear() {
     TGLDisplayHandler::FlushPending();
     SetFlag(kOpaqueTexels, false);
@@ -188,20 +191,19 @@ void TGLTextureData::Clear() {
         return;
     }
     if (mTextureName == kNoTexture) return;
+    if (Handler()->ClearsTexturesItself()) {
+        uint32_t const transparent = 0;
+        glClearTexImage(mTextureName, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &transparent);
+        glBindTexture(GL_TEXTURE_2D, mTextureName);
+        return;
+    }
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 0);
-    // Cleared in place where the texture can be drawn into: a scratch surface of its size would
-    // stay allocated beside it.
-    if (Handler()->BindTextureSurface(mTextureName, mSurfaceWidth, mSurfaceHeight)) {
-        glClear(GL_COLOR_BUFFER_BIT);
-        Handler()->ReleaseTextureSurface();
-    } else {
-        Handler()->BindScratchSurface(mSurfaceWidth, mSurfaceHeight);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glBindTexture(GL_TEXTURE_2D, mTextureName);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0);
-        Handler()->ReleaseScratchSurface();
-    }
+    Handler()->BindScratchSurface(mSurfaceWidth, mSurfaceHeight);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindTexture(GL_TEXTURE_2D, mTextureName);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, GLsizei(mSurfaceWidth), GLsizei(mSurfaceHeight), 0);
+    Handler()->ReleaseScratchSurface();
     glBindTexture(GL_TEXTURE_2D, mTextureName);
     glEnable(GL_SCISSOR_TEST);
 }

@@ -18,6 +18,7 @@
 #include "files/file.h"
 #include "gfx/bestref.h"
 #include "graphics/sprite.h"
+#include "lua/lualoader.h"
 #include "lua/script.h"
 #include "scene/backgroundplane.h"
 #include "settings/metrics.h"
@@ -31,6 +32,7 @@ namespace {
 tSceneFileLookup gSceneFileLookup = nullptr;
 
 constexpr char kSharedScript[] = "quest/shared.lua";
+constexpr char kLayoutScript[] = "layout.lua";
 constexpr char kSharedStrings[] = "quest/strings_shared.xml";
 constexpr char kHudAtlas[] = "quest/hud/pieces.xml";
 
@@ -274,6 +276,14 @@ std::unique_ptr<zrLuaTable> tScene::RunSceneScripts(str const& scriptFile) {
     if (!m_pScript->RunScript(str(kSharedScript))) {
         LOGFAIL("%s failed\n", kSharedScript);
         ValidateLua(m_lua, str(kSharedScript));
+        return nullptr;
+    }
+    // The room's layout table (where its props and doors stand, as the art was drawn) comes
+    // before its script, which places them from it; a room without one places its own.
+    str const layoutFile = ComputeAssetName(str(kLayoutScript));
+    if (qmLuaResourceExists(layoutFile) && !m_pScript->RunScript(layoutFile)) {
+        LOGFAIL("%s failed; scene %s is not loaded\n", layoutFile.c_str(), m_name.c_str());
+        ValidateLua(m_lua, layoutFile);
         return nullptr;
     }
     if (!m_pScript->RunScript(scriptFile)) {

@@ -152,6 +152,7 @@ TEST_F(SceneTest, EachFileThatFailsToLoadNamesItselfOnStandardError) {
         {"damaged actor animation", "quest/anim.anm", "not an animation", "animated"},  // named without ".anm"
         {"zero-length scene script", "quest/room.lua", "", "room"},
         {"missing scene", "quest/elsewhere.lua", nullptr, "quest/nowhere/nothing.lua"},
+        {"damaged layout table", "quest/layout.lua", "layout = {", "room"},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,6 +168,18 @@ TEST_F(SceneTest, EachFileThatFailsToLoadNamesItselfOnStandardError) {
         named = named.substr(0, named.rfind(".anm"));
         EXPECT_NE(log.find(named), std::string::npos) << log;
     }
+}
+
+// The layout table in a room's folder (where its things stand) runs before the room's script,
+// which places them from it; a room without one loads as before.
+TEST_F(SceneTest, TheRoomsLayoutTableRunsBeforeItsScript) {
+    AddRoom();
+    ASSERT_TRUE(mScene->LoadSceneByName("room"));
+    EXPECT_EQ(Global(*mScene, "layout"), "nil");
+    AddFile("quest/layout.lua", "layout = { DOOR = { x = 7 } }\nbefore_script = scene_spec == nil\n");
+    ASSERT_TRUE(mScene->LoadSceneByName("room"));
+    EXPECT_EQ(Global(*mScene, "before_script"), "true");
+    EXPECT_EQ(Run(*mScene, "assert(layout.DOOR.x == 7)"), "");
 }
 
 TEST_F(SceneTest, ReloadingTheSameSceneRebuildsItButKeepsFadeAndMusic) {

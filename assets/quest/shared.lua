@@ -170,17 +170,27 @@ function SpeakOnFirstVisit(flag, label)
     end
 end
 
--- The hero: follows the player's clicks; the camera follows her. `enter`, when given, runs
--- first: the scene's own set-up once its actors exist (music, fade, camera); `settled`, when
--- given, once she stands in place.
-function HeroSpec(x, y, enter, settled)
+-- Where the hero comes in: the point of the room's walk mesh labelled `entrance` (rooms label
+-- them by the room she comes from), else the one labelled "start".
+local function Entrance(entrance)
+    local mesh = scene.mesh
+    if not (entrance and mesh:VertExists(entrance)) then entrance = "start" end
+    local at = mesh:LookupVertByLabel(entrance)
+    return at.x, at.y
+end
+
+-- The hero: follows the player's clicks; the camera follows her. She comes in at `entrance`
+-- (a label of the room's walk mesh, see Entrance). `enter`, when given, runs first: the scene's
+-- own set-up once its actors exist (music, fade, camera); `settled`, when given, once she
+-- stands in place.
+function HeroSpec(entrance, enter, settled)
     return {
         name = "hero", anim = kHeroAnim, hotspot = { x = 32, y = 124 },
         point_at_name = "hero_name",
         command = function(self)
             scene:ModifySaySpec(kChoiceLook)
             if enter then enter(self) end
-            self:SetPositionXY(StartingPlace(x, y))
+            self:SetPositionXY(StartingPlace(Entrance(entrance)))
             self:StopWalking()  -- she stands where she starts, not on her way to (0, 0)
             self:SetDepthMode(DEPTH.DEPTH_BY_Y)
             self:ModifySaySpec(kSpeechLook)
@@ -302,8 +312,9 @@ end
 -- Game variables that count.
 function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
 
--- A thing in a room: its picture (or none) at its top-left corner (x, y), its name when pointed
--- at, what the hero says when she looks at it ("hero_<name>_look" unless `look` says otherwise, a
+-- A thing in a room: where it stands, as the room's layout table has it (`layout[name]`, which
+-- tools/assetgen writes with the room's art: x and y of its picture's top-left corner, its depth
+-- and its picture; `image` replaces the picture, "" for none), its name when pointed at, what the hero says when she looks at it ("hero_<name>_look" unless `look` says otherwise, a
 -- function may choose), and what happens when an item is held out to it: `use(item, hero, self)`
 -- takes the items it wants (true when it did); any other item gets the pair's own line from
 -- `wrong` (item -> label), else the item's own line. `click(hero, self)` replaces the look
@@ -311,6 +322,11 @@ function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
 -- thing too wide or too far to walk up to (`at_once`: a wall, a fence) answers where she
 -- stands. A thing that is `gone` (its item taken) has no zone: nothing to point at or click.
 function Thing(t)
+    local at = layout and layout[t.name]
+    if not at then
+        GlobalLuaError("Thing", "the room's layout table has no place for " .. tostring(t.name))
+        at = { x = 0, y = 0, depth = 0 }
+    end
     local function Look()
         local look = t.look
         if type(look) == "function" then look = look() end
@@ -318,12 +334,12 @@ function Thing(t)
     end
     local function Refuse(item, hero) Remark(hero, (t.wrong and t.wrong[item]) or NoUseLine(item)) end
     local spec = {
-        name = t.name, image = t.image or "", halo = t.halo or ("./" .. t.name .. "_halo"), hotspot = { x = 0, y = 0 },
+        name = t.name, image = t.image or at.picture or "", halo = t.halo or ("./" .. t.name .. "_halo"), hotspot = { x = 0, y = 0 },
         point_at_name = t.name .. "_name",
         command = function(self)
-            self:SetPositionXY(t.x, t.y)
+            self:SetPositionXY(at.x, at.y)
             self:SetMode(MODE.STATIC)
-            self:SetDepthValue(t.depth or t.y)
+            self:SetDepthValue(at.depth)
             if t.gone and t.gone() then self:DumpZone() end
             if t.setup then t.setup(self) end
         end,

@@ -156,6 +156,19 @@ void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vec
     WriteText(sources / (name + ".txt"), "# the floor of " + name + ": whole pieces\n" + verts + tris);
 }
 
+void WriteLayout(fs::path const& assets, std::string const& room, std::vector<Placed> const& things) {
+    std::string text = "-- written by tools/assetgen: where the props and doors of the " + room +
+                       " stand (the top left\n-- corner of each picture or click zone), the depth each is drawn at and its picture.\n"
+                       "layout = {\n";
+    for (Placed const& p : things) {
+        text += "    " + p.name + " = { x = " + std::to_string(p.x) + ", y = " + std::to_string(p.y) +
+                ", depth = " + std::to_string(p.depth);
+        if (!p.picture.empty()) text += ", picture = \"./" + p.picture + "\"";
+        text += " },\n";
+    }
+    WriteText(assets / "quest" / room / "layout.lua", text + "}\n");
+}
+
 void WriteZone(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int walkX, int walkY) {
     auto v = [](int x, int y) { return "v " + std::to_string(x) + " " + std::to_string(y); };
     WriteText(sources / (name + ".txt"), "# click zone of " + name + "\n" + v(x0, y0) + "\n" + v(x1, y0) + "\n" + v(x1, y1) +

@@ -68,6 +68,20 @@ void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vec
 // A click zone in the pixels of an actor's picture, the point the hero walks to first and the
 // one she turns to once there (its middle).
 void WriteZone(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int walkX, int walkY);
+// A prop or a door of a room as its script places it: the top left corner of its picture (or of
+// its click zone, for a thing drawn into the room's picture), the depth it is drawn at, and its
+// picture ("" for one drawn into the room's picture).
+struct Placed {
+    std::string name;
+    int x, y, depth;
+    std::string picture;
+};
+// The room's layout table, ASSETS/quest/ROOM/layout.lua: the scene runs it before the room's
+// script, which places its props and doors from it, so the numbers they are drawn with are
+// written once, here.
+void WriteLayout(fs::path const& assets, std::string const& room, std::vector<Placed> const& things);
+// A paned window's click zone reaches this far round its view, into the frame.
+inline constexpr int kWindowZoneMargin = 4;
 // Frames of one size side by side and a description that loops them ("DoStand" and "DoAnim").
 void WriteLoop(fs::path const& assets, fs::path const& sources, std::string const& path,
                std::vector<Canvas> const& frames, int regX, int regY, int ms);

@@ -6,9 +6,12 @@ namespace assetgen {
 
 namespace {
 
+// The top of a house front's windows, below its eaves, and their size.
+constexpr int kHouseWindowDrop = 40, kHouseWindowW = 80, kHouseWindowH = 70;
+
 // A house front: plastered wall, a tiled roof with a chimney, windows lit from inside; no
-// window where the door goes (doorX0..doorX1).
-void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit, int doorX0, int doorX1) {
+// window where the door goes (doorX0..doorX1). Returns the windows' left edges.
+std::vector<int> HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit, int doorX0, int doorX1) {
     Box(c, x0, eaves, x1, foot, Rgba{226, 204, 168, 255}, kOutline, 3);
     c.Polygon({float(x0 - 30), float(eaves + 4), float(x0 + 60), float(eaves - 110), float(x1 - 60),
                float(eaves - 110), float(x1 + 30), float(eaves + 4)},
@@ -23,11 +26,20 @@ void HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool lit, int do
     }
     Box(c, x1 - 120, eaves - 160, x1 - 80, eaves - 80, Rgba{150, 80, 60, 255}, kOutline, 3);
     Rgba glass = lit ? Rgba{255, 214, 120, 255} : Rgba{120, 150, 190, 255};
-    for (int x = x0 + 50; x + 80 < x1 - 50; x += 200) {
-        if (x < doorX1 + 30 && x + 80 > doorX0 - 30) x = doorX1 + 30;
-        if (x + 80 < x1 - 30) PanedWindow(c, x, eaves + 40, 80, 70, glass, Shade(glass, 0.85f));
+    std::vector<int> windows;
+    constexpr int w = kHouseWindowW;
+    for (int x = x0 + 50; x + w < x1 - 50; x += 200) {
+        if (x < doorX1 + 30 && x + w > doorX0 - 30) x = doorX1 + 30;
+        if (x + w >= x1 - 30) continue;
+        PanedWindow(c, x, eaves + kHouseWindowDrop, w, kHouseWindowH, glass, Shade(glass, 0.85f));
+        windows.push_back(x);
     }
+    return windows;
 }
+
+// Grandmother's front door, 100 x 168, in the lane's picture of her house.
+constexpr int kLaneDoorX = 1330, kLaneDoorY = 236, kLaneDoorW = 100, kLaneDoorH = 168;
+constexpr int kLaneEaves = 150;
 
 }  // namespace
 
@@ -87,9 +99,10 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     }
     Box(lane, 0, 318, 1000, 328, Rgba{170, 130, 90, 255}, kOutline, 2);
     Box(lane, 0, 344, 1000, 354, Rgba{170, 130, 90, 255}, kOutline, 2);
-    HouseFront(lane, 1080, 1600, 150, 400, true, 1330, 1430);
-    lane.Rect(1330, 236, 1430, 404, kOutline);  // the door's frame; the door is an actor
-    Box(lane, 1310, 396, 1450, 412, kStoneGrey, kOutline, 2);  // the doorstep
+    constexpr int doorRight = kLaneDoorX + kLaneDoorW;
+    std::vector<int> const windows = HouseFront(lane, 1080, 1600, kLaneEaves, 400, true, kLaneDoorX, doorRight);
+    lane.Rect(kLaneDoorX, kLaneDoorY, doorRight, kLaneDoorY + kLaneDoorH, kOutline);  // the door's frame; the door is an actor
+    Box(lane, kLaneDoorX - 20, 396, doorRight + 20, 412, kStoneGrey, kOutline, 2);  // the doorstep
     Save(lane, assets / "quest/lane/lane_bg.png");
 
     Canvas hedge(500, 600);  // two bushes; lane.lua places four of these along the lane
@@ -101,8 +114,8 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     }
     Save(hedge, assets / "quest/lane/lane_hedge.png");
 
-    Save(Door(100, 168, false, Rgba{40, 90, 80, 255}, Rgba{190, 160, 110, 255}), assets / "quest/lane/frontdoor.png");
-    Save(Door(100, 168, true, Rgba{40, 90, 80, 255}, Rgba{200, 170, 120, 255}), assets / "quest/lane/frontdoor_open.png");
+    Save(Door(kLaneDoorW, kLaneDoorH, false, Rgba{40, 90, 80, 255}, Rgba{190, 160, 110, 255}), assets / "quest/lane/frontdoor.png");
+    Save(Door(kLaneDoorW, kLaneDoorH, true, Rgba{40, 90, 80, 255}, Rgba{200, 170, 120, 255}), assets / "quest/lane/frontdoor_open.png");
     Canvas letterbox(50, 110);
     Box(letterbox, 21, 40, 29, 110, kWood, kOutline, 2);
     Box(letterbox, 2, 4, 48, 46, Rgba{180, 40, 40, 255}, kOutline, 3);
@@ -156,10 +169,12 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     sign.Polygon({83, 67, 18, 67, 6, 78, 18, 89, 83, 89}, Rgba{220, 190, 140, 255});
     Save(sign, assets / "quest/lane/signpost.png");
 
-    WriteFloor(sources, "quest/lane/lane", 40, 400, 1560, 500, 20, {}, {{"start", 120, 460}, {"door", 1380, 420}});
+    // A new game starts at the lane's left; the hero comes out of the house on its doorstep.
+    WriteFloor(sources, "quest/lane/lane", 40, 400, 1560, 500, 20, {},
+               {{"start", 240, 460}, {"hall", kLaneDoorX + kLaneDoorW / 2, 430}});
     // The hero looks at the small things from beside them, clear of her own figure (half a
     // figure, some 36 pixels, to the side), not standing on them.
-    WriteZone(sources, "quest/lane/frontdoor_halo", 0, 0, 100, 168, 50, 190);
+    WriteZone(sources, "quest/lane/frontdoor_halo", 0, 0, kLaneDoorW, kLaneDoorH, kLaneDoorW / 2, 190);
     WriteZone(sources, "quest/lane/letterbox_halo", 0, 0, 50, 110, -34, 112);
     WriteZone(sources, "quest/lane/hare_halo", 0, 0, 70, 64, -36, 62);
     WriteZone(sources, "quest/lane/frog_halo", 0, 0, 70, 64, -36, 64);
@@ -171,7 +186,33 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/lane/fence_halo", 0, 0, 1000, 84, 500, 110);
     WriteZone(sources, "quest/lane/window_halo", 0, 0, 88, 84, 44, 234);
     WriteZone(sources, "quest/lane/window2_halo", 0, 0, 88, 84, 44, 234);
+    constexpr int m = kWindowZoneMargin, windowTop = kLaneEaves + kHouseWindowDrop - m;
+    WriteLayout(assets, "lane",
+                {{"frontdoor", kLaneDoorX, kLaneDoorY, 300, "frontdoor.png"},
+                 {"letterbox", 1230, 310, 420, "letterbox.png"},
+                 {"hare", 1480, 350, 414, "hare.png"},
+                 {"frog", 1160, 346, 410, "frog.png"},
+                 {"flowerpot", 1530, 360, 410, "flowerpot.png"},
+                 {"well", 240, 250, 420, "well.png"},
+                 {"signpost", 660, 270, 420, "signpost.png"},
+                 {"fence", 0, 290, 300, ""},
+                 {"window", windows.at(0) - m, windowTop, 300, ""},
+                 {"window2", windows.at(1) - m, windowTop, 300, ""}});
 }
+
+// The hall's doors, 120 x 226, stand in frames drawn into its picture; the hero comes in from
+// the lane, the kitchen or the garden in front of the door she came through.
+constexpr int kHallDoorW = 120, kHallDoorH = 226, kHallDoorY = 110;
+constexpr int kHallFrontDoorX = 70, kHallKitchenDoorX = 500, kHallGardenDoorX = 1330;
+constexpr int kHallEntranceY = 380;
+// What stands in the hall's picture: the window over the table, the coat stand (the middle of
+// its pole), the bench and the two small portraits.
+constexpr int kHallWindowX = 640, kHallWindowY = 60, kHallWindowSize = 130;
+constexpr int kHallTableX = 600, kHallTableY = 330, kHallTableW = 240;
+constexpr int kCoatStandX = 1014;
+constexpr int kHallBenchX = 1060, kHallBenchY = 360, kHallBenchW = 180;
+constexpr int kPortraitXs[] = {230, 1450};
+constexpr int kPortraitY = 60;
 
 void DrawHall(fs::path const& assets, fs::path const& sources) {
     Canvas c(1600, 600);
@@ -188,32 +229,38 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     c.Polygon({260, 520, 1400, 520, 1320, 420, 340, 420}, Rgba{120, 36, 44, 255});  // the long rug
     c.Polygon({276, 514, 1384, 514, 1310, 426, 350, 426}, Rgba{156, 56, 60, 255});
     for (int x = 380; x < 1300; x += 60) c.Circle(float(x), 470, 8, Rgba{220, 170, 80, 255});
-    PanedWindow(c, 640, 60, 130, 130, Rgba{250, 170, 120, 255}, Rgba{120, 90, 140, 255});
+    PanedWindow(c, kHallWindowX, kHallWindowY, kHallWindowSize, kHallWindowSize, Rgba{250, 170, 120, 255},
+                Rgba{120, 90, 140, 255});
     // the door frames; the doors are actors
-    for (int x : {70, 500, 1330}) c.Rect(x - 6, 110, x + 126, 336, kOutline);
+    for (int x : {kHallFrontDoorX, kHallKitchenDoorX, kHallGardenDoorX})
+        c.Rect(x - 6, kHallDoorY, x + kHallDoorW + 6, kHallDoorY + kHallDoorH, kOutline);
     // the hall table under the window, its legs standing on the floor
-    Box(c, 600, 330, 840, 346, kDarkWood, kOutline, 2);
-    Box(c, 610, 346, 624, 420, kDarkWood, kOutline, 2);
-    Box(c, 816, 346, 830, 420, kDarkWood, kOutline, 2);
+    constexpr int tableRight = kHallTableX + kHallTableW, tableFoot = kHallTableY + 16;
+    Box(c, kHallTableX, kHallTableY, tableRight, tableFoot, kDarkWood, kOutline, 2);
+    Box(c, kHallTableX + 10, tableFoot, kHallTableX + 24, 420, kDarkWood, kOutline, 2);
+    Box(c, tableRight - 24, tableFoot, tableRight - 10, 420, kDarkWood, kOutline, 2);
     // a coat stand with a hat and a shawl, a bench, portraits
-    Box(c, 1010, 110, 1018, 400, kDarkWood, kOutline, 2);
-    Blob(c, 1014, 110, 30, 8, Rgba{60, 50, 70, 255}, kOutline);
-    c.Polygon({990, 140, 1040, 140, 1050, 260, 980, 260}, Rgba{170, 120, 160, 255});
-    Box(c, 1060, 360, 1240, 380, kWood, kOutline, 2);
-    for (int x : {1070, 1220}) Box(c, x, 380, x + 12, 420, kWood, kOutline, 2);
-    for (int i = 0; i < 2; ++i) {
-        int x = 230 + i * 1220;  // small portraits of the family
-        Box(c, x, 60, x + 60, 140, kBrass, kOutline, 3);
-        c.Rect(x + 6, 66, x + 54, 134, Rgba{90, 110, 140, 255});
-        Blob(c, float(x + 30), 92, 12, 14, Rgba{240, 200, 160, 255}, kOutline, 1.5f);
-        c.Rect(x + 14, 110, x + 46, 134, Rgba{140, 60, 80, 255});
+    constexpr int pole = kCoatStandX;
+    Box(c, pole - 4, 110, pole + 4, 400, kDarkWood, kOutline, 2);
+    Blob(c, pole, 110, 30, 8, Rgba{60, 50, 70, 255}, kOutline);
+    c.Polygon({pole - 24, 140, pole + 26, 140, pole + 36, 260, pole - 34, 260}, Rgba{170, 120, 160, 255});
+    Box(c, kHallBenchX, kHallBenchY, kHallBenchX + kHallBenchW, kHallBenchY + 20, kWood, kOutline, 2);
+    for (int x : {kHallBenchX + 10, kHallBenchX + kHallBenchW - 20})
+        Box(c, x, kHallBenchY + 20, x + 12, 420, kWood, kOutline, 2);
+    for (int x : kPortraitXs) {  // small portraits of the family
+        int const y = kPortraitY;
+        Box(c, x, y, x + 60, y + 80, kBrass, kOutline, 3);
+        c.Rect(x + 6, y + 6, x + 54, y + 74, Rgba{90, 110, 140, 255});
+        Blob(c, float(x + 30), float(y + 32), 12, 14, Rgba{240, 200, 160, 255}, kOutline, 1.5f);
+        c.Rect(x + 14, y + 50, x + 46, y + 74, Rgba{140, 60, 80, 255});
     }
     Save(c, assets / "quest/hall/hall_bg.png");
 
-    Save(Door(120, 226, false, Rgba{40, 90, 80, 255}, Rgba{250, 170, 120, 255}), assets / "quest/hall/frontdoor.png");
-    Save(Door(120, 226, false, Rgba{150, 100, 58, 255}, Rgba{200, 150, 100, 255}), assets / "quest/hall/kitchendoor.png");
-    Save(Door(120, 226, false, Rgba{120, 70, 30, 255}, Rgba{90, 170, 90, 255}), assets / "quest/hall/door_closed.png");
-    Save(Door(120, 226, true, Rgba{120, 70, 30, 255}, Rgba{90, 170, 90, 255}), assets / "quest/hall/door_open.png");
+    constexpr int W = kHallDoorW, H = kHallDoorH;
+    Save(Door(W, H, false, Rgba{40, 90, 80, 255}, Rgba{250, 170, 120, 255}), assets / "quest/hall/frontdoor.png");
+    Save(Door(W, H, false, Rgba{150, 100, 58, 255}, Rgba{200, 150, 100, 255}), assets / "quest/hall/kitchendoor.png");
+    Save(Door(W, H, false, Rgba{120, 70, 30, 255}, Rgba{90, 170, 90, 255}), assets / "quest/hall/door_closed.png");
+    Save(Door(W, H, true, Rgba{120, 70, 30, 255}, Rgba{90, 170, 90, 255}), assets / "quest/hall/door_open.png");
     // The tall clock: a case with a face; its pendulum swings (an animation of its own).
     Canvas clock(80, 240);
     Box(clock, 6, 0, 74, 240, kDarkWood, kOutline, 3);
@@ -265,11 +312,16 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     // beside them, back to the wall and half a figure wide round them (round the shawl on the
     // stand), is left out, so the hero walks round in front.
     WriteFloor(sources, "quest/hall/hall", 40, 340, 1560, 500, 20,
-               {{580, 340, 860, 420}, {960, 340, 1060, 420}, {1040, 340, 1260, 420}},
-               {{"start", 200, 460}, {"door", 1390, 380}});
-    WriteZone(sources, "quest/hall/frontdoor_halo", 0, 0, 120, 226, 60, 262);
-    WriteZone(sources, "quest/hall/kitchendoor_halo", 0, 0, 120, 226, 60, 262);
-    WriteZone(sources, "quest/hall/door_halo", 0, 0, 120, 226, 60, 262);
+               {{kHallTableX - 20, 340, kHallTableX + kHallTableW + 20, 420},
+                {kCoatStandX - 54, 340, kCoatStandX + 46, 420},
+                {kHallBenchX - 20, 340, kHallBenchX + kHallBenchW + 20, 420}},
+               {{"start", 200, 460},
+                {"lane", kHallFrontDoorX + W / 2, kHallEntranceY},
+                {"kitchen", kHallKitchenDoorX + W / 2, kHallEntranceY},
+                {"garden", kHallGardenDoorX + W / 2, kHallEntranceY}});
+    WriteZone(sources, "quest/hall/frontdoor_halo", 0, 0, W, H, W / 2, H + 36);
+    WriteZone(sources, "quest/hall/kitchendoor_halo", 0, 0, W, H, W / 2, H + 36);
+    WriteZone(sources, "quest/hall/door_halo", 0, 0, W, H, W / 2, H + 36);
     WriteZone(sources, "quest/hall/keeper_halo", 8, -30, 56, 124, -40, 134);
     WriteZone(sources, "quest/hall/clock_halo", 0, 0, 80, 240, 40, 272);
     WriteZone(sources, "quest/hall/parcel_halo", -6, -6, 76, 56, 35, 146);
@@ -279,10 +331,31 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/hall/portrait_halo", 0, 0, 60, 80, 30, 290);
     WriteZone(sources, "quest/hall/portrait2_halo", 0, 0, 60, 80, 30, 290);
     WriteZone(sources, "quest/hall/window_halo", 0, 0, 138, 142, 69, 374);
+    constexpr int m = kWindowZoneMargin;
+    WriteLayout(assets, "hall",
+                {{"frontdoor", kHallFrontDoorX, kHallDoorY, 300, "frontdoor.png"},
+                 {"kitchendoor", kHallKitchenDoorX, kHallDoorY, 300, "kitchendoor.png"},
+                 {"door", kHallGardenDoorX, kHallDoorY, 300, "door_closed.png"},
+                 {"clock", 330, 96, 96, "clock.png"},
+                 {"parcel", 700, 284, 334, "parcel.png"},
+                 {"painting", 1150, 60, 100, "painting.png"},
+                 {"portrait", kPortraitXs[0], kPortraitY, kPortraitY, ""},
+                 {"portrait2", kPortraitXs[1], kPortraitY, kPortraitY, ""},
+                 {"window", kHallWindowX - m, kHallWindowY - m, 60, ""},
+                 {"coatstand", kCoatStandX - 36, 100, 300, ""},
+                 {"table", kHallTableX, kHallTableY, kHallTableY, ""},
+                 {"hallbench", kHallBenchX, kHallBenchY, kHallBenchY, ""}});
     WriteZone(sources, "quest/hall/coatstand_halo", 0, 0, 74, 300, -30, 300);
     WriteZone(sources, "quest/hall/table_halo", 0, 0, 240, 90, 120, 100);
     WriteZone(sources, "quest/hall/hallbench_halo", 0, 0, 180, 60, 90, 70);
 }
+
+// What stands in the kitchen's picture: the window, the shelves of jars (the first shelf's
+// board), the work top (the dresser) and the big table.
+constexpr int kKitchenWindowX = 330, kKitchenWindowY = 70;
+constexpr int kShelvesX = 500, kShelfY = 90;
+constexpr int kWorkTopX = 300, kWorkTopY = 244;
+constexpr int kKitchenTableX = 330, kKitchenTableY = 370, kKitchenTableW = 190;
 
 void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     Canvas c(800, 600);
@@ -303,27 +376,29 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     for (int i = 0; i < 5; ++i) Box(c, 96 + i * 26, 310, 120 + i * 26, 326, Rgba{110, 70, 40, 255}, kOutline, 2);
     Box(c, 30, 110, 290, 128, Shade(kStoneGrey, 0.8f), kOutline, 2);  // the mantel
     for (int i = 0; i < 4; ++i) Blob(c, float(70 + i * 60), 100, 12, 10, Rgba{200, 120, 60, 255}, kOutline);
-    PanedWindow(c, 330, 70, 130, 100, Rgba{250, 180, 130, 255}, Rgba{140, 110, 160, 255});
+    PanedWindow(c, kKitchenWindowX, kKitchenWindowY, 130, 100, Rgba{250, 180, 130, 255}, Rgba{140, 110, 160, 255});
     // shelves with jars and plates
     for (int s = 0; s < 2; ++s) {
-        int y = 90 + s * 60;
-        Box(c, 500, y, 680, y + 8, kWood, kOutline, 2);
+        int y = kShelfY + s * 60;
+        Box(c, kShelvesX, y, kShelvesX + 180, y + 8, kWood, kOutline, 2);
         for (int i = 0; i < 5; ++i) {
-            int x = 510 + i * 34;
+            int x = kShelvesX + 10 + i * 34;
             Rgba jar = i % 2 ? Rgba{200, 120, 80, 255} : Rgba{140, 170, 120, 255};
             Box(c, x, y - 30, x + 24, y, jar, kOutline, 2);
             c.Rect(x + 2, y - 34, x + 22, y - 28, Rgba{230, 220, 200, 255});
         }
     }
     // the work top and the big table
-    Box(c, 300, 250, 480, 330, kWood, kOutline, 2);
-    Box(c, 300, 244, 480, 256, Shade(kWood, 1.2f), kOutline, 2);
-    Box(c, 330, 370, 520, 394, Shade(kWood, 1.1f), kOutline, 3);
-    for (int x : {340, 496}) Box(c, x, 394, x + 16, 450, kDarkWood, kOutline, 2);
-    c.Rect(690, 100, 790, 340, kOutline);  // the door's frame; the door is an actor
+    Box(c, kWorkTopX, kWorkTopY + 6, kWorkTopX + 180, 330, kWood, kOutline, 2);
+    Box(c, kWorkTopX, kWorkTopY, kWorkTopX + 180, kWorkTopY + 12, Shade(kWood, 1.2f), kOutline, 2);
+    constexpr int tableRight = kKitchenTableX + kKitchenTableW, tableFoot = kKitchenTableY + 24;
+    Box(c, kKitchenTableX, kKitchenTableY, tableRight, tableFoot, Shade(kWood, 1.1f), kOutline, 3);
+    for (int x : {kKitchenTableX + 10, tableRight - 24}) Box(c, x, tableFoot, x + 16, 450, kDarkWood, kOutline, 2);
+    SideDoorFrame(c);  // the door is an actor
     Save(c, assets / "quest/kitchen/kitchen_bg.png");
 
-    Save(Door(96, 236, false, Rgba{150, 100, 58, 255}, Rgba{150, 180, 140, 255}), assets / "quest/kitchen/halldoor.png");
+    Save(Door(kSideDoorW, kSideDoorH, false, Rgba{150, 100, 58, 255}, Rgba{150, 180, 140, 255}),
+         assets / "quest/kitchen/halldoor.png");
     Canvas broom(50, 170);
     Line(broom, 36, 4, 22, 120, 5, kDarkWood);
     broom.Polygon({8, 118, 34, 118, 46, 168, 0, 168}, kOutline);
@@ -352,8 +427,9 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     hearth.Ellipse(90, 30, 80, 14, Rgba{255, 140, 40, 90});
     Save(hearth, assets / "quest/kitchen/hearth.png");
 
-    WriteFloor(sources, "quest/kitchen/kitchen", 40, 340, 760, 500, 20, {{330, 382, 520, 440}, {40, 340, 120, 380}},
-               {{"start", 700, 460}});
+    WriteFloor(sources, "quest/kitchen/kitchen", 40, 340, 760, 500, 20,
+               {{kKitchenTableX, kKitchenTableY + 12, kKitchenTableX + kKitchenTableW, 440}, {40, 340, 120, 380}},
+               {{"start", 700, 440}});
     WriteZone(sources, "quest/kitchen/halldoor_halo", 0, 0, 96, 236, 40, 262);
     WriteZone(sources, "quest/kitchen/nell_halo", 8, -14, 56, 124, -40, 130);
     // The hero takes the broom, strokes the cat and warms herself at the hearth from beside them,
@@ -367,6 +443,17 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/kitchen/jars_halo", 0, 0, 180, 104, 90, 300);
     WriteZone(sources, "quest/kitchen/dresser_halo", 0, 0, 180, 86, 90, 116);
     WriteZone(sources, "quest/kitchen/table_halo", 0, 0, 190, 80, 95, 90);
+    constexpr int m = kWindowZoneMargin;
+    WriteLayout(assets, "kitchen",
+                {{"halldoor", kSideDoorX, kSideDoorY, 300, "halldoor.png"},
+                 {"hearth", 70, 300, 340, "hearth.png"},
+                 {"broom", 250, 200, 370, "broom.png"},
+                 {"pie", 380, 330, 380, "pie_empty.png"},
+                 {"cat", 180, 352, 396, "cat.png"},
+                 {"window", kKitchenWindowX - m, kKitchenWindowY - m, 60, ""},
+                 {"jars", kShelvesX, kShelfY - 34, 60, ""},
+                 {"dresser", kWorkTopX, kWorkTopY, kWorkTopY, ""},
+                 {"table", kKitchenTableX, kKitchenTableY, kKitchenTableY, ""}});
 }
 
 }  // namespace assetgen

@@ -16,6 +16,12 @@ constexpr Rgba kMortar{118, 108, 94, 255};
 constexpr Rgba kIron = kIronBar;
 constexpr float kMoonX = 700, kMoonY = 56;
 constexpr int kGlowFoot = 250;  // the sky's glow ends behind the hills beyond the wall
+constexpr int kWallLeft = 170, kWallCap = 8;
+// The back door of the house at the left, 120 x 232, and the shed's door, 80 x 134, in frames
+// drawn into the garden's picture; the shed's lit window.
+constexpr int kBackDoorX = 30, kBackDoorY = 148, kBackDoorW = 120, kBackDoorH = 232;
+constexpr int kShedDoorX = 1008, kShedDoorY = 250, kShedDoorW = 80, kShedDoorH = 134;
+constexpr int kShedWindowX = 1110, kShedWindowY = 200;
 
 // Rows of stones with staggered joints.
 void StoneWall(Canvas& c, int x0, int y0, int x1, int y1) {
@@ -119,10 +125,10 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     // The garden itself, drawn in the colours of day and then put in the evening's light.
     Canvas land(W, 600);
     Grass(land, 0, kWallFoot - 2, W, 600, Rgba{80, 170, 70, 255}, Rgba{40, 120, 40, 255});
-    StoneWall(land, 170, kWallTop, kGatewayLeft - 28, kWallFoot);
+    StoneWall(land, kWallLeft, kWallTop, kGatewayLeft - 28, kWallFoot);
     StoneWall(land, kGatewayRight + 28, kWallTop, 930, kWallFoot);
-    land.Rect(170, kWallTop - 8, kGatewayLeft - 28, kWallTop, Shade(kStone, 0.8f));
-    land.Rect(kGatewayRight + 28, kWallTop - 8, 930, kWallTop, Shade(kStone, 0.8f));
+    land.Rect(kWallLeft, kWallTop - kWallCap, kGatewayLeft - 28, kWallTop, Shade(kStone, 0.8f));
+    land.Rect(kGatewayRight + 28, kWallTop - kWallCap, 930, kWallTop, Shade(kStone, 0.8f));
     Pillar(land, kGatewayLeft - 28, kGatewayLeft, kWallTop - 30, kWallFoot);
     Pillar(land, kGatewayRight, kGatewayRight + 28, kWallTop - 30, kWallFoot);
     for (int x : {kGatewayLeft - 2, kGatewayRight - 3}) {
@@ -133,7 +139,7 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     land.Rect(0, 60, 172, 380, Rgba{170, 90, 70, 255});
     for (int y = 64; y < 380; y += 12)
         for (int x = (y / 12 % 2) * 12; x < 172; x += 24) land.Rect(x, y, std::min(x + 22, 172), y + 10, Rgba{186, 104, 80, 255});
-    land.Rect(24, 140, 156, 380, kOutline);
+    land.Rect(kBackDoorX - 6, kBackDoorY - 8, kBackDoorX + kBackDoorW + 6, kBackDoorY + kBackDoorH, kOutline);
     // the apple tree, the raven's perch, with a nest in the fork
     LeafyTree(land, 820, 392, 70, Rgba{70, 150, 60, 255});
     for (int i = 0; i < 9; ++i) Blob(land, float(760 + Hash(i, 1) % 120), float(180 + Hash(i, 2) % 90), 6, 6, Rgba{220, 40, 40, 255}, kOutline, 1);
@@ -143,7 +149,7 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     land.Frame(940, 160, 1180, 384, 3, kOutline);
     land.Polygon({920, 166, 1060, 90, 1200, 166}, kOutline);
     land.Polygon({928, 162, 1060, 96, 1192, 162}, Rgba{90, 100, 110, 255});
-    land.Rect(1006, 246, 1094, 384, kOutline);
+    land.Rect(kShedDoorX - 2, kShedDoorY - 4, kShedDoorX + kShedDoorW + 6, kShedDoorY + kShedDoorH, kOutline);
     // flower beds along the wall and a gap in the hedge at the right: the path to the pond
     for (int i = 0; i < 80; ++i) {
         int x = 180 + i * 13 + (i % 3) * 4;
@@ -155,14 +161,15 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     DuskLight(land);
     c.Blit(land, 0, 0);
     // the shed's window, lit from inside by the workshop's candle
-    PanedWindow(c, 1110, 200, 50, 50, kLitWindow, Shade(kLitWindow, 0.85f));
+    PanedWindow(c, kShedWindowX, kShedWindowY, 50, 50, kLitWindow, Shade(kLitWindow, 0.85f));
     Save(c, assets / "quest/garden/garden_bg.png");
 
     Save(Gate(false), assets / "quest/garden/gate.png");
     Save(Gate(true), assets / "quest/garden/gate_open.png");
-    Save(Door(120, 232, false, Rgba{120, 70, 30, 255}, Rgba{150, 110, 70, 255}), assets / "quest/garden/backdoor.png");
-    Save(Door(80, 134, false, Rgba{110, 120, 90, 255}, Rgba{60, 50, 40, 255}), assets / "quest/garden/sheddoor.png");
-    Save(Door(80, 134, true, Rgba{110, 120, 90, 255}, Rgba{230, 200, 140, 255}), assets / "quest/garden/sheddoor_open.png");
+    Save(Door(kBackDoorW, kBackDoorH, false, Rgba{120, 70, 30, 255}, Rgba{150, 110, 70, 255}), assets / "quest/garden/backdoor.png");
+    Save(Door(kShedDoorW, kShedDoorH, false, Rgba{110, 120, 90, 255}, Rgba{60, 50, 40, 255}), assets / "quest/garden/sheddoor.png");
+    Save(Door(kShedDoorW, kShedDoorH, true, Rgba{110, 120, 90, 255}, Rgba{230, 200, 140, 255}),
+         assets / "quest/garden/sheddoor_open.png");
     // the shed door's lock: a brass plate with three dials
     Canvas lock(34, 44);
     Box(lock, 0, 0, 34, 44, kBrass, kOutline, 2);
@@ -184,10 +191,12 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     for (int i = 0; i < 4; ++i) Blob(path, float(20 + i * 12), float(80 - i * 20), 12, 6, kStoneGrey, kOutline, 1.5f);
     Save(path, assets / "quest/garden/pondpath.png");
 
-    WriteFloor(sources, "quest/garden/garden", 40, 390, 1180, 500, 20, {}, {{"start", 150, 440}, {"gate", 600, 400}});
+    // The hero comes in from the hall by the back door, up from the pond or out of the shed.
+    WriteFloor(sources, "quest/garden/garden", 40, 390, 1180, 500, 20, {},
+               {{"start", 150, 440}, {"gate", 600, 400}, {"pond", 1120, 450}, {"workshop", 1050, 410}});
     WriteZone(sources, "quest/garden/gate_halo", 0, 0, kGateW, kGateH, kGateW / 2, kGateH + 30);
-    WriteZone(sources, "quest/garden/backdoor_halo", 0, 0, 120, 232, 70, 262);
-    WriteZone(sources, "quest/garden/sheddoor_halo", 0, 0, 80, 134, 40, 156);
+    WriteZone(sources, "quest/garden/backdoor_halo", 0, 0, kBackDoorW, kBackDoorH, 70, 262);
+    WriteZone(sources, "quest/garden/sheddoor_halo", 0, 0, kShedDoorW, kShedDoorH, kShedDoorW / 2, 156);
     WriteZone(sources, "quest/garden/hive_halo", 0, 0, 80, 100, 116, 100);  // beside the hive, not on it
     WriteZone(sources, "quest/garden/pondpath_halo", 0, 0, 70, 90, 30, 70);
     WriteZone(sources, "quest/garden/raven_halo", 4, 76, 60, 126, 32, 300);
@@ -196,6 +205,16 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
     // workshop's window
     WriteZone(sources, "quest/garden/wall_halo", 0, 0, 760, 144, 380, 170);
     WriteZone(sources, "quest/garden/shedwindow_halo", 0, 0, 58, 58, 28, 212);
+    constexpr int m = kWindowZoneMargin;
+    WriteLayout(assets, "garden",
+                {{"backdoor", kBackDoorX, kBackDoorY, 380, "backdoor.png"},
+                 {"gate", kGatewayLeft, kWallFoot - kGateH, kWallFoot, "gate.png"},
+                 {"hive", 270, 300, 400, "hive.png"},
+                 {"tree", 740, 170, 150, ""},
+                 {"sheddoor", kShedDoorX, kShedDoorY, kShedDoorY + kShedDoorH, "sheddoor.png"},
+                 {"wall", kWallLeft, kWallTop - kWallCap, 100, ""},
+                 {"shedwindow", kShedWindowX - m, kShedWindowY - m, 200, ""},
+                 {"pondpath", 1130, 400, 400, "pondpath.png"}});
 }
 
 void DrawPond(fs::path const& assets, fs::path const& sources) {
@@ -274,34 +293,57 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/pond/tobin_halo", 8, 16, 56, 124, -16, 124);
     WriteZone(sources, "quest/pond/gardenpath_halo", 0, 0, 60, 80, 40, 60);
     WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 40, 392);
+    WriteLayout(assets, "pond",
+                {{"kite", 600, 120, 200, "kite.png"},
+                 {"reeds", 60, 360, 460, "reeds.png"},
+                 {"water", 60, 310, 310, "water.png"},
+                 {"willow", 540, 80, 150, ""},
+                 {"gardenpath", 0, 440, 440, "gardenpath.png"}});
 }
+
+// What stands in the workshop's picture: the window, the tool rack, the bench with the box of
+// seed packets and the pots on it, the drawers, and the half-made kite (its middle).
+constexpr int kWorkshopWindowX = 60, kWorkshopWindowY = 70;
+constexpr int kToolRackX = 250, kToolRackY = 60;
+constexpr int kBenchX = 40, kBenchY = 300, kBenchW = 290;
+constexpr int kSeedBoxX = 60, kSeedBoxY = 270;
+constexpr int kPotsX = 150, kPotsY = 260;
+constexpr int kDrawersX = 470, kDrawersY = 210;
+constexpr int kHalfKiteX = 150, kHalfKiteY = 100;
+// What is drawn on the workshop's planks is framed 2 pixels out, and answers a click there.
+constexpr int kFrameLine = 2;
 
 void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     Canvas c(800, 600);
     Planks(c, 0, 0, 800, 340, Rgba{170, 130, 90, 255});
     Box(c, 0, 0, 800, 24, kDarkWood, kOutline, 2);
     Floorboards(c, 0, 330, 800, 600, Rgba{130, 96, 64, 255});
-    PanedWindow(c, 60, 70, 150, 110, EveningView(150, 110));
+    PanedWindow(c, kWorkshopWindowX, kWorkshopWindowY, 150, 110, EveningView(150, 110));
     // the pegboard of tools and the work bench below it
-    Box(c, 250, 60, 470, 190, Rgba{200, 170, 120, 255}, kOutline, 3);
+    Box(c, kToolRackX, kToolRackY, kToolRackX + 220, kToolRackY + 130, Rgba{200, 170, 120, 255}, kOutline, 3);
     for (int i = 0; i < 5; ++i) {
-        int x = 275 + i * 42;
-        Line(c, float(x), 80, float(x), 150, 4, Rgba{110, 110, 120, 255});
-        Blob(c, float(x), 156, 8, 5, i % 2 ? Rgba{200, 60, 50, 255} : kBrass, kOutline, 1);
+        int x = kToolRackX + 25 + i * 42;
+        Line(c, float(x), float(kToolRackY + 20), float(x), float(kToolRackY + 90), 4, Rgba{110, 110, 120, 255});
+        Blob(c, float(x), float(kToolRackY + 96), 8, 5, i % 2 ? Rgba{200, 60, 50, 255} : kBrass, kOutline, 1);
     }
-    Box(c, 40, 300, 330, 322, kWood, kOutline, 3);
-    for (int x : {50, 300}) Box(c, x, 322, x + 18, 410, kDarkWood, kOutline, 2);
-    Box(c, 60, 270, 130, 300, Rgba{190, 80, 70, 255}, kOutline, 2);  // a box of seed packets
-    for (int i = 0; i < 4; ++i) Box(c, 150 + i * 40, 260, 180 + i * 40, 300, Rgba{230, 220, 170, 255}, kOutline, 2);
+    constexpr int benchFoot = kBenchY + 22;
+    Box(c, kBenchX, kBenchY, kBenchX + kBenchW, benchFoot, kWood, kOutline, 3);
+    for (int x : {kBenchX + 10, kBenchX + kBenchW - 30}) Box(c, x, benchFoot, x + 18, 410, kDarkWood, kOutline, 2);
+    Box(c, kSeedBoxX, kSeedBoxY, kSeedBoxX + 70, kBenchY, Rgba{190, 80, 70, 255}, kOutline, 2);  // a box of seed packets
+    for (int i = 0; i < 4; ++i)
+        Box(c, kPotsX + i * 40, kPotsY, kPotsX + 30 + i * 40, kBenchY, Rgba{230, 220, 170, 255}, kOutline, 2);
     // drawers of seeds and a half-made lantern kite hanging from the beam
-    Box(c, 470, 210, 520, 330, Rgba{150, 110, 70, 255}, kOutline, 2);
-    for (int y = 220; y < 320; y += 26) Box(c, 476, y, 514, y + 20, Rgba{170, 130, 90, 255}, kOutline, 1);
-    Line(c, 150, 24, 150, 60, 2, kOutline);
-    c.Polygon({150, 60, 190, 100, 150, 140, 110, 100}, Rgba{250, 230, 170, 200});
-    c.Rect(690, 100, 790, 340, kOutline);  // the door's frame; the door is an actor
+    Box(c, kDrawersX, kDrawersY, kDrawersX + 50, kDrawersY + 120, Rgba{150, 110, 70, 255}, kOutline, 2);
+    for (int y = kDrawersY + 10; y < kDrawersY + 110; y += 26)
+        Box(c, kDrawersX + 6, y, kDrawersX + 44, y + 20, Rgba{170, 130, 90, 255}, kOutline, 1);
+    constexpr float kiteX = kHalfKiteX, kiteY = kHalfKiteY;
+    Line(c, kiteX, 24, kiteX, kiteY - 40, 2, kOutline);
+    c.Polygon({kiteX, kiteY - 40, kiteX + 40, kiteY, kiteX, kiteY + 40, kiteX - 40, kiteY}, Rgba{250, 230, 170, 200});
+    SideDoorFrame(c);  // the door is an actor
     Save(c, assets / "quest/workshop/workshop_bg.png");
 
-    Save(Door(96, 236, false, Rgba{110, 120, 90, 255}, Rgba{90, 170, 90, 255}), assets / "quest/workshop/gardendoor.png");
+    Save(Door(kSideDoorW, kSideDoorH, false, Rgba{110, 120, 90, 255}, Rgba{90, 170, 90, 255}),
+         assets / "quest/workshop/gardendoor.png");
     // grandmother's wall clock: its case shut, or open with the key hanging inside
     auto clock = [](bool open) {
         Canvas k(110, 230);
@@ -358,6 +400,20 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/workshop/candle_halo", 0, 0, 24, 30, 12, 178);
     WriteZone(sources, "quest/workshop/pots_halo", 0, 0, 184, 44, 92, 162);
     WriteZone(sources, "quest/workshop/drawers_halo", 0, 0, 54, 124, 27, 202);
+    constexpr int m = kWindowZoneMargin, f = kFrameLine;
+    WriteLayout(assets, "workshop",
+                {{"gardendoor", kSideDoorX, kSideDoorY, 300, "gardendoor.png"},
+                 {"clock", 520, 60, 290, "clock.png"},
+                 {"plans", 360, 200, 200, "plans.png"},
+                 {"lantern", 230, 232, 330, "lantern.png"},
+                 {"bench", kBenchX, kBenchY, 320, ""},
+                 {"window", kWorkshopWindowX - m, kWorkshopWindowY - m, 60, ""},
+                 {"halfkite", kHalfKiteX - 42, kHalfKiteY - 42, 70, ""},
+                 {"toolrack", kToolRackX - f, kToolRackY - f, 60, ""},
+                 {"seedbox", kSeedBoxX - f, kSeedBoxY - f, 300, ""},
+                 {"candle", 88, 242, 305, ""},
+                 {"pots", kPotsX - f, kPotsY - f, 300, ""},
+                 {"drawers", kDrawersX - f, kDrawersY - f, 300, ""}});
 }
 
 }  // namespace assetgen

@@ -10,7 +10,7 @@ local function Enter(hero)
 end
 
 local function Hive()
-    return Thing({ name = "hive", image = "./hive.png", x = 270, y = 300, depth = 400,
+    return Thing({ name = "hive",
         look = function()
             if game:Get("has_honey") == 1 or game:Get("honey_given") == 1 then return "hero_hive_done" end
             return game:Get("bees_calm") == 1 and "hero_hive_calm" or "hero_hive_look"
@@ -80,7 +80,7 @@ end
 
 local function ShedDoor()
     local open = game:Get("lock_open") == 1
-    return Thing({ name = "sheddoor", image = open and "./sheddoor_open.png" or "./sheddoor.png", x = 1008, y = 250, depth = 384,
+    return Thing({ name = "sheddoor", image = open and "./sheddoor_open.png" or nil,
         wrong = { key = "hero_shed_key", gatekey = "hero_shed_gatekey", broom = "hero_shed_broom" },
         click = function(hero, self)
             if game:Get("lock_open") == 1 then
@@ -169,8 +169,7 @@ local function GoHome(hero)
 end
 
 local function Gate()
-    return Thing({ name = "gate", image = game:Get("gate_open") == 1 and "./gate_open.png" or "./gate.png",
-                   x = 548, y = 212, depth = 372,
+    return Thing({ name = "gate", image = game:Get("gate_open") == 1 and "./gate_open.png" or nil,
         click = function(hero, self)
             if game:Get("gate_open") == 0 then return false end
             if BAG_INV:CheckInventory("lantern_lit") then
@@ -199,26 +198,22 @@ local function Gate()
         end })
 end
 
-local heroAt = { pond = { 1120, 450 }, workshop = { 1050, 410 } }
-local start = heroAt[from] or { 150, 440 }
-
 scene_spec = {
     bg_image = "./garden_bg.png",
     ground = "./garden",
     actorlist = {
-        HeroSpec(start[1], start[2], Enter, SpeakOnFirstVisit("told_garden", "hero_garden")),
-        Exit({ name = "backdoor", image = "./backdoor.png", x = 30, y = 148, depth = 380, to = "hall",
-               sound = "audio/sfx/door_open.ogg" }),
+        HeroSpec(from, Enter, SpeakOnFirstVisit("told_garden", "hero_garden")),
+        Exit({ name = "backdoor", to = "hall", sound = "audio/sfx/door_open.ogg" }),
         Gate(),
         Hive(),
         Effect("bees", calm and "particles/smoke.lua" or "particles/bees.lua", 310, 330, 401),
-        Thing({ name = "tree", x = 740, y = 170, depth = 150, wrong = { broom = "hero_tree_broom", rod = "hero_tree_rod" } }),
+        Thing({ name = "tree", wrong = { broom = "hero_tree_broom", rod = "hero_tree_rod" } }),
         Raven(),
         ShedDoor(),
         -- drawn in the garden's picture
-        Thing({ name = "wall", x = 170, y = 228, depth = 100, at_once = true }),
-        Thing({ name = "shedwindow", x = 1106, y = 196, depth = 200 }),
-        Exit({ name = "pondpath", image = "./pondpath.png", x = 1130, y = 400, depth = 400, to = "pond" }),
+        Thing({ name = "wall", at_once = true }),
+        Thing({ name = "shedwindow" }),
+        Exit({ name = "pondpath", to = "pond" }),
         Effect("leaves", "particles/leaves.lua", 820, 150, 500),
         FlyingBird("bird", 90, 1.4, 1200, 150),
         Scenery("butterfly", "quest/shared/scenery/butterfly", 480, 360, 380),

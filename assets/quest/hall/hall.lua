@@ -78,8 +78,7 @@ local function Keeper()
 end
 
 local function Parcel()
-    return Thing({ name = "parcel", image = game:Get("has_twine") == 1 and "./parcel_bare.png" or "./parcel.png",
-                   x = 700, y = 284, depth = 334,
+    return Thing({ name = "parcel", image = game:Get("has_twine") == 1 and "./parcel_bare.png" or nil,
         click = function(hero, self)
             if game:Get("has_twine") == 1 then
                 Remark(hero, "hero_parcel_bare")
@@ -91,7 +90,7 @@ local function Parcel()
 end
 
 local function Painting()
-    return Thing({ name = "painting", image = "./painting.png", x = 1150, y = 60, depth = 100,
+    return Thing({ name = "painting",
         click = function(hero, self)
             Remark(hero, "hero_painting_look")
             game:Set("painting_seen", 1)
@@ -101,33 +100,27 @@ local function Painting()
         wrong = { specs = "hero_painting_specs" } })
 end
 
-local heroAt = { lane = { 130, 380 }, kitchen = { 560, 380 }, garden = { 1390, 380 } }
-local start = heroAt[from] or { 200, 460 }
-
 scene_spec = {
     bg_image = "./hall_bg.png",
     ground = "./hall",
     actorlist = {
-        HeroSpec(start[1], start[2], Enter, FirstVisit),
+        HeroSpec(from, Enter, FirstVisit),
         Keeper(),
-        Exit({ name = "frontdoor", image = "./frontdoor.png", x = 70, y = 110, depth = 300, to = "lane",
-               sound = "audio/sfx/door_open.ogg" }),
-        Exit({ name = "kitchendoor", image = "./kitchendoor.png", x = 500, y = 110, depth = 300, to = "kitchen",
-               sound = "audio/sfx/door_open.ogg" }),
-        Exit({ name = "door", image = "./door_closed.png", x = 1330, y = 110, depth = 300, to = "garden",
-               sound = "audio/sfx/door_open.ogg" }),
-        Thing({ name = "clock", image = "./clock.png", x = 330, y = 96, depth = 96,
+        Exit({ name = "frontdoor", to = "lane", sound = "audio/sfx/door_open.ogg" }),
+        Exit({ name = "kitchendoor", to = "kitchen", sound = "audio/sfx/door_open.ogg" }),
+        Exit({ name = "door", to = "garden", sound = "audio/sfx/door_open.ogg" }),
+        Thing({ name = "clock",
                 wrong = { key = "hero_clock_key", gatekey = "hero_clock_gatekey" } }),
         Scenery("pendulum", "quest/hall/pendulum", 370, 170, 97),
         Parcel(),
         Painting(),
         -- drawn in the hall's picture
-        Thing({ name = "portrait", x = 230, y = 60, depth = 60 }),
-        Thing({ name = "portrait2", x = 1450, y = 60, depth = 60 }),
-        Thing({ name = "window", x = 636, y = 56, depth = 60, look = "hero_hallwindow_look" }),
-        Thing({ name = "coatstand", x = 978, y = 100, depth = 300 }),
-        Thing({ name = "table", x = 600, y = 330, depth = 330, look = "hero_halltable_look" }),
-        Thing({ name = "hallbench", x = 1060, y = 360, depth = 360 }),
+        Thing({ name = "portrait" }),
+        Thing({ name = "portrait2" }),
+        Thing({ name = "window", look = "hero_hallwindow_look" }),
+        Thing({ name = "coatstand" }),
+        Thing({ name = "table", look = "hero_halltable_look" }),
+        Thing({ name = "hallbench" }),
         Watcher(),
     },
 }

@@ -77,7 +77,7 @@ end
 local function Lent() return game:Get("has_broom") == 1 and game:Get("broom_back") == 0 end
 
 local function Broom()
-    return Thing({ name = "broom", image = Lent() and "" or "./broom.png", x = 250, y = 200, depth = 370, gone = Lent,
+    return Thing({ name = "broom", image = Lent() and "" or nil, gone = Lent,
         click = function(hero, self)
             if game:Get("broom_back") == 1 then
                 Remark(hero, "hero_broom_back")
@@ -91,7 +91,7 @@ local function Broom()
 end
 
 local function Hearth()
-    return Thing({ name = "hearth", image = "./hearth.png", x = 70, y = 300, depth = 340,
+    return Thing({ name = "hearth",
         wrong = { reeds = "hero_hearth_reeds", twine = "hero_hearth_twine", jar = "hero_hearth_jar",
                   honey = "hero_hearth_honey", broom = "hero_hearth_broom", note = "hero_hearth_note" },
         use = function(item, hero, self)
@@ -118,25 +118,23 @@ scene_spec = {
     bg_image = "./kitchen_bg.png",
     ground = "./kitchen",
     actorlist = {
-        HeroSpec(700, 440, Enter, FirstVisit),
+        HeroSpec("start", Enter, FirstVisit),
         Nell(),
-        Exit({ name = "halldoor", image = "./halldoor.png", x = 692, y = 102, depth = 300, to = "hall",
-               sound = "audio/sfx/door_open.ogg" }),
+        Exit({ name = "halldoor", to = "hall", sound = "audio/sfx/door_open.ogg" }),
         Hearth(),
         Scenery("flames", "quest/shared/scenery/flame", 160, 318, 338),
         EffectSprite("sparks", "particles/sparks.lua", 160, 300, 341),
         Effect("hearth_smoke", "particles/smoke.lua", 160, 300, 339),
         Broom(),
-        Thing({ name = "pie", image = game:Get("honey_given") == 1 and "./pie_baked.png" or "./pie_empty.png",
-                x = 380, y = 330, depth = 380,
+        Thing({ name = "pie", image = game:Get("honey_given") == 1 and "./pie_baked.png" or nil,
                 look = function() return game:Get("honey_given") == 1 and "hero_pie_baked" or "hero_pie_look" end,
                 wrong = { honey = "hero_pie_honey" } }),
         -- drawn in the kitchen's picture
-        Thing({ name = "window", x = 326, y = 66, depth = 60, look = "hero_kitchenwindow_look" }),
-        Thing({ name = "jars", x = 500, y = 56, depth = 60 }),
-        Thing({ name = "dresser", x = 300, y = 244, depth = 244 }),
-        Thing({ name = "table", x = 330, y = 370, depth = 370, look = "hero_kitchentable_look" }),
-        Thing({ name = "cat", image = "./cat.png", x = 180, y = 352, depth = 396,
+        Thing({ name = "window", look = "hero_kitchenwindow_look" }),
+        Thing({ name = "jars" }),
+        Thing({ name = "dresser" }),
+        Thing({ name = "table", look = "hero_kitchentable_look" }),
+        Thing({ name = "cat",
                 wrong = { broom = "hero_cat_broom", rod = "hero_cat_rod", smoketorch = "hero_cat_torch", honey = "hero_cat_honey" } }),
         Watcher(),
     },

@@ -18,8 +18,7 @@ local function Arrive(hero)
 end
 
 local function FrontDoor()
-    local spec = Thing({ name = "frontdoor", image = doorOpen and "./frontdoor_open.png" or "./frontdoor.png",
-                         x = 1330, y = 236, depth = 300,
+    local spec = Thing({ name = "frontdoor", image = doorOpen and "./frontdoor_open.png" or nil,
                          wrong = { note = "hero_frontdoor_note", rod = "hero_frontdoor_rod" },
         use = function(item, hero, self)
             if item ~= "key" then return false end
@@ -45,7 +44,7 @@ local function FrontDoor()
 end
 
 local function Letterbox()
-    return Thing({ name = "letterbox", image = "./letterbox.png", x = 1230, y = 310, depth = 420,
+    return Thing({ name = "letterbox",
         wrong = { key = "hero_letterbox_key" },
         click = function(hero, self)
             hero:StartProc(function(h)
@@ -65,7 +64,7 @@ local function Letterbox()
 end
 
 local function Hare()
-    return Thing({ name = "hare", image = "./hare.png", x = 1480, y = 350, depth = 414,
+    return Thing({ name = "hare",
         click = function(hero, self)
             if game:Get("has_key") == 1 then
                 Remark(hero, "hero_hare_done")
@@ -83,7 +82,7 @@ end
 
 -- The well: a glint far down; the fishing rod reaches it (a find the story does not need).
 local function Well()
-    return Thing({ name = "well", image = "./well.png", x = 240, y = 250, depth = 420,
+    return Thing({ name = "well",
         look = function() return game:Get("found_award_well") == 1 and "hero_well_empty" or "hero_well_look" end,
         wrong = { jar = "hero_well_jar", broom = "hero_well_broom", kite = "hero_well_kite" },
         use = function(item, hero, self)
@@ -118,21 +117,20 @@ local actors = {
     Plane("hedge2", "./lane_hedge.png", 1.3, 900, 500),
     Plane("hedge3", "./lane_hedge.png", 1.3, 900, 1000),
     Plane("hedge4", "./lane_hedge.png", 1.3, 900, 1500),
-    doorOpen and HeroSpec(1380, 430, Enter) or HeroSpec(240, 460, Enter, Arrive),
+    doorOpen and HeroSpec("hall", Enter) or HeroSpec("start", Enter, Arrive),
     FrontDoor(),
     Letterbox(),
     Hare(),
-    Thing({ name = "frog", image = "./frog.png", x = 1160, y = 346, depth = 410,
+    Thing({ name = "frog",
             wrong = { key = "hero_frog_key", rod = "hero_frog_rod" },
             look = "hero_frog_look" }),
-    Thing({ name = "flowerpot", image = "./flowerpot.png", x = 1530, y = 360, depth = 410,
-            wrong = { jar = "hero_flowerpot_jar" } }),
+    Thing({ name = "flowerpot", wrong = { jar = "hero_flowerpot_jar" } }),
     Well(),
-    Thing({ name = "signpost", image = "./signpost.png", x = 660, y = 270, depth = 420 }),
+    Thing({ name = "signpost" }),
     -- drawn in the lane's picture: the fence along it and the house's lit windows
-    Thing({ name = "fence", x = 0, y = 290, depth = 300, at_once = true }),
-    Thing({ name = "window", x = 1126, y = 186, depth = 300, look = "hero_lanewindow_look" }),
-    Thing({ name = "window2", x = 1456, y = 186, depth = 300, look = "hero_lanewindow_look" }),
+    Thing({ name = "fence", at_once = true }),
+    Thing({ name = "window", look = "hero_lanewindow_look" }),
+    Thing({ name = "window2", look = "hero_lanewindow_look" }),
     Effect("chimney_smoke", "particles/smoke.lua", 1500, 70, 5),
     FlyingBird("bird", 120, 1.6, 1600, 200),
     Scenery("leaf", "quest/shared/scenery/leaf_fall", 700, 240, 420),

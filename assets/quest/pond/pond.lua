@@ -46,7 +46,7 @@ end
 -- Tobin's kite in the willow: gone from the tree once the broom brought it down.
 local function Kite()
     local function Down() return game:Get("kite_down") == 1 end
-    return Thing({ name = "kite", image = Down() and "" or "./kite.png", x = 600, y = 120, depth = 200, gone = Down,
+    return Thing({ name = "kite", image = Down() and "" or nil, gone = Down,
         look = "hero_kite_look",
         wrong = { rod = "hero_kite_rod", twine = "hero_kite_twine", torch = "hero_kite_torch", smoketorch = "hero_kite_torch" },
         use = function(item, hero, self)
@@ -63,8 +63,7 @@ local function Kite()
 end
 
 local function Reeds()
-    return Thing({ name = "reeds", image = game:Get("has_reeds") == 1 and "./reeds_cut.png" or "./reeds.png",
-                   x = 60, y = 360, depth = 460,
+    return Thing({ name = "reeds", image = game:Get("has_reeds") == 1 and "./reeds_cut.png" or nil,
         click = function(hero, self)
             if game:Get("has_reeds") == 1 then
                 Remark(hero, "hero_reeds_cut")
@@ -77,7 +76,7 @@ end
 
 -- The water: the rod in hand, the fishing game opens; it ends with what was caught.
 local function Water()
-    return Thing({ name = "water", image = "./water.png", x = 60, y = 310, depth = 310,
+    return Thing({ name = "water",
         look = function() return game:Get("thimble_found") == 1 and "hero_water_done" or "hero_water_look" end,
         wrong = { jar = "hero_water_jar", broom = "hero_water_broom", kite = "hero_water_kite", smoketorch = "hero_water_torch" },
         use = function(item, hero, self)
@@ -108,13 +107,13 @@ scene_spec = {
     bg_image = "./pond_bg.png",
     ground = "./pond",
     actorlist = {
-        HeroSpec(80, 480, Enter, SpeakOnFirstVisit("told_pond", "hero_pond_intro")),
+        HeroSpec("start", Enter, SpeakOnFirstVisit("told_pond", "hero_pond_intro")),
         Tobin(),
         Kite(),
         Reeds(),
         Water(),
-        Thing({ name = "willow", x = 540, y = 80, depth = 150, wrong = { broom = "hero_willow_broom" } }),
-        Exit({ name = "gardenpath", image = "./gardenpath.png", x = 0, y = 440, depth = 440, to = "garden" }),
+        Thing({ name = "willow", wrong = { broom = "hero_willow_broom" } }),
+        Exit({ name = "gardenpath", to = "garden" }),
         Effect("fireflies", "particles/fireflies.lua", 0, 0, 600),
         Scenery("ripple1", "quest/shared/scenery/ripple", 150, 350, 305),
         Scenery("ripple2", "quest/shared/scenery/ripple", 420, 385, 305),

@@ -5,8 +5,7 @@ local function Enter(hero)
 end
 
 local function Clock()
-    return Thing({ name = "clock", image = game:Get("clock_open") == 1 and "./clock_open.png" or "./clock.png",
-                   x = 520, y = 60, depth = 290,
+    return Thing({ name = "clock", image = game:Get("clock_open") == 1 and "./clock_open.png" or nil,
         wrong = { key = "hero_wclock_key", broom = "hero_wclock_broom", specs = "hero_wclock_specs" },
         click = function(hero, self)
             if game:Get("clock_open") == 1 then
@@ -38,7 +37,7 @@ end
 -- Grandmother's lantern, cold: the hills will want a light.
 local function Lantern()
     local function Taken() return game:Get("has_lantern") == 1 end
-    return Thing({ name = "lantern", image = Taken() and "" or "./lantern.png", x = 230, y = 232, depth = 330, gone = Taken,
+    return Thing({ name = "lantern", image = Taken() and "" or nil, gone = Taken,
                    wrong = { smoketorch = "hero_lantern_torch" },
         click = function(hero, self)
             TakeOnce(hero, self, "lantern", "", "hero_lantern_take")
@@ -50,17 +49,16 @@ scene_spec = {
     bg_image = "./workshop_bg.png",
     ground = "./workshop",
     actorlist = {
-        HeroSpec(720, 440, Enter, function(hero)
+        HeroSpec("start", Enter, function(hero)
             if not FirstVisitNow("told_workshop") then return end
             Busy(hero)
             WaitSteps(40)
             Scene(hero, "hero_workshop_intro", hero, "hero_workshop_intro2")
             Free(hero)
         end),
-        Exit({ name = "gardendoor", image = "./gardendoor.png", x = 692, y = 102, depth = 300, to = "garden",
-               sound = "audio/sfx/door_open.ogg" }),
+        Exit({ name = "gardendoor", to = "garden", sound = "audio/sfx/door_open.ogg" }),
         Clock(),
-        Thing({ name = "plans", image = "./plans.png", x = 360, y = 200, depth = 200,
+        Thing({ name = "plans",
                 click = function(hero)
                     Remark(hero, "hero_plans_look")
                     Diary("diary_plans")
@@ -68,15 +66,15 @@ scene_spec = {
                 end }),
         Lantern(),
         Scenery("candle_flame", "quest/shared/scenery/candle", 100, 270, 301),
-        Thing({ name = "bench", x = 40, y = 300, depth = 320, wrong = { broom = "hero_bench_broom" } }),
+        Thing({ name = "bench", wrong = { broom = "hero_bench_broom" } }),
         -- drawn in the workshop's picture (the candle's flame is scenery of its own)
-        Thing({ name = "window", x = 56, y = 66, depth = 60, look = "hero_workshopwindow_look" }),
-        Thing({ name = "halfkite", x = 108, y = 58, depth = 70 }),
-        Thing({ name = "toolrack", x = 248, y = 58, depth = 60 }),
-        Thing({ name = "seedbox", x = 58, y = 268, depth = 300 }),
-        Thing({ name = "candle", x = 88, y = 242, depth = 305 }),
-        Thing({ name = "pots", x = 148, y = 258, depth = 300 }),
-        Thing({ name = "drawers", x = 468, y = 208, depth = 300 }),
+        Thing({ name = "window", look = "hero_workshopwindow_look" }),
+        Thing({ name = "halfkite" }),
+        Thing({ name = "toolrack" }),
+        Thing({ name = "seedbox" }),
+        Thing({ name = "candle" }),
+        Thing({ name = "pots" }),
+        Thing({ name = "drawers" }),
         Watcher(),
     },
 }

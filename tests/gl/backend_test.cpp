@@ -226,12 +226,16 @@ TEST_F(GLTest, OptionsReadBackAsStored) {
     EXPECT_TRUE(renderer->GetTextureSquareFlag());
 }
 
-TEST_F(GLTest, FillRectOutsideTheViewportFillsNothing) {
+TEST_F(GLTest, FillRectOutsideTheViewportOrTheClippingRectangleFillsNothing) {
     BeginFrame(kGrey);
     renderer->PushViewport(TRect(100, 50, 200, 150));
     renderer->FillRect(TURect(150, 150, 160, 160), TColor(1, 0, 0, 1));
     renderer->PopViewport();
     for (TPoint p : {TPoint(225, 175), TPoint(199, 149), TPoint(250, 200)})
+        EXPECT_TRUE(ColourNear(Pixel(p.x, p.y), 100, 150, 200)) << p.x << "," << p.y;
+    renderer->SetClippingRectangle(TURect(0, 0, 0, 0));  // as the display's first frame has it
+    renderer->FillRect(TURect(0, 0, kWidth, kHeight), TColor(1, 0, 0, 1));
+    for (TPoint p : {TPoint(0, 0), TPoint(kWidth / 2, kHeight / 2), TPoint(kWidth - 1, kHeight - 1)})
         EXPECT_TRUE(ColourNear(Pixel(p.x, p.y), 100, 150, 200)) << p.x << "," << p.y;
     EndFrame();
 }

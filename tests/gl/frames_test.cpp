@@ -166,7 +166,7 @@ TEST_F(GLTest, EndDrawWithoutPresentingDrawsNoCursor) {
     EXPECT_TRUE(ColourNear(Pixel(52, 52), 0, 0, 0));
 }
 
-TEST_F(GLTest, TextureFillRectAndClearUseTheScratchSurface) {
+TEST_F(GLTest, TextureFillRectAndClearChangeOnlyTheTexture) {
     auto texture = SolidTexture(64, 64, true, TColor32(0, 255, 0, 255));
     BeginFrame(kGrey);
     DrawQuad(TRect(0, 0, 640, 480), kRed);

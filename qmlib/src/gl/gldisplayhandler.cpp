@@ -927,10 +927,14 @@ void TGLDisplayHandler::FillRect(int32_t left, int32_t top, int32_t right, int32
 }
 
 // A fill of the screen in 2-D overwrites the rectangle cut to the clipping rectangle, blending
-// nothing: a clear of that box gives the same pixels, far faster in a software rasteriser.
+// nothing: a clear of that box gives the same pixels, far faster in a software rasteriser. An
+// empty box changes no pixel and is not cleared: Mesa clears through an empty scissor box by
+// drawing, with shaders it compiles for that first (some 10 ms in the display's first frame,
+// before any clipping rectangle is set).
 void TGLDisplayHandler::ClearScreenRect(TRect const& rect, TColor const& colour) {
     TRect box;
     box.Intersect(rect, TRect(mClipRect));
+    if (box.IsEmpty()) return;
     SetScissorBox(box);
     glClearColor(colour.r, colour.g, colour.b, colour.a);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -43,10 +43,11 @@ void ShowSystemCursor(bool show) {
     if (TPlatformBase* platform = TPlatformBase::GetInstance()) platform->ShowSystemCursor(show);
 }
 
-// The hosts alive now, so that the platform's teardown can close them while it still can.
+// The hosts alive now, so that the platform's teardown can close them while it still can. Never
+// destroyed: a host held by a static object may go after every other static.
 std::set<TFlashHostData*>& LiveHosts() {
-    static std::set<TFlashHostData*> hosts;
-    return hosts;
+    static auto* hosts = new std::set<TFlashHostData*>;
+    return *hosts;
 }
 
 // A page variable is read through one decoding of its escapes: each escape of the address but the

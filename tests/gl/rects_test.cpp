@@ -85,9 +85,9 @@ TEST_F(RectsTest, SetsOfRectanglesMatchOneFanPerCall) {
     }
 }
 
-// Runs long enough to reach the rasteriser in two halves (a screen of text), as one set of
-// rectangles and as fans joined into one run of triangles: overlapping and translucent, so that
-// a rectangle lost, doubled or drawn out of order at the seam between the halves shows.
+// Runs of a screen of text's length, as one set of rectangles and as fans joined into one run of
+// triangles, which goes to the GL in several pieces: overlapping and translucent, so that a
+// rectangle lost, doubled or drawn out of order at a seam between pieces shows.
 TEST_F(RectsTest, LongRunsMatchOneFanPerCall) {
     std::vector<TTransformedLitVert> corners(2501 * 4);
     for (unsigned i = 0; i < 2501; ++i) {

@@ -28,11 +28,6 @@ constexpr float kPi = 3.14159265358979f;
 // size (a run of rectangles goes as GL_QUADS, whose pieces always hold whole rectangles).
 constexpr size_t kBatchPieceVertices = 4092;
 
-// A run of this many primitives or more goes to the rasteriser in two halves (DrawRun): setting
-// up its second half takes longer than waking the rasteriser's threads for the first. A screen
-// of text is some 2,500 rectangles; the hall's runs hold fewer than a hundred.
-constexpr size_t kLongRunPrimitives = 1024;
-
 GLenum PrimitiveFor(TRenderer::EDrawType type) {
     static GLenum const kDrawTypes[8] = {GL_POINTS,    GL_POINTS,         GL_LINES,        GL_LINE_STRIP,
                                          GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_QUADS};
@@ -701,7 +696,6 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     glVertexPointer(3, GL_FLOAT, stride, &verts[0].x);
     glTexCoordPointer(2, GL_FLOAT, stride, &verts[0].u);
     DrawRun(verts.size(), key.rects);
-    StartRasterisingEarly(verts, key.rects);
     if (texelsAsTheyAre)
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     else
@@ -717,57 +711,20 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
     mWrapV = wrapV;
 }
 
-// The rasteriser's threads wait while this thread sets up a run's primitives, and this thread
-// waits while they fill them in. A long run is therefore handed over in two halves: the threads
-// fill the first half while the second is set up. The pixels are the same, drawn in the same
-// order.
+// A run of rectangles goes as GL_QUADS, one of triangles in pieces of kBatchPieceVertices. The
+// frame goes to the rasteriser's threads only at its end, in one hand-over: Mesa's software
+// rasteriser wakes every one of its threads for each hand-over and lets none of them start
+// before all are awake, so a flush in the middle of the frame (to have the threads fill the
+// background or the first half of a long run while this thread sets up the rest) costs a second
+// waking of them all, which on a machine whose every core has a rasteriser thread outweighs the
+// overlap it buys.
 void TGLDisplayHandler::DrawRun(size_t vertices, bool rects) {
-    size_t const primitives = vertices / (rects ? 4 : 3);
-    if (primitives < kLongRunPrimitives) {
-        DrawRunPart(0, vertices, rects);
+    if (rects) {
+        glDrawArrays(GL_QUADS, 0, GLsizei(vertices));
         return;
     }
-    size_t const whole = rects ? 4 : 6;  // a rectangle; two triangles, which may form one
-    size_t const half = vertices / 2 / whole * whole;
-    DrawRunPart(0, half, rects);
-    glFlush();
-    DrawRunPart(half, vertices, rects);
-}
-
-// A run of rectangles goes as GL_QUADS, one of triangles in pieces of kBatchPieceVertices.
-void TGLDisplayHandler::DrawRunPart(size_t first, size_t end, bool rects) {
-    if (rects) {
-        glDrawArrays(GL_QUADS, GLint(first), GLsizei(end - first));
-        return;
-    }
-    for (; first < end; first += kBatchPieceVertices)
-        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, end - first)));
-}
-
-// A frame is handed to the rasteriser only at its end, so its threads wait while this thread
-// steps and draws the rest of it. The first run in a frame that covers half the screen (its
-// background, as a rule) is handed over at once and rasterised while the rest is drawn; the
-// pixels are the same, and later draws follow it in order.
-void TGLDisplayHandler::StartRasterisingEarly(std::vector<TBatchVert> const& verts, bool rects) {
-    if (mEarlyFlushDone || mRenderTarget) return;
-    if (RunArea(verts, rects) * 2 < double(mDisplay.width) * double(mDisplay.height)) return;
-    mEarlyFlushDone = true;
-    glFlush();
-}
-
-// The area a run covers, its overlaps counted twice: rectangles of four corners, or triangles.
-double TGLDisplayHandler::RunArea(std::vector<TBatchVert> const& verts, bool rects) {
-    double area = 0;
-    if (rects) {
-        for (size_t i = 0; i + 3 < verts.size(); i += 4)
-            area += std::fabs(double(verts[i + 2].x - verts[i].x) * double(verts[i + 2].y - verts[i].y));
-        return area;
-    }
-    for (size_t i = 0; i + 2 < verts.size(); i += 3) {
-        TBatchVert const &a = verts[i], &b = verts[i + 1], &c = verts[i + 2];
-        area += std::fabs(double(b.x - a.x) * double(c.y - a.y) - double(c.x - a.x) * double(b.y - a.y)) / 2;
-    }
-    return area;
+    for (size_t first = 0; first < vertices; first += kBatchPieceVertices)
+        glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(std::min(kBatchPieceVertices, vertices - first)));
 }
 
 // With indices the primitives come from glDrawElements, otherwise from the array in order.

@@ -209,12 +209,8 @@ private:
     bool TrimToShownTexels(TTransformedLitVert* corners) const;
     void DrawBatch(TBatchKey const& key, std::vector<TBatchVert> const& verts, bool white);
     void DrawRun(size_t vertices, bool rects);
-    void DrawRunPart(size_t first, size_t end, bool rects);
-    void StartRasterisingEarly(std::vector<TBatchVert> const& verts, bool rects);
-    static double RunArea(std::vector<TBatchVert> const& verts, bool rects);
     std::vector<TBatchVert> mBatch;    // the pending run, as triangles
     bool mBatchWhite = true;           // every vertex of the pending run is opaque white
-    bool mEarlyFlushDone = false;      // this frame's background went to the rasteriser early
     std::vector<TBatchVert> mDrawing;  // the run being drawn (kept for its capacity)
     TBatchKey mBatchKey;
 

@@ -151,7 +151,6 @@ bool TGLDisplayHandler::BindFrameSurface() {
 
 bool TGLDisplayHandler::BeginDraw(bool copyFront) {
     FlushBatch();
-    mEarlyFlushDone = false;
     bool const wasOn = mFrameSurfaceOn;
     ChooseFrameSurface();
     if (!copyFront || mFrameSurfaceOn != wasOn) {

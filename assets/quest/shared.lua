@@ -314,7 +314,8 @@ function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
 
 -- A thing in a room: where it stands, as the room's layout table has it (`layout[name]`, which
 -- tools/assetgen writes with the room's art: x and y of its picture's top-left corner, its depth
--- and its picture; `image` replaces the picture, "" for none), its name when pointed at, what the hero says when she looks at it ("hero_<name>_look" unless `look` says otherwise, a
+-- and its picture; `image` replaces the picture, "" for none), its name when pointed at, what
+-- the hero says when she looks at it ("hero_<name>_look" unless `look` says otherwise, a
 -- function may choose), and what happens when an item is held out to it: `use(item, hero, self)`
 -- takes the items it wants (true when it did); any other item gets the pair's own line from
 -- `wrong` (item -> label), else the item's own line. `click(hero, self)` replaces the look

@@ -158,7 +158,8 @@ void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vec
 
 void WriteLayout(fs::path const& assets, std::string const& room, std::vector<Placed> const& things) {
     std::string text = "-- written by tools/assetgen: where the props and doors of the " + room +
-                       " stand (the top left\n-- corner of each picture or click zone), the depth each is drawn at and its picture.\n"
+                       " stand (the top left\n"
+                       "-- corner of each picture or click zone), the depth each is drawn at and its picture.\n"
                        "layout = {\n";
     for (Placed const& p : things) {
         text += "    " + p.name + " = { x = " + std::to_string(p.x) + ", y = " + std::to_string(p.y) +

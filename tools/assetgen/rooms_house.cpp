@@ -101,7 +101,8 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     Box(lane, 0, 344, 1000, 354, Rgba{170, 130, 90, 255}, kOutline, 2);
     constexpr int doorRight = kLaneDoorX + kLaneDoorW;
     std::vector<int> const windows = HouseFront(lane, 1080, 1600, kLaneEaves, 400, true, kLaneDoorX, doorRight);
-    lane.Rect(kLaneDoorX, kLaneDoorY, doorRight, kLaneDoorY + kLaneDoorH, kOutline);  // the door's frame; the door is an actor
+    // the door's frame; the door is an actor
+    lane.Rect(kLaneDoorX, kLaneDoorY, doorRight, kLaneDoorY + kLaneDoorH, kOutline);
     Box(lane, kLaneDoorX - 20, 396, doorRight + 20, 412, kStoneGrey, kOutline, 2);  // the doorstep
     Save(lane, assets / "quest/lane/lane_bg.png");
 
@@ -114,8 +115,10 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     }
     Save(hedge, assets / "quest/lane/lane_hedge.png");
 
-    Save(Door(kLaneDoorW, kLaneDoorH, false, Rgba{40, 90, 80, 255}, Rgba{190, 160, 110, 255}), assets / "quest/lane/frontdoor.png");
-    Save(Door(kLaneDoorW, kLaneDoorH, true, Rgba{40, 90, 80, 255}, Rgba{200, 170, 120, 255}), assets / "quest/lane/frontdoor_open.png");
+    Save(Door(kLaneDoorW, kLaneDoorH, false, Rgba{40, 90, 80, 255}, Rgba{190, 160, 110, 255}),
+         assets / "quest/lane/frontdoor.png");
+    Save(Door(kLaneDoorW, kLaneDoorH, true, Rgba{40, 90, 80, 255}, Rgba{200, 170, 120, 255}),
+         assets / "quest/lane/frontdoor_open.png");
     Canvas letterbox(50, 110);
     Box(letterbox, 21, 40, 29, 110, kWood, kOutline, 2);
     Box(letterbox, 2, 4, 48, 46, Rgba{180, 40, 40, 255}, kOutline, 3);

@@ -166,8 +166,10 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
 
     Save(Gate(false), assets / "quest/garden/gate.png");
     Save(Gate(true), assets / "quest/garden/gate_open.png");
-    Save(Door(kBackDoorW, kBackDoorH, false, Rgba{120, 70, 30, 255}, Rgba{150, 110, 70, 255}), assets / "quest/garden/backdoor.png");
-    Save(Door(kShedDoorW, kShedDoorH, false, Rgba{110, 120, 90, 255}, Rgba{60, 50, 40, 255}), assets / "quest/garden/sheddoor.png");
+    Save(Door(kBackDoorW, kBackDoorH, false, Rgba{120, 70, 30, 255}, Rgba{150, 110, 70, 255}),
+         assets / "quest/garden/backdoor.png");
+    Save(Door(kShedDoorW, kShedDoorH, false, Rgba{110, 120, 90, 255}, Rgba{60, 50, 40, 255}),
+         assets / "quest/garden/sheddoor.png");
     Save(Door(kShedDoorW, kShedDoorH, true, Rgba{110, 120, 90, 255}, Rgba{230, 200, 140, 255}),
          assets / "quest/garden/sheddoor_open.png");
     // the shed door's lock: a brass plate with three dials
@@ -329,7 +331,7 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     constexpr int benchFoot = kBenchY + 22;
     Box(c, kBenchX, kBenchY, kBenchX + kBenchW, benchFoot, kWood, kOutline, 3);
     for (int x : {kBenchX + 10, kBenchX + kBenchW - 30}) Box(c, x, benchFoot, x + 18, 410, kDarkWood, kOutline, 2);
-    Box(c, kSeedBoxX, kSeedBoxY, kSeedBoxX + 70, kBenchY, Rgba{190, 80, 70, 255}, kOutline, 2);  // a box of seed packets
+    Box(c, kSeedBoxX, kSeedBoxY, kSeedBoxX + 70, kBenchY, Rgba{190, 80, 70, 255}, kOutline, 2);  // seed packets
     for (int i = 0; i < 4; ++i)
         Box(c, kPotsX + i * 40, kPotsY, kPotsX + 30 + i * 40, kBenchY, Rgba{230, 220, 170, 255}, kOutline, 2);
     // drawers of seeds and a half-made lantern kite hanging from the beam

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "linux/audiooutputclose.h"
 #include "sound/sound.h"
 #include "sound_fixture.h"
 
@@ -47,7 +49,29 @@ protected:
         delete manager;  // closes the device, which completes the file
         exit(0);
     }
+
+    // In the child: the output opened and closed as the game leaves, the program's statics
+    // skipped as the game's end skips them.
+    void OpenAndLeaveThroughTheWaveDriver() {
+        std::string conf = mRoot + "/alsoft.conf";
+        std::ofstream(conf) << "[wave]\nfile = " << RecordingPath(getppid()) << "\n";
+        setenv("ALSOFT_CONF", conf.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        auto* manager = new TSoundManager;
+        manager->Init();
+        if (!manager->HasOutput()) _exit(2);
+        usleep(100000);
+        delete manager;
+        qmFinishAudioOutputCloseBeforeLeaving();
+        _exit(0);
+    }
 };
+
+uint32_t U32At(std::string const& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + size_t(i)]);
+    return v;
+}
 
 // The recording's 16-bit samples, both channels interleaved.
 std::vector<int> SamplesOfRecording(std::string const& path) {
@@ -84,6 +108,22 @@ TEST_F(WaveOutputTest, APlayedToneIsHeardAtItsGroupsVolume) {
     EXPECT_GE(started, 0.25);
     EXPECT_GE(heardAt, started);
     EXPECT_LT(heardAt, started + 0.2);
+}
+
+// The wave driver completes its file (the lengths in its header) as it closes: the game's end,
+// which does not wait for the null output's close, still waits for this one.
+TEST_F(WaveOutputTest, TheRecordingIsCompleteWhenTheGameLeaves) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string recording = RecordingPath(getpid());
+    EXPECT_EXIT(OpenAndLeaveThroughTheWaveDriver(), testing::ExitedWithCode(0), "");
+    std::ifstream in(recording, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(recording.c_str());
+    size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_GT(bytes.size(), data + 8);
+    EXPECT_EQ(U32At(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(U32At(bytes, data + 4), bytes.size() - data - 8);
 }
 
 }  // namespace

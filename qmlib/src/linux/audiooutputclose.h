@@ -10,3 +10,8 @@ void qmCloseAudioOutputInBackground(void* context, void* device);
 
 // Waits until a close begun above has finished; returns at once when none runs.
 void qmFinishAudioOutputClose();
+
+// The wait before the process may leave: as above, except for the null output, whose close a
+// process that ends meanwhile may cut short (the next output opened, or the program's statics
+// going, still wait for it).
+void qmFinishAudioOutputCloseBeforeLeaving();

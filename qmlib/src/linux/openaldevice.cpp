@@ -4,6 +4,7 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -19,6 +20,7 @@ namespace {
 // std::thread must never be destroyed.
 struct TClosingThread {
     std::thread thread;
+    bool playsNowhere = false;  // the output being closed is the null one
     ~TClosingThread() { Finish(); }
     void Finish() {
         if (thread.joinable()) thread.join();
@@ -34,6 +36,14 @@ TClosingThread& ClosingThread() {
 
 namespace {
 
+// OpenAL Soft's null output: it plays nowhere, so its close finishes nothing that outlives the
+// process, while its mixer sleeps through it uninterruptibly (the refresh rate a context asks
+// for does not shorten that sleep). The default device's own name is asked for the driver's.
+bool PlaysNowhere(void* device) {
+    char const* name = device ? alcGetString(static_cast<ALCdevice*>(device), ALC_ALL_DEVICES_SPECIFIER) : nullptr;
+    return name && std::strcmp(name, "No Output") == 0;
+}
+
 void CloseAudioOutput(void* context, void* device) {
     // The last context's destruction stops the device: that is the wait.
     alcDestroyContext(static_cast<ALCcontext*>(context));
@@ -44,6 +54,7 @@ void CloseAudioOutput(void* context, void* device) {
 
 void qmCloseAudioOutputInBackground(void* context, void* device) {
     qmFinishAudioOutputClose();
+    ClosingThread().playsNowhere = PlaysNowhere(device);
     try {
         ClosingThread().thread = std::thread(CloseAudioOutput, context, device);
     } catch (std::system_error const&) {
@@ -52,6 +63,10 @@ void qmCloseAudioOutputInBackground(void* context, void* device) {
 }
 
 void qmFinishAudioOutputClose() { ClosingThread().Finish(); }
+
+void qmFinishAudioOutputCloseBeforeLeaving() {
+    if (!ClosingThread().playsNowhere) ClosingThread().Finish();
+}
 
 TSoundManagerData::TSoundManagerData() {
     qmFinishAudioOutputClose();

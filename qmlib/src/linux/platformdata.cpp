@@ -115,7 +115,7 @@ TPlatformData::~TPlatformData() {
     qmRemoveQuitSignals();
     if (mHoldsUserFolder) TUserFolderLock::Release();
     // The audio device has been closing while the window and the renderer went down.
-    qmFinishAudioOutputClose();
+    qmFinishAudioOutputCloseBeforeLeaving();
 }
 
 // The copy that runs keeps the screen and the focus: the refusal shows no window (a full-screen

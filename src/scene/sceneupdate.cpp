@@ -43,6 +43,8 @@ void tScene::Update() {
     }
     if (m_bPopupPending) ShowPopup();
     UpdateVolume();
+    // While a movie plays the scene waits: no request is carried out and no actor steps, so a
+    // script that shows a movie goes on after its end.
     if (!g_FlashMinder.IsActive()) {
         CarryOutRequests();
         StepActors();

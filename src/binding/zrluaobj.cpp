@@ -200,3 +200,23 @@ void zrLuaTable::setenumvalue(char const* name, int value) {
     }
     lua_pop(L, 1);
 }
+
+void zrLuaTable::setstringvalue(char const* name, str const& value) {
+    lua_State* L = m_lua.state();
+    push();
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, value.c_str());
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}
+
+void zrLuaTable::copyfield(char const* name, zrLuaTable const& from) {
+    lua_State* L = m_lua.state();
+    push();
+    if (lua_istable(L, -1)) {
+        from.getfield(name);
+        lua_setfield(L, -2, name);
+    }
+    lua_pop(L, 1);
+}

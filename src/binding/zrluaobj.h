@@ -75,4 +75,7 @@ private:
     auto readfield(char const* name, Reader reader) const;
     template <typename Reader>
     auto readfield(int index, Reader reader) const;
+    // Pushes the table, and when it is one stores what the pusher pushes under the name.
+    template <typename Pusher>
+    void writefield(char const* name, Pusher pusher);
 };

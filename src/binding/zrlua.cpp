@@ -64,7 +64,8 @@ int zrLua::tointeger(int index) {
 int zrLua::callfield(zrLuaObj const* object, char const* field, int nargs, char const* what, int absent) {
     if (object) {
         object->PushSelfOnto(*this);
-        lua_getfield(m_L, -1, field);
+        if (lua_istable(m_L, -1)) lua_getfield(m_L, -1, field);
+        else lua_pushnil(m_L);  // a handle whose value is no table has no handlers
         lua_remove(m_L, -2);
     } else {
         lua_getglobal(m_L, field);

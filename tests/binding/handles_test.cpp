@@ -156,6 +156,12 @@ TEST_F(BindingTest, CallFieldCallsAHandlerProtectedAndGivesItsResult) {
             EXPECT_NE(gShownErrors[0].body.find(c.error), std::string::npos) << gShownErrors[0].body;
         }
     }
+    // A handle whose value is no table has no handlers (and raises no error outside protection).
+    lua_pushnumber(L, 5);
+    zrLuaObj number(L, "n");
+    lua_pushnumber(L, 1);
+    EXPECT_EQ(L.callfield(&number, "on_click", 1, "the click", 3), 3);
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(FileSystemTest, LaterArchiveWinsAndLooseFileBeatsEveryArchive) {
     str location = TFile::TranslateResource("x.png", true);
     int index = -1;
     ASSERT_EQ(sscanf(location.c_str(), "@%d:", &index), 1);
-    EXPECT_EQ(TFlatFile::mFlatFiles.at(index), str("::assets/b.qmp"));
+    EXPECT_EQ(TFlatFile::mFlatFiles.at(index).name, str("::assets/b.qmp"));
     // Archive entries are read-only.
     TFile file;
     EXPECT_FALSE(file.Open("x.png", kFileWrite));
@@ -127,6 +127,20 @@ TEST_F(FileSystemTest, ArchiveShrunkAfterTheScanReadsWhatIsThere) {
     char buffer[8];
     EXPECT_EQ(file.Read(buffer, 8), 4u);  // the bytes really read, not the table's length
     EXPECT_TRUE(file.AtEOF());
+}
+
+// A rebuild renames a new archive over the one a running game scanned; the game goes on reading
+// its entries from the archive it scanned, not from the new one at the old table's offsets
+// (where a script came out as other bytes and failed to compile).
+TEST_F(FileSystemTest, ArchiveReplacedAfterTheScanIsStillReadAsScanned) {
+    std::string const script = "MakeDialog {\n    Panel(420, 220, \"gfx/popup_bg\", {}),\n}\n";
+    PackEntries("assets/data.qmp", {{"gfx/a.png", "picture"}, {"scripts/pause.lua", script}});
+    TFile::ScanForResources();
+    PackEntries("assets/data.qmp", {{"gfx/a.png", std::string(300, 'p')}, {"gfx/b.png", "more"},
+                                    {"scripts/pause.lua", "-- other\n" + script}});
+    EXPECT_EQ(ReadAll("scripts/pause.lua"), script);
+    EXPECT_EQ(ReadAll("scripts/pause.lua", kFileReadText), script);
+    EXPECT_EQ(ReadAll("gfx/a.png"), "picture");
 }
 
 TEST_F(FileSystemTest, MemoryFilesReadAndUnregister) {

@@ -83,6 +83,32 @@ void qmRemoveFile(str const& path) {
     unlink(path.c_str());
 }
 
+int qmOpenForReadingAt(str const& path) {
+    return path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+unsigned long qmReadAt(int handle, void* buffer, unsigned long count, unsigned long offset) {
+    auto out = static_cast<char*>(buffer);
+    unsigned long done = 0;
+    while (handle >= 0 && done < count) {
+        ssize_t got = pread(handle, out + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+unsigned long qmSizeOf(int handle) {
+    struct stat info;
+    return handle >= 0 && fstat(handle, &info) == 0 && info.st_size > 0 ? static_cast<unsigned long>(info.st_size) : 0;
+}
+
+void qmCloseHandle(int handle) {
+    if (handle >= 0)
+        close(handle);
+}
+
 std::vector<TFolderEntry> qmListFolder(str const& path) {
     std::vector<TFolderEntry> entries;
     TDirectorySearch search(path.c_str());

@@ -332,4 +332,5 @@ void TFile::AddMemoryFile(str name, void* data, unsigned int size) {
 void TFile::ShutDownFileSystem() {
     TLock lock(gFileSystemLock);
     mResourceMap.clear();
+    TFlatFile::CloseFlatFiles();
 }

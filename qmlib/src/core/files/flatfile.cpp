@@ -9,7 +9,7 @@
 #include "foundation/debug.h"
 #include "foundation/posixfiles.h"
 
-std::vector<str> TFlatFile::mFlatFiles;
+std::vector<TFlatArchive> TFlatFile::mFlatFiles;
 
 namespace {
 
@@ -22,44 +22,60 @@ struct TArchiveEntry {
     long length;
 };
 
-bool ReadInt32(TFile& file, long* value) {
-    unsigned char bytes[4];
-    if (file.Read(bytes, 4) != 4)
-        return false;
-    uint32_t word = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t(bytes[3]) << 24);
-    *value = static_cast<int32_t>(word);
-    return true;
-}
+// Reads the table from the start of the archive on.
+class TTableReader {
+public:
+    explicit TTableReader(TArchiveFile& archive) : mArchive(archive) {}
 
-// False when the table ends before the entry does.
-bool ReadEntry(TFile& file, TArchiveEntry* entry) {
-    unsigned char nameLength;
-    char name[256];
-    if (file.Read(&nameLength, 1) != 1 || file.Read(name, nameLength) != nameLength)
-        return false;
-    if (!ReadInt32(file, &entry->offset) || !ReadInt32(file, &entry->length))
-        return false;
-    entry->name = str(name, nameLength);
-    entry->name.downcase();
-    return true;
-}
+    bool Read(void* buffer, unsigned long count) {
+        if (mArchive.ReadAt(buffer, count, mPosition) != count)
+            return false;
+        mPosition += count;
+        return true;
+    }
+
+    bool ReadInt32(long* value) {
+        unsigned char bytes[4];
+        if (!Read(bytes, 4))
+            return false;
+        uint32_t word = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (uint32_t(bytes[3]) << 24);
+        *value = static_cast<int32_t>(word);
+        return true;
+    }
+
+    // False when the table ends before the entry does.
+    bool ReadEntry(TArchiveEntry* entry) {
+        unsigned char nameLength;
+        char name[256];
+        if (!Read(&nameLength, 1) || !Read(name, nameLength))
+            return false;
+        if (!ReadInt32(&entry->offset) || !ReadInt32(&entry->length))
+            return false;
+        entry->name = str(name, nameLength);
+        entry->name.downcase();
+        return true;
+    }
+
+private:
+    TArchiveFile& mArchive;
+    unsigned long mPosition = 0;
+};
 
 bool LiesInside(TArchiveEntry const& entry, unsigned long archiveSize) {
     return entry.offset >= 0 && entry.length >= 0 &&
            static_cast<unsigned long>(entry.offset) + entry.length <= archiveSize;
 }
 
-// The entries of the table whose data lie wholly inside the file, up to where the table ends;
-// false when the table was cut short or an entry pointed outside the file.
-bool ReadTable(TFile& file, std::vector<TArchiveEntry>* entries) {
-    unsigned long size = file.Size();
+// The entries of the table (after the magic) whose data lie wholly inside the file, up to where
+// the table ends; false when the table was cut short or an entry pointed outside the file.
+bool ReadTable(TTableReader& table, unsigned long size, std::vector<TArchiveEntry>* entries) {
     long count;
-    if (!ReadInt32(file, &count))
+    if (!table.ReadInt32(&count))
         return false;
     bool intact = true;
     for (long i = 0; i < count; ++i) {
         TArchiveEntry entry;
-        if (!ReadEntry(file, &entry))
+        if (!table.ReadEntry(&entry))
             return false;
         if (LiesInside(entry, size))
             entries->push_back(entry);
@@ -80,6 +96,19 @@ bool RefuseNestedArchive(str const& archiveName) {
     return true;
 }
 
+// An entry that takes over its own archive's name would stand for the archive in every later
+// look-up of that name.
+bool NamesItsOwnArchive(std::vector<TArchiveEntry> const& entries, str archiveName) {
+    archiveName.downcase();
+    for (TArchiveEntry const& entry : entries) {
+        if (entry.name == archiveName) {
+            WriteDbg("TFlatFile: %s has an entry of its own name; archive refused", archiveName.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 void TFlatFile::InitFlatFiles(str folder, std::map<str, str>& resourceMap) {
@@ -94,30 +123,42 @@ void TFlatFile::InitFlatFiles(str folder, std::map<str, str>& resourceMap) {
         ReadFlatFile(resourceMap, TFile::ResourceNameOfPath(folder + "/" + name));
 }
 
+// The table and, later, every entry are read through the one file opened here.
 void TFlatFile::ReadFlatFile(std::map<str, str>& resourceMap, str archiveName) {
-    TFile archive;
-    if (RefuseNestedArchive(archiveName) || !archive.Open(archiveName, kFileRead))
+    if (RefuseNestedArchive(archiveName))
         return;
+    std::shared_ptr<TArchiveFile> archive = TArchiveFile::Open(archiveName);
+    if (!archive)
+        return;
+    TTableReader table(*archive);
     char magic[4];
-    if (archive.Read(magic, 4) != 4 || memcmp(magic, "QMPK", 4) != 0) {
+    if (!table.Read(magic, 4) || memcmp(magic, "QMPK", 4) != 0) {
         WriteDbg("TFlatFile: %s is not a QMPK archive", archiveName.c_str());
         return;
     }
     std::vector<TArchiveEntry> entries;
-    if (!ReadTable(archive, &entries))
+    if (!ReadTable(table, archive->Size(), &entries))
         WriteDbg("TFlatFile: damaged archive table in %s, only its %zu whole entries registered",
                  archiveName.c_str(), entries.size());
+    if (NamesItsOwnArchive(entries, archiveName))
+        return;
     int index;
     {
         std::lock_guard<std::mutex> lock(gFlatFilesLock);
         index = static_cast<int>(mFlatFiles.size());
-        mFlatFiles.push_back(archiveName);
+        mFlatFiles.push_back({archiveName, archive});
     }
     for (TArchiveEntry const& entry : entries) {
         if (!entry.name.empty())
             resourceMap[entry.name] =
                 str::getFormatted("@%d:%ld,%ld", index, entry.offset, entry.length);
     }
+}
+
+void TFlatFile::CloseFlatFiles() {
+    std::lock_guard<std::mutex> lock(gFlatFilesLock);
+    for (TFlatArchive& archive : mFlatFiles)
+        archive.file.reset();
 }
 
 TFlatFile::~TFlatFile() {
@@ -133,28 +174,26 @@ bool TFlatFile::Open(str location, eFileMode mode) {
     if (sscanf(location.c_str(), "@%d:%ld,%ld", &index, &offset, &length) != 3 || index < 0 ||
         offset < 0 || length < 0)
         return false;
-    str archiveName;
     {
         std::lock_guard<std::mutex> lock(gFlatFilesLock);
         if (static_cast<size_t>(index) >= mFlatFiles.size())
             return false;
-        archiveName = mFlatFiles[index];
+        mArchive = mFlatFiles[index].file;
     }
-    if (RefuseNestedArchive(archiveName) || !mArchive.Open(archiveName, kFileRead))
+    if (!mArchive)
         return false;
     mMode = mode;
     mOffset = static_cast<unsigned int>(offset);
     mLength = static_cast<unsigned int>(length);
     mPosition = 0;
     mAtEnd = false;
-    SeekArchive();
     return true;
 }
 
 void TFlatFile::Close() {
     mLength = 0;
     mPosition = 0;
-    mArchive.Close();
+    mArchive.reset();
     mAtEnd = true;
 }
 
@@ -163,7 +202,6 @@ void TFlatFile::Unget() {
         return;
     --mPosition;
     mAtEnd = false;
-    SeekArchive();
 }
 
 int TFlatFile::Seek(long offset, eFileSeek origin) {
@@ -171,16 +209,11 @@ int TFlatFile::Seek(long offset, eFileSeek origin) {
     mPosition = EntrySeekTarget(mPosition, mLength, offset, origin, &clamped);
     if (!clamped)
         mAtEnd = false;
-    SeekArchive();
     return 0;
 }
 
-void TFlatFile::SeekArchive() {
-    mArchive.Seek(static_cast<long>(mOffset) + mPosition, kSeekStart);
-}
-
 unsigned long TFlatFile::Read(void* buffer, unsigned long count) {
-    if (!mArchive.IsValid())
+    if (!mArchive)
         return 0;
     unsigned long remaining = mLength - mPosition;
     if (count > remaining) {
@@ -192,7 +225,7 @@ unsigned long TFlatFile::Read(void* buffer, unsigned long count) {
     auto out = static_cast<unsigned char*>(buffer);
     if (mMode == kFileReadText)
         return ReadText(out, count);
-    unsigned long got = mArchive.Read(out, count);
+    unsigned long got = mArchive->ReadAt(out, count, static_cast<unsigned long>(mOffset) + mPosition);
     mPosition += got;
     if (got < count)
         mAtEnd = true;
@@ -204,7 +237,7 @@ unsigned long TFlatFile::ReadText(unsigned char* buffer, unsigned long count) {
     unsigned long stored = 0;
     while (stored < count && mPosition < mLength) {
         unsigned long want = std::min<unsigned long>(count - stored, mLength - mPosition);
-        unsigned long got = mArchive.Read(buffer + stored, want);
+        unsigned long got = mArchive->ReadAt(buffer + stored, want, static_cast<unsigned long>(mOffset) + mPosition);
         if (got == 0) {
             mAtEnd = true;
             break;

@@ -3,14 +3,23 @@
 //
 // Archive layout (little-endian): "QMPK", entry count (int32), then per entry a name length
 // (uint8), the name bytes, the entry's offset from the start of the file (int32) and its
-// length (int32). Entry locations are "@<archive index>:<offset>,<length>".
+// length (int32). Entry locations are "@<archive index>:<offset>,<length>". Each archive is held
+// open from its scan on (TArchiveFile), and its entries are read from that file.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "files/archivefile.h"
 #include "files/file.h"
 #include "files/filedata.h"
+
+// An archive read so far: its resource name and its file, held open for its entries.
+struct TFlatArchive {
+    str name;
+    std::shared_ptr<TArchiveFile> file;
+};
 
 class TFlatFile : public TFileData {
 public:
@@ -32,14 +41,16 @@ public:
     // entry outside the file) is refused whole with a log line.
     static void ReadFlatFile(std::map<str, str>& resourceMap, str archiveName);
 
-    // Resource names of the archives read so far; locations refer to them by index.
-    static std::vector<str> mFlatFiles;
+    // Lets the archives go (an entry still open keeps its own); their names and indexes stay.
+    static void CloseFlatFiles();
+
+    // The archives read so far; locations refer to them by index.
+    static std::vector<TFlatArchive> mFlatFiles;
 
 private:
     unsigned long ReadText(unsigned char* buffer, unsigned long count);
-    void SeekArchive();
 
-    TFile mArchive;
+    std::shared_ptr<TArchiveFile> mArchive;
     int mMode = kFileRead;
     unsigned int mOffset = 0;
     unsigned int mLength = 0;

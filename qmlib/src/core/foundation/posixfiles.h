@@ -30,6 +30,18 @@ struct TFolderEntry {
     str name;
     bool isFolder;
 };
+// Opens a file for reading at given offsets (close-on-exec, so no child process inherits it).
+// The descriptor stays on the file that was opened even when another file is later renamed over
+// its path, and reads through it move no shared file position, so threads may share it. -1 when
+// the file cannot be opened.
+int qmOpenForReadingAt(str const& path);
+// Reads up to count bytes from offset, going on after interrupted and partial reads; the bytes
+// read, fewer only where the file ends or a read fails.
+unsigned long qmReadAt(int handle, void* buffer, unsigned long count, unsigned long offset);
+// The size of the open file; 0 when it cannot be told.
+unsigned long qmSizeOf(int handle);
+void qmCloseHandle(int handle);
+
 // The entries of a folder without "." and "..", sorted by name; empty when it cannot be read.
 std::vector<TFolderEntry> qmListFolder(str const& path);
 

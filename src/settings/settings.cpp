@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <string>
 
 #include "binding/zrenums.h"
 #include "binding/zrlua.h"
@@ -43,6 +44,14 @@ float gLastMusicFactor = -1.0f;
 tStartModeHandlers gStartModes;
 
 TSoundManager* SoundManager() { return TSoundManager::GetInstance(); }
+
+// True when the file already holds exactly this text.
+bool FileHoldsText(char const* name, str const& text) {
+    TFile file;
+    if (!file.Open(name, kFileRead) || file.Size() != text.length()) return false;
+    std::string held(text.length(), '\0');
+    return file.Read(held.data(), held.size()) == held.size() && held == text.c_str();
+}
 
 void SetGroupVolume(int group, float volume) {
     if (TSoundManager* sound = SoundManager()) sound->SetTypeVolume(group, volume);
@@ -248,12 +257,16 @@ void TSettings::UpdateFlashVolume() {
     str text = str::getFormatted(kFlashRow, "FLASH_musicvolume", muted ? 0 : FlashVolume(GetLevel("musiclevel")));
     text = text + str::getFormatted(kFlashRow, "FLASH_sfxvolume", muted ? 0 : FlashVolume(GetLevel("soundlevel")));
     text = text + str::getFormatted(kFlashRow, "FLASH_voxvolume", muted ? 0 : FlashVolume(GetLevel("voxlevel")));
-    TFile file;
-    if (!file.Open(kFlashVolumeFile, kFileWrite) || file.Write(text.c_str(), text.length()) != text.length()) {
-        WriteDbg("UpdateFlashVolume: could not write %s\n", kFlashVolumeFile);
-        return;
+    // Every start applies the player's sound settings twice: a file that holds these volumes
+    // already is not written again, which would cost synced writes of the same bytes.
+    if (!FileHoldsText(kFlashVolumeFile, text)) {
+        TFile file;
+        if (!file.Open(kFlashVolumeFile, kFileWrite) || file.Write(text.c_str(), text.length()) != text.length()) {
+            WriteDbg("UpdateFlashVolume: could not write %s\n", kFlashVolumeFile);
+            return;
+        }
+        file.Close();
     }
-    file.Close();
     TPlatform* platform = TPlatform::GetInstance();
     if (TStringTable* strings = platform ? platform->GetStringTable() : nullptr) strings->MergeStringTable(kFlashVolumeFile);
 }

@@ -608,6 +608,28 @@ TEST_F(PrefsTest, DamagedFileFallsBackToThePreviousGeneration) {
     }
 }
 
+// Setting a value to what it is already (the start re-selects the saved player) writes nothing:
+// a second write of the same bytes would make the file its own previous generation. A value set
+// without saving before it still reaches the file.
+TEST_F(PrefsTest, SettingAValueAsItIsKeepsTheFileAndItsPreviousGeneration) {
+    auto const [previous, newest, sums] = twoSaves();
+    {
+        TPrefs prefs(true);
+        prefs.SetStr("name", "Cid", 2, true);
+    }
+    EXPECT_EQ(fileBytes(prefsPath()), newest);
+    EXPECT_EQ(fileBytes(prefsPath() + ".1"), previous);
+    EXPECT_EQ(fileBytes(prefsPath() + ".sum"), sums);
+    {
+        TPrefs prefs(true);
+        prefs.SetStr("name", "Dee", 3, false);
+        prefs.SetStr("name", "Cid", 2, true);
+    }
+    EXPECT_EQ(fileBytes(prefsPath() + ".1"), newest);
+    TPrefs prefs(true);
+    EXPECT_EQ(prefs.GetStr("name", "", 3), str("Dee"));
+}
+
 // The damages one by one, without an earlier generation or with one, and what reads back after
 // the load, after the next save (Dee added) and at the start after it. What a rescue keeps is
 // the new file at once; a save never makes a damaged or empty file the previous generation.

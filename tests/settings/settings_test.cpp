@@ -41,6 +41,17 @@ TEST_F(SettingsTest, MovieVolumesFollowTheCubeOfEachLevel) {
     EXPECT_FLOAT_EQ(Volume(1002), 1.0f);
 }
 
+// The file is written only when it does not hold the volumes already: one that was changed on
+// the disk (here the same length, other figures) gets them back.
+TEST_F(SettingsTest, AMovieVolumeFileHoldingOtherFiguresIsWrittenAgain) {
+    TSettings* settings = Make();
+    settings->CreateNewUser("Ann");
+    std::string other = FlashText(24, 24, 24);
+    std::ofstream(mRoot + "/user/common/flashvolume.xml", std::ios::binary) << other;
+    settings->SetSoundForCurrentUser();
+    EXPECT_EQ(FlashFile(), FlashText(42, 42, 42));
+}
+
 TEST_F(SettingsTest, DeletingAPlayerSelectsTheOneBeforeOrTheLastOrNone) {
     struct Case {
         int players, deleted, selected;

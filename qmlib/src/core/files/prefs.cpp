@@ -98,6 +98,11 @@ bool TPrefs::TPrefsData::ReadWholeFile(str const& name, eFileMode mode, TBytes* 
     return true;
 }
 
+bool TPrefs::TPrefsData::FileHolds(TBytes const& bytes) const {
+    TBytes file;
+    return ReadWholeFile(fileName, kFileRead, &file) && file == bytes && generations.Vouches(file);
+}
+
 TPrefs::TPrefsData::TValueSet* TPrefs::TPrefsData::Find(int user) {
     TUserList& list = Current();
     if (user < -1 || user + 1 >= static_cast<int>(list.size())) return nullptr;
@@ -219,11 +224,14 @@ void TPrefs::SavePrefs() {
         }
     }
 
+    TBytes const& bytes = writer.Bytes();
+    // The game sets values it already holds (the start re-selects the saved player): such a save
+    // costs the disk three synced writes and keeps nothing new.
+    if (!mData->damaged && mData->FileHolds(bytes)) return;
     if (mData->damaged) {
         if (!MoveDamagedFileAside(mData->fileName, "TPrefs")) return;
         mData->damaged = false;
     }
-    TBytes const& bytes = writer.Bytes();
     if (!mData->generations.PrepareSave(bytes)) return;
     TFile file;
     if (!file.Open(mData->fileName, kFileWrite)) {

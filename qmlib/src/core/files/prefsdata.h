@@ -30,6 +30,9 @@ struct TPrefs::TPrefsData {
     void Reset();
     // Reads the chunk file's bytes into the store; the number of damaged or dropped parts.
     int LoadChunks(TBytes const& file);
+    // True when the file on disk is byte for byte what a save would write and its sums vouch for
+    // it: writing it again would change nothing but make it its own previous generation.
+    bool FileHolds(TBytes const& bytes) const;
     // Sets the damaged file aside now (when this store may write); else before the next save.
     void SetDamagedFileAside();
     // The text of stored bytes, up to their NUL.

@@ -167,9 +167,7 @@ TEST_F(DataSetTest, AnimationsAtlasAndMeshesRead) {
 
 // Every room's floor is one piece: from where the hero starts, every part of it can be walked
 // to, so every door, path and thing of the room can be reached. The hall's tables and the
-// kitchen's table stand in the floor as holes, walked round, not through. The walk from the
-// pond's bank out onto the jetty stays on the floor all the way (a bank made of small cells let
-// a straight walk pass through a corner between two of them into the water, where it stuck).
+// kitchen's table stand in the floor as holes, walked round, not through.
 TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
     UseLooseTree();
     struct Room {
@@ -190,17 +188,6 @@ TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
         mesh.ComputeReachablePolys(from, reachable);
         EXPECT_EQ(reachable.size(), mesh.GetPolys().size()) << room.mesh << ": a part of the floor cannot be reached";
     }
-    tMesh pond;
-    ASSERT_EQ(pond.LoadCombolist("quest/pond/pond.dcombo"), 0);
-    tVector2<float> const jetty{307, 402};  // where the hero talks to Tobin and fishes
-    tVector2<float> at{80, 480}, next;      // where she comes in
-    for (int leg = 0; leg < 10 && at != jetty; ++leg, at = next) {
-        ASSERT_TRUE(ComputePathToTarget(&pond, at, jetty, false, next)) << "no way on from " << at.x << ", " << at.y;
-        for (float t = 0; t <= 1; t += 4 / std::max(4.0f, (next - at).Length()))
-            ASSERT_GE(pond.PolyCollide(at + (next - at) * t), 0)
-                << "the walk from " << at.x << ", " << at.y << " to " << next.x << ", " << next.y << " leaves the pond's floor";
-    }
-    EXPECT_EQ(at, jetty) << "the walk onto the jetty never arrives";
     tMesh hall, kitchen;
     ASSERT_EQ(hall.LoadCombolist("quest/hall/hall.dcombo"), 0);
     ASSERT_EQ(kitchen.LoadCombolist("quest/kitchen/kitchen.dcombo"), 0);
@@ -211,6 +198,56 @@ TEST_F(DataSetTest, EveryRoomsFloorIsConnected) {
         EXPECT_LT(hall.PolyCollide(p), 0) << "the hall's furniture is stood in at " << p.x << ", " << p.y;
     EXPECT_LT(kitchen.PolyCollide({420, 410}), 0) << "the kitchen's table is walked through";
     EXPECT_FALSE(kitchen.IsValidTravel({340, 460}, {540, 370})) << "a straight walk crosses the kitchen's table";
+}
+
+// The hero's walks, planned leg by leg as she walks them (a new plan at every waypoint), stay on
+// the floor all the way: from where she comes in and from the things she stands at to the doors
+// and to other things, across the room. A floor made of small cells had a corner every cell along
+// the rims of its holes, and a straight leg that passes exactly through corners is not seen to
+// cross the rim: the hall's walks went straight through the table and the bench, the kitchen's
+// through the table's corners, the workshop's into the bench, and the pond's bank let the walk
+// onto the jetty into the water, where it stuck.
+TEST_F(DataSetTest, PlannedWalksStayOnTheFloor) {
+    UseLooseTree();
+    struct Walk {
+        char const* mesh;
+        char const* what;
+        tVector2<float> from, to;  // where she stands (clamped to the floor) and where she is sent
+    } const walks[] = {
+        {"quest/hall/hall.dcombo", "from the kitchen's door to the garden's", {560, 380}, {1390, 372}},
+        {"quest/hall/hall.dcombo", "along the wall past the table and the bench", {560, 370}, {1390, 370}},
+        {"quest/hall/hall.dcombo", "from the start to the garden's door", {200, 460}, {1390, 372}},
+        {"quest/hall/hall.dcombo", "from the lane's door to the coat stand", {130, 380}, {948, 400}},
+        {"quest/hall/hall.dcombo", "from the garden's door to the clock", {1390, 380}, {370, 368}},
+        {"quest/hall/hall.dcombo", "from the kitchen's door to the keeper", {560, 380}, {828, 480}},
+        {"quest/hall/hall.dcombo", "from a portrait to the bench", {260, 350}, {1150, 430}},
+        {"quest/hall/hall.dcombo", "from the other portrait to the parcel", {1480, 350}, {735, 430}},
+        {"quest/kitchen/kitchen.dcombo", "from the hall's door to the hearth", {732, 364}, {310, 400}},
+        {"quest/kitchen/kitchen.dcombo", "from the jars to the hearth", {590, 356}, {310, 400}},
+        {"quest/kitchen/kitchen.dcombo", "from Nell to the broom", {488, 456}, {334, 384}},
+        {"quest/kitchen/kitchen.dcombo", "from the pie to the window", {425, 454}, {395, 366}},
+        {"quest/kitchen/kitchen.dcombo", "from the dresser to the table", {390, 360}, {425, 460}},
+        {"quest/workshop/workshop.dcombo", "from the garden's door to the window", {722, 364}, {135, 425}},
+        {"quest/workshop/workshop.dcombo", "from the clock to the pots", {575, 360}, {240, 420}},
+        {"quest/workshop/workshop.dcombo", "from the candle to the garden's door", {100, 420}, {722, 364}},
+        {"quest/pond/pond.dcombo", "from the bank onto the jetty", {80, 480}, {307, 402}},
+    };
+    for (Walk const& walk : walks) {
+        tMesh floor;
+        ASSERT_EQ(floor.LoadCombolist(walk.mesh), 0) << walk.mesh;
+        tVector2<float> at = floor.ClosestPointToMesh(walk.from), next;
+        tVector2<float> const target = floor.ClosestPointToMeshFromPoint(walk.to, at);
+        bool onFloor = true;
+        for (int leg = 0; leg < 20 && at != target && onFloor; ++leg, at = next) {
+            ASSERT_TRUE(ComputePathToTarget(&floor, at, target, false, next)) << walk.mesh << ", " << walk.what;
+            for (float t = 0; t <= 1 && onFloor; t += 2 / std::max(2.0f, (next - at).Length())) {
+                onFloor = floor.PolyCollide(at + (next - at) * t) >= 0;
+                EXPECT_TRUE(onFloor) << walk.mesh << ", " << walk.what << ": the leg from " << at.x << ", " << at.y << " to "
+                                     << next.x << ", " << next.y << " leaves the floor";
+            }
+        }
+        EXPECT_TRUE(!onFloor || at == target) << walk.mesh << ", " << walk.what << ": never arrives";
+    }
 }
 
 // The texture loader takes surfaces of at most 1024 pixels a side (rounded up to powers of two):

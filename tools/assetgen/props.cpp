@@ -138,18 +138,24 @@ void WriteFloor(fs::path const& sources, std::string const& name, int x0, int y0
                                              " pixels, the furniture left out\n" + verts + tris);
 }
 
-void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vector<Hole> const& pieces,
+FloorPiece BoxPiece(int x0, int y0, int x1, int y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vector<FloorPiece> const& pieces,
                       std::vector<NamedPoint> const& points) {
     std::map<std::pair<int, int>, int> index;
     std::string verts, tris;
-    auto vertex = [&](int x, int y) {
-        auto [it, added] = index.emplace(std::make_pair(x, y), int(index.size()));
-        if (added) verts += "v " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    auto vertex = [&](Corner c) {
+        auto [it, added] = index.emplace(std::make_pair(c.x, c.y), int(index.size()));
+        if (added) verts += "v " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
         return std::to_string(it->second);
     };
-    for (Hole const& p : pieces) {
-        std::string a = vertex(p.x0, p.y0), b = vertex(p.x1, p.y0), c = vertex(p.x1, p.y1), d = vertex(p.x0, p.y1);
-        tris += "t " + a + " " + b + " " + c + "\n" + "t " + a + " " + c + " " + d + "\n";
+    for (FloorPiece const& piece : pieces) {
+        std::vector<std::string> corners;
+        for (Corner c : piece) corners.push_back(vertex(c));
+        for (size_t k = 2; k < corners.size(); ++k)
+            tris += "t " + corners[0] + " " + corners[k - 1] + " " + corners[k] + "\n";
     }
     for (NamedPoint const& p : points)
         verts += "v " + std::to_string(p.x) + " " + std::to_string(p.y) + " label=" + p.label + "\n";

@@ -48,7 +48,8 @@ void DuskSky(Canvas& c, int x0, int y0, int x1, int y1, float late);
 void DuskLight(Canvas& c);
 
 // A walk mesh made of square cells over a rectangle, with rectangular holes left out (furniture),
-// and labelled points; written as qmdcombo's text.
+// and labelled points; written as qmdcombo's text. The rooms with furniture in the floor are
+// made of whole pieces instead (WriteFloorPieces).
 struct Hole {
     int x0, y0, x1, y1;
 };
@@ -58,12 +59,21 @@ struct NamedPoint {
 };
 void WriteFloor(fs::path const& sources, std::string const& name, int x0, int y0, int x1, int y1, int cell,
                 std::vector<Hole> const& holes, std::vector<NamedPoint> const& points);
-// A walk mesh of whole rectangles (two triangles each) that meet side to side, with labelled
-// points. Its rims are single edges, corner to corner: a straight walk that passes exactly
-// through a corner between two cells of a cell-made rim is not seen to cross it (the mesh's
-// rule for the end points of edges), so the bank along the pond, which a walk from the bank
-// to the jetty runs close to, is made of whole pieces.
-void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vector<Hole> const& pieces,
+// A walk mesh of whole convex pieces (a fan of triangles each, from the first corner) that meet
+// side to side, corner to corner, with labelled points. Its rims are single edges from one
+// corner of the floor to the next: a straight walk that passes exactly through a corner of a
+// rim is not seen to cross it (the mesh's rule for the end points of edges), so a rim made of
+// small cells, with a corner every cell along it, let walks through the furniture and into the
+// pond. The pieces are laid so that no two holes' sides lie on one line either, and each hole
+// is deeper than the floor in front of it: a straight leg from the back of a hole out through a
+// corner of its front then runs on beyond that corner less far than across the hole, so its
+// middle lies in the hole and the mesh refuses it.
+struct Corner {
+    int x, y;
+};
+using FloorPiece = std::vector<Corner>;  // the corners in order round the piece
+FloorPiece BoxPiece(int x0, int y0, int x1, int y1);
+void WriteFloorPieces(fs::path const& sources, std::string const& name, std::vector<FloorPiece> const& pieces,
                       std::vector<NamedPoint> const& points);
 // A click zone in the pixels of an actor's picture, the point the hero walks to first and the
 // one she turns to once there (its middle).

@@ -263,10 +263,18 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
 
     // The table, the coat stand and the bench stand against the wall: the floor behind and
     // beside them, back to the wall and half a figure wide round them (round the shawl on the
-    // stand), is left out, so the hero walks round in front.
-    WriteFloor(sources, "quest/hall/hall", 40, 340, 1560, 500, 20,
-               {{580, 340, 860, 420}, {960, 340, 1060, 420}, {1040, 340, 1260, 420}},
-               {{"start", 200, 460}, {"door", 1390, 380}});
+    // stand), is left out, so the hero walks round in front. The table's front (y 424) and the
+    // bench's (y 427) lie on different lines, and the floor between the table and the coat stand
+    // stops short of the wall (y 346), so that no straight line runs through corners of both;
+    // both stand out further from the wall than the floor in front of them is deep.
+    WriteFloorPieces(sources, "quest/hall/hall",
+                     {{{40, 340}, {580, 340}, {580, 424}, {40, 500}},                  // left of the table
+                      {{40, 500}, {580, 424}, {860, 424}, {860, 500}},                 // in front of it
+                      {{860, 346}, {960, 346}, {960, 427}, {860, 424}},                // between it and the coat stand
+                      {{860, 424}, {960, 427}, {960, 500}, {860, 500}},
+                      {{960, 427}, {1260, 427}, {1560, 500}, {960, 500}},              // in front of the stand and bench
+                      {{1260, 340}, {1560, 340}, {1560, 500}, {1260, 427}}},           // right of the bench
+                     {{"start", 200, 460}, {"door", 1390, 380}});
     WriteZone(sources, "quest/hall/frontdoor_halo", 0, 0, 120, 226, 60, 262);
     WriteZone(sources, "quest/hall/kitchendoor_halo", 0, 0, 120, 226, 60, 262);
     WriteZone(sources, "quest/hall/door_halo", 0, 0, 120, 226, 60, 262);
@@ -352,8 +360,15 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     hearth.Ellipse(90, 30, 80, 14, Rgba{255, 140, 40, 90});
     Save(hearth, assets / "quest/kitchen/hearth.png");
 
-    WriteFloor(sources, "quest/kitchen/kitchen", 40, 340, 760, 500, 20, {{330, 382, 520, 440}, {40, 340, 120, 380}},
-               {{"start", 700, 460}});
+    // The table stands free in the floor, a hole from (330, 382) to (520, 444), deeper than the
+    // floor in front of it; the hearth's corner (up to x 120, y 380) is left out too.
+    WriteFloorPieces(sources, "quest/kitchen/kitchen",
+                     {{{120, 340}, {760, 340}, {520, 382}, {330, 382}},                // behind the table
+                      {{760, 340}, {760, 500}, {520, 444}, {520, 382}},                // right of it
+                      {{760, 500}, {40, 500}, {330, 444}, {520, 444}},                 // in front of it
+                      {{120, 380}, {120, 340}, {330, 382}, {330, 444}},                // left of it, by the hearth
+                      {{40, 500}, {40, 380}, {120, 380}, {330, 444}}},
+                     {{"start", 700, 460}});
     WriteZone(sources, "quest/kitchen/halldoor_halo", 0, 0, 96, 236, 40, 262);
     WriteZone(sources, "quest/kitchen/nell_halo", 8, -14, 56, 124, -40, 130);
     // The hero takes the broom, strokes the cat and warms herself at the hearth from beside them,

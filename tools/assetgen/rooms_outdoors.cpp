@@ -264,7 +264,9 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
     Save(path, assets / "quest/pond/gardenpath.png");
 
     // the bank along the front, below the water's rim, and the jetty out over the water
-    WriteFloorPieces(sources, "quest/pond/pond", {{40, 470, 260, 500}, {260, 470, 380, 500}, {380, 470, 760, 500}, {260, 390, 380, 470}},
+    WriteFloorPieces(sources, "quest/pond/pond",
+                     {BoxPiece(40, 470, 260, 500), BoxPiece(260, 470, 380, 500), BoxPiece(380, 470, 760, 500),
+                      BoxPiece(260, 390, 380, 470)},
                      {{"start", 80, 480}, {"jetty", 320, 410}});
     WriteZone(sources, "quest/pond/kite_halo", 0, 0, 80, 100, 10, 350);
     WriteZone(sources, "quest/pond/reeds_halo", 0, 0, 90, 100, 120, 110);
@@ -343,7 +345,11 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
     Box(lantern, 4, 60, 40, 68, kBrass, kOutline, 2);
     Save(lantern, assets / "quest/workshop/lantern.png");
 
-    WriteFloor(sources, "quest/workshop/workshop", 40, 370, 760, 500, 20, {{40, 370, 340, 420}}, {{"start", 720, 440}});
+    // The bench stands in the corner: the floor runs in front of it and to its right, round its
+    // one corner that stands out, (340, 420).
+    WriteFloorPieces(sources, "quest/workshop/workshop",
+                     {{{340, 420}, {340, 370}, {760, 370}, {760, 500}}, {{40, 500}, {40, 420}, {340, 420}, {760, 500}}},
+                     {{"start", 720, 440}});
     WriteZone(sources, "quest/workshop/gardendoor_halo", 0, 0, 96, 236, 30, 262);
     WriteZone(sources, "quest/workshop/clock_halo", 0, 0, 110, 230, 55, 300);
     WriteZone(sources, "quest/workshop/plans_halo", 0, 0, 110, 86, 55, 290);

@@ -250,7 +250,7 @@ end
 function on_use_inv(item, hero, target)
     game:ClearInvUsage()
     Remark(hero, NoUseLine(item))
-    return 2
+    return RESPONSE.INV_HANDLED
 end
 
 -- A click on the floor with an item held puts it back; held out to the hero herself (the click
@@ -259,7 +259,7 @@ function on_misuse_inv(item, hero, point)
     game:ClearInvUsage()
     local p, at = scene:GetClickedAtWorld(), hero:GetPosition()
     if math.abs(p.x - at.x) < 32 and p.y < at.y and p.y > at.y - 140 then Remark(hero, NoUseLine(item)) end
-    return 2
+    return RESPONSE.INV_HANDLED
 end
 
 -- Fades the scene in from black and starts its music and, when given, its ambience (a loop
@@ -352,9 +352,9 @@ function Thing(t)
         on_use_inv = function(item, hero, self)
             hero:FaceActor(self)
             game:ClearInvUsage()
-            if t.use and t.use(item, hero, self) then return 2 end
+            if t.use and t.use(item, hero, self) then return RESPONSE.INV_HANDLED end
             Refuse(item, hero)
-            return 2
+            return RESPONSE.INV_HANDLED
         end,
     }
     if t.at_once then
@@ -411,10 +411,10 @@ function Person(t)
         on_arrive = function(hero, self) CallOn(self, hero) end,
         on_use_inv = function(item, hero, self)
             game:ClearInvUsage()
-            if t.give and t.give(item, hero, self) then return 2 end
+            if t.give and t.give(item, hero, self) then return RESPONSE.INV_HANDLED end
             local label = (t.wrong and t.wrong[item]) or (t.name .. "_nothanks")
             Remark(self, label)
-            return 2
+            return RESPONSE.INV_HANDLED
         end,
     }
 end

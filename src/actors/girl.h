@@ -76,6 +76,9 @@ public:
     lua_State* GenerateThread();
     // Resumes the coroutine with nargs values from its stack and reads what it yielded.
     void ResumeHelper(int nargs);
+    // Runs the function on top of from's stack (taken off it) in the coroutine, with the actor's
+    // table as its argument, up to its first yield.
+    void StartBehaviour(zrLua& from);
     void RunScript(RESUME code);
     RESUME IsTimeToRunScript();
     void Signal();

@@ -7,7 +7,7 @@
 
 #include "actors/girlscene.h"
 #include "audio/sfxmanager.h"
-#include "binding/zrluaerror.h"
+#include "binding/zrluabind.h"
 #include "settings/metrics.h"
 #include "text/textsprite.h"
 #include "util/zrlog.h"
@@ -16,53 +16,25 @@
 
 namespace {
 constexpr char const kInvalidClickSound[] = "audio/sfx/clicksound_ground_invalid.ogg";
+constexpr int kUnhandled = static_cast<int>(RESPONSE::INV_UNHANDLED);
 
-// Calls a global or handler function protected on L with (item, self table, third) and one result.
-int CallInvHandler(lua_State* L, str const& item, tGirl* self, tGirl* target, TPoint const* point,
-                   char const* what) {
-    zrLua S(L);
-    lua_pushstring(L, item.c_str());
+// Pushes an item handler's arguments, (item, walker, target), the target being the actor or, for
+// a click on the ground, the point as a table {x, y}; gives their count.
+int PushItemArgs(zrLua& S, str const& item, tGirl* self, tGirl* target, TPoint const* point) {
+    Put(S, item);
     self->PushLuaObj(S);
-    if (target) {
-        target->PushLuaObj(S);
-    } else {
-        lua_newtable(L);
-        lua_pushnumber(L, point ? point->x : 0);
-        lua_setfield(L, -2, "x");
-        lua_pushnumber(L, point ? point->y : 0);
-        lua_setfield(L, -2, "y");
-    }
-    if (qmLuaPCall(L, 3, 1, 0) != 0) {
-        char const* text = lua_tostring(L, -1);
-        GlobalLuaError(what, str(text ? text : "(no message)"));
-    }
-    int result = S.tointeger(-1);
-    lua_pop(L, 1);
-    return result;
+    if (target) target->PushLuaObj(S);
+    else Put(S, tVector2<float>(point->x, point->y));
+    return 3;
 }
 }  // namespace
 
 int CallGirlHandler(tGirl* self, tGirl* other, char const* name) {
     if (!self || !other || !other->GetLuaObj() || !self->GetLuaObj()) return 0;
-    lua_State* L = self->GetLuaObj()->state();
-    int top = lua_gettop(L);
-    zrLua S(L);
-    other->PushLuaObj(S);
-    lua_getfield(L, -1, name);
-    lua_remove(L, -2);
-    if (!lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return 0;
-    }
+    zrLua S(self->GetLuaObj()->state());
     self->PushLuaObj(S);
     other->PushLuaObj(S);
-    if (qmLuaPCall(L, 2, 1, 0) != 0) {
-        char const* text = lua_tostring(L, -1);
-        GlobalLuaError(name, str(text ? text : "(no message)"));
-    }
-    int result = S.tointeger(-1);
-    lua_settop(L, top);
-    return result;
+    return S.callfield(other->GetLuaObj(), name, 2, name, 0);
 }
 
 void tGirl::HandleArrival() {
@@ -71,27 +43,18 @@ void tGirl::HandleArrival() {
     m_targetLabel = str();
     tGirl* target = m_scene ? m_scene->FindActor(label) : nullptr;
     if (!target || !target->GetLuaObj() || !GetLuaObj()) return;
-    // Handlers run on the scene's state: the actor's coroutine is suspended (or gone).
-    lua_State* L = GetLuaObj()->state();
-    int top = lua_gettop(L);
     str item = gGamestate.GetInvUsage();
     if (item.empty()) {
         CallGirlHandler(this, target, "on_arrive");
         return;
     }
-    zrLua S(L);
-    target->PushLuaObj(S);
-    lua_getfield(L, -1, "on_use_inv");
-    lua_remove(L, -2);
-    int result = 3;
-    if (lua_isfunction(L, -1)) result = CallInvHandler(L, item, this, target, nullptr, "obj on_use_inv");
-    else lua_pop(L, 1);
-    if (result == static_cast<int>(RESPONSE::INV_UNHANDLED)) {
-        lua_getglobal(L, "on_use_inv");
-        if (lua_isfunction(L, -1)) CallInvHandler(L, item, this, target, nullptr, "generic on_use_inv");
-        else lua_pop(L, 1);
-    }
-    lua_settop(L, top);
+    // Handlers run on the scene's state: the actor's coroutine is suspended (or gone).
+    zrLua S(GetLuaObj()->state());
+    // A handler that is not there leaves the item unhandled.
+    int nargs = PushItemArgs(S, item, this, target, nullptr);
+    if (S.callfield(target->GetLuaObj(), "on_use_inv", nargs, "obj on_use_inv", kUnhandled) != kUnhandled) return;
+    nargs = PushItemArgs(S, item, this, target, nullptr);
+    S.callfield(nullptr, "on_use_inv", nargs, "generic on_use_inv", kUnhandled);
 }
 
 void tGirl::PlayInvalidClickSound() { g_SFXManager.PlaySFX(str(kInvalidClickSound), false); }
@@ -114,12 +77,9 @@ void tGirl::OnMouseDown(TPoint const& point) {
     str item = gGamestate.GetInvUsage();
     if (!hit && !item.empty()) {
         LOGIT("CLICKED ON GROUND WITH OBJECT[%s]\n", item.c_str());
-        lua_State* L = m_scene->GetLuaState().state();
-        int top = lua_gettop(L);
-        lua_getglobal(L, "on_misuse_inv");
-        int result = 3;
-        if (lua_isfunction(L, -1)) result = CallInvHandler(L, item, this, nullptr, &point, "generic on_misuse_inv");
-        lua_settop(L, top);
+        zrLua& S = m_scene->GetLuaState();
+        int nargs = PushItemArgs(S, item, this, nullptr, &point);
+        int result = S.callfield(nullptr, "on_misuse_inv", nargs, "generic on_misuse_inv", kUnhandled);
         if (result == static_cast<int>(RESPONSE::INV_HANDLED)) LOGIT("Got back INV_HANDLED: not walking there.\n");
         else LOGFAIL("Got back %d (bug to fix)... so we're going to not walk there anyway.\n", result);
         return;
@@ -176,17 +136,8 @@ void tGirl::OnMouseMove(TPoint const& point) {
 
 void tGirl::CallPointAtFn(bool shown) {
     if (!GetLuaObj()) return;
-    lua_State* L = GetLuaObj()->state();
-    int top = lua_gettop(L);
-    GetLuaObj()->push();
-    lua_getfield(L, -1, "point_at_fn");
-    if (lua_isfunction(L, -1)) {
-        lua_pushvalue(L, -2);
-        lua_pushboolean(L, shown);
-        if (qmLuaPCall(L, 2, 0, 0) != 0) {
-            char const* text = lua_tostring(L, -1);
-            GlobalLuaError("point_at_fn", str(text ? text : "(no message)"));
-        }
-    }
-    lua_settop(L, top);
+    zrLua S(GetLuaObj()->state());
+    PushLuaObj(S);
+    Put(S, shown);
+    S.callfield(GetLuaObj(), "point_at_fn", 2, "point_at_fn", 0);
 }

@@ -62,13 +62,9 @@ void RegisterInSceneTable(tGirlScene& scene, tGirl* girl, zrLua& L, str const& n
         LOGFAIL("Spawn(%s) before the scene table exists: not registered by name\n", name.c_str());
         return;
     }
-    lua_State* s = L.state();
     if (sceneTable->hasfield(name.c_str()))
         GlobalLuaError(L, "Attempt to spawn duplicate actor", name);
-    sceneTable->PushSelfOnto(L);
-    girl->PushLuaObj(L);
-    lua_setfield(s, -2, name.c_str());
-    lua_pop(s, 1);
+    sceneTable->setfield(name.c_str(), girl->GetLuaObj());
 }
 }  // namespace
 
@@ -106,31 +102,14 @@ tGirl* SpawnGirl(tGirlScene& scene, zrLua& L, tVector2<float> pos) {
     str name = desc->getfield_as_string("name");
     girl->SetName(name);
     zrLuaTable* table = girl->GetLuaObj();
-    lua_State* s = S.state();
-    table->push();
-    lua_pushstring(s, name.c_str());
-    lua_setfield(s, -2, "name");
-    lua_pop(s, 1);
+    table->setstringvalue("name", name);
     RegisterInSceneTable(scene, girl, S, name);
 
     table->setfield("actorspec", desc);
-    for (char const* field : kCopiedFields) {
-        table->push();
-        desc->getfield(field);
-        lua_setfield(s, -2, field);
-        lua_pop(s, 1);
-    }
+    for (char const* field : kCopiedFields) table->copyfield(field, *desc);
     desc->getfield("command");
-    bool hasCommand = lua_isfunction(s, -1);
-    lua_State* thread = girl->GetThread();
-    if (hasCommand && thread) {
-        lua_xmove(s, thread, 1);
-        zrLua T(thread);
-        girl->PushLuaObj(T);
-        girl->ResumeHelper(1);
-    } else {
-        lua_pop(s, 1);
-    }
+    if (lua_isfunction(S, -1) && girl->GetThread()) girl->StartBehaviour(S);
+    else lua_pop(S, 1);
     delete desc;
     return girl;
 }

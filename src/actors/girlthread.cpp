@@ -102,6 +102,13 @@ void tGirl::ResumeHelper(int nargs) {
     ReadYieldedConditions();
 }
 
+void tGirl::StartBehaviour(zrLua& from) {
+    zrLua thread(m_thread.state());
+    lua_xmove(from, thread, 1);
+    PushLuaObj(thread);
+    ResumeHelper(1);
+}
+
 void tGirl::RefuseNestedResume() {
     LOGFAIL("tGirl[%s] not resumed: %d coroutines are already being resumed inside one another\n", m_name.c_str(),
             gResumeDepth);
@@ -209,13 +216,9 @@ int tGirl::lf_StartProc(zrLua& L) {
     GetLuaObj()->PushSelfOnto(L);
     lua_getfield(s, -1, "thread");
     lua_remove(s, -2);
-    lua_State* thread = GenerateThread();
-    if (thread) {
+    if (GenerateThread()) {
         lua_pushvalue(s, top);
-        lua_xmove(s, thread, 1);
-        zrLua T(thread);
-        PushLuaObj(T);
-        ResumeHelper(1);
+        StartBehaviour(L);
     }
     lua_settop(s, top);
     return 0;

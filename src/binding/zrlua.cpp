@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "binding/zrluaerror.h"
+#include "binding/zrluaobj.h"
 #include "lua/lualoader.h"
 #include "util/zrlog.h"
 
@@ -57,6 +59,31 @@ int zrLua::tointeger(int index) {
     if (n <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
     if (n >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
     return static_cast<int>(n);
+}
+
+int zrLua::callfield(zrLuaObj const* object, char const* field, int nargs, char const* what, int absent) {
+    if (object) {
+        object->PushSelfOnto(*this);
+        if (lua_istable(m_L, -1)) lua_getfield(m_L, -1, field);
+        else lua_pushnil(m_L);  // a handle whose value is no table has no handlers
+        lua_remove(m_L, -2);
+    } else {
+        lua_getglobal(m_L, field);
+    }
+    if (!lua_isfunction(m_L, -1)) {
+        lua_pop(m_L, nargs + 1);
+        return absent;
+    }
+    lua_insert(m_L, -(nargs + 1));
+    if (qmLuaPCall(m_L, nargs, 1, 0) != 0) {
+        char const* text = lua_tostring(m_L, -1);
+        GlobalLuaError(what, str(text ? text : "(no message)"));
+        lua_pop(m_L, 1);
+        return 0;
+    }
+    int result = tointeger(-1);
+    lua_pop(m_L, 1);
+    return result;
 }
 
 void zrLua::newuserdata(size_t size, void const* source) {

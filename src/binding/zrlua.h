@@ -8,6 +8,8 @@
 
 #include "lua/luacompat.h"
 
+class zrLuaObj;
+
 class zrLua {
 public:
     zrLua() = default;
@@ -40,6 +42,13 @@ public:
     // A boolean gives 0 or 1; anything else lua_tonumber truncated toward zero (held inside the
     // int range; nil, tables and strings that are not numbers give 0).
     int tointeger(int index);
+
+    // A script's handler: the function in the field of the object's table (of the global table
+    // when object is null), called protected with the nargs values on top of the stack as its
+    // arguments, which it takes off. Gives the handler's result as tointeger reads it; absent
+    // when the field holds no function; 0 when the call raised an error, which GlobalLuaError
+    // reports under what with the error's text.
+    int callfield(zrLuaObj const* object, char const* field, int nargs, char const* what, int absent);
 
     void newuserdata(size_t size, void const* source);
     // Pushes a new object table for the native object of that class.

@@ -181,22 +181,29 @@ void zrLuaTable::setfield(char const* name, zrLuaObj* value) {
     lua_pop(L, 1);
 }
 
-void zrLuaTable::zapfield(char const* name) {
+template <typename Pusher>
+void zrLuaTable::writefield(char const* name, Pusher pusher) {
     lua_State* L = m_lua.state();
     push();
     if (lua_istable(L, -1)) {
-        lua_pushnil(L);
+        pusher(L);
         lua_setfield(L, -2, name);
     }
     lua_pop(L, 1);
 }
 
+void zrLuaTable::zapfield(char const* name) {
+    writefield(name, [](lua_State* L) { lua_pushnil(L); });
+}
+
 void zrLuaTable::setenumvalue(char const* name, int value) {
-    lua_State* L = m_lua.state();
-    push();
-    if (lua_istable(L, -1)) {
-        lua_pushinteger(L, value);
-        lua_setfield(L, -2, name);
-    }
-    lua_pop(L, 1);
+    writefield(name, [value](lua_State* L) { lua_pushinteger(L, value); });
+}
+
+void zrLuaTable::setstringvalue(char const* name, str const& value) {
+    writefield(name, [&value](lua_State* L) { lua_pushstring(L, value.c_str()); });
+}
+
+void zrLuaTable::copyfield(char const* name, zrLuaTable const& from) {
+    writefield(name, [name, &from](lua_State*) { from.getfield(name); });
 }

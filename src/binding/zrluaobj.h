@@ -64,6 +64,10 @@ public:
     void setfield(char const* name, zrLuaObj* value);
     void zapfield(char const* name);
     void setenumvalue(char const* name, int value);
+    void setstringvalue(char const* name, str const& value);
+    // This table's field takes the value of the same field of the other table, which belongs to
+    // the same state.
+    void copyfield(char const* name, zrLuaTable const& from);
 
 private:
     // Pushes the field, runs the reader on it and pops it again.
@@ -71,4 +75,7 @@ private:
     auto readfield(char const* name, Reader reader) const;
     template <typename Reader>
     auto readfield(int index, Reader reader) const;
+    // Pushes the table, and when it is one stores what the pusher pushes under the name.
+    template <typename Pusher>
+    void writefield(char const* name, Pusher pusher);
 };

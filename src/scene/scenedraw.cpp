@@ -1,6 +1,7 @@
 // tScene: the drawing of a scene: the draw environment and its slide-in transform, the camera
-// (following its actor, clamped to the scene's bounds), the sprite tree, the fade, the actors'
-// texts and effects, the hover text and the choice list.
+// (following its actor, clamped to the scene's bounds), the sprite tree, the fade (stepped
+// towards its target colour in each frame the game is not paused), the actors' texts and
+// effects, the hover text and the choice list.
 #include "scene/scene.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "scene/game.h"
 #include "text/textgraphic.h"
 #include "text/textsprite.h"
+#include "util/steptowards.h"
 #include "world/mesh.h"
 #include "world/pathfinding.h"
 
@@ -22,6 +24,18 @@ tVector2<float> Lerp(tVector2<float> a, tVector2<float> b, float t) { return a +
 }  // namespace
 
 // ---- fade and draw environment ----
+
+bool tScene::IsFadeDone() const {
+    return m_fadeColor.r == m_fadeTarget.r && m_fadeColor.g == m_fadeTarget.g &&
+           m_fadeColor.b == m_fadeTarget.b && m_fadeColor.a == m_fadeTarget.a;
+}
+
+void tScene::UpdateFade() {
+    m_fadeColor.a = StepTowards(m_fadeColor.a, m_fadeTarget.a, m_fadeStep);
+    m_fadeColor.r = StepTowards(m_fadeColor.r, m_fadeTarget.r, m_fadeStep);
+    m_fadeColor.g = StepTowards(m_fadeColor.g, m_fadeTarget.g, m_fadeStep);
+    m_fadeColor.b = StepTowards(m_fadeColor.b, m_fadeTarget.b, m_fadeStep);
+}
 
 void tScene::DrawFade() {
     if (m_fadeColor.a == 0) return;

@@ -1,33 +1,20 @@
 // tScene: the game step (game over, deferred popup, requests, music volume, actors and their
-// removal, draw-environment slide) and the fade's stepping towards its target colour.
+// removal, draw-environment slide). The fade steps where the frame is drawn (scenedraw.cpp).
 //
 // The requests recorded by scripts are carried out at the start of the step, before any actor's
 // coroutine runs in it, so no coroutine is ever deleted while it runs.
 #include "scene/scene.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "actors/girl.h"
 #include "gfx/flashminder.h"
 #include "settings/settings.h"
+#include "util/steptowards.h"
 #include "util/zrlog.h"
 #include "windows/modalwindow.h"
 #include "windows/windowmanager.h"
 #include "world/tgamestate.h"
-
-namespace {
-
-// Moves value towards target by step, landing exactly on it when closer than the step. Steps
-// summed in floats drift by a few units of the last place, so a distance within a ten-thousandth
-// of a step counts as a step: a fade of 1 to 0 in steps of 0.025 takes 40 frames, not 41.
-float StepTowards(float value, float target, float step) {
-    if (value == target) return value;
-    if (std::abs(target - value) <= step * 1.0001f) return target;
-    return value < target ? value + step : value - step;
-}
-
-}  // namespace
 
 // ---- the step ----
 
@@ -43,6 +30,8 @@ void tScene::Update() {
     }
     if (m_bPopupPending) ShowPopup();
     UpdateVolume();
+    // While a movie plays the scene waits: no request is carried out and no actor steps, so a
+    // script that shows a movie goes on after its end.
     if (!g_FlashMinder.IsActive()) {
         CarryOutRequests();
         StepActors();
@@ -87,18 +76,4 @@ void tScene::UpdateDrawEnvSlide() {
     t = t < 0 ? 0 : std::min(t, 1.0f);
     if (t == m_drawEnvSlidePos) m_drawEnvSlideSpeed = 0;
     else m_drawEnvSlidePos = t;
-}
-
-// ---- fade ----
-
-bool tScene::IsFadeDone() const {
-    return m_fadeColor.r == m_fadeTarget.r && m_fadeColor.g == m_fadeTarget.g &&
-           m_fadeColor.b == m_fadeTarget.b && m_fadeColor.a == m_fadeTarget.a;
-}
-
-void tScene::UpdateFade() {
-    m_fadeColor.a = StepTowards(m_fadeColor.a, m_fadeTarget.a, m_fadeStep);
-    m_fadeColor.r = StepTowards(m_fadeColor.r, m_fadeTarget.r, m_fadeStep);
-    m_fadeColor.g = StepTowards(m_fadeColor.g, m_fadeTarget.g, m_fadeStep);
-    m_fadeColor.b = StepTowards(m_fadeColor.b, m_fadeTarget.b, m_fadeStep);
 }

@@ -1,4 +1,5 @@
-// The state handle's integer rule, registry-pinned values and the table readers' defaults.
+// The state handle's integer rule and handler calls, registry-pinned values and the table readers'
+// defaults.
 #include "bindingfixture.h"
 
 namespace {
@@ -116,6 +117,51 @@ TEST_F(BindingTest, StackDumpLeavesTheStackAsItWas) {
     EXPECT_TRUE(lua_isnumber(L, 1));  // not turned into a string by the dump
     EXPECT_EQ(lua_type(L, 1), LUA_TNUMBER);
     lua_settop(L, 0);
+}
+
+// A handler of an object's table or of the global table: its result, or the absent answer when
+// there is no function, or 0 when it fails, reported with the error's text; its arguments are
+// taken off the stack either way.
+TEST_F(BindingTest, CallFieldCallsAHandlerProtectedAndGivesItsResult) {
+    struct Case {
+        char const* handler;
+        int expected;
+        char const* error;
+    } const cases[] = {
+        {"function(a, b) return a * 10 + b end", 12, nullptr},
+        {"function() end", 0, nullptr},
+        {"nil", 3, nullptr},
+        {"42", 3, nullptr},
+        {"function() error('broken handler') end", 0, "broken handler"},
+    };
+    for (bool global : {false, true}) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(std::string(c.handler) + (global ? " (global)" : ""));
+            gShownErrors.clear();
+            ASSERT_EQ(Run(std::string("on_click = nil t = {} ") + (global ? "" : "t.") + "on_click = " + c.handler), "");
+            L.getglobal("t");
+            zrLuaTable object(L, "t");
+            lua_pushstring(L, "below");
+            lua_pushnumber(L, 1);
+            lua_pushnumber(L, 2);
+            EXPECT_EQ(L.callfield(global ? nullptr : &object, "on_click", 2, "the click", 3), c.expected);
+            EXPECT_EQ(lua_gettop(L), 1);
+            lua_settop(L, 0);
+            if (!c.error) {
+                EXPECT_TRUE(gShownErrors.empty());
+                continue;
+            }
+            ASSERT_EQ(gShownErrors.size(), 1u);
+            EXPECT_EQ(gShownErrors[0].title, "#the click");
+            EXPECT_NE(gShownErrors[0].body.find(c.error), std::string::npos) << gShownErrors[0].body;
+        }
+    }
+    // A handle whose value is no table has no handlers (and raises no error outside protection).
+    lua_pushnumber(L, 5);
+    zrLuaObj number(L, "n");
+    lua_pushnumber(L, 1);
+    EXPECT_EQ(L.callfield(&number, "on_click", 1, "the click", 3), 3);
+    EXPECT_EQ(lua_gettop(L), 0);
 }
 
 }  // namespace

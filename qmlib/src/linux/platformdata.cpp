@@ -258,8 +258,6 @@ void TPlatformData::FollowPointerWithoutWindowManager(TSystemEvent const& event)
     if (!mWindowManagerSeen && !mWindow.HasInputFocus()) mWindow.TakeInputFocus();
 }
 
-bool TPlatformData::IsFlashPlaying() { return gbFlashPlaying; }
-
 void TPlatformData::ToggleHUD() { TRenderer::GetInstance()->ToggleHUD(); }
 
 void TPlatformData::InvalidateScreen() {

@@ -84,7 +84,6 @@ public:
     // Shows the system pointer wherever the game draws none of its own (see the definition).
     void UpdateSystemCursor();
     void SetArrowCursor() override { mWindow.SetArrowCursor(); }
-    bool IsFlashPlaying() override;
     void ToggleHUD() override;
     void InvalidateScreen() override;
     void AppActivate(bool active) override;

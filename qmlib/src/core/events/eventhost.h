@@ -36,7 +36,6 @@ public:
     // Shows the system cursor when it is hidden and the mouse is outside the drawing area.
     virtual void ShowSystemCursorOutsideContent() {}
     virtual void SetArrowCursor() {}
-    virtual bool IsFlashPlaying() { return false; }
 
     // The engine's other subsystems.
     virtual void ToggleHUD() {}

@@ -5,6 +5,23 @@
 // manager draws no frames. A host whose movie file is missing or damaged, or for which the
 // platform has no player, stays inactive and every operation on it does nothing. A movie whose
 // player fails, or shows no frame or no end in time (moviewatch.h), stops playing.
+//
+// "A movie is playing" is held in four places, each set and read as follows:
+// - tFlashMinder::IsActive (src/gfx/flashminder.h), the game's movie scheduler holding a host:
+//   from the turn the movie starts until its end or DumpFlash. Read by tScene::Update (the
+//   scene's requests and actors wait, so a script's next step comes after the movie),
+//   tScene::OnMouseMove (no hover text, no actor follows the pointer) and tIcon::OnMouseMove
+//   (no rollover sound).
+// - gbFlashPlaying (events/eventtranslator.h): set by a host whose player opened its window,
+//   cleared when the host gives the game window back (its destruction or CloseAll). Read by
+//   TEventTranslator::TranslateKeyDown (no full-screen toggle) and
+//   TPlatformData::BringWindowToFront (the game window leaves the focus to the movie's).
+// - the window manager's drawing-disabled flag (TWindowManager::SetDrawingDisabled): set by
+//   Start, cleared by Stop and when the host gives the game window back. Read by
+//   TWindowManager::DrawStack, which then draws no frame.
+// - the "flashwindow" dialog (assets/scripts/flashwindow.lua): put up over a pause of the
+//   in-game window by TGame::ToFlashWindow when the scheduler starts a movie, taken down by
+//   TGame::FromFlashWindow when it drops it.
 #pragma once
 
 #include "foundation/str.h"

@@ -1,8 +1,10 @@
 // TFlashPlayer: what the movie host needs of a platform's movie player: a movie window laid over
 // the game window that shows an HTML page embedding the loader movie, and the page's current
 // location, from which the host tells that the movie has ended. The host keeps everything else
-// (files, page text, states) itself. qmCreatePlatformFlashPlayer is implemented in
-// qmlib/src/linux/noflashplayer.cpp.
+// (files, page text, states) itself. qmCreatePlatformFlashPlayer has two implementations in
+// qmlib/src/linux, of which the build compiles one (qmlib/CMakeLists.txt): the WebKitGTK movie
+// window (webkitflashplayer.cpp) where webkit2gtk-4.1 is found, else the stand-in
+// (noflashplayer.cpp), which gives no player: every movie host then stays inactive.
 #pragma once
 
 #include <functional>

@@ -312,6 +312,15 @@ end
 -- Game variables that count.
 function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
 
+-- Where the room's layout table places the thing `name` (x, y, depth, picture); a script error
+-- (from `who`) and the room's top left corner when it has no place for it.
+function PlaceOf(name, who)
+    local at = layout and layout[name]
+    if at then return at end
+    GlobalLuaError(who or "PlaceOf", "the room's layout table has no place for " .. tostring(name))
+    return { x = 0, y = 0, depth = 0 }
+end
+
 -- A thing in a room: where it stands, as the room's layout table has it (`layout[name]`, which
 -- tools/assetgen writes with the room's art: x and y of its picture's top-left corner, its depth
 -- and its picture; `image` replaces the picture, "" for none), its name when pointed at, what
@@ -323,11 +332,7 @@ function Add(name, n) game:Set(name, game:Get(name) + (n or 1)) end
 -- thing too wide or too far to walk up to (`at_once`: a wall, a fence) answers where she
 -- stands. A thing that is `gone` (its item taken) has no zone: nothing to point at or click.
 function Thing(t)
-    local at = layout and layout[t.name]
-    if not at then
-        GlobalLuaError("Thing", "the room's layout table has no place for " .. tostring(t.name))
-        at = { x = 0, y = 0, depth = 0 }
-    end
+    local at = PlaceOf(t.name, "Thing")
     local function Look()
         local look = t.look
         if type(look) == "function" then look = look() end
@@ -382,7 +387,8 @@ end
 -- A person: an animated figure at its feet (x, y) facing `facing`, who answers a click with
 -- `talk(self, hero)` (a conversation, the two turned to each other; the hero is busy meanwhile)
 -- and an item with `give`, which may leave a scene to play in `self.pending` (run in the
--- person's own coroutine).
+-- person's own coroutine). Its place is the room script's own, not the layout table's: a
+-- person is no part of the room's art.
 function Person(t)
     return {
         name = t.name, anim = "quest/actors/" .. (t.figure or t.name), halo = "./" .. t.name .. "_halo",
@@ -572,6 +578,15 @@ function Watcher(closeUp)
             end
         end,
     }
+end
+
+-- A point on a thing of the room's layout table, (dx, dy) from its top left corner, and a depth
+-- ddepth in front of it (behind it when less than 0): scenery and effects that sit on a prop
+-- take their place from it, `Scenery("pendulum", anim, OnThing("clock", 40, 74, 1))`, and move
+-- with it.
+function OnThing(name, dx, dy, ddepth)
+    local at = PlaceOf(name, "OnThing")
+    return at.x + dx, at.y + dy, at.depth + ddepth
 end
 
 -- A looping picture (scenery: a pendulum, a bird, ripples) placed at (x, y), behind or in front.

@@ -40,6 +40,9 @@ std::vector<int> HouseFront(Canvas& c, int x0, int x1, int eaves, int foot, bool
 // Grandmother's front door, 100 x 168, in the lane's picture of her house.
 constexpr int kLaneDoorX = 1330, kLaneDoorY = 236, kLaneDoorW = 100, kLaneDoorH = 168;
 constexpr int kLaneEaves = 150;
+// The fence along the lane, from its left edge: its posts' tops (their points reach 8 above) and
+// feet.
+constexpr int kFenceEnd = 1000, kFenceTop = 300, kFenceFoot = 372;
 
 }  // namespace
 
@@ -93,12 +96,13 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     for (int i = 0; i < 400; ++i)
         lane.Circle(float(Hash(i, 9) % 1600), float(390 + Hash(i, 10) % 210), 2, Rgba{128, 110, 94, 255});
     Grass(lane, 0, 360, 1600, 392, Rgba{70, 110, 70, 255}, Rgba{90, 120, 74, 255});
-    for (int x = 10; x < 1000; x += 60) {  // the fence along the lane
-        Box(lane, x, 300, x + 12, 372, Rgba{170, 130, 90, 255}, kOutline, 2);
-        lane.Polygon({float(x), 302, float(x + 6), 292, float(x + 12), 302}, kOutline);
+    constexpr int fence = kFenceTop;
+    for (int x = 10; x < kFenceEnd; x += 60) {  // the fence along the lane
+        Box(lane, x, fence, x + 12, kFenceFoot, Rgba{170, 130, 90, 255}, kOutline, 2);
+        lane.Polygon({float(x), fence + 2, float(x + 6), fence - 8, float(x + 12), fence + 2}, kOutline);
     }
-    Box(lane, 0, 318, 1000, 328, Rgba{170, 130, 90, 255}, kOutline, 2);
-    Box(lane, 0, 344, 1000, 354, Rgba{170, 130, 90, 255}, kOutline, 2);
+    Box(lane, 0, fence + 18, kFenceEnd, fence + 28, Rgba{170, 130, 90, 255}, kOutline, 2);
+    Box(lane, 0, fence + 44, kFenceEnd, fence + 54, Rgba{170, 130, 90, 255}, kOutline, 2);
     constexpr int doorRight = kLaneDoorX + kLaneDoorW;
     std::vector<int> const windows = HouseFront(lane, 1080, 1600, kLaneEaves, 400, true, kLaneDoorX, doorRight);
     // the door's frame; the door is an actor
@@ -186,7 +190,8 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/lane/signpost_halo", 0, 0, 90, 150, -30, 160);
     // drawn in the lane's picture: the fence (answered from where the hero stands) and the
     // house's two windows
-    WriteZone(sources, "quest/lane/fence_halo", 0, 0, 1000, 84, 500, 110);
+    constexpr int fenceZoneTop = kFenceTop - 10;
+    WriteZone(sources, "quest/lane/fence_halo", 0, 0, kFenceEnd, kFenceFoot + 2 - fenceZoneTop, kFenceEnd / 2, 110);
     WriteZone(sources, "quest/lane/window_halo", 0, 0, 88, 84, 44, 234);
     WriteZone(sources, "quest/lane/window2_halo", 0, 0, 88, 84, 44, 234);
     constexpr int m = kWindowZoneMargin, windowTop = kLaneEaves + kHouseWindowDrop - m;
@@ -198,7 +203,7 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
                  {"flowerpot", 1530, 360, 410, "flowerpot.png"},
                  {"well", 240, 250, 420, "well.png"},
                  {"signpost", 660, 270, 420, "signpost.png"},
-                 {"fence", 0, 290, 300, ""},
+                 {"fence", 0, fenceZoneTop, 300, ""},
                  {"window", windows.at(0) - m, windowTop, 300, ""},
                  {"window2", windows.at(1) - m, windowTop, 300, ""}});
 }
@@ -208,11 +213,11 @@ void DrawLane(fs::path const& assets, fs::path const& sources) {
 constexpr int kHallDoorW = 120, kHallDoorH = 226, kHallDoorY = 110;
 constexpr int kHallFrontDoorX = 70, kHallKitchenDoorX = 500, kHallGardenDoorX = 1330;
 constexpr int kHallEntranceY = 380;
-// What stands in the hall's picture: the window over the table, the coat stand (the middle of
-// its pole), the bench and the two small portraits.
+// What stands in the hall's picture: the window over the table, the coat stand (the middle and
+// the top of its pole, under the hat), the bench and the two small portraits.
 constexpr int kHallWindowX = 640, kHallWindowY = 60, kHallWindowSize = 130;
 constexpr int kHallTableX = 600, kHallTableY = 330, kHallTableW = 240;
-constexpr int kCoatStandX = 1014;
+constexpr int kCoatStandX = 1014, kCoatStandTop = 110;
 constexpr int kHallBenchX = 1060, kHallBenchY = 360, kHallBenchW = 180;
 constexpr int kPortraitXs[] = {230, 1450};
 constexpr int kPortraitY = 60;
@@ -244,8 +249,8 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     Box(c, tableRight - 24, tableFoot, tableRight - 10, 420, kDarkWood, kOutline, 2);
     // a coat stand with a hat and a shawl, a bench, portraits
     constexpr int pole = kCoatStandX;
-    Box(c, pole - 4, 110, pole + 4, 400, kDarkWood, kOutline, 2);
-    Blob(c, pole, 110, 30, 8, Rgba{60, 50, 70, 255}, kOutline);
+    Box(c, pole - 4, kCoatStandTop, pole + 4, 400, kDarkWood, kOutline, 2);
+    Blob(c, pole, kCoatStandTop, 30, 8, Rgba{60, 50, 70, 255}, kOutline);
     c.Polygon({pole - 24, 140, pole + 26, 140, pole + 36, 260, pole - 34, 260}, Rgba{170, 120, 160, 255});
     Box(c, kHallBenchX, kHallBenchY, kHallBenchX + kHallBenchW, kHallBenchY + 20, kWood, kOutline, 2);
     for (int x : {kHallBenchX + 10, kHallBenchX + kHallBenchW - 20})
@@ -317,13 +322,17 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
     // bench's (y 427) lie on different lines, and the floor between the table and the coat stand
     // stops short of the wall (y 346), so that no straight line runs through corners of both;
     // both stand out further from the wall than the floor in front of them is deep.
+    constexpr int left = 40, wall = 340, right = 1560, front = 500;  // the floor's edges
+    constexpr int tableL = kHallTableX - 20, tableR = tableRight + 20, tableY = 424;
+    constexpr int standL = kCoatStandX - 54, benchR = kHallBenchX + kHallBenchW + 20, benchY = 427;
+    constexpr int gapY = 346;
     WriteFloorPieces(sources, "quest/hall/hall",
-                     {{{40, 340}, {580, 340}, {580, 424}, {40, 500}},                  // left of the table
-                      {{40, 500}, {580, 424}, {860, 424}, {860, 500}},                 // in front of it
-                      {{860, 346}, {960, 346}, {960, 427}, {860, 424}},                // between it and the coat stand
-                      {{860, 424}, {960, 427}, {960, 500}, {860, 500}},
-                      {{960, 427}, {1260, 427}, {1560, 500}, {960, 500}},              // in front of the stand and bench
-                      {{1260, 340}, {1560, 340}, {1560, 500}, {1260, 427}}},           // right of the bench
+                     {{{left, wall}, {tableL, wall}, {tableL, tableY}, {left, front}},        // left of the table
+                      {{left, front}, {tableL, tableY}, {tableR, tableY}, {tableR, front}},   // in front of it
+                      {{tableR, gapY}, {standL, gapY}, {standL, benchY}, {tableR, tableY}},   // by the coat stand
+                      {{tableR, tableY}, {standL, benchY}, {standL, front}, {tableR, front}},
+                      {{standL, benchY}, {benchR, benchY}, {right, front}, {standL, front}},  // in front of both
+                      {{benchR, wall}, {right, wall}, {right, front}, {benchR, benchY}}},     // right of the bench
                      {{"start", 200, 460},
                       {"lane", kHallFrontDoorX + W / 2, kHallEntranceY},
                       {"kitchen", kHallKitchenDoorX + W / 2, kHallEntranceY},
@@ -351,7 +360,7 @@ void DrawHall(fs::path const& assets, fs::path const& sources) {
                  {"portrait", kPortraitXs[0], kPortraitY, kPortraitY, ""},
                  {"portrait2", kPortraitXs[1], kPortraitY, kPortraitY, ""},
                  {"window", kHallWindowX - m, kHallWindowY - m, 60, ""},
-                 {"coatstand", kCoatStandX - 36, 100, 300, ""},
+                 {"coatstand", kCoatStandX - 36, kCoatStandTop - 10, 300, ""},
                  {"table", kHallTableX, kHallTableY, kHallTableY, ""},
                  {"hallbench", kHallBenchX, kHallBenchY, kHallBenchY, ""}});
     WriteZone(sources, "quest/hall/coatstand_halo", 0, 0, 74, 300, -30, 300);
@@ -436,14 +445,17 @@ void DrawKitchen(fs::path const& assets, fs::path const& sources) {
     hearth.Ellipse(90, 30, 80, 14, Rgba{255, 140, 40, 90});
     Save(hearth, assets / "quest/kitchen/hearth.png");
 
-    // The table stands free in the floor, a hole from (330, 382) to (520, 444), deeper than the
-    // floor in front of it; the hearth's corner (up to x 120, y 380) is left out too.
+    // The table stands free in the floor, a hole from the back of its top to y 444, deeper than
+    // the floor in front of it; the hearth's corner (up to x 120, y 380) is left out too.
+    constexpr int left = 40, wall = 340, right = 760, front = 500;  // the floor's edges
+    constexpr int tableL = kKitchenTableX, tableR = tableRight, tableBack = kKitchenTableY + 12, tableY = 444;
+    constexpr int hearthR = 120, hearthY = 380;
     WriteFloorPieces(sources, "quest/kitchen/kitchen",
-                     {{{120, 340}, {760, 340}, {520, 382}, {330, 382}},                // behind the table
-                      {{760, 340}, {760, 500}, {520, 444}, {520, 382}},                // right of it
-                      {{760, 500}, {40, 500}, {330, 444}, {520, 444}},                 // in front of it
-                      {{120, 380}, {120, 340}, {330, 382}, {330, 444}},                // left of it, by the hearth
-                      {{40, 500}, {40, 380}, {120, 380}, {330, 444}}},
+                     {{{hearthR, wall}, {right, wall}, {tableR, tableBack}, {tableL, tableBack}},    // behind the table
+                      {{right, wall}, {right, front}, {tableR, tableY}, {tableR, tableBack}},        // right of it
+                      {{right, front}, {left, front}, {tableL, tableY}, {tableR, tableY}},           // in front of it
+                      {{hearthR, hearthY}, {hearthR, wall}, {tableL, tableBack}, {tableL, tableY}},  // by the hearth
+                      {{left, front}, {left, hearthY}, {hearthR, hearthY}, {tableL, tableY}}},
                      {{"start", 700, 440}});
     WriteZone(sources, "quest/kitchen/halldoor_halo", 0, 0, 96, 236, 40, 262);
     WriteZone(sources, "quest/kitchen/nell_halo", 8, -14, 56, 124, -40, 130);

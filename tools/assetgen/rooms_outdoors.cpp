@@ -22,6 +22,9 @@ constexpr int kWallLeft = 170, kWallCap = 8;
 constexpr int kBackDoorX = 30, kBackDoorY = 148, kBackDoorW = 120, kBackDoorH = 232;
 constexpr int kShedDoorX = 1008, kShedDoorY = 250, kShedDoorW = 80, kShedDoorH = 134;
 constexpr int kShedWindowX = 1110, kShedWindowY = 200;
+// The apple tree, the raven's perch: the middle and the foot of its trunk, and the size of its
+// crown (LeafyTree's r).
+constexpr int kAppleTreeX = 820, kAppleTreeFoot = 392, kAppleTreeR = 70;
 
 // Rows of stones with staggered joints.
 void StoneWall(Canvas& c, int x0, int y0, int x1, int y1) {
@@ -141,9 +144,12 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
         for (int x = (y / 12 % 2) * 12; x < 172; x += 24) land.Rect(x, y, std::min(x + 22, 172), y + 10, Rgba{186, 104, 80, 255});
     land.Rect(kBackDoorX - 6, kBackDoorY - 8, kBackDoorX + kBackDoorW + 6, kBackDoorY + kBackDoorH, kOutline);
     // the apple tree, the raven's perch, with a nest in the fork
-    LeafyTree(land, 820, 392, 70, Rgba{70, 150, 60, 255});
-    for (int i = 0; i < 9; ++i) Blob(land, float(760 + Hash(i, 1) % 120), float(180 + Hash(i, 2) % 90), 6, 6, Rgba{220, 40, 40, 255}, kOutline, 1);
-    Blob(land, 860, 230, 24, 9, Rgba{130, 100, 60, 255}, kOutline);
+    constexpr int treeX = kAppleTreeX, treeFoot = kAppleTreeFoot;
+    LeafyTree(land, treeX, treeFoot, kAppleTreeR, Rgba{70, 150, 60, 255});
+    for (int i = 0; i < 9; ++i)
+        Blob(land, float(treeX - 60 + Hash(i, 1) % 120), float(treeFoot - 212 + Hash(i, 2) % 90), 6, 6,
+             Rgba{220, 40, 40, 255}, kOutline, 1);
+    Blob(land, treeX + 40, treeFoot - 162, 24, 9, Rgba{130, 100, 60, 255}, kOutline);
     // the workshop shed at the right: planks, a roof, a window; its door is an actor
     Planks(land, 940, 160, 1180, 384, Rgba{150, 110, 70, 255});
     land.Frame(940, 160, 1180, 384, 3, kOutline);
@@ -212,12 +218,17 @@ void DrawGarden(fs::path const& assets, fs::path const& sources) {
                 {{"backdoor", kBackDoorX, kBackDoorY, 380, "backdoor.png"},
                  {"gate", kGatewayLeft, kWallFoot - kGateH, kWallFoot, "gate.png"},
                  {"hive", 270, 300, 400, "hive.png"},
-                 {"tree", 740, 170, 150, ""},
+                 {"tree", kAppleTreeX - 80, kAppleTreeFoot - 222, 150, ""},
                  {"sheddoor", kShedDoorX, kShedDoorY, kShedDoorY + kShedDoorH, "sheddoor.png"},
                  {"wall", kWallLeft, kWallTop - kWallCap, 100, ""},
                  {"shedwindow", kShedWindowX - m, kShedWindowY - m, 200, ""},
                  {"pondpath", 1130, 400, 400, "pondpath.png"}});
 }
+
+// The willow at the pond's right, the kite caught in it: the middle of its crown (an oval, its
+// half width and half height) and the foot of its trunk.
+constexpr int kWillowX = 630, kWillowCrownY = 170, kWillowCrownRX = 130, kWillowCrownRY = 90;
+constexpr int kWillowFoot = 460;
 
 void DrawPond(fs::path const& assets, fs::path const& sources) {
     // The same evening as the garden's: the glow behind the trees, the water taking its colour.
@@ -244,13 +255,15 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
     Box(land, 256, 384, 384, 446, kWood, kOutline, 2);
     for (int x = 272; x < 384; x += 16) land.Rect(x, 386, x + 2, 444, Shade(kWood, 0.7f));
     // the willow on the right
-    land.Polygon({600, 460, 612, 160, 640, 160, 660, 460}, kOutline);
-    land.Polygon({604, 458, 615, 164, 637, 164, 655, 458}, Rgba{120, 90, 60, 255});
-    land.Ellipse(630, 170, 130, 90, kOutline);
-    land.Ellipse(630, 170, 126, 86, Rgba{110, 160, 80, 255});
-    for (int i = 0; i < 22; ++i) {
-        float x = float(510 + i * 11);
-        Line(land, x, 150, x + float(Hash(i, 5) % 10) - 5, float(250 + Hash(i, 6) % 120), 3, Rgba{90, 140, 70, 255});
+    constexpr int wx = kWillowX, crown = kWillowCrownY, foot = kWillowFoot;
+    land.Polygon({wx - 30, foot, wx - 18, crown - 10, wx + 10, crown - 10, wx + 30, foot}, kOutline);
+    land.Polygon({wx - 26, foot - 2, wx - 15, crown - 6, wx + 7, crown - 6, wx + 25, foot - 2}, Rgba{120, 90, 60, 255});
+    land.Ellipse(wx, crown, kWillowCrownRX, kWillowCrownRY, kOutline);
+    land.Ellipse(wx, crown, kWillowCrownRX - 4, kWillowCrownRY - 4, Rgba{110, 160, 80, 255});
+    for (int i = 0; i < 22; ++i) {  // its hanging branches
+        float x = float(wx - 120 + i * 11);
+        Line(land, x, crown - 20, x + float(Hash(i, 5) % 10) - 5, float(crown + 80 + Hash(i, 6) % 120), 3,
+             Rgba{90, 140, 70, 255});
     }
     land.Polygon({0, 600, 80, 600, 60, 450, 0, 440}, Rgba{200, 180, 140, 255});  // the path back to the garden
     DuskLight(land);
@@ -298,10 +311,10 @@ void DrawPond(fs::path const& assets, fs::path const& sources) {
     WriteZone(sources, "quest/pond/gardenpath_halo", 0, 0, 60, 80, 40, 60);
     WriteZone(sources, "quest/pond/willow_halo", 0, 0, 200, 300, 40, 392);
     WriteLayout(assets, "pond",
-                {{"kite", 600, 120, 200, "kite.png"},
+                {{"kite", kWillowX - 30, kWillowCrownY - 50, 200, "kite.png"},
                  {"reeds", 60, 360, 460, "reeds.png"},
                  {"water", 60, 310, 310, "water.png"},
-                 {"willow", 540, 80, 150, ""},
+                 {"willow", kWillowX - 90, kWillowCrownY - kWillowCrownRY, 150, ""},
                  {"gardenpath", 0, 440, 440, "gardenpath.png"}});
 }
 
@@ -314,6 +327,9 @@ constexpr int kSeedBoxX = 60, kSeedBoxY = 270;
 constexpr int kPotsX = 150, kPotsY = 260;
 constexpr int kDrawersX = 470, kDrawersY = 210;
 constexpr int kHalfKiteX = 150, kHalfKiteY = 100;
+// The candle on the box of seed packets, whose flame is scenery of its own (workshop.lua places
+// it on the candle's click zone): the middle of the flame's foot, on the box's lid.
+constexpr int kCandleX = kSeedBoxX + 40, kCandleY = kSeedBoxY;
 // What is drawn on the workshop's planks is framed 2 pixels out, and answers a click there.
 constexpr int kFrameLine = 2;
 
@@ -419,7 +435,7 @@ void DrawWorkshop(fs::path const& assets, fs::path const& sources) {
                  {"halfkite", kHalfKiteX - 42, kHalfKiteY - 42, 70, ""},
                  {"toolrack", kToolRackX - f, kToolRackY - f, 60, ""},
                  {"seedbox", kSeedBoxX - f, kSeedBoxY - f, 300, ""},
-                 {"candle", 88, 242, 305, ""},
+                 {"candle", kCandleX - 12, kCandleY - 28, 305, ""},
                  {"pots", kPotsX - f, kPotsY - f, 300, ""},
                  {"drawers", kDrawersX - f, kDrawersY - f, 300, ""}});
 }

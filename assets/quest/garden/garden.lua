@@ -198,6 +198,9 @@ local function Gate()
         end })
 end
 
+-- The leaves fall from the apple tree's crown, two birds perch on the wall's top.
+local tree, wall = PlaceOf("tree"), PlaceOf("wall")
+
 scene_spec = {
     bg_image = "./garden_bg.png",
     ground = "./garden",
@@ -206,7 +209,7 @@ scene_spec = {
         Exit({ name = "backdoor", to = "hall", sound = "audio/sfx/door_open.ogg" }),
         Gate(),
         Hive(),
-        Effect("bees", calm and "particles/smoke.lua" or "particles/bees.lua", 310, 330, 401),
+        Effect("bees", calm and "particles/smoke.lua" or "particles/bees.lua", OnThing("hive", 40, 30, 1)),
         Thing({ name = "tree", wrong = { broom = "hero_tree_broom", rod = "hero_tree_rod" } }),
         Raven(),
         ShedDoor(),
@@ -214,11 +217,11 @@ scene_spec = {
         Thing({ name = "wall", at_once = true }),
         Thing({ name = "shedwindow" }),
         Exit({ name = "pondpath", to = "pond" }),
-        Effect("leaves", "particles/leaves.lua", 820, 150, 500),
+        Effect("leaves", "particles/leaves.lua", tree.x + 80, tree.y - 20, 500),
         FlyingBird("bird", 90, 1.4, 1200, 150),
         Scenery("butterfly", "quest/shared/scenery/butterfly", 480, 360, 380),
-        Scenery("perched_bird", "quest/shared/scenery/bird_perch", 420, 228, 240),
-        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", 700, 228, 240),
+        Scenery("perched_bird", "quest/shared/scenery/bird_perch", wall.x + 250, wall.y, 240),
+        Scenery("perched_bird2", "quest/shared/scenery/bird_perch", wall.x + 530, wall.y, 240),
         Watcher(),
     },
 }

@@ -111,7 +111,7 @@ scene_spec = {
         Exit({ name = "door", to = "garden", sound = "audio/sfx/door_open.ogg" }),
         Thing({ name = "clock",
                 wrong = { key = "hero_clock_key", gatekey = "hero_clock_gatekey" } }),
-        Scenery("pendulum", "quest/hall/pendulum", 370, 170, 97),
+        Scenery("pendulum", "quest/hall/pendulum", OnThing("clock", 40, 74, 1)),  -- in its case
         Parcel(),
         Painting(),
         -- drawn in the hall's picture

@@ -122,9 +122,10 @@ scene_spec = {
         Nell(),
         Exit({ name = "halldoor", to = "hall", sound = "audio/sfx/door_open.ogg" }),
         Hearth(),
-        Scenery("flames", "quest/shared/scenery/flame", 160, 318, 338),
-        EffectSprite("sparks", "particles/sparks.lua", 160, 300, 341),
-        Effect("hearth_smoke", "particles/smoke.lua", 160, 300, 339),
+        -- the fire in the middle of the hearth's glow
+        Scenery("flames", "quest/shared/scenery/flame", OnThing("hearth", 90, 18, -2)),
+        EffectSprite("sparks", "particles/sparks.lua", OnThing("hearth", 90, 0, 1)),
+        Effect("hearth_smoke", "particles/smoke.lua", OnThing("hearth", 90, 0, -1)),
         Broom(),
         Thing({ name = "pie", image = game:Get("honey_given") == 1 and "./pie_baked.png" or nil,
                 look = function() return game:Get("honey_given") == 1 and "hero_pie_baked" or "hero_pie_look" end,

@@ -103,6 +103,9 @@ local function Water()
         end })
 end
 
+-- A leaf falls from the willow's crown.
+local willow = PlaceOf("willow")
+
 scene_spec = {
     bg_image = "./pond_bg.png",
     ground = "./pond",
@@ -115,13 +118,14 @@ scene_spec = {
         Thing({ name = "willow", wrong = { broom = "hero_willow_broom" } }),
         Exit({ name = "gardenpath", to = "garden" }),
         Effect("fireflies", "particles/fireflies.lua", 0, 0, 600),
-        Scenery("ripple1", "quest/shared/scenery/ripple", 150, 350, 305),
-        Scenery("ripple2", "quest/shared/scenery/ripple", 420, 385, 305),
-        Scenery("glint", "quest/shared/scenery/water_glint", 240, 330, 305),
+        -- on the water, under its zone's picture
+        Scenery("ripple1", "quest/shared/scenery/ripple", OnThing("water", 90, 40, -5)),
+        Scenery("ripple2", "quest/shared/scenery/ripple", OnThing("water", 360, 75, -5)),
+        Scenery("glint", "quest/shared/scenery/water_glint", OnThing("water", 180, 20, -5)),
         Scenery("dragonfly", "quest/shared/scenery/dragonfly", 480, 300, 320),
-        Scenery("fish_jump", "quest/shared/scenery/fish_jump", 330, 360, 306),
+        Scenery("fish_jump", "quest/shared/scenery/fish_jump", OnThing("water", 270, 50, -4)),
         Scenery("swaying_reeds", "quest/shared/scenery/reeds", 200, 440, 441),
-        Scenery("leaf", "quest/shared/scenery/leaf_fall", 600, 160, 460),
+        Scenery("leaf", "quest/shared/scenery/leaf_fall", willow.x + 60, willow.y + 80, 460),
         Watcher(),
     },
 }

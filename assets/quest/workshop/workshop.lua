@@ -65,7 +65,7 @@ scene_spec = {
                     return true
                 end }),
         Lantern(),
-        Scenery("candle_flame", "quest/shared/scenery/candle", 100, 270, 301),
+        Scenery("candle_flame", "quest/shared/scenery/candle", OnThing("candle", 12, 28, -4)),
         Thing({ name = "bench", wrong = { broom = "hero_bench_broom" } }),
         -- drawn in the workshop's picture (the candle's flame is scenery of its own)
         Thing({ name = "window", look = "hero_workshopwindow_look" }),

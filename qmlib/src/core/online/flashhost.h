@@ -10,8 +10,9 @@
 // - tFlashMinder::IsActive (src/gfx/flashminder.h), the game's movie scheduler holding a host:
 //   from the turn the movie starts until its end or DumpFlash. Read by tScene::Update (the
 //   scene's requests and actors wait, so a script's next step comes after the movie),
-//   tScene::OnMouseMove (no hover text, no actor follows the pointer) and tIcon::OnMouseMove
-//   (no rollover sound).
+//   tScene::OnMouseMove (no hover text, no actor follows the pointer), tIcon::OnMouseMove
+//   (no rollover sound), and tMainLoop::OnCloseRequest and TGame::Pausify, which end a movie
+//   that plays (DumpFlash) before they ask whether to quit or put up the pause.
 // - gbFlashPlaying (events/eventtranslator.h): set by a host whose player opened its window,
 //   cleared when the host gives the game window back (its destruction or CloseAll). Read by
 //   TEventTranslator::TranslateKeyDown (no full-screen toggle) and

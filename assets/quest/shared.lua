@@ -411,6 +411,8 @@ function Person(t)
         on_arrive = function(hero, self) CallOn(self, hero) end,
         on_use_inv = function(item, hero, self)
             game:ClearInvUsage()
+            hero:FaceActor(self)
+            self:FaceActor(hero)
             if t.give and t.give(item, hero, self) then return RESPONSE.INV_HANDLED end
             local label = (t.wrong and t.wrong[item]) or (t.name .. "_nothanks")
             Remark(self, label)

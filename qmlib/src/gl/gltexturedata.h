@@ -1,8 +1,8 @@
 // TGLTextureData: the OpenGL texture surface. An OpenGL 2-D texture with power-of-two sides
 // (square when the back end allows only square textures), or a block of pixels in main memory
 // for software surfaces. Pixels move as GL_BGRA / GL_UNSIGNED_INT_8_8_8_8_REV, the TColor32
-// layout. A clear draws into the texture itself where a framebuffer can take it (else, as a
-// fill always does, into the back end's scratch framebuffer, copied from there). The lock
+// layout. A clear is the GL's own texture clear where the context has one (else, as a fill
+// always does, it goes into the back end's scratch framebuffer and is copied from there). The lock
 // buffer, once made, lives as long as the surface.
 #pragma once
 

@@ -233,6 +233,7 @@ void HearTheFrontEnd(Steps& s) {
     Wait(s, "listen to the paused game", 1000);
     Mark(s, "paused slider");
     Drag(s, "move the music slider in the pause", SliderX(1.0f), 231, SliderX(0.5f));
+    Mark(s, "paused slider let go");
     Wait(s, "listen to the sample", 800);
     Mark(s, "paused slider end");
     Click(s, "mute in the pause", 440, 404);
@@ -278,9 +279,13 @@ TEST_F(Playthrough, TheFrontEndIsNeverSilentAndItsSlidersAndMuteAreHeard) {
     EXPECT_LT(heard.PeakBetween("muted", 0.15, "unmuting", 0), -80) << "a sound came through the mute";
     EXPECT_LT(heard.PeakBetween("typing", 0, "typing end", 0.3), -1.5) << "fast typing piles its clicks up";
     EXPECT_LT(heard.PeakBetween("paused options", 0.2, "paused slider", 0), -80) << "the paused game is heard";
-    // The drag presses at 0.18 s, moves from 0.22 s and lets go at 0.4 s.
-    EXPECT_LT(heard.PeakBetween("paused slider", 0.2, "paused slider", 0.38), -80) << "the paused slider is heard while it moves";
-    EXPECT_GT(heard.PeakBetween("paused slider", 0.38, "paused slider end", 0), -30) << "the paused slider's sample is not heard on release";
+    // The drag presses at 0.18 s and moves from 0.22 s. The mixer runs in steps of 23 ms, so the
+    // 0.4 s of wall clock to the release come out between 0.37 and 0.42 s on the recording's
+    // clock, and the sample may start a step before the release's own mark: it is looked for
+    // from 0.1 s before that mark.
+    EXPECT_LT(heard.PeakBetween("paused slider", 0.2, "paused slider let go", -0.1), -80) << "the paused slider is heard while it moves";
+    EXPECT_GT(heard.PeakBetween("paused slider let go", -0.1, "paused slider end", 0), -30)
+        << "the paused slider's sample is not heard on release";
     EXPECT_LT(heard.PeakBetween("muted in the pause", 0.15, "muted game", 0), -80) << "a sound came through the mute";
 }
 

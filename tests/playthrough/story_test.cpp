@@ -320,8 +320,11 @@ void TheLane(Steps& s) {
     Do(s, "the planes scrolled apart", [] {
         float camera = MainScene()->GetCameraPosition().x;
         Check(camera > 100, "the camera did not follow the hero along the lane");
-        Check(std::fabs(Actor("hills")->GetPosition().x + kPlaneLead - 0.9f * camera) < 2 &&
-                  std::fabs(Actor("village")->GetPosition().x + kPlaneLead - 0.8f * camera) < 2,
+        // A plane stands where the camera of the step its coroutine last ran puts it, a step
+        // behind while the camera scrolls (some 3 px a step): the camera each plane follows is
+        // weighed, which a wrong rate puts dozens of pixels off.
+        auto followed = [](char const* plane, float share) { return (Actor(plane)->GetPosition().x + kPlaneLead) / share; };
+        Check(std::fabs(followed("hills", 0.9f) - camera) < 8 && std::fabs(followed("village", 0.8f) - camera) < 8,
               "the hills and the village do not scroll at their own rates");
     });
     ClickActor(s, "open the letterbox", "letterbox", 40);

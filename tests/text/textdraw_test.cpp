@@ -181,3 +181,54 @@ TEST_F(TextDraw, RotationTurnsLinesAndGlyphsAboutTheOrigin) {
     t->SetRotation(360.0f, 0, 0);  // back to exactly upright
     EXPECT_TRUE(Lit(*Render(*t, TVec2(30, 10)), 33, 20));
 }
+
+// The screen's glyphs come from the atlas from a text's second drawing on, and a run drawn again
+// under the settings it was last drawn with reuses its glyph quads: each drawing, whatever was
+// drawn before it, gives the pixels that a rasteriser new to the text gives from the atlas.
+TEST_F(TextDraw, TextDrawnAgainShowsWhatAFreshRasteriserShows) {
+    struct TCase {
+        char const* what;
+        TVec2 pos;
+        float scale, alpha;
+        bool viewport;
+    };
+    TCase const cases[] = {
+        {"first place", TVec2(20, 20), 1.0f, 1.0f, false},   {"the same again", TVec2(20, 20), 1.0f, 1.0f, false},
+        {"a quarter pixel right", TVec2(20.25f, 20), 1.0f, 1.0f, false},
+        {"three pixels down", TVec2(20.25f, 23), 1.0f, 1.0f, false},
+        {"half transparent", TVec2(20.25f, 23), 1.0f, 0.5f, false},
+        {"twice the size", TVec2(20.25f, 23), 2.0f, 0.5f, false},
+        {"in a viewport", TVec2(20.25f, 23), 2.0f, 0.5f, true},
+        {"back to the first", TVec2(20, 20), 1.0f, 1.0f, false},
+    };
+    TText t = Make("ab c\nd");
+    auto frame = [&](TTextGraphic& text, TCase const& c) {
+        BeginFrame(TColor(0, 0, 0, 1));
+        if (c.viewport) renderer->PushViewport(TRect(30, 40, 300, 200));
+        text.Draw(c.pos, 200, c.scale, 0, c.alpha);
+        if (c.viewport) renderer->PopViewport();
+        EndFrame();
+        std::vector<TColor32> pixels;
+        handler->ReadPixels(TRect(0, 0, kWidth, kHeight), &pixels);
+        return pixels;
+    };
+    for (TCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TColor32> drawn;
+        for (int i = 0; i < 3; ++i) drawn = frame(*t, c);
+        auto fresh = std::make_unique<TQmMiniVecDraw>();
+        fresh->Calibrate();
+        TQmMiniVecDraw::SetShared(fresh.get());
+        TText other = Make("ab c\nd");
+        frame(*other, c);  // by the glyphs' spans
+        std::vector<TColor32> const expected = frame(*other, c);
+        TQmMiniVecDraw::SetShared(raster.get());
+        int lit = 0, differ = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            lit += expected[i].Red() > 0;
+            differ += uint32_t(drawn[i]) != uint32_t(expected[i]);
+        }
+        EXPECT_GT(lit, 20);
+        EXPECT_EQ(differ, 0);
+    }
+}

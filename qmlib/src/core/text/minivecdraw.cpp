@@ -59,6 +59,8 @@ size_t TQmMiniVecDraw::TKey::Hash() const {
 }
 
 TQmMiniVecDraw::TQmMiniVecDraw() {
+    static uint64_t serials = 0;
+    mSerial = ++serials;
     mEdges.reserve(kInitialEdges);
     mRowHeads.assign(kInitialRows, kNoRow);
     mBuckets.assign(kBuckets, -1);
@@ -457,6 +459,7 @@ bool TQmMiniVecDraw::CoverageIsClear() const {
 // --- output ---
 
 void TQmMiniVecDraw::EmitLine(int x0, int x1, int y, TColor32 colour) {
+    ++mRunBreaks;
     // Drawn in order: glyphs from the atlas before these spans.
     if (!mAtlasQuads.empty()) DrawAtlasQuads();
     if (mPending.size() >= kMaxPendingSpans) Flush();
@@ -516,6 +519,7 @@ bool TQmMiniVecDraw::DrawFromAtlas(TCacheEntry& entry) {
     if (slot.state == TAtlasSlot::kEmpty) return true;
     if (slot.state != TAtlasSlot::kPlaced) return false;
     if (!mPending.empty()) Flush();  // spans drawn before this glyph come first
+    if (slot.tier != TierOf(1)) ++mRunBreaks;
     float const left = float(mGlyphX + slot.left), top = float(mGlyphY + slot.top);
     float const right = left + float(slot.width), bottom = top + float(slot.height);
     float const scale = 1.0f / float(kAtlasSize);
@@ -593,6 +597,7 @@ void TQmMiniVecDraw::MarkAtlasDirty(TRect const& changed) {
 // the old contents are drawn.
 void TQmMiniVecDraw::ResetAtlas() {
     if (!mAtlasQuads.empty()) DrawAtlasQuads();
+    ++mRunBreaks;
     ++mAtlasGeneration;
     mShelfX = mShelfY = mShelfHeight = 0;
     std::fill(mAtlasAlpha.begin(), mAtlasAlpha.end(), uint8_t(0));
@@ -620,7 +625,26 @@ bool TQmMiniVecDraw::UploadAtlas(TRect const& rect) {
 }
 
 void TQmMiniVecDraw::DrawAtlasQuads() {
-    TRenderer* renderer = TRenderer::GetInstance();
+    ++mRunBreaks;
+    if (!PrepareAtlas()) {
+        // These glyphs are lost for this draw only; from now on every glyph goes by its spans.
+        mAtlasQuads.clear();
+        return;
+    }
+    // The glyphs as rectangles in viewport pixels.
+    TRect viewport;
+    TRenderer::GetInstance()->GetViewport(&viewport);
+    for (TTransformedLitVert& corner : mAtlasQuads) {
+        corner.pos.x -= float(viewport.left);
+        corner.pos.y -= float(viewport.top);
+    }
+    DrawGlyphQuads(mAtlasQuads.data(), mAtlasQuads.size());
+    mAtlasQuads.clear();
+}
+
+// Makes the atlas texture when there is none yet and sends it the glyphs added since the last
+// upload; false when the atlas cannot be used.
+bool TQmMiniVecDraw::PrepareAtlas() {
     if (!mAtlas) {
         mAtlas = TTexture::Create(kAtlasSize, kAtlasSize, true);
         TTextureData* surface = mAtlas ? mAtlas->GetTextureData() : nullptr;
@@ -640,26 +664,75 @@ void TQmMiniVecDraw::DrawAtlasQuads() {
             mAtlasFailed = true;
         }
     }
-    if (mAtlasFailed) {
-        // These glyphs are lost for this draw only; from now on every glyph goes by its spans.
-        mAtlasQuads.clear();
-        return;
-    }
-    // The glyphs as rectangles in viewport pixels, in one set, which the renderer joins with the
-    // glyphs of later texts into one draw.
-    TRect viewport;
-    renderer->GetViewport(&viewport);
+    return !mAtlasFailed;
+}
+
+// Glyph quads in viewport pixels in one set, which the renderer joins with the glyphs of later
+// texts into one draw.
+void TQmMiniVecDraw::DrawGlyphQuads(TTransformedLitVert* corners, size_t count) {
+    TRenderer* renderer = TRenderer::GetInstance();
     int32_t const filter = renderer->GetFilter();
     renderer->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
     renderer->SetTexture(mAtlas);
-    for (TTransformedLitVert& corner : mAtlasQuads) {
+    renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(corners, unsigned(count)));
+    renderer->SetTexture(nullptr);
+    renderer->SetFilter(filter);
+}
+
+// --- runs of atlas glyphs ---
+
+void TQmMiniVecDraw::BeginRun() {
+    mRunQuads = mAtlasQuads.size();
+    mRunBreaksAtStart = mRunBreaks;
+    mRunGlyphsAtStart = mRasterised + mReplayed;
+}
+
+bool TQmMiniVecDraw::KeepRun(TAtlasRun& run, float scale, float penX, float penY) {
+    run.rasteriser = 0;
+    if (mRunBreaks != mRunBreaksAtStart || !mAtlasUsable || mAtlasFailed) return false;
+    TRect viewport;
+    TRenderer::GetInstance()->GetViewport(&viewport);
+    TColor32 colour = mTierRgb[TierOf(1)];
+    colour.SetAlpha(uint8_t(mTierAlpha[TierOf(1)]));
+    std::vector<TTransformedLitVert> quads = std::move(run.quads);
+    // The quads as the renderer is to get them, in viewport pixels.
+    quads.assign(mAtlasQuads.begin() + std::ptrdiff_t(mRunQuads), mAtlasQuads.end());
+    for (TTransformedLitVert& corner : quads) {
         corner.pos.x -= float(viewport.left);
         corner.pos.y -= float(viewport.top);
     }
-    renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(mAtlasQuads.data(), unsigned(mAtlasQuads.size())));
-    renderer->SetTexture(nullptr);
-    renderer->SetFilter(filter);
-    mAtlasQuads.clear();
+    run = TAtlasRun{mSerial,         mAtlasGeneration, scale,          penX,          penY,
+                    mCos,            mSin,             mOutlineWidth[0], mOutlineWidth[1], mOriginX,
+                    mOriginY,        mRemainderX,      mRemainderY,    viewport.left, viewport.top,
+                    colour,          mItalic,          mRasterised + mReplayed - mRunGlyphsAtStart,
+                    mScaleX,         mScaleY,          std::move(quads)};
+    return true;
+}
+
+bool TQmMiniVecDraw::ReplayRun(TAtlasRun& run, float scale, float penX, float penY) {
+    if (run.rasteriser != mSerial || run.generation != mAtlasGeneration || !mAtlasUsable || mAtlasFailed)
+        return false;
+    TRect viewport;
+    TRenderer::GetInstance()->GetViewport(&viewport);
+    TColor32 colour = mTierRgb[TierOf(1)];
+    colour.SetAlpha(uint8_t(mTierAlpha[TierOf(1)]));
+    if (!SameBits(run.scale, scale) || !SameBits(run.penX, penX) || !SameBits(run.penY, penY) ||
+        !SameBits(run.cosine, mCos) || !SameBits(run.sine, mSin) || !SameBits(run.outline0, mOutlineWidth[0]) ||
+        !SameBits(run.outline1, mOutlineWidth[1]) || run.originX != mOriginX || run.originY != mOriginY ||
+        run.remainderX != mRemainderX || run.remainderY != mRemainderY || run.viewportX != viewport.left ||
+        run.viewportY != viewport.top || uint32_t(run.colour) != uint32_t(colour) || run.italic != mItalic)
+        return false;
+    if (!run.quads.empty()) {
+        // In the order the glyphs would have gone: spans and glyph quads pending first.
+        if (!mPending.empty()) Flush();
+        if (!mAtlasQuads.empty()) DrawAtlasQuads();
+        if (!PrepareAtlas()) return false;
+        DrawGlyphQuads(run.quads.data(), run.quads.size());
+    }
+    mScaleX = run.scaleX;
+    mScaleY = run.scaleY;
+    mReplayed += run.glyphs;
+    return true;
 }
 
 void TQmMiniVecDraw::WritePixels() {

@@ -4,7 +4,8 @@
 // and coverage is summed over 4 x 4 sub-samples. Each pixel row leaves as spans of equal
 // coverage, drawn as one-pixel-high rectangles through the renderer (all spans up to a flush in
 // one call) or blended into the pixels of a locked texture. Every glyph drawn is remembered as its spans, so drawing it again at the same
-// sub-pixel phase and style replays them.
+// sub-pixel phase and style replays them; on the screen it goes on as a quad of the glyph atlas,
+// and the text drawing keeps a run's quads to draw the run again without its glyphs' look-ups.
 //
 // The platform data makes one rasteriser when the display is first set, calibrates it and
 // registers it with SetShared; the text drawing uses the shared one.
@@ -49,6 +50,32 @@ public:
     // manager stands above the text layer and hands it in; null calls nothing.
     using TTargetChanged = void (*)();
     static void SetTargetChangedHook(TTargetChanged hook);
+
+    // A run of glyphs drawn from the glyph atlas, kept so that the text drawing can draw the same
+    // run again by its quads alone instead of looking up each glyph: valid while this rasteriser's
+    // atlas holds the glyphs where it did and every setting they were drawn with is the same.
+    struct TAtlasRun {
+        uint64_t rasteriser = 0;  // the rasteriser's serial number; 0 when nothing is kept
+        uint32_t generation = 0;
+        float scale = 0, penX = 0, penY = 0;  // the caller's drawing scale and pen at the start
+        float cosine = 1, sine = 0, outline0 = 0, outline1 = 0;
+        int32_t originX = 0, originY = 0, remainderX = 0, remainderY = 0, viewportX = 0, viewportY = 0;
+        TColor32 colour;  // with the alpha
+        bool italic = false;
+        unsigned glyphs = 0;
+        float scaleX = 1, scaleY = 1;  // as the run's last glyph left them
+        std::vector<TTransformedLitVert> quads;  // as the renderer got them, in viewport pixels
+        float endPenX = 0, endPenY = 0, advance = 0;  // the caller's, after the run
+    };
+    // Marks the start of a run of glyphs for KeepRun.
+    void BeginRun();
+    // Keeps the glyphs drawn since BeginRun in `run` when they all came from the atlas in the
+    // colour of colour number 1 with nothing else drawn in between; otherwise empties it. scale
+    // and the pen are what the caller drew the run with; false when nothing was kept.
+    bool KeepRun(TAtlasRun& run, float scale, float penX, float penY);
+    // Draws a kept run again when the settings in force are the ones it was kept with, counting
+    // its glyphs as replayed; false leaves the run to be drawn glyph by glyph.
+    bool ReplayRun(TAtlasRun& run, float scale, float penX, float penY);
 
     // Glyphs rasterised and glyphs replayed from the span cache so far.
     unsigned GetRasterisedCount() const { return mRasterised; }
@@ -117,6 +144,8 @@ private:
     void PlaceInAtlas(TCacheEntry& entry);
     void ResetAtlas();
     void DrawAtlasQuads();
+    bool PrepareAtlas();
+    void DrawGlyphQuads(TTransformedLitVert* corners, size_t count);
     void Replay(uint32_t firstSpan);
     void Rasterise(unsigned char const* program);
     void ParseProgram(unsigned char const* program);
@@ -190,6 +219,14 @@ private:
     unsigned mRasterised = 0, mReplayed = 0;
 
     bool mCalibrated = false;
+
+    // Runs: this rasteriser's serial number, and as of BeginRun the atlas quads pending, the
+    // count of what breaks a run (spans, atlas draws and resets, glyphs in other colours) and the
+    // glyphs drawn.
+    uint64_t mSerial = 0;
+    size_t mRunQuads = 0;
+    uint64_t mRunBreaks = 0, mRunBreaksAtStart = 0;
+    unsigned mRunGlyphsAtStart = 0;
 
     // Target texture.
     std::shared_ptr<TTexture> mTarget;

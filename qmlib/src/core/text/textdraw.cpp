@@ -101,21 +101,35 @@ void TTextGraphic::Draw(TVec2 const& pos, unsigned clipHeight, float scale, int 
             float const startX = penX, startY = penY;
 
             float totalAdvance = 0;
-            char const* text = mText.c_str();
-            int const end = int(mText.length());
-            for (int p = run.mStart; p <= run.mEnd && p < end;) {
-                int last = p;
-                unsigned long const c = ReadTextCharacter(text, p, end, &last);
-                p = last + 1;
-                int const g = font->GetGlyphIndex(c);
-                if (g < 0) continue;
-                raster->mScaleX = scale * run.mScale;
-                raster->mScaleY = raster->mScaleX * font->GetGlyphScaleY(g);
-                raster->Draw(font->GetGlyphData(g), Round(penX), int(penY));
-                float const advance = font->GetGlyphAdvance(g);
-                penX += advance * run.mScale * scale * mCos;
-                penY += advance * run.mScale * scale * mSin;
-                totalAdvance += advance;
+            float const glyphScale = scale * run.mScale;
+            TQmMiniVecDraw::TAtlasRun& kept = run.mAtlasRun;
+            if (raster->ReplayRun(kept, scale, penX, penY)) {
+                penX = kept.endPenX;
+                penY = kept.endPenY;
+                totalAdvance = kept.advance;
+            } else {
+                raster->BeginRun();
+                char const* text = mText.c_str();
+                int const end = int(mText.length());
+                for (int p = run.mStart; p <= run.mEnd && p < end;) {
+                    int last = p;
+                    unsigned long const c = ReadTextCharacter(text, p, end, &last);
+                    p = last + 1;
+                    int const g = font->GetGlyphIndex(c);
+                    if (g < 0) continue;
+                    raster->mScaleX = glyphScale;
+                    raster->mScaleY = raster->mScaleX * font->GetGlyphScaleY(g);
+                    raster->Draw(font->GetGlyphData(g), Round(penX), int(penY));
+                    float const advance = font->GetGlyphAdvance(g);
+                    penX += advance * run.mScale * scale * mCos;
+                    penY += advance * run.mScale * scale * mSin;
+                    totalAdvance += advance;
+                }
+                if (raster->KeepRun(kept, scale, startX, startY)) {
+                    kept.endPenX = penX;
+                    kept.endPenY = penY;
+                    kept.advance = totalAdvance;
+                }
             }
             if (run.mTab != 0) {
                 penX = float(run.mTab) * mCos;

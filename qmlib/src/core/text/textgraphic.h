@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/str.h"
+#include "text/minivecdraw.h"
 #include "text/textstate.h"
 #include "foundation/vecmath.h"
 
@@ -38,6 +39,9 @@ struct TTextRun {
     TColor mOutlineColour;
     int32_t mTab = 0;  // quarter pixels; where the pen jumps after the run
     int32_t mFontDepth = 0;
+    // The run's glyphs as the atlas last drew them, so that drawing the run again under the same
+    // settings skips looking up each glyph.
+    mutable TQmMiniVecDraw::TAtlasRun mAtlasRun;
 };
 
 struct TTextLine {

@@ -26,6 +26,15 @@ void BM_ParticleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleStep)->Arg(100)->Arg(1000)->Arg(10000);
 
+// The script's part of a step: the effect's Update called with the step's seconds, no particles.
+void BM_ParticleScriptStep(benchmark::State& state) {
+    TPlatform::SetConfig("lpsonescript", "0");
+    TLuaParticleSystem system(nullptr);
+    system.Init("SetNumParticles(8) calls = 0 function Update(seconds) calls = calls + seconds end");
+    for (auto _ : state) system.Update(16);
+}
+BENCHMARK(BM_ParticleScriptStep);
+
 void BM_ParticleSpawn(benchmark::State& state) {
     TPlatform::SetConfig("lpsonescript", "0");
     int n = static_cast<int>(state.range(0));

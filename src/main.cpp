@@ -44,9 +44,10 @@ void ChooseResourceFolder() {
     if (!folder.empty()) TPlatform::SetConfig(TPlatform::kResourceFolder, folder.c_str());
 }
 
-// When the engine returns, everything the game keeps has been saved and closed, and the window
-// and the sound are down. The exit handlers left are the libraries' (the GL driver's compiler
-// among them): they only free memory the system takes back anyway, and cost milliseconds, so the
+// When the engine returns, everything the game keeps has been saved and closed, and every sound
+// output but the null one is closed; the window, its GL context and the null output are left to
+// this end (see PlanTheLeaving). The exit handlers left are the libraries' (the GL driver's compiler among
+// them): they only free memory the system takes back anyway, and cost milliseconds, so the
 // process leaves without them once its output is flushed. Builds with the address sanitizer
 // still leave the usual way, so that its leak check at exit sees the whole program.
 [[noreturn]] void Leave(int status) {
@@ -58,11 +59,21 @@ void ChooseResourceFolder() {
 #endif
 }
 
+// The engine's teardown leaves to the process's end what that end frees anyway, except in
+// builds with the address sanitizer, which take everything down so that nothing they leave
+// looks lost.
+void PlanTheLeaving() {
+#if !defined(__SANITIZE_ADDRESS__)
+    QuillmarkSetProcessEndsOnReturn(true);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ChooseResourceFolder();
     TinderloftInit();
+    PlanTheLeaving();
     QuillmarkExec(argc, argv, Main, false);
     Leave(QuillmarkExitStatus());
 }

@@ -294,7 +294,17 @@ void AdjustMusicVolume(float factor) {
 
 // --- speeds ---
 
-float TSettings::GetWalkSpeed() { return m_pPrefs->GetInt("walkspeed", 0, GetCurrentUser()) / 1000.0f; }
+// Every walker reads the walk speed every step: it is read from the store again only when the
+// store has changed since (a value set, a player added, switched or deleted, the file read).
+float TSettings::GetWalkSpeed() {
+    uint64_t changes = m_pPrefs->GetChangeCount();
+    if (changes != m_walkSpeedAt) {
+        m_walkSpeed = m_pPrefs->GetInt("walkspeed", 0, GetCurrentUser()) / 1000.0f;
+        m_walkSpeedAt = changes;
+    }
+    return m_walkSpeed;
+}
+
 float TSettings::GetTalkSpeed() { return m_pPrefs->GetInt("talkspeed", 0, GetCurrentUser()) / 1000.0f; }
 float TSettings::GetRangedWalkSpeed() { return 2 * GetWalkSpeed() + 1; }
 

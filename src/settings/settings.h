@@ -5,6 +5,8 @@
 // The front-end scripts reach it through the Lua globals it registers.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/str.h"
 
 class TPrefs;
@@ -88,6 +90,9 @@ private:
     TPrefs* m_pPrefs = nullptr;
     TQmHiscores* m_pHiscores = nullptr;
     int m_GameMode = 0;
+    // The walk speed as read at the store's change count m_walkSpeedAt (0: not read yet).
+    float m_walkSpeed = 0.0f;
+    uint64_t m_walkSpeedAt = 0;
 };
 
 extern TSettings* gSettings;

@@ -2,6 +2,7 @@
 #include "world/pathfinding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "graphics/renderer.h"
@@ -94,22 +95,9 @@ bool ComputePathToTargetB(tMesh const* ground, tVector2<float> position,
 
 void ComputeB::Initialize(tMesh const& mesh, tVector2<float>& start, tVector2<float>& goal) {
     auto const& walknodes = mesh.GetWalknodes();
-    std::vector<tVector2<float>> corners;
-    corners.reserve(walknodes.size());
-    for (auto const& [vertex, node] : walknodes)
-        corners.push_back(mesh.GetVertex(vertex));
-    std::vector<char> fromStart;
-    mesh.TestTravelsFrom(start, corners, fromStart);
-    m_startIds.clear();
-    m_goalIds.clear();
-    for (size_t k = 0; k < corners.size(); ++k)
-        if (fromStart[k])
-            m_startIds.push_back(int(k) + 2);
     m_mesh = &mesh;
+    m_start = start;
     m_goal = goal;
-    m_seesGoal.assign(walknodes.size() + 2, kGoalUnknown);
-    m_seesGoal[kStartNode] = kGoalHidden;  // the start is no walk node
-    m_seesGoal[kGoalNode] = kGoalHidden;
     m_nodes.assign(walknodes.size() + 2, NodeEntry());
     NodeEntry& first = m_nodes[kStartNode];
     first = {kStartNode, -1, -1, start, 0.0f, 0.0f, Dist(start, goal), &m_startIds};
@@ -117,10 +105,34 @@ void ComputeB::Initialize(tMesh const& mesh, tVector2<float>& start, tVector2<fl
     m_nodes[kGoalNode] = {kGoalNode, -1, -2, goal, 0.0f, 0.0f, 0.0f, &m_goalIds};
     int id = 2;
     for (auto const& [vertex, node] : walknodes) {
-        tVector2<float> p = corners[size_t(id - 2)];
+        tVector2<float> p = mesh.GetVertex(vertex);
         m_nodes[id] = {id, -1, static_cast<int>(vertex), p, 0.0f, 0.0f, Dist(p, goal),
                        &node.visibleIds};
         ++id;
+    }
+    m_seesGoal.assign(m_nodes.size(), kSightUnknown);
+    m_seesGoal[kStartNode] = kHidden;  // the start is no walk node
+    m_seesGoal[kGoalNode] = kHidden;
+    // Finite ends keep every distance and sum of the search a number, never NaN, which the
+    // lazy settling needs (SettleStartSight). Few nodes come up before the goal does, so it
+    // spares testing the start's view of every walk node.
+    m_startSightLazy = std::isfinite(start.x) && std::isfinite(start.y) &&
+                       std::isfinite(goal.x) && std::isfinite(goal.y);
+    m_seesStart.assign(m_nodes.size(), m_startSightLazy ? kSightUnknown : kHidden);
+    m_seesStart[kStartNode] = kHidden;
+    m_seesStart[kGoalNode] = kHidden;  // the start is known not to see the goal
+    m_startIds.clear();
+    m_goalIds.clear();
+    if (!m_startSightLazy) {
+        std::vector<tVector2<float>> corners;
+        corners.reserve(walknodes.size());
+        for (size_t k = 2; k < m_nodes.size(); ++k)
+            corners.push_back(m_nodes[k].position);
+        std::vector<char> fromStart;
+        mesh.TestTravelsFrom(start, corners, fromStart);
+        for (size_t k = 0; k < corners.size(); ++k)
+            if (fromStart[k])
+                m_startIds.push_back(int(k) + 2);
     }
     m_open.clear();
     m_state.assign(m_nodes.size(), kUnseen);
@@ -138,6 +150,8 @@ bool ComputeB::Process() {
         std::pop_heap(m_open.begin(), m_open.end(), std::greater<>());
         auto [key, id] = m_open.back();
         m_open.pop_back();
+        if (m_seesStart[id] == kSightUnknown)
+            SettleStartSight(id);
         if (m_state[id] != kOpen || key != OpenKey(m_nodes[id].f))
             continue;  // closed already, or an older entry of a node whose f dropped
         m_current = id;
@@ -147,6 +161,8 @@ bool ComputeB::Process() {
             return true;
         }
         m_currentPosition = m_nodes[m_current].position;
+        if (m_current == kStartNode && m_startSightLazy)
+            QueueFromStart();
         for (int id : *m_nodes[m_current].neighbours)
             ConsiderAdding(id);
         if (SeesGoal(m_current))
@@ -155,11 +171,43 @@ bool ComputeB::Process() {
     return false;
 }
 
+// An entry for every walk node, keyed as ConsiderAdding from the start would key it (the
+// start's g is 0). The entries of nodes the start sees are those ConsiderAdding would push; an
+// entry of one it does not see is skipped when it comes up, the node then being unseen or
+// keyed by a route of its own. Since the heap pops in (f, id) order whatever it holds, the
+// nodes come up in the same order as with only the start's true children queued.
+void ComputeB::QueueFromStart() {
+    for (size_t id = 2; id < m_nodes.size(); ++id) {
+        NodeEntry const& node = m_nodes[id];
+        m_open.emplace_back(OpenKey(Dist(node.position, m_currentPosition) + node.h), int(id));
+    }
+    std::make_heap(m_open.begin(), m_open.end(), std::greater<>());
+}
+
+// Until now the node held only what the routes through other nodes gave it: the first of the
+// shortest of them. Opened from the start first, as the start's expansion comes before all
+// others, it would have kept the start's distance unless one of those was strictly shorter:
+// the same as taking the start's distance now unless the node's g is strictly shorter. The
+// node's entry keyed from the start is still queued (QueueFromStart) or is the one coming up.
+void ComputeB::SettleStartSight(int id) {
+    bool seen = m_mesh->IsValidTravel(m_start, m_nodes[id].position);
+    m_seesStart[id] = seen ? kInView : kHidden;
+    if (!seen)
+        return;
+    NodeEntry& node = m_nodes[id];
+    float g = Dist(node.position, m_start);
+    if (m_state[id] == kOpen && node.g < g)
+        return;
+    m_state[id] = kOpen;
+    node.g = g;
+    node.f = g + node.h;
+    node.parent = kStartNode;
+}
+
 bool ComputeB::SeesGoal(int id) {
-    if (m_seesGoal[id] == kGoalUnknown)
-        m_seesGoal[id] = m_mesh->IsValidTravel(m_goal, m_nodes[id].position) ? kGoalInView
-                                                                             : kGoalHidden;
-    return m_seesGoal[id] == kGoalInView;
+    if (m_seesGoal[id] == kSightUnknown)
+        m_seesGoal[id] = m_mesh->IsValidTravel(m_goal, m_nodes[id].position) ? kInView : kHidden;
+    return m_seesGoal[id] == kInView;
 }
 
 void ComputeB::BuildRoute() {

@@ -70,6 +70,12 @@ private:
     enum : char { kUnseen, kOpen, kClosed };
     void Open(int id);
     void BuildRoute();
+    // The start's expansion when what it sees is settled lazily: every walk node is queued
+    // with the key it gets as the start's child.
+    void QueueFromStart();
+    // Whether the start sees the node, worked out when one of its entries first comes up; if
+    // it does, the node takes the start as its parent unless a route found since is shorter.
+    void SettleStartSight(int id);
 
     // A heap of open nodes by (f, id), the smallest f first and the lowest id on ties. A node
     // whose f dropped is pushed again; its older entry is skipped when it comes up.
@@ -78,14 +84,19 @@ private:
     std::vector<NodeEntry> m_nodes;
     int m_current = -1;
     tVector2<float> m_currentPosition;
-    std::vector<int> m_startIds;   // the walk nodes in view of the start
+    std::vector<int> m_startIds;   // the walk nodes in view of the start, unless settled lazily
     std::vector<int> m_goalIds;    // none: the goal is never expanded
-    // By node id: whether the goal is in view, worked out when the node is expanded, since few
-    // nodes are.
-    enum : char { kGoalUnknown, kGoalInView, kGoalHidden };
+    // By node id: whether the goal is in view, worked out when the node is expanded, and
+    // whether the start is, worked out when the node first comes up, since few nodes do.
+    enum : char { kSightUnknown, kInView, kHidden };
     std::vector<char> m_seesGoal;
+    std::vector<char> m_seesStart;
     bool SeesGoal(int id);
+    // With finite ends, what the start sees is settled node by node (QueueFromStart); otherwise
+    // it is worked out for every walk node at once, into m_startIds.
+    bool m_startSightLazy = false;
     tMesh const* m_mesh = nullptr;
+    tVector2<float> m_start;
     tVector2<float> m_goal;
     tVector2<float> m_result;
 };

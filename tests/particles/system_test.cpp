@@ -241,10 +241,42 @@ TEST_F(ParticleSystemTest, UpdateRunsTheScriptsUpdateWithSecondsThenTheStep) {
         "SetNumParticles(8) seen = '' gen = NewParticleGenerator() "
         "function Create() end "
         "function Update(s) seen = seen .. string.format('%.6f;', s) Spawn(gen(100, s * 1000)) end"));
+    Run("exact = '' local update = Update function Update(s) exact = exact .. string.format('%.17g;', s) update(s) end");
     system->Update(12);
     system->Update(10);
-    EXPECT_EQ(Eval("seen"), "0.012000;0.010000;");
-    EXPECT_EQ(system->GetParticleCount(), 2u);
+    system->Update(10);
+    EXPECT_EQ(Eval("seen"), "0.012000;0.010000;0.010000;");
+    // The number the text "Update(0.012000);" passes, not the float 0.012000000104...
+    EXPECT_EQ(Eval("exact"), "0.012;0.01;0.01;");
+    EXPECT_EQ(system->GetParticleCount(), 3u);
+}
+
+TEST_F(ParticleSystemTest, MissingOrFailingUpdateIsReportedEachStepAndTheParticlesGoOn) {
+    struct TCase {
+        char const* update;
+        char const* alert;
+    } const cases[] = {
+        {"Update = nil", "[string \"Update(0.016000);\"]:1: attempt to call global 'Update' (a nil value)"},
+        // A C function is called by the text itself: error places its message there.
+        {"Update = error", "[string \"Update(0.016000);\"]:1: 0.016"},
+        {"function Update(s) error('bad ' .. s, 0) end", "bad 0.016"},
+        {"function Update() local t t.x = 1 end",
+         "[string \"function Update() local t t.x = 1 end\"]:1: attempt to index local 't' (a nil value)"},
+    };
+    for (auto const& c : cases) {
+        system->NewScript();
+        ASSERT_TRUE(system->Init("SetNumParticles(2) pPosition:Anim(pPosition + Vec2(1, 0))"));
+        ASSERT_TRUE(Run("alerts, reports = {}, {} _ALERT = function(m) table.insert(alerts, m) return m end "
+                        "LuaErrorMessage = function(t) table.insert(reports, t) end"));
+        Run(c.update);
+        system->CreateParticles(1);
+        system->Update(16);
+        system->Update(16);
+        std::string alert = c.alert;
+        EXPECT_EQ(Eval("table.concat(alerts, '|')"), alert + "|" + alert) << c.update;
+        EXPECT_EQ(Eval("reports[2]"), "Lua Error: " + alert + "\n\twhen running") << c.update;
+        EXPECT_EQ(Particle()[0], 2) << c.update;
+    }
 }
 
 TEST_F(ParticleSystemTest, GeneratorsAndTimeouts) {

@@ -1,6 +1,8 @@
 // Players, volumes, the movie volume file, speeds, game modes and the script globals.
 #include "settingsfixture.h"
 
+#include <functional>
+
 #include "lua/luacompat.h"
 #include "online/qmhiscores.h"
 #include "files/stringtable.h"
@@ -147,6 +149,36 @@ TEST_F(SettingsTest, SpeedsAndGameModes) {
     EXPECT_EQ(settings->GetCurrentGameMode(), 3);
     EXPECT_EQ(settings->GetQMGameModeName(6), "ginnet-row_doughballrolling");
     EXPECT_EQ(settings->GetQMGameModeName(7), "");
+}
+
+// The walkers read the walk speed every step; each way the store can change it shows in the very
+// next read, one after another from Bob (3) with Ann (2) beside him.
+TEST_F(SettingsTest, TheWalkSpeedFollowsEveryChangeAtOnce) {
+    TSettings* settings = Make();
+    TPrefs* prefs = settings->GetPrefs();
+    settings->CreateNewUser("Ann");
+    settings->CreateNewUser("Bob");
+    prefs->SetInt("walkspeed", 500, 0, true);
+    prefs->SetInt("walkspeed", 1000, 1, true);
+    EXPECT_FLOAT_EQ(settings->GetRangedWalkSpeed(), 3.0f);
+    struct Step {
+        char const* what;
+        std::function<void()> change;
+        float speed;
+    } const steps[] = {
+        {"a switch to Ann", [&] { settings->SetCurrentUser(0); }, 2.0f},
+        {"Ann's speed set, not saved", [&] { prefs->SetInt("walkspeed", 0, 0, false); }, 1.0f},
+        {"the file read again", [&] { prefs->LoadPrefs(); }, 2.0f},
+        {"a new player", [&] { settings->CreateNewUser("Cy"); }, 1.0f},
+        {"the new player deleted", [&] { settings->DeleteUser(2); }, 3.0f},
+        {"a switch to Ann again", [&] { settings->SetCurrentUser(0); }, 2.0f},
+        {"Ann deleted in the store: Bob is player 0", [&] { prefs->DeleteUser(0); }, 3.0f},
+        {"no player", [&] { settings->SetCurrentUser(-1); }, 1.0f},
+    };
+    for (Step const& step : steps) {
+        step.change();
+        EXPECT_FLOAT_EQ(settings->GetRangedWalkSpeed(), step.speed) << step.what;
+    }
 }
 
 TEST_F(SettingsTest, WithoutAPlatformTheDisplayCannotToggle) {

@@ -1,12 +1,15 @@
 // Text sprites: the origin from the alignment flags, the text placed, scaled and turned by the
-// tree's specs, bounds and hit tests that ignore the text, and link rollover. The test font's
+// tree's specs, the layout kept from frame to frame until an input of it changes, bounds and hit
+// tests that ignore the text, and link rollover. The test font's
 // glyphs are boxes 4 pixels wide and 8 high at size 20, standing on a baseline 15.75 pixels
 // below the line's top, from x = 1.5.
 #include "text/textsprite.h"
 
 #include <cmath>
+#include <functional>
 
 #include "fontbuilder.h"
+#include "foundation/config.h"
 #include "text/fontdata.h"
 #include "text/minivecdraw.h"
 #include "../graphics/spritefixture.h"
@@ -112,6 +115,62 @@ TEST_F(TextSpriteTest, AlignedTextSitsAtTheOriginAndHiddenSpritesDrawNothing) {
     EXPECT_FALSE(Lit(103, 86));
     EXPECT_FALSE(Lit(103, 112));
     EXPECT_TRUE(ColourNear(Pixel(300, 100), 0, 0, 0));
+}
+
+// A turned frame keeps the lines of the frame before; a change to the text, the box, the wrapping
+// rule or the shared font cache after a frame shows in the next one.
+TEST_F(TextSpriteTest, FramesKeepTheLayoutUntilAnInputOfItChanges) {
+    TFontData other;
+    struct Case {
+        char const* what;
+        char const* text;
+        unsigned width;
+        std::function<void(TTextSprite&)> change;
+        size_t lines;
+        int firstLineEnd;
+        TFontData* fonts;
+        TPoint lit;  // lit only in the new layout; x < 0 for none
+    } const cases[] = {
+        {"text", "aaaa bb", 200, [](TTextSprite& s) { s.SetText("aaaa\nbb\ncc"); }, 3, 3, &cache, {103, 132}},
+        {"box", "aaaa bb", 200, [](TTextSprite& s) { s.GetTextGraphic()->SetBoxSize(20, 50); }, 2, 3, &cache,
+         {103, 132}},
+        {"wrapping rule", "abcdefghijkl", 40, [](TTextSprite&) { TConfig::mLegacyLineWrap = true; }, 2, 9, &cache,
+         {139, 112}},
+        {"font cache", "aaaa bb", 200, [&](TTextSprite&) { TFontData::SetShared(&other); }, 1, 6, &other, {-1, 0}},
+    };
+    for (Case const& c : cases) {
+        TFontData::SetShared(&cache);
+        TConfig::mLegacyLineWrap = false;
+        auto sprite = TTextSprite::Create(c.width, 50, 0, "test.mvec", 20, TColor(1, 1, 1, 1), 0);
+        sprite->SetText(c.text);
+        auto frame = [&](float turn) {
+            sprite->mDrawSpec = At(100, 100);
+            sprite->mDrawSpec.mMatrix.Rotate(turn);
+            BeginFrame(TColor(0, 0, 0, 1));
+            sprite->Draw(TDrawSpec(), -1);
+            EndFrame();
+        };
+        TTextGraphic* graphic = sprite->GetTextGraphic();
+        frame(0.0f);
+        if (c.lit.x >= 0) {
+            EXPECT_FALSE(Lit(c.lit.x, c.lit.y)) << c.what;
+        }
+        auto const kept = graphic->GetLines();
+        frame(0.3f);
+        EXPECT_EQ(graphic->GetLines(), kept) << c.what;
+
+        c.change(*sprite);
+        frame(0.0f);
+        auto const& lines = graphic->GetLines();
+        ASSERT_EQ(lines.size(), c.lines) << c.what;
+        EXPECT_EQ(lines.front()->mRuns.back().mEnd, c.firstLineEnd) << c.what;
+        EXPECT_EQ(lines.front()->mRuns.front().mFont, c.fonts->GetMvec("test.mvec")) << c.what;
+        if (c.lit.x >= 0) {
+            EXPECT_TRUE(Lit(c.lit.x, c.lit.y)) << c.what;
+        }
+    }
+    TFontData::SetShared(&cache);
+    TConfig::mLegacyLineWrap = false;
 }
 
 TEST_F(TextSpriteTest, BoundsIgnoreTheTextAndHitsIgnoreTheAlpha) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "foundation/debug.h"
+#include "foundation/quillmark.h"
 #include "linux/audiooutputclose.h"
 #include "sound/soundmanagerdata.h"
 #include "sound/soundmutex.h"
@@ -54,7 +55,13 @@ void CloseAudioOutput(void* context, void* device) {
 
 void qmCloseAudioOutputInBackground(void* context, void* device) {
     qmFinishAudioOutputClose();
-    ClosingThread().playsNowhere = PlaysNowhere(device);
+    bool playsNowhere = PlaysNowhere(device);
+    // OpenAL Soft cannot cut its null mixer's sleep short (the sleep resumes when a signal
+    // interrupts it, and the stop joins the mixer), and a close still under way when the
+    // process ends holds the end up while it frees the voices. A process that ends next leaves
+    // that output open, its mixer silent, for its end to stop.
+    if (playsNowhere && QuillmarkProcessEndsOnReturn()) return;
+    ClosingThread().playsNowhere = playsNowhere;
     try {
         ClosingThread().thread = std::thread(CloseAudioOutput, context, device);
     } catch (std::system_error const&) {

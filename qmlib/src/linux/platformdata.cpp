@@ -22,6 +22,7 @@
 #include "graphics/renderer.h"
 #include "files/stringtable.h"
 #include "foundation/lifecycletrace.h"
+#include "foundation/quillmark.h"
 #include "engine/platform.h"
 #include "sound/soundmanager.h"
 #include "foundation/timer.h"
@@ -110,8 +111,16 @@ TPlatformData::~TPlatformData() {
     delete mSoundManager;
     mSoundManager = nullptr;
     mTaskList.DestroyAll();
-    mWindow.Destroy();
-    if (mSdlStarted) SDL_Quit();
+    if (QuillmarkProcessEndsOnReturn()) {
+        // The process ends next: the display server frees the window and its GL context when
+        // the connection goes, and the software renderer's threads and its compiler's memory
+        // go with the process, while their orderly shutdown (joining the rasteriser threads,
+        // unloading the driver) costs milliseconds. The desktop's own mode is back already.
+        mWindow.Abandon();
+    } else {
+        mWindow.Destroy();
+        if (mSdlStarted) SDL_Quit();
+    }
     qmRemoveQuitSignals();
     if (mHoldsUserFolder) TUserFolderLock::Release();
     // The audio device has been closing while the window and the renderer went down.

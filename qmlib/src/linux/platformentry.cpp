@@ -155,9 +155,13 @@ void TearDown(TPlatformData*& data, TPlatform*& platform) {
 
 namespace {
 int gExitStatus = 0;
+bool gProcessEndsOnReturn = false;
 }
 
 int QuillmarkExitStatus() { return gExitStatus; }
+
+void QuillmarkSetProcessEndsOnReturn(bool ends) { gProcessEndsOnReturn = ends; }
+bool QuillmarkProcessEndsOnReturn() { return gProcessEndsOnReturn; }
 
 void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag) {
     TPlatformData* data = nullptr;

@@ -19,6 +19,13 @@ void TSdlWindow::Destroy() {
     mDisplaySwitched = false;
 }
 
+void TSdlWindow::Abandon() {
+    mContext = nullptr;
+    mArrow = nullptr;
+    mWindow = nullptr;
+    mDisplaySwitched = false;
+}
+
 void TSdlWindow::DestroyContext() {
     if (!mContext) return;
     SDL_GL_MakeCurrent(mWindow, nullptr);

@@ -22,6 +22,9 @@ public:
     static void RequestGlAttributes();
     // Destroys the context and the window.
     void Destroy();
+    // Forgets the context, the window and the cursor without destroying them, for a process
+    // that ends next: its end takes them down with its connection to the display.
+    void Abandon();
     bool IsOpen() const { return mWindow != nullptr; }
     uint32_t GetId() const;
     SDL_Window* GetSdlWindow() const { return mWindow; }

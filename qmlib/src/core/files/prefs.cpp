@@ -193,6 +193,7 @@ void TPrefs::SetBinary(str key, void const* data, unsigned int length, int user,
     }
     TPrefsData::TValueSet* set = mData->Make(user);
     if (!set) return;
+    ++mChanges;
     auto const* bytes = static_cast<unsigned char const*>(data);
     (*set)[key] = TBytes(bytes, bytes + (bytes ? length : 0));
     if (save) SavePrefs();
@@ -206,6 +207,7 @@ int TPrefs::GetNumUsers() {
 void TPrefs::DeleteUser(unsigned int user) {
     TPrefsData::TUserList& list = mData->Current();
     if (static_cast<size_t>(user) + 1 < list.size()) list.erase(list.begin() + user + 1);
+    ++mChanges;
 }
 
 // --- saving ---

@@ -4,6 +4,7 @@
 // "user:prefs.dat". Users are numbered from 0; user -1 is the global set.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,11 @@ public:
     // The current installation's key, lower-cased.
     str GetInstallKey() const;
 
+    // Goes up with every call that can change what the getters return (a value set, a user
+    // deleted, a file read); never 0. A reader that keeps a value read at one count may keep
+    // returning it while the count is the same.
+    uint64_t GetChangeCount() const { return mChanges; }
+
     // A string's bytes and its NUL.
     static std::vector<unsigned char> ToVec(str const& text);
 
@@ -56,4 +62,5 @@ private:
     bool LoadPreviousGeneration();
     struct TPrefsData;
     std::unique_ptr<TPrefsData> mData;
+    uint64_t mChanges = 1;
 };

@@ -61,6 +61,7 @@ str lowered(str text) {
 }  // namespace
 
 void TPrefs::LoadXMLPrefs() {
+    ++mChanges;
     TPrefsData::TBytes bytes;
     mData->ReadWholeFile(mData->fileName, kFileRead, &bytes);
     bytes.push_back(0);

@@ -295,6 +295,7 @@ private:
 
 void TPrefs::LoadPrefs() {
     TPrefsData& d = *mData;
+    ++mChanges;
     d.generations = TSaveGenerations(d.fileName);
     d.Reset();
     if (d.saveAllowed) d.generations.RemoveLeftoverTemporaries();

@@ -14,3 +14,11 @@ void QuillmarkExec(int argc, char** argv, TQuillmarkMain main, bool flag);
 // The process's exit status after QuillmarkExec: 0, or 1 when the game did not start because
 // another copy runs on the same user folder.
 int QuillmarkExitStatus();
+
+// Whether the process ends as soon as QuillmarkExec returns, without the libraries' exit
+// handlers (the game's own program leaves so; tests that run the engine several times in one
+// process do not). The teardown then leaves the window, its GL context and the video system,
+// and the null sound output, to the end of the process, which frees them all at once, instead
+// of taking them down one by one. Off until set.
+void QuillmarkSetProcessEndsOnReturn(bool ends);
+bool QuillmarkProcessEndsOnReturn();

@@ -199,19 +199,46 @@ bool TScript::DoLuaString(str const& code, int length, int r) {
             return true;
         }
     }
-    if (lua_isstring(L, -1)) {
-        str text = str::getFormatted("Lua Error: %s\n\twhen %s", lua_tostring(L, -1), phase);
-        WriteDbg("DoLuaString %s %s", text.c_str(), code.c_str());
-        lua_getglobal(L, "LuaErrorMessage");
-        if (!lua_isnil(L, -1)) {
-            lua_pushstring(L, text.c_str());
-            qmLuaCallReporter(L, 1);
-        } else {
-            lua_pop(L, 1);
-        }
-    }
+    ReportStringError(phase, code);
     lua_settop(L, top);
     return false;
+}
+
+bool TScript::CallGlobal(char const* name, double number, str const& code) {
+    lua_State* L = mState;
+    if (CoroutineActive()) return DoLuaString(code);
+    int top = lua_gettop(L);
+    SetGlobalString("LUA_PATH", mLuaPath);
+    // A raw read: it runs no metamethod, so it neither fails nor differs from what the text's own
+    // read finds when it finds a Lua function.
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (!lua_isfunction(L, -1) || lua_iscfunction(L, -1)) {
+        lua_settop(L, top);
+        return DoLuaString(code);
+    }
+    lua_pushnumber(L, number);
+    if (RunFunction(1, 0) == 0) {
+        lua_settop(L, top);
+        return true;
+    }
+    ReportStringError("running", code);
+    lua_settop(L, top);
+    return false;
+}
+
+void TScript::ReportStringError(char const* phase, str const& code) {
+    lua_State* L = mState;
+    if (!lua_isstring(L, -1)) return;
+    str text = str::getFormatted("Lua Error: %s\n\twhen %s", lua_tostring(L, -1), phase);
+    WriteDbg("DoLuaString %s %s", text.c_str(), code.c_str());
+    lua_getglobal(L, "LuaErrorMessage");
+    if (!lua_isnil(L, -1)) {
+        lua_pushstring(L, text.c_str());
+        qmLuaCallReporter(L, 1);
+    } else {
+        lua_pop(L, 1);
+    }
 }
 
 int TScript::ProtectedCall(int n, int r) {

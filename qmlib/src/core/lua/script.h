@@ -70,6 +70,12 @@ public:
     // when r is not 0. Errors are reported as "Lua Error: %s\n\twhen %s"; false on failure, and
     // then the stack is as it was.
     bool DoLuaString(str const& code, int length = -1, int r = 0);
+    // Calls the global function name with one number and no results, as DoLuaString(code) does
+    // when code is that call written out ("name(number);"), without compiling code: a failure is
+    // reported as DoLuaString reports it, naming code. When the global is no Lua function of its
+    // own (missing, a C function, reached through a metatable) or the waiting code would get the
+    // call, code itself runs, so every outcome is the one the text gives.
+    bool CallGlobal(char const* name, double number, str const& code);
     // Calls the function below its n arguments on top of the stack, asking for r results.
     // 0 on success, with r values on the stack (nils when the call went to waiting code);
     // otherwise Lua's error code with one error value on the stack.
@@ -91,6 +97,8 @@ public:
 
 private:
     void DeleteDeferredTables();
+    // The report of a failed DoLuaString or CallGlobal, with the error value on top.
+    void ReportStringError(char const* phase, str const& code);
     int ProtectedCall(int n, int r);
     bool PushGetClosure();
     int InjectCall(int n, int r);

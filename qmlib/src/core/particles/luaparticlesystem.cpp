@@ -2,6 +2,7 @@
 #include "particles/luaparticlesystem.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -356,14 +357,21 @@ bool TLuaParticleSystem::Init(str description) {
     return true;
 }
 
-void TLuaParticleSystem::Update(int ms) {
+void TLuaParticleSystem::MakeStepCall(int ms) {
     float seconds = static_cast<float>(ms) / 1000.0f;
-    if (mShared) {
-        BindStepGlobals();
-        mScript->DoLuaString(str::getFormatted("Update%d(%f);", mUpdateIndex, seconds));
-    } else {
-        mScript->DoLuaString(str::getFormatted("Update(%f);", seconds));
-    }
+    mStepFunction = mShared ? str::getFormatted("Update%d", mUpdateIndex) : str("Update");
+    mStepCall = str::getFormatted("%s(%f);", mStepFunction.c_str(), seconds);
+    // The number is read back from the text, as Lua reads the text's: the seconds to six decimals.
+    mStepSeconds = std::strtod(mStepCall.c_str() + mStepFunction.length() + 1, nullptr);
+    mStepCallMs = ms;
+    mStepCallMade = true;
+}
+
+void TLuaParticleSystem::Update(int ms) {
+    if (!mStepCallMade || ms != mStepCallMs) MakeStepCall(ms);
+    if (mShared) BindStepGlobals();
+    // The call without compiling its text each step; the text is what a failure names.
+    mScript->CallGlobal(mStepFunction.c_str(), mStepSeconds, mStepCall);
     ProcessParticles(ms);
 }
 

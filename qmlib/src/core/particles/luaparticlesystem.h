@@ -113,6 +113,7 @@ private:
     void CreateScript();
     void BindNativeGlobals();
     void BindStepGlobals();
+    void MakeStepCall(int ms);
     void RunNamedChunk(str const& source, char const* name);
     void PrepareParticleState(TParticleState& particle, uint32_t elapsed) const;
     void CompileConstant(lua_State* L, int index, int count);
@@ -144,6 +145,13 @@ private:
     int mSlotFloats = 0;              // floats of a slot when the slots were made
     bool mPendingBroken = false;      // the statement being compiled names an unknown operation
     bool mOverflowReported = false;
+    // The script's Update call of a step as text, its function's name and the number the text
+    // passes, made again only when the step's length changes.
+    bool mStepCallMade = false;
+    int mStepCallMs = 0;
+    str mStepCall;
+    str mStepFunction;
+    double mStepSeconds = 0;
     // What the Lua globals call: this system, or for a shared script the system bound last.
     TLuaParticleSystem* mBinding = this;
 };

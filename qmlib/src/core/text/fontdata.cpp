@@ -10,6 +10,7 @@
 namespace {
 
 TFontData* gSharedFontData = nullptr;
+unsigned gSharedGeneration = 0;
 
 }  // namespace
 
@@ -22,7 +23,12 @@ TFontData* TFontData::GetShared() {
     return gSharedFontData ? gSharedFontData : &processCache;
 }
 
-void TFontData::SetShared(TFontData* cache) { gSharedFontData = cache; }
+void TFontData::SetShared(TFontData* cache) {
+    gSharedFontData = cache;
+    ++gSharedGeneration;
+}
+
+unsigned TFontData::SharedGeneration() { return gSharedGeneration; }
 
 TMvecFont* TFontData::GetMvec(str name) {
     auto found = mFonts.find(name);

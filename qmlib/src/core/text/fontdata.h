@@ -23,6 +23,9 @@ public:
     // The cache text layout and drawing use. SetShared(null) goes back to the process's own.
     static TFontData* GetShared();
     static void SetShared(TFontData* cache);
+    // Counts the SetShared calls: a layout made under another count may hold fonts of another
+    // cache, even one since deleted at the same address.
+    static unsigned SharedGeneration();
 
 private:
     static TMvecFont* LoadFile(char const* name);

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/config.h"
 #include "text/fontdata.h"
 #include "text/mvecfont.h"
 #include "foundation/platformbase.h"
@@ -135,7 +136,10 @@ void TTextGraphic::SetRotation(float degrees, unsigned originX, unsigned originY
     }
     mOriginX = int32_t(originX);
     mOriginY = int32_t(originY);
-    RenderText();
+    // A text sprite turns its text before every draw: laying the unchanged text out again each
+    // frame would cost a layout per text per frame for the same lines.
+    if (mLayoutFontGeneration != TFontData::SharedGeneration() || mLayoutLegacyWrap != TConfig::mLegacyLineWrap)
+        RenderText();
 }
 
 int TTextGraphic::GetMaxScroll(float scale, int extraPad) const {

@@ -75,6 +75,8 @@ public:
     void SetLineHeight(unsigned size);
     void SetColor(TColor const& colour);
     void SetBoxSize(unsigned width, unsigned height);
+    // Turns the drawn text about the origin. The layout does not depend on it: it is made again
+    // only when the shared font cache or the wrapping rule changed since it was made.
     void SetRotation(float degrees, unsigned originX, unsigned originY);
 
     int GetLineCount() const { return int(mLines.size()); }
@@ -130,6 +132,9 @@ private:
     str mHighlight;
     uint32_t mFlags = 0;
     bool mSpriteRender = false;
+    // What the layout was made with beyond the text's own settings.
+    unsigned mLayoutFontGeneration = 0;
+    bool mLayoutLegacyWrap = false;
 };
 
 // Reads one character of marked-up text at p (UTF-8 by its lead byte; a backslash makes the

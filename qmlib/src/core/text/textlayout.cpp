@@ -70,6 +70,8 @@ void TTextGraphic::RenderText() { TTextLayout(*this).Run(); }
 void TTextLayout::Run() {
     mGraphic.mLines.clear();
     mGraphic.mTotalHeight = 0;
+    mGraphic.mLayoutFontGeneration = TFontData::SharedGeneration();
+    mGraphic.mLayoutLegacyWrap = TConfig::mLegacyLineWrap;
     mState.Reset(mGraphic.mFace, int32_t(mGraphic.mSize), mGraphic.mColour);
     mFallback = TFontData::GetShared()->GetMvec("fonts/default.mvec");
     while (mPos < mEnd) LayOutLine();

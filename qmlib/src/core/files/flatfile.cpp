@@ -22,14 +22,17 @@ struct TArchiveEntry {
     long length;
 };
 
-// Reads the table from the start of the archive on.
+// Reads the table from the start of the archive on, a block at a time: a table of some
+// hundred entries is four reads an entry, each a call into the system when made on its own.
 class TTableReader {
 public:
     explicit TTableReader(TArchiveFile& archive) : mArchive(archive) {}
 
     bool Read(void* buffer, unsigned long count) {
-        if (mArchive.ReadAt(buffer, count, mPosition) != count)
+        if (mPosition < mBlockStart || mPosition + count > mBlockStart + mBlock.size()) Fill(count);
+        if (mPosition + count > mBlockStart + mBlock.size())
             return false;
+        std::memcpy(buffer, mBlock.data() + (mPosition - mBlockStart), count);
         mPosition += count;
         return true;
     }
@@ -57,8 +60,19 @@ public:
     }
 
 private:
+    static constexpr unsigned long kBlockSize = 64 * 1024;
+
+    // The block from the read position on, as much of it as the archive holds.
+    void Fill(unsigned long count) {
+        mBlock.resize(std::max(count, kBlockSize));
+        mBlock.resize(mArchive.ReadAt(mBlock.data(), mBlock.size(), mPosition));
+        mBlockStart = mPosition;
+    }
+
     TArchiveFile& mArchive;
     unsigned long mPosition = 0;
+    std::vector<unsigned char> mBlock;
+    unsigned long mBlockStart = 0;
 };
 
 bool LiesInside(TArchiveEntry const& entry, unsigned long archiveSize) {

@@ -421,8 +421,12 @@ void TGLDisplayHandler::ApplyTextureMapMode() {
     if (mWrapV >= 0 && mWrapV <= 2) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, kWrapModes[mWrapV]);
 }
 
-// Untextured drawing in an alpha target runs through the texture combiner, which needs a
-// complete texture bound: a white texel of the back end's own.
+// Untextured drawing runs through a white texel of the back end's own: in an alpha target the
+// texture combiner needs a complete texture bound, and elsewhere modulating by white changes no
+// colour while the draw keeps the vertex layout and fragment program of the textured ones. The
+// software rasteriser compiles a program for each layout it meets (some milliseconds each, in
+// the first frame that draws it). Its sampling is that of the glyph atlas, so the program is
+// the atlas's too.
 void TGLDisplayHandler::BindWhiteTexture() {
     if (!mWhiteTexture) {
         glGenTextures(1, &mWhiteTexture);
@@ -430,6 +434,8 @@ void TGLDisplayHandler::BindWhiteTexture() {
         uint32_t white = 0xffffffffu;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
     }
     glBindTexture(GL_TEXTURE_2D, mWhiteTexture);
@@ -675,7 +681,8 @@ void TGLDisplayHandler::DrawBatch(TBatchKey const& key, std::vector<TBatchVert> 
         }
         ApplyTextureMapMode();
     } else {
-        glDisable(GL_TEXTURE_2D);
+        BindWhiteTexture();
+        glEnable(GL_TEXTURE_2D);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -746,7 +753,8 @@ void TGLDisplayHandler::DrawArrays(TRenderer::EDrawType type, TVertexSet const& 
         glEnable(GL_TEXTURE_2D);
         untexturedCoverage = true;
     } else {
-        glDisable(GL_TEXTURE_2D);
+        BindWhiteTexture();
+        glEnable(GL_TEXTURE_2D);
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "fontbuilder.h"
 #include "text/fontdata.h"
@@ -231,4 +232,73 @@ TEST_F(TextDraw, TextDrawnAgainShowsWhatAFreshRasteriserShows) {
         EXPECT_GT(lit, 20);
         EXPECT_EQ(differ, 0);
     }
+}
+
+// A glyph that goes into the atlas in a frame which has drawn from the atlas already is drawn
+// from a copy of its rows until the next frame fills the atlas texture (where textures need not
+// be square; otherwise the atlas texture is filled at once): every such glyph, again in the same
+// frame and in the next, shows the pixels it shows in frames of its own.
+TEST_F(TextDraw, GlyphsNewToTheAtlasAfterItsFirstUseInAFrameShowWhatTheyShowAlone) {
+    struct TPlaced {
+        char const* text;
+        TVec2 pos;
+    };
+    TPlaced const first{"aa bb", TVec2(10, 10)};
+    // Repeated letters: a glyph's second drawing is its first from the atlas. Quarter pixels
+    // give each text glyphs of their own, with rows of partial cover at the top and bottom.
+    TPlaced const later[] = {{"cc dd", TVec2(10.25f, 60.25f)},  {"ee cc", TVec2(10.5f, 110.5f)},
+                             {"cc dd", TVec2(10.25f, 160.25f)}, {"ff aa", TVec2(100.75f, 60.75f)}};
+    auto draw = [&](TPlaced const& p) { Make(p.text)->Draw(p.pos, 200, 1.0f, 0, 1.0f); };
+    auto read = [&] {
+        std::vector<TColor32> pixels;
+        handler->ReadPixels(TRect(0, 0, kWidth, kHeight), &pixels);
+        return pixels;
+    };
+    auto freshRasteriser = [] {
+        auto fresh = std::make_unique<TQmMiniVecDraw>();
+        fresh->Calibrate();
+        TQmMiniVecDraw::SetShared(fresh.get());
+        return fresh;
+    };
+    // Each later text drawn alone in two frames by a rasteriser new to it, where textures are
+    // square and the atlas texture is filled at once.
+    renderer->SetOption("texture_rectangle", "0");
+    std::vector<TColor32> alone[2];
+    for (auto& pixels : alone) pixels.assign(size_t(kWidth) * kHeight, TColor32(0, 0, 0, 0));
+    for (TPlaced const& p : later) {
+        auto fresh = freshRasteriser();
+        for (auto& shown : alone) {
+            BeginFrame(TColor(0, 0, 0, 1));
+            draw(p);
+            EndFrame();
+            std::vector<TColor32> const pixels = read();
+            for (size_t i = 0; i < pixels.size(); ++i)
+                if (pixels[i].Red() > 0) shown[i] = pixels[i];
+        }
+    }
+    for (char const* anyShape : {"1", "0"}) {
+        SCOPED_TRACE(std::string("texture_rectangle ") + anyShape);
+        renderer->SetOption("texture_rectangle", anyShape);
+        auto together = freshRasteriser();
+        for (int frame = 0; frame < 2; ++frame) {
+            SCOPED_TRACE(frame == 0 ? "the frame that places them" : "the next frame");
+            BeginFrame(TColor(0, 0, 0, 1));
+            draw(first);
+            for (TPlaced const& p : later) draw(p);
+            EndFrame();
+            std::vector<TColor32> const pixels = read();
+            int lit = 0, differ = 0;
+            for (int y = 50; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    size_t const i = size_t(y) * kWidth + x;
+                    lit += alone[frame][i].Red() > 0;
+                    differ += (uint32_t(pixels[i]) & 0xffffff) != (uint32_t(alone[frame][i]) & 0xffffff);
+                }
+            }
+            EXPECT_GT(lit, 200);
+            EXPECT_EQ(differ, 0);
+        }
+    }
+    renderer->SetOption("texture_rectangle", "0");
+    TQmMiniVecDraw::SetShared(raster.get());
 }

@@ -30,6 +30,7 @@ public:
     bool mFrameRateLog = true;
     bool mSoftwareCulling = false;
     uint32_t mLastFrameRateLog = 0;
+    uint32_t mFramesEnded = 0;
     TRenderer::TDrawObserver mDrawObserver = nullptr;
 };
 
@@ -74,11 +75,14 @@ void TRenderer::EndDraw(bool present) {
     if (gPostDrawFunc) gPostDrawFunc();
     mHandler->FlushBatch();
     TDisplayHost::Get()->EndDraw(present);
+    ++mData->mFramesEnded;
     RecordFrameTime();
     if (mData->mOverlayShown) DrawOverlay();
     mData->mInDraw = false;
     mHandler->PostEndDraw(present);
 }
+
+uint32_t TRenderer::GetFramesEnded() const { return mData->mFramesEnded; }
 
 void TRenderer::RecordFrameTime() {
     uint32_t now = TPlatformBase::Timer();

@@ -120,6 +120,8 @@ public:
 
     // Frames per second over the last frames kept, 0 until first measured.
     float GetFrameRate() const;
+    // EndDraw calls so far: what is drawn until the next one belongs to one frame.
+    uint32_t GetFramesEnded() const;
     // The statistics overlay's text as it would be shown now.
     str GetOverlayText() const;
 

@@ -587,10 +587,12 @@ void TQmMiniVecDraw::PlaceInAtlas(TCacheEntry& entry) {
 }
 
 void TQmMiniVecDraw::MarkAtlasDirty(TRect const& changed) {
-    if (mAtlasDirty.IsEmpty())
-        mAtlasDirty = changed;
-    else
-        mAtlasDirty.Union(mAtlasDirty, changed);
+    for (TRect* box : {&mAtlasDirty, &mUnbanded}) {
+        if (box->IsEmpty())
+            *box = changed;
+        else
+            box->Union(*box, changed);
+    }
 }
 
 // Forgets every placed glyph (they are placed again when next drawn) once the quads that use
@@ -604,9 +606,11 @@ void TQmMiniVecDraw::ResetAtlas() {
     MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
 }
 
-// The texels of the rectangle go up a band of rows at a time, so that their colours never need
-// more memory than a band's.
-bool TQmMiniVecDraw::UploadAtlas(TRect const& rect) {
+bool TQmMiniVecDraw::UploadAtlas(TRect const& rect) { return CopyAtlasTexels(*mAtlas, rect, rect.top); }
+
+// The texels of the rectangle go to `to` with their top row at row toTop, a band of rows at a
+// time, so that their colours never need more memory than a band's.
+bool TQmMiniVecDraw::CopyAtlasTexels(TTexture& to, TRect const& rect, int32_t toTop) {
     constexpr int32_t kBandRows = 32;
     if (mAtlasAlpha.empty()) mAtlasAlpha.assign(size_t(kAtlasSize) * kAtlasSize, 0);
     int32_t const width = rect.Width();
@@ -618,10 +622,52 @@ bool TQmMiniVecDraw::UploadAtlas(TRect const& rect) {
             TColor32* texel = band.data() + size_t(y - top) * size_t(width);
             for (int32_t x = 0; x < width; ++x) texel[x] = TColor32(255, 255, 255, alpha[x]);
         }
-        if (!mAtlas->UpdateRect(TRect(rect.left, top, rect.right, bottom), band.data(), unsigned(width)))
+        int32_t const shift = toTop - rect.top;
+        if (!to.UpdateRect(TRect(rect.left, top + shift, rect.right, bottom + shift), band.data(), unsigned(width)))
             return false;
     }
     return true;
+}
+
+bool TQmMiniVecDraw::AtlasBusy() const {
+    return mAtlasDrawnInFrame == TRenderer::GetInstance()->GetFramesEnded();
+}
+
+// The rows of the glyphs placed since the last upload or band, whole, into a band of their own;
+// false when there is no band to be had, and the atlas texture is to be filled instead.
+bool TQmMiniVecDraw::BandUnbanded() {
+    if (mUnbanded.IsEmpty()) return true;
+    if (mBands.size() >= kMaxBands) return false;
+    int32_t const top = mUnbanded.top, bottom = mUnbanded.bottom;
+    // A power of two high, so that the surface holds the rows at its top.
+    unsigned height = 1;
+    while (height < unsigned(bottom - top)) height *= 2;
+    std::shared_ptr<TTexture> texture = TTexture::Create(kAtlasSize, height, true);
+    TTextureData* surface = texture ? texture->GetTextureData() : nullptr;
+    if (!surface || surface->mSurfaceWidth != kAtlasSize || surface->mSurfaceHeight < unsigned(bottom - top) ||
+        surface->mOffsetX != 0 || surface->mOffsetY != 0 ||
+        !CopyAtlasTexels(*texture, TRect(0, top, kAtlasSize, bottom), 0))
+        return false;
+    mBands.push_back(TAtlasBand{top, bottom, surface->mSurfaceHeight, mAtlasGeneration, std::move(texture)});
+    mUnbanded = TRect();
+    return true;
+}
+
+// The newest band of this atlas generation holding all of the quad's texels, whose copy of them
+// is the newest; null when the atlas texture itself holds them.
+TQmMiniVecDraw::TAtlasBand const* TQmMiniVecDraw::BandOf(TTransformedLitVert const* quad) const {
+    if (mBands.empty()) return nullptr;
+    float top = quad[0].uv.y, bottom = quad[0].uv.y;
+    for (int i = 1; i < 4; ++i) {
+        top = std::min(top, quad[i].uv.y);
+        bottom = std::max(bottom, quad[i].uv.y);
+    }
+    float const firstRow = top * float(kAtlasSize), endRow = bottom * float(kAtlasSize);
+    for (auto band = mBands.rbegin(); band != mBands.rend(); ++band) {
+        if (band->generation == mAtlasGeneration && float(band->top) <= firstRow && endRow <= float(band->bottom))
+            return &*band;
+    }
+    return nullptr;
 }
 
 void TQmMiniVecDraw::DrawAtlasQuads() {
@@ -657,8 +703,11 @@ bool TQmMiniVecDraw::PrepareAtlas() {
         MarkAtlasDirty(TRect(0, 0, kAtlasSize, kAtlasSize));
     }
     if (!mAtlasFailed && !mAtlasDirty.IsEmpty()) {
+        if (AtlasBusy() && BandUnbanded()) return true;
         if (UploadAtlas(mAtlasDirty)) {
-            mAtlasDirty = TRect();
+            // The upload drew what was waiting, so the bands are drawn from no more.
+            mAtlasDirty = mUnbanded = TRect();
+            mBands.clear();
         } else {
             WriteDbg("TQmMiniVecDraw: the glyph atlas could not be filled; glyphs are drawn as spans");
             mAtlasFailed = true;
@@ -673,10 +722,30 @@ void TQmMiniVecDraw::DrawGlyphQuads(TTransformedLitVert* corners, size_t count) 
     TRenderer* renderer = TRenderer::GetInstance();
     int32_t const filter = renderer->GetFilter();
     renderer->SetFilter(0);  // texel for pixel, nothing blended in from the neighbours
-    renderer->SetTexture(mAtlas);
-    renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(corners, unsigned(count)));
+    // In their order, a run of quads at a time that one texture holds the texels of.
+    for (size_t start = 0, end; start < count; start = end) {
+        TAtlasBand const* band = BandOf(corners + start);
+        for (end = start + 4; end < count && BandOf(corners + end) == band;) end += 4;
+        DrawQuadRun(band, corners + start, std::min(end, count) - start);
+    }
     renderer->SetTexture(nullptr);
     renderer->SetFilter(filter);
+}
+
+// From a band, the quads' texture coordinates move to the band's rows.
+void TQmMiniVecDraw::DrawQuadRun(TAtlasBand const* band, TTransformedLitVert* corners, size_t count) {
+    TRenderer* renderer = TRenderer::GetInstance();
+    if (!band) {
+        renderer->SetTexture(mAtlas);
+        renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(corners, unsigned(count)));
+        mAtlasDrawnInFrame = renderer->GetFramesEnded();
+        return;
+    }
+    mBandQuads.assign(corners, corners + count);
+    for (TTransformedLitVert& corner : mBandQuads)
+        corner.uv.y = (corner.uv.y * float(kAtlasSize) - float(band->top)) / float(band->surfaceHeight);
+    renderer->SetTexture(band->texture);
+    renderer->DrawVertices(TRenderer::kDrawRects, TVertexSet(mBandQuads.data(), unsigned(count)));
 }
 
 // --- runs of atlas glyphs ---

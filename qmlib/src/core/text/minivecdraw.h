@@ -181,6 +181,27 @@ private:
     TRect mAtlasDirty;  // the texels changed since the last upload; empty when none
     void MarkAtlasDirty(TRect const& changed);
     bool UploadAtlas(TRect const& rect);
+    bool CopyAtlasTexels(TTexture& to, TRect const& rect, int32_t toTop);
+    // Glyphs placed while quads drawn from the atlas texture in the same frame still wait for
+    // the GL: changing the texture under them would make the GL finish them first, and a frame
+    // that shows new text would wait once for every text. Instead the atlas rows that hold the
+    // new glyphs are copied into a texture of their own, a band, which their quads are drawn
+    // from until the next frame fills the atlas texture itself.
+    struct TAtlasBand {
+        int32_t top = 0, bottom = 0;  // atlas rows
+        unsigned surfaceHeight = 0;
+        uint32_t generation = 0;
+        std::shared_ptr<TTexture> texture;
+    };
+    static constexpr size_t kMaxBands = 32;  // then the texture is filled and the GL waits
+    std::vector<TAtlasBand> mBands;
+    TRect mUnbanded;  // texels placed since the last upload or band; empty when none
+    uint32_t mAtlasDrawnInFrame = UINT32_MAX;  // the renderer's frame count at the last atlas draw
+    std::vector<TTransformedLitVert> mBandQuads;
+    bool AtlasBusy() const;
+    bool BandUnbanded();
+    TAtlasBand const* BandOf(TTransformedLitVert const* quad) const;
+    void DrawQuadRun(TAtlasBand const* band, TTransformedLitVert* corners, size_t count);
     bool mAtlasFailed = false;
     bool mAtlasUsable = false;  // drawing to the screen outside an alpha target, as of Start
     uint32_t mAtlasGeneration = 1;

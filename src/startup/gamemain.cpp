@@ -21,6 +21,7 @@
 #include "frontend/serversubmit.h"
 #include "gfx/bestref.h"
 #include "gfx/flashminder.h"
+#include "graphics/imageprefetch.h"
 #include "graphics/renderer.h"
 #include "lua/luacompat.h"
 #include "lua/script.h"
@@ -46,6 +47,9 @@ namespace {
 
 char const* const kMainLoopScript = "scripts/mainloop.lua";
 char const* const kQuitVerifyScript = "scripts/quitverify.lua";
+// The picture every first screen stands on (the menu, the new player's question, the backdrop
+// of the screens the menu opens), as the front end's scripts load it.
+char const* const kBackdropImage = "gfx/menu_bg.png";
 
 TWindowManager* WindowManager() {
     TPlatform* platform = TPlatform::GetInstance();
@@ -282,18 +286,30 @@ void EndGame() {
     MET_EndSession();
 }
 
-void Main(TPlatform* platform, char const*) {
+namespace {
+
+// Opens the window and runs the front end up to its first screen. The backdrop is decoded on a
+// thread of its own meanwhile: opening the window and its GL context keeps this thread waiting
+// on the driver for longer than the decoding takes.
+void OpenTheFirstScreen(TPlatform* platform, TWindowManager* manager) {
+    TImagePrefetch backdrop({kBackdropImage});
     SetUpWindowTitle(platform);
     TSettings::CreateSettings();
     if (gSettings) gSettings->InitGameToSettings();
     SetUpCursor(platform);
-    TWindowManager* manager = platform->GetWindowManager();
     if (manager) {
         RegisterGameWindowTypes(manager);
         SetUpLua(manager->GetScript() ? manager->GetScript()->GetLuaState() : nullptr);
     }
     MET_BeginSession();
     RunWindowManagerScript(kMainLoopScript);
+}
+
+}  // namespace
+
+void Main(TPlatform* platform, char const*) {
+    TWindowManager* manager = platform->GetWindowManager();
+    OpenTheFirstScreen(platform, manager);
     SetRendererOptions();
     if (manager && manager->GetScript() && manager->GetScript()->GetLuaState())
         RegisterMainLuaGlobals(manager->GetScript()->GetLuaState());

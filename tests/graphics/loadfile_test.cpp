@@ -7,6 +7,8 @@
 
 #include "imagefiles.h"
 #include "engine/platform.h"
+#include "graphics/imagedecoders.h"
+#include "graphics/imageprefetch.h"
 #include "graphics/renderer.h"
 #include "graphics/texturedata.h"
 
@@ -222,4 +224,42 @@ TEST_F(LoadFileTest, Jpeg2000AndDamagedFiles) {
     TRecordingSurface broken;
     EXPECT_FALSE(broken.LoadFile("broken.png", nullptr));
     EXPECT_TRUE(broken.mFilled.empty());
+}
+
+// A picture decoded ahead by the prefetch loads as its file did when decoded, and is handed
+// over once: a later load decodes the file itself. One that does not decode, or is missing, fails
+// its load as without the prefetch; while one prefetch is open another starts nothing.
+TEST_F(LoadFileTest, PrefetchedPicturesLoadAsTheirFilesDo) {
+    auto picture = [](uint8_t blue) {
+        return WritePng(6, 5, [blue](int x, int y) { return Solid(uint8_t(x * 40), uint8_t(y * 50), blue, uint8_t(200 + x)); },
+                        {PNG_COLOR_TYPE_RGB_ALPHA});
+    };
+    files.Add("backdrop.png", picture(9));
+    files.Add("broken.png", "\x89PNG\r\n\x1a\n broken");
+    files.Add("last.png", WritePng(2, 2, Opaque));
+    files.Add("other.png", WritePng(2, 2, Opaque));
+    TRecordingSurface expected;
+    expected.SetFlag(TTextureData::kAlphaFromImage, true);
+    ASSERT_TRUE(expected.LoadFile("backdrop", nullptr));
+
+    TImagePrefetch prefetch({"backdrop.png", "broken.png", "missing.png", "last.png"});
+    TImagePrefetch second({"other.png"});
+    TPrefetchedImage image;
+    ASSERT_TRUE(TImagePrefetch::Take("last.png", image));  // decoded in order: so are the others
+    EXPECT_EQ(image.width, 2);
+    EzPngFreeImage(image.pixels);
+    EXPECT_FALSE(TImagePrefetch::Take("other.png", image));
+    files.Add("backdrop.png", picture(99));
+
+    TRecordingSurface prefetched, decoded;
+    prefetched.SetFlag(TTextureData::kAlphaFromImage, true);
+    ASSERT_TRUE(prefetched.LoadFile("backdrop", nullptr));
+    EXPECT_EQ(prefetched.mFilled, expected.mFilled);
+    EXPECT_EQ(prefetched.mCreated, expected.mCreated);
+    EXPECT_TRUE(prefetched.HasFlag(TTextureData::kAlpha));
+    ASSERT_TRUE(decoded.LoadFile("backdrop", nullptr));
+    EXPECT_EQ(decoded.At(1, 1).Blue(), 99);
+    TRecordingSurface broken, missing;
+    EXPECT_FALSE(broken.LoadFile("broken.png", nullptr));
+    EXPECT_FALSE(missing.LoadFile("missing.png", nullptr));
 }

@@ -7,6 +7,7 @@
 
 #include "files/file.h"
 #include "graphics/imagedecoders.h"
+#include "graphics/imageprefetch.h"
 #include "foundation/platformbase.h"
 #include "graphics/renderer.h"
 
@@ -41,6 +42,15 @@ struct TDecodedImage {
 bool DecodePng(char const* file, TDecodedImage& image) {
     unsigned long background = 0;
     image.release = EzPngFreeImage;
+    TPrefetchedImage prefetched;
+    if (TImagePrefetch::Take(file, prefetched)) {
+        image.pixels = prefetched.pixels;
+        image.width = prefetched.width;
+        image.height = prefetched.height;
+        image.side = prefetched.side;
+        image.hasAlpha = prefetched.hasAlpha;
+        return true;
+    }
     return EzPngLoadImage(file, &image.pixels, &image.width, &image.height, &image.side, &background,
                           &image.hasAlpha);
 }

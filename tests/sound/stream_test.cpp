@@ -14,6 +14,17 @@ private:
     bool* mDestroyed;
 };
 
+// Delivers its data at once, and then takes its time to tell that there is no more: a short
+// sound is over before the refill that asked has ended.
+class SlowEndSource : public PatternSource {
+public:
+    explicit SlowEndSource(uint64_t bytes) : PatternSource(bytes * 4, 22050, 1) { mDeliverable = bytes; }
+    unsigned Read(void* buffer, unsigned position, unsigned length) override {
+        if (position >= mDeliverable) std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return PatternSource::Read(buffer, position, length);
+    }
+};
+
 class StreamTest : public SoundPlayTest {
 protected:
     std::shared_ptr<TSoundStream> Looping() { return StartStream(mManager, 400000, 1000, true); }
@@ -42,6 +53,16 @@ TEST_F(StreamTest, TheGainIsClampedToTheUnitRange) {
         SoundManagerMutex lock;
         EXPECT_FLOAT_EQ(stream->GetData()->GetGain(), c.gain) << c.volume;
     }
+}
+
+// A sound whose source stops while the sound thread is refilling it has played its last buffer:
+// starting it again would play that buffer once more, and again on every such pass.
+TEST_F(StreamTest, ASoundThatEndsDuringARefillIsNotPlayedAgain) {
+    auto stream = std::make_shared<TSoundStream>(mManager, new TStreamSpooler(std::make_shared<SlowEndSource>(4410)),
+                                                 false, 1000, nullptr);
+    ASSERT_TRUE(stream->Init(22050, 1));
+    stream->Play();
+    EXPECT_TRUE(PollUntil([&] { return stream->StreamComplete(); }, 3.0)) << "the 100 ms sound keeps being played again";
 }
 
 TEST_F(StreamTest, OnlyTheLastQueuedDataRemainsAndAKillDropsIt) {

@@ -73,12 +73,22 @@ bool TSoundStreamData::Stream() {
     return !mComplete;
 }
 
+// The state is read before the unqueue: a source found stopped then has played every buffer it
+// held, so only what this pass queues can start it again. A source that stops later in the pass
+// has just played out its last buffer, still queued, and starting it would play that again.
 void TSoundStreamData::StreamHelper() {
+    bool stopped = SourceState() == AL_STOPPED;
     UnqueueProcessed();
     for (int i = 0; i < 2; ++i)
         if (mBufferFree[i] && !FillBuffer(i)) break;
     mComplete = mBufferFree[0] && mBufferFree[1];
-    RestartIfRanDry();
+    if (stopped) RestartIfRanDry();
+}
+
+int TSoundStreamData::SourceState() const {
+    ALint state = AL_INITIAL;
+    if (mSource != kNone) alGetSourcei(mSource, AL_SOURCE_STATE, &state);
+    return state;
 }
 
 void TSoundStreamData::UnqueueProcessed() {
@@ -126,9 +136,7 @@ bool TSoundStreamData::FillBuffer(int index) {
 // that has buffers again is started again, or it would never finish.
 void TSoundStreamData::RestartIfRanDry() {
     if (!mPlaying || mPaused || mSource == kNone || mComplete) return;
-    ALint state = 0;
-    alGetSourcei(mSource, AL_SOURCE_STATE, &state);
-    if (state == AL_STOPPED) alSourcePlay(mSource);
+    alSourcePlay(mSource);
 }
 
 void TSoundStreamData::Pause() {

@@ -52,6 +52,7 @@ public:
 private:
     unsigned GetAudioSource();
     void StreamHelper();
+    int SourceState() const;
     void UnqueueProcessed();
     bool FillBuffer(int index);
     void RestartIfRanDry();
